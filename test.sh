@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the headless suites under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the GUI suites under Xvfb, and each fuzz target for a bounded number of runs.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps.sh test
+
+jobs=$(nproc)
+common=(-G Ninja -Wno-dev)
+
+# libFuzzer targets need clang; they cover the plain libraries only, so this build skips JUCE.
+cmake -S . -B build/fuzz "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSONOPLATE_FUZZ=ON >/dev/null
+cmake --build build/fuzz -j "$jobs"
+
+cmake -S . -B build/test "${common[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
+      -DSONOPLATE_SANITIZE=ON -DSONOPLATE_FUZZ_BIN_DIR="$PWD/build/fuzz/fuzz-bin" >/dev/null
+cmake --build build/test -j "$jobs"
+
+cd build/test
+xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$jobs" "$@"

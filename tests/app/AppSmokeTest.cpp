@@ -1,0 +1,185 @@
+// Starts the real program under the test display, waits for its window, closes it the way a window
+// manager would (WM_DELETE_WINDOW) and expects a clean exit.
+
+#include <gtest/gtest.h>
+
+#include "support/TempFolder.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+std::optional<std::string> windowName (Display* display, Window window)
+{
+    XTextProperty property {};
+    if (XGetWMName (display, window, &property) == 0 || property.value == nullptr)
+        return std::nullopt;
+
+    std::string name (reinterpret_cast<const char*> (property.value), property.nitems);
+    XFree (property.value);
+    return name;
+}
+
+std::optional<long> windowPid (Display* display, Window window)
+{
+    Atom actualType = 0;
+    int actualFormat = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+
+    if (XGetWindowProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                            &actualType, &actualFormat, &items, &remaining, &data)
+            != Success
+        || data == nullptr)
+        return std::nullopt;
+
+    std::optional<long> pid;
+    if (items == 1 && actualFormat == 32)
+        pid = *reinterpret_cast<const long*> (data);
+    XFree (data);
+    return pid;
+}
+
+// The viewable window of the given name that belongs to the given process (not some other instance).
+Window findViewableWindow (Display* display, Window parent, const std::string& wanted, pid_t owner)
+{
+    Window root = 0, parentOfParent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+
+    if (XQueryTree (display, parent, &root, &parentOfParent, &children, &count) == 0)
+        return 0;
+
+    Window found = 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        XWindowAttributes attributes {};
+        if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
+            && windowName (display, children[i]) == wanted && windowPid (display, children[i]) == owner)
+            found = children[i];
+        else
+            found = findViewableWindow (display, children[i], wanted, owner);
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return found;
+}
+
+// Polls until the child exits or the deadline passes; returns the wait status.
+std::optional<int> waitForExit (pid_t pid, Clock::duration bound)
+{
+    const auto deadline = Clock::now() + bound;
+    while (Clock::now() < deadline)
+    {
+        int status = 0;
+        if (::waitpid (pid, &status, WNOHANG) == pid)
+            return status;
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+    return std::nullopt;
+}
+
+void sendCloseRequest (Display* display, Window window)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long> (XInternAtom (display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent (display, window, False, NoEventMask, &event);
+    XFlush (display);
+}
+
+int ignoreXErrors (Display*, XErrorEvent*)
+{
+    // Windows can vanish between XQueryTree and the attribute query.
+    return 0;
+}
+} // namespace
+
+TEST (ApplicationSmoke, WindowAppearsAndClosesCleanly)
+{
+    const char* displayName = std::getenv ("DISPLAY");
+    ASSERT_NE (displayName, nullptr) << "GUI tests need a display; the test command runs them under xvfb-run";
+
+    Display* display = XOpenDisplay (displayName);
+    ASSERT_NE (display, nullptr) << "cannot open display " << displayName;
+    XSetErrorHandler (ignoreXErrors);
+
+    // A bare Xvfb has no window manager, and JUCE only looks up (never creates) the window-manager
+    // atoms; create them first, as a window manager would have.
+    for (const char* atomName : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_CHANGE_STATE",
+                                  "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
+        XInternAtom (display, atomName, False);
+    XSync (display, False);
+
+    testsupport::TempFolder home;
+    setenv ("HOME", home.path().c_str(), 1);
+
+    const char* argv[] = { SONOPLATE_APP_PATH, nullptr };
+    pid_t pid = 0;
+    ASSERT_EQ (::posix_spawn (&pid, SONOPLATE_APP_PATH, nullptr, nullptr, const_cast<char**> (argv), environ), 0);
+
+    Window window = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds (60);
+    while (window == 0 && Clock::now() < deadline)
+    {
+        int status = 0;
+        if (::waitpid (pid, &status, WNOHANG) == pid)
+            FAIL() << "the program exited before showing its window, status " << status;
+
+        window = findViewableWindow (display, DefaultRootWindow (display), "SonoPlate", pid);
+        if (window == 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
+
+    if (window == 0)
+    {
+        ::kill (pid, SIGKILL);
+        ::waitpid (pid, nullptr, 0);
+        XCloseDisplay (display);
+        FAIL() << "no window named SonoPlate appeared";
+    }
+
+    // JUCE polls the X socket, so a message that Xlib has already read into its queue during one of the
+    // program's own round trips waits for the next event; a user would click again, and so do we.
+    std::optional<int> status;
+    const auto closeDeadline = Clock::now() + std::chrono::seconds (60);
+    while (! status && Clock::now() < closeDeadline)
+    {
+        sendCloseRequest (display, window);
+        status = waitForExit (pid, std::chrono::milliseconds (500));
+    }
+
+    if (! status)
+    {
+        ::kill (pid, SIGKILL);
+        ::waitpid (pid, nullptr, 0);
+    }
+    XCloseDisplay (display);
+
+    ASSERT_TRUE (status.has_value()) << "the program did not exit after its window was closed";
+    ASSERT_TRUE (WIFEXITED (*status)) << "the program ended by signal " << WTERMSIG (*status);
+    EXPECT_EQ (WEXITSTATUS (*status), 0);
+}
