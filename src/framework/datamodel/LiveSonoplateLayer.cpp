@@ -1,0 +1,35 @@
+#include "framework/datamodel/LiveSonoplateLayer.h"
+
+#include "framework/datamodel/OrderedInsert.h"
+#include "framework/serializer/SerializerGeneric.h"
+
+namespace framework::datamodel
+{
+
+SonoplateEffectSection* LiveSonoplateLayer::getEffectSectionCreateIfEmpty (int sectionId)
+{
+    return findOrInsertById (effects, sectionId);
+}
+
+SonoplateModifierSection* LiveSonoplateLayer::getModifierSectionCreateIfEmpty (int sectionId)
+{
+    return findOrInsertById (modifiers, sectionId);
+}
+
+} // namespace framework::datamodel
+
+namespace framework::datamodel
+{
+
+// Only the wire fields: `changed`, `updateResult` and the counts stay in memory.
+serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const LiveSonoplateLayer& record)
+{
+    return s << record.id << record.persistence << record.effects << record.modifiers;
+}
+
+serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, LiveSonoplateLayer& record)
+{
+    return s >> record.id >> record.persistence >> record.effects >> record.modifiers;
+}
+
+} // namespace framework::datamodel

@@ -1,0 +1,37 @@
+#include "framework/datamodel/SonoplateModifierSection.h"
+
+#include "framework/datamodel/OrderedInsert.h"
+#include "framework/serializer/SerializerGeneric.h"
+
+namespace framework::datamodel
+{
+
+SonoplateModifiableParameter* SonoplateModifierSection::getModifiableCreateIfEmpty (unsigned int modifiableId)
+{
+    return findOrInsertById (parameters, modifiableId);
+}
+
+std::optional<std::uint16_t> SonoplateModifierSection::getPosition() const
+{
+    if (potmeterValue.empty())
+        return std::nullopt;
+
+    return static_cast<std::uint16_t> (potmeterValue.front() & 0xFFFFu);
+}
+
+} // namespace framework::datamodel
+
+namespace framework::datamodel
+{
+
+serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const SonoplateModifierSection& record)
+{
+    return s << record.id << record.parameters << record.potmeterValue << record.previousPotmeterValue;
+}
+
+serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, SonoplateModifierSection& record)
+{
+    return s >> record.id >> record.parameters >> record.potmeterValue >> record.previousPotmeterValue;
+}
+
+} // namespace framework::datamodel
