@@ -14,6 +14,22 @@ struct tVZQSpecProp;
 struct tVZQValue;
 struct tVZQSIValue;
 
+// Result codes of every conversion; success is 0 or, for a text output, the text's length.
+enum : int
+{
+    VZQ_ErrBuffer = -1, // text output without a buffer, or its text does not fit; number kind beyond 3
+    VZQ_ErrMissing = -2, // input value, output descriptor, entry or needed unit missing
+    VZQ_ErrMode = -3, // input or output mode not 0, 1 or 2 (enumerations also refuse output mode 0)
+    VZQ_ErrIsText = -4, // input marked as text, or output isText neither 0 nor 1
+    VZQ_ErrKind = -5, // number kind not accepted
+    VZQ_ErrDimension = -6, // the units' dimensions are neither equal nor inverse
+    VZQ_ErrRange = -7, // a value that is not finite or leaves the int range where an index or raw value is needed
+    VZQ_ErrSIMode = -8, // SI converter mode not 0 or 1
+    VZQ_ErrLogNegative = -100, // negative value into a logarithmic unit
+    VZQ_ErrLogTiny = -101, // magnitude below 1e-20 into a logarithmic unit or the R80 domain
+    VZQ_ErrInvertTiny = -102, // magnitude too small to invert between inverse dimensions
+};
+
 // Property converter: 0 or a text length on success, a negative code on failure.
 using tVZQPropCnv = int (*) (const tVZQSpecProp* entry, tVZQValue* out, const tVZQValue* in);
 // Domain: mode 0 reads value and writes raw; any other mode reads raw and writes value.
@@ -56,7 +72,7 @@ struct tVZQValue
     int mode; // 0 index, 1 exact physical value, 2 nominal physical value
     const tVZQUnit* unit; // null: the entry's own unit
     int format; // output only; 0 lets the entry or the unit decide
-    std::size_t capacity; // text output only: bytes available in data, terminator included
+    std::size_t capacity; // text output only: bytes available in data, terminator included; 0 means no buffer
 };
 
 struct tVZQSIValue
@@ -130,6 +146,9 @@ extern const tVZQDimension VZQ_DimNullInverse;
 extern const tVZQAxis VZQ_AxisEnum;
 extern const tVZQAxis VZQ_AxisLin;
 extern const tVZQAxis VZQ_AxisR80;
+
+// The ISO 3 R80 preferred numbers of one decade, times 100 (100, 103, ... 975).
+extern const int CNV_Iso3R80_int[80];
 
 int VZQ_PropCnvEnum (const tVZQSpecProp* entry, tVZQValue* out, const tVZQValue* in);
 int VZQ_PropCnvNumber (const tVZQSpecProp* entry, tVZQValue* out, const tVZQValue* in);
