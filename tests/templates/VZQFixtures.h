@@ -4,9 +4,12 @@
 
 #include "templates/vzq/VZQ.h"
 
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vzqtest
@@ -96,5 +99,30 @@ inline double indexToValue (const tVZQSpecProp& entry, int index, int mode, int*
     if (code != nullptr)
         *code = c;
     return result;
+}
+
+// Reads a display text back into a physical value in the unit it names: the number, a space, an
+// optional SI prefix and the unit's short name.
+inline bool parseDisplayText (const std::string& text, const tVZQUnit* unit, double& value)
+{
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const auto parsed = std::from_chars (begin, end, value);
+    if (parsed.ec != std::errc() || parsed.ptr == end || *parsed.ptr != ' ')
+        return false;
+
+    const std::string_view rest (parsed.ptr + 1, (std::size_t) (end - parsed.ptr - 1));
+    const std::string_view names = unit->names;
+    const std::string_view name = names.substr (0, names.find_first_of ("\n\f"));
+    if (rest == name)
+        return true;
+
+    const std::string_view prefixes = "afpnum kMGT";
+    const auto position = prefixes.find (rest.empty() ? '?' : rest[0]);
+    if (rest.size() != name.size() + 1 || rest.substr (1) != name || position == std::string_view::npos)
+        return false;
+
+    value *= std::pow (10.0, 3 * ((int) position - 6));
+    return true;
 }
 } // namespace vzqtest
