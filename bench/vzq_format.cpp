@@ -38,11 +38,16 @@ void addSpread (std::vector<Conversion>& conversions, const tVZQSpecProp* entry)
 
 std::vector<Conversion> mixOf (const char* which)
 {
-    const auto isEnum = [] (const tVZQSpecProp& e) { return e.axis == &VZQ_AxisEnum && e.max >= 3; };
-    const auto isDb = [] (const tVZQSpecProp& e) { return e.axis == &VZQ_AxisLin && e.unit == &VZQ_UnitdBGain && e.scale == 0.1; };
-    const auto isR80 = [] (const tVZQSpecProp& e) { return e.axis == &VZQ_AxisR80 && e.stepFactor == 4; };
-    const auto isMs = [] (const tVZQSpecProp& e) { return e.axis == &VZQ_AxisLin && e.unit == &VZQ_UnitmSec && e.scale == 1.0; };
-    const auto isPct = [] (const tVZQSpecProp& e) { return e.axis == &VZQ_AxisLin && e.unit == &VZQ_UnitPct && e.scale == 1.0; };
+    const auto isEnum = [] (const tVZQSpecProp& e)
+    { return e.axis == &VZQ_AxisEnum && e.max >= 3; };
+    const auto isDb = [] (const tVZQSpecProp& e)
+    { return e.axis == &VZQ_AxisLin && e.unit == &VZQ_UnitdBGain && e.scale == 0.1; };
+    const auto isR80 = [] (const tVZQSpecProp& e)
+    { return e.axis == &VZQ_AxisR80 && e.stepFactor == 4; };
+    const auto isMs = [] (const tVZQSpecProp& e)
+    { return e.axis == &VZQ_AxisLin && e.unit == &VZQ_UnitmSec && e.scale == 1.0; };
+    const auto isPct = [] (const tVZQSpecProp& e)
+    { return e.axis == &VZQ_AxisLin && e.unit == &VZQ_UnitPct && e.scale == 1.0; };
 
     std::vector<Conversion> conversions;
     const bool all = std::strcmp (which, "mix") == 0;

@@ -296,18 +296,24 @@ TEST_F (VZQConverters, ResultCodes)
     char text[64] {};
 
     // The descriptors in the editor's two shapes.
-    const auto indexIn = [] (int* i) { return tVZQValue { i, 0, 0, 0, nullptr, 0, 0 }; };
-    const auto typedIn = [] (double* d, const tVZQUnit* u = nullptr) { return tVZQValue { d, 0, 1, 1, u, 0, 0 }; };
+    const auto indexIn = [] (int* i)
+    { return tVZQValue { i, 0, 0, 0, nullptr, 0, 0 }; };
+    const auto typedIn = [] (double* d, const tVZQUnit* u = nullptr)
+    { return tVZQValue { d, 0, 1, 1, u, 0, 0 }; };
     const tVZQValue textOut { text, 1, 0, 2, nullptr, 0, sizeof (text) };
     const tVZQValue indexOut { &number, 0, 0, 0, nullptr, 0, 0 };
     const auto with = [] (tVZQValue v, int field, int value)
     {
-        (field == 0 ? v.isText : field == 1 ? v.kind : v.mode) = value;
+        (field == 0 ? v.isText : field == 1 ? v.kind
+                                            : v.mode) = value;
         return v;
     };
-    const auto isText = [&] (tVZQValue v, int value) { return with (v, 0, value); };
-    const auto kindOf = [&] (tVZQValue v, int value) { return with (v, 1, value); };
-    const auto modeOf = [&] (tVZQValue v, int value) { return with (v, 2, value); };
+    const auto isText = [&] (tVZQValue v, int value)
+    { return with (v, 0, value); };
+    const auto kindOf = [&] (tVZQValue v, int value)
+    { return with (v, 1, value); };
+    const auto modeOf = [&] (tVZQValue v, int value)
+    { return with (v, 2, value); };
     const auto noData = [] (tVZQValue v)
     {
         v.data = nullptr;
@@ -515,7 +521,6 @@ TEST_F (VZQConverters, NumberOutputs)
     EXPECT_EQ (VZQ_PropCnvNumber (&hz, &indexOut, &physicalIn), 0);
     EXPECT_EQ (outIndex, 300);
 }
-
 
 TEST_F (VZQConverters, EnumerationGivesTheRawValueOfATypedValue)
 {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace vzqtest;
 
@@ -29,18 +31,19 @@ bool displayResolvesSteps (const tVZQSpecProp& entry)
     return decimals >= 0 && std::fabs (entry.scale * entry.stepFactor) * std::pow (10.0, decimals) >= 1.0 - 1e-6;
 }
 
-template <typename Check>
-void forEveryEntry (Check&& check)
+struct NamedEntry
 {
+    std::string name; // table / entry, for the failure trace
+    const tVZQSpecProp* entry;
+};
+
+std::vector<NamedEntry> everyEntry()
+{
+    std::vector<NamedEntry> entries;
     for (const auto& table : allMetaTables())
         for (int position = 0; position < table.count; ++position)
-        {
-            const auto& entry = table.entries[position];
-            SCOPED_TRACE (std::string (table.name) + " / " + entry.name);
-            check (entry);
-            if (::testing::Test::HasFatalFailure())
-                return;
-        }
+            entries.push_back ({ std::string (table.name) + " / " + table.entries[position].name, &table.entries[position] });
+    return entries;
 }
 } // namespace
 
@@ -52,8 +55,10 @@ protected:
 
 TEST_F (VZQMetaEntries, EveryIndexHasADisplayText)
 {
-    forEveryEntry ([] (const tVZQSpecProp& entry)
+    for (const auto& [name, e] : everyEntry())
     {
+        SCOPED_TRACE (name);
+        const tVZQSpecProp& entry = *e;
         const bool enumeration = entry.axis == &VZQ_AxisEnum;
         for (int index = entry.min; index <= entry.max; ++index)
         {
@@ -69,15 +74,17 @@ TEST_F (VZQMetaEntries, EveryIndexHasADisplayText)
                 ASSERT_EQ (shown.text, std::string (line, std::strcspn (line, "\n\f"))) << index;
             }
         }
-    });
+    }
 }
 
 TEST_F (VZQMetaEntries, ExactValueComesBackToTheIndex)
 {
-    forEveryEntry ([] (const tVZQSpecProp& entry)
+    for (const auto& [name, e] : everyEntry())
     {
+        SCOPED_TRACE (name);
+        const tVZQSpecProp& entry = *e;
         if (entry.axis == &VZQ_AxisEnum)
-            return;
+            continue;
         for (int index = entry.min; index <= entry.max; ++index)
         {
             int code = 0;
@@ -87,16 +94,18 @@ TEST_F (VZQMetaEntries, ExactValueComesBackToTheIndex)
             ASSERT_EQ (back.code, 0) << index;
             ASSERT_EQ (back.index, index) << exact;
         }
-    });
+    }
 }
 
 TEST_F (VZQMetaEntries, DisplayTextComesBackToTheIndex)
 {
     int checkedEntries = 0;
-    forEveryEntry ([&] (const tVZQSpecProp& entry)
+    for (const auto& [name, e] : everyEntry())
     {
+        SCOPED_TRACE (name);
+        const tVZQSpecProp& entry = *e;
         if (entry.axis == &VZQ_AxisEnum || ! displayResolvesSteps (entry))
-            return;
+            continue;
         ++checkedEntries;
         for (int index = entry.min; index <= entry.max; ++index)
         {
@@ -108,7 +117,7 @@ TEST_F (VZQMetaEntries, DisplayTextComesBackToTheIndex)
             ASSERT_EQ (back.code, 0) << shown.text;
             ASSERT_EQ (back.index, index) << shown.text;
         }
-    });
+    }
     // Most linear and every R80 entry show single steps; only the finer-than-shown scales are left out.
     EXPECT_GT (checkedEntries, 1000);
 }
