@@ -27,4 +27,7 @@ struct Artist
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const Artist& record);
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, Artist& record);
 
+// Field by field, labelled with the Names strings, for logs.
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const Artist& record);
+
 } // namespace framework::datamodel

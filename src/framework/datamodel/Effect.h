@@ -39,4 +39,7 @@ struct Effect
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const Effect& record);
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, Effect& record);
 
+// Field by field, labelled with the Names strings, for logs.
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const Effect& record);
+
 } // namespace framework::datamodel

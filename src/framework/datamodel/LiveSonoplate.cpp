@@ -1,5 +1,6 @@
 #include "framework/datamodel/LiveSonoplate.h"
 
+#include "framework/serializer/SerializerDump.h"
 #include "framework/serializer/SerializerGeneric.h"
 
 namespace framework::datamodel
@@ -94,6 +95,24 @@ serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, Liv
         record.updateType = 0;
 
     return s >> record.layers >> record.modifiablesPerSection >> record.noOfCurvepoints >> record.parametersPerModifiable;
+}
+
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const LiveSonoplate& record)
+{
+    using serializer::Tag;
+    using N = LiveSonoplate::Names;
+
+    d << Tag (N::_id) << record.id << Tag (N::_spId) << record.spId << Tag (N::_name) << record.name;
+
+    if (d.versionAtLeast (identityVersion))
+        d << Tag (N::_sonoplateEffectTemplate) << record.sonoplateEffectTemplate << Tag (N::_effectId) << record.effectId << Tag (N::_productId)
+          << record.productId;
+
+    if (d.versionAtLeast (updateTypeVersion))
+        d << Tag (N::_updateType) << record.updateType;
+
+    return d << Tag (N::_layers) << record.layers << Tag (N::_modifiablesPerSection) << record.modifiablesPerSection
+             << Tag (N::_noOfCurvepoints) << record.noOfCurvepoints << Tag (N::_parametersPerModifiable) << record.parametersPerModifiable;
 }
 
 } // namespace framework::datamodel

@@ -68,4 +68,7 @@ struct LiveSonoplate
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const LiveSonoplate& record);
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, LiveSonoplate& record);
 
+// Field by field, labelled with the Names strings, for logs.
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const LiveSonoplate& record);
+
 } // namespace framework::datamodel

@@ -1,6 +1,7 @@
 #include "framework/datamodel/LiveSonoplateLayer.h"
 
 #include "framework/datamodel/OrderedInsert.h"
+#include "framework/serializer/SerializerDump.h"
 #include "framework/serializer/SerializerGeneric.h"
 
 namespace framework::datamodel
@@ -30,6 +31,15 @@ serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, con
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, LiveSonoplateLayer& record)
 {
     return s >> record.id >> record.persistence >> record.effects >> record.modifiers;
+}
+
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const LiveSonoplateLayer& record)
+{
+    using serializer::Tag;
+    using N = LiveSonoplateLayer::Names;
+
+    return d << Tag (N::_id) << record.id << Tag (N::_persistence) << record.persistence << Tag (N::_effects) << record.effects
+             << Tag (N::_modifiers) << record.modifiers;
 }
 
 } // namespace framework::datamodel

@@ -66,4 +66,7 @@ struct LiveSonoplateLayer
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const LiveSonoplateLayer& record);
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, LiveSonoplateLayer& record);
 
+// Field by field, labelled with the Names strings, for logs.
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const LiveSonoplateLayer& record);
+
 } // namespace framework::datamodel

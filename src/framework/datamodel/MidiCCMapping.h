@@ -71,4 +71,8 @@ serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, Mid
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const MidiCCMapping::Range& record);
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, MidiCCMapping::Range& record);
 
+// Field by field, labelled with the Names strings, for logs.
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const MidiCCMapping& record);
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const MidiCCMapping::Range& record);
+
 } // namespace framework::datamodel

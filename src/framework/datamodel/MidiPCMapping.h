@@ -33,4 +33,7 @@ struct MidiPCMapping
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const MidiPCMapping& record);
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, MidiPCMapping& record);
 
+// Field by field, labelled with the Names strings, for logs.
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const MidiPCMapping& record);
+
 } // namespace framework::datamodel

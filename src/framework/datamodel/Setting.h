@@ -44,4 +44,7 @@ struct Setting
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const Setting& record);
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, Setting& record);
 
+// Field by field, labelled with the Names strings, for logs.
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const Setting& record);
+
 } // namespace framework::datamodel

@@ -30,4 +30,7 @@ struct SettingsAllowedValue
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const SettingsAllowedValue& record);
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, SettingsAllowedValue& record);
 
+// Field by field, labelled with the Names strings, for logs.
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const SettingsAllowedValue& record);
+
 } // namespace framework::datamodel

@@ -43,4 +43,7 @@ struct Sonoplate
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const Sonoplate& record);
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, Sonoplate& record);
 
+// Field by field, labelled with the Names strings, for logs.
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const Sonoplate& record);
+
 } // namespace framework::datamodel

@@ -1,5 +1,6 @@
 #include "framework/datamodel/SonoplateData.h"
 
+#include "framework/serializer/SerializerDump.h"
 #include "framework/serializer/SerializerGeneric.h"
 
 namespace framework::datamodel
@@ -37,6 +38,11 @@ serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, con
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, SonoplateData& record)
 {
     return s >> record.data;
+}
+
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const SonoplateData& record)
+{
+    return d << serializer::Tag (SonoplateData::Names::_data) << record.data;
 }
 
 } // namespace framework::datamodel

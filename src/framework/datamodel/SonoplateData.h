@@ -57,4 +57,7 @@ struct SonoplateData
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const SonoplateData& record);
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, SonoplateData& record);
 
+// Field by field, labelled with the Names strings, for logs.
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const SonoplateData& record);
+
 } // namespace framework::datamodel

@@ -37,4 +37,7 @@ struct SonoplateEffectSection
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const SonoplateEffectSection& record);
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, SonoplateEffectSection& record);
 
+// Field by field, labelled with the Names strings, for logs.
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const SonoplateEffectSection& record);
+
 } // namespace framework::datamodel

@@ -1,5 +1,6 @@
 #include "framework/datamodel/SonoplateModifiableParameter.h"
 
+#include "framework/serializer/SerializerDump.h"
 #include "framework/serializer/SerializerGeneric.h"
 
 namespace framework::datamodel
@@ -13,6 +14,16 @@ serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, con
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, SonoplateModifiableParameter& record)
 {
     return s >> record.id >> record.active >> record.effectId >> record.parameterId >> record.curvepoints >> record.parameterValue;
+}
+
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const SonoplateModifiableParameter& record)
+{
+    using serializer::Tag;
+    using N = SonoplateModifiableParameter::Names;
+
+    return d << Tag (N::_id) << record.id << Tag (N::_active) << record.active << Tag (N::_effectId) << record.effectId
+             << Tag (N::_parameterId) << record.parameterId << Tag (N::_curvepoints) << record.curvepoints << Tag (N::_parameterValue)
+             << record.parameterValue;
 }
 
 } // namespace framework::datamodel

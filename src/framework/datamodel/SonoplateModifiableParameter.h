@@ -48,4 +48,7 @@ struct SonoplateModifiableParameter
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const SonoplateModifiableParameter& record);
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, SonoplateModifiableParameter& record);
 
+// Field by field, labelled with the Names strings, for logs.
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const SonoplateModifiableParameter& record);
+
 } // namespace framework::datamodel

@@ -1,6 +1,7 @@
 #include "framework/datamodel/SonoplateModifierSection.h"
 
 #include "framework/datamodel/OrderedInsert.h"
+#include "framework/serializer/SerializerDump.h"
 #include "framework/serializer/SerializerGeneric.h"
 
 namespace framework::datamodel
@@ -32,6 +33,15 @@ serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, con
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, SonoplateModifierSection& record)
 {
     return s >> record.id >> record.parameters >> record.potmeterValue >> record.previousPotmeterValue;
+}
+
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const SonoplateModifierSection& record)
+{
+    using serializer::Tag;
+    using N = SonoplateModifierSection::Names;
+
+    return d << Tag (N::_id) << record.id << Tag (N::_parameters) << record.parameters << Tag (N::_potmeterValue) << record.potmeterValue
+             << Tag (N::_previousPotmeterValue) << record.previousPotmeterValue;
 }
 
 } // namespace framework::datamodel

@@ -54,4 +54,7 @@ struct SonoplateModifierSection
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const SonoplateModifierSection& record);
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, SonoplateModifierSection& record);
 
+// Field by field, labelled with the Names strings, for logs.
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const SonoplateModifierSection& record);
+
 } // namespace framework::datamodel

@@ -1,5 +1,6 @@
 #include "framework/datamodel/SonoplateParameter.h"
 
+#include "framework/serializer/SerializerDump.h"
 #include "framework/serializer/SerializerGeneric.h"
 
 namespace framework::datamodel
@@ -13,6 +14,12 @@ serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, con
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, SonoplateParameter& record)
 {
     return s >> record.id >> record.value;
+}
+
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const SonoplateParameter& record)
+{
+    using serializer::Tag;
+    return d << Tag (SonoplateParameter::Names::_id) << record.id << Tag (SonoplateParameter::Names::_value) << record.value;
 }
 
 } // namespace framework::datamodel

@@ -25,4 +25,7 @@ struct SonoplateParameter
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const SonoplateParameter& record);
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, SonoplateParameter& record);
 
+// Field by field, labelled with the Names strings, for logs.
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const SonoplateParameter& record);
+
 } // namespace framework::datamodel

@@ -1,5 +1,6 @@
 #include "framework/datamodel/views/AssignedLiveSonoplate.h"
 
+#include "framework/serializer/SerializerDump.h"
 #include "framework/serializer/SerializerGeneric.h"
 
 namespace framework::datamodel::views
@@ -13,6 +14,18 @@ serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, con
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, AssignedLiveSonoplate& record)
 {
     return s >> record.slotNumber >> record.liveSonoplate;
+}
+
+// The live preset is a record inside a record: its label gets a line of its own, headed by the type,
+// and its fields follow.
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const AssignedLiveSonoplate& record)
+{
+    using serializer::Tag;
+    using N = AssignedLiveSonoplate::Names;
+
+    d << Tag (N::_slotNumber) << record.slotNumber << Tag (N::_liveSonoplate);
+    d.dumpUpToValue (serializer::dumpTypeLabel<LiveSonoplate>());
+    return d << record.liveSonoplate;
 }
 
 } // namespace framework::datamodel::views

@@ -29,4 +29,7 @@ struct AssignedLiveSonoplate
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const AssignedLiveSonoplate& record);
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, AssignedLiveSonoplate& record);
 
+// Field by field, labelled with the Names strings, for logs.
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const AssignedLiveSonoplate& record);
+
 } // namespace framework::datamodel::views

@@ -1,5 +1,6 @@
 #include "framework/datamodel/views/AssignedSonoplate.h"
 
+#include "framework/serializer/SerializerDump.h"
 #include "framework/serializer/SerializerGeneric.h"
 
 namespace framework::datamodel::views
@@ -13,6 +14,15 @@ serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, con
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, AssignedSonoplate& record)
 {
     return s >> record.groupNumber >> record.boardNumber >> record.slotNumber >> record.sonoplateId;
+}
+
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const AssignedSonoplate& record)
+{
+    using serializer::Tag;
+    using N = AssignedSonoplate::Names;
+
+    return d << Tag (N::_groupNumber) << record.groupNumber << Tag (N::_boardNumber) << record.boardNumber << Tag (N::_slotNumber)
+             << record.slotNumber << Tag (N::_sonoplateId) << record.sonoplateId;
 }
 
 } // namespace framework::datamodel::views

@@ -39,4 +39,7 @@ struct AssignedSonoplate
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const AssignedSonoplate& record);
 serializer::SerializerGeneric& operator>> (serializer::SerializerGeneric& s, AssignedSonoplate& record);
 
+// Field by field, labelled with the Names strings, for logs.
+serializer::SerializerDump& operator<< (serializer::SerializerDump& d, const AssignedSonoplate& record);
+
 } // namespace framework::datamodel::views
