@@ -51,14 +51,17 @@ function (sonoplate_add_tests folder)
     add_executable (${target} ${sources})
     target_link_libraries (${target} PRIVATE ${ARG_LINK} sonoplate::test_support GTest::gtest GTest::gmock GTest::gtest_main)
     sonoplate_warnings (${target})
-    set (labels ${folder})
+    # gtest_discover_tests loses list separators in PROPERTIES, so each test gets one label that both
+    # "-L <folder>" and "-L gui|headless" match, and the environment comes through an env launcher.
     if (ARG_GUI)
-        list (APPEND labels gui)
+        set (label "${folder}-gui")
     else()
-        list (APPEND labels headless)
+        set (label "${folder}-headless")
     endif()
+    find_program (SONOPLATE_ENV_PROGRAM env REQUIRED)
+    set_target_properties (${target} PROPERTIES CROSSCOMPILING_EMULATOR "${SONOPLATE_ENV_PROGRAM};${SONOPLATE_TEST_ENVIRONMENT}")
     gtest_discover_tests (${target}
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-        PROPERTIES LABELS "${labels}" ENVIRONMENT "${SONOPLATE_TEST_ENVIRONMENT}"
+        PROPERTIES LABELS "${label}"
         DISCOVERY_TIMEOUT 60)
 endfunction()
