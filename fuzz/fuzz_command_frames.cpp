@@ -77,8 +77,38 @@ bool sameHeader (const CommandProtocolBase& a, const CommandProtocolBase& b)
            && a.sequenceId == b.sequenceId && a.sequenceParam == b.sequenceParam && a.sequenceFlag == b.sequenceFlag;
 }
 
-template <typename Message, typename Same>
-void parseAndRoundTrip (SerializerGeneric& frame, std::size_t size, Context& context, Message& message, Message& again, Same samePayload)
+using namespace framework::commandProtocol::command;
+
+bool samePayload (const VersionRequest& a, const VersionRequest& b)
+{
+    return a.commandProtocolVersion == b.commandProtocolVersion && a.datamodelId == b.datamodelId
+           && a.datamodelVersion == b.datamodelVersion && a.commandHandlerVersion == b.commandHandlerVersion
+           && a.fifthValue == b.fifthValue;
+}
+
+bool samePayload (const VersionResponse& a, const VersionResponse& b)
+{
+    return a.commandProtocolVersion == b.commandProtocolVersion && a.datamodelId == b.datamodelId
+           && a.datamodelVersion == b.datamodelVersion && a.commandHandlerVersion == b.commandHandlerVersion;
+}
+
+bool samePayload (const EventRequest& a, const EventRequest& b)
+{
+    return a.eventId == b.eventId;
+}
+
+bool samePayload (const EventResponse&, const EventResponse&)
+{
+    return true;
+}
+
+bool samePayload (const framework::fuzzing::EntryListMessage& a, const framework::fuzzing::EntryListMessage& b)
+{
+    return a.entries == b.entries;
+}
+
+template <typename Message>
+void parseAndRoundTrip (SerializerGeneric& frame, std::size_t size, Message& message, Message& again, bool (*same) (const Message&, const Message&))
 {
     message.deserialize (frame);
     require (frame.getReadPosition() <= size || frame.isMalformed());
@@ -92,13 +122,12 @@ void parseAndRoundTrip (SerializerGeneric& frame, std::size_t size, Context& con
     require (! reread.isMalformed());
     require (reread.getRemaining() == 0);
     require (sameHeader (message, again));
-    require (samePayload (message, again));
+    require (same (message, again));
 }
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    using namespace framework::commandProtocol::command;
     Context context;
     SerializerGeneric frame (data, size);
 
@@ -112,31 +141,25 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
         case 4:
         {
             VersionRequest message (context), again (context);
-            parseAndRoundTrip (frame, size, context, message, again, [] (const VersionRequest& a, const VersionRequest& b) {
-                return a.commandProtocolVersion == b.commandProtocolVersion && a.datamodelId == b.datamodelId && a.datamodelVersion == b.datamodelVersion
-                       && a.commandHandlerVersion == b.commandHandlerVersion && a.fifthValue == b.fifthValue;
-            });
+            parseAndRoundTrip (frame, size, message, again, samePayload);
             break;
         }
         case 5:
         {
             VersionResponse message (context), again (context);
-            parseAndRoundTrip (frame, size, context, message, again, [] (const VersionResponse& a, const VersionResponse& b) {
-                return a.commandProtocolVersion == b.commandProtocolVersion && a.datamodelId == b.datamodelId && a.datamodelVersion == b.datamodelVersion
-                       && a.commandHandlerVersion == b.commandHandlerVersion;
-            });
+            parseAndRoundTrip (frame, size, message, again, samePayload);
             break;
         }
         case 6:
         {
             EventRequest message (context, 0), again (context, 0);
-            parseAndRoundTrip (frame, size, context, message, again, [] (const EventRequest& a, const EventRequest& b) { return a.eventId == b.eventId; });
+            parseAndRoundTrip (frame, size, message, again, samePayload);
             break;
         }
         case 7:
         {
             EventResponse message (context), again (context);
-            parseAndRoundTrip (frame, size, context, message, again, [] (const EventResponse&, const EventResponse&) { return true; });
+            parseAndRoundTrip (frame, size, message, again, samePayload);
             break;
         }
         default:
@@ -145,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
             // Received fronts read the newest layout; an older peer version reads the shorter one.
             if (header.status % 2 == 1)
                 frame.setDatamodelVersion (6);
-            parseAndRoundTrip (frame, size, context, message, again, [] (const auto& a, const auto& b) { return a.entries == b.entries; });
+            parseAndRoundTrip (frame, size, message, again, samePayload);
             break;
         }
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -92,6 +93,12 @@ struct BuiltBeforeMain
     Bytes bytes;
 };
 const BuiltBeforeMain builtBeforeMain;
+
+void takeSessionIds (Context& context, std::vector<std::uint32_t>& ids, int count)
+{
+    for (int i = 0; i < count; ++i)
+        ids.push_back (context.nextSessionId());
+}
 
 Bytes versionResponseFrame()
 {
@@ -189,10 +196,7 @@ TEST (SessionCounter, ConcurrentRequestsNeverShareAnIdAcrossTheWrap)
     std::vector<std::vector<std::uint32_t>> ids (threads);
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t)
-        workers.emplace_back ([&context, &ids, t] {
-            for (int i = 0; i < perThread; ++i)
-                ids[static_cast<std::size_t> (t)].push_back (context.nextSessionId());
-        });
+        workers.emplace_back (takeSessionIds, std::ref (context), std::ref (ids[static_cast<std::size_t> (t)]), perThread);
     for (auto& worker : workers)
         worker.join();
 
@@ -364,7 +368,10 @@ void expectEveryPrefixRefused (const Bytes& bytes, Context& context)
 
 struct EventRequestReader : EventRequest
 {
-    explicit EventRequestReader (Context& c) : EventRequest (c, 0) {}
+    explicit EventRequestReader (Context& c)
+        : EventRequest (c, 0)
+    {
+    }
 };
 } // namespace
 

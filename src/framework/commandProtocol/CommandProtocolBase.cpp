@@ -104,9 +104,10 @@ std::shared_ptr<serializer::SerializerGeneric> CommandProtocolBase::getSerialize
 std::string CommandProtocolBase::getHeaderInfo() const
 {
     return "CommandProtocolBase"
-           "\nsenderId = " + std::to_string (senderId)
-         + "\nsessionId = " + std::to_string (sessionId)
-         + "\nsequenceId = " + std::to_string (sequenceId);
+           "\nsenderId = "
+           + std::to_string (senderId)
+           + "\nsessionId = " + std::to_string (sessionId)
+           + "\nsequenceId = " + std::to_string (sequenceId);
 }
 
 } // namespace framework::commandProtocol

@@ -34,7 +34,7 @@ namespace framework::datamodel::keys::names
 {
 namespace productSettings
 {
-    // clang-format off
+// clang-format off
     inline constexpr const char* tempo                    = "tempo";
     inline constexpr const char* externalType             = "externalType";
     inline constexpr const char* exprPedalCalibrationMode = "exprPedalCalibrationMode";
@@ -43,12 +43,12 @@ namespace productSettings
     inline constexpr const char* bypassMode               = "bypassMode";
     inline constexpr const char* killDry                  = "killDry";
     inline constexpr const char* grabbingPots             = "grabbingPots";
-    // clang-format on
+// clang-format on
 } // namespace productSettings
 
 namespace productInfo
 {
-    // clang-format off
+// clang-format off
     inline constexpr const char* softwareVersion = "softwareVersion";
     inline constexpr const char* buildShortSha   = "buildShortSha";
     inline constexpr const char* buildNumber     = "buildNumber";
@@ -57,28 +57,28 @@ namespace productInfo
     inline constexpr const char* databaseVersion = "databaseVersion";
     inline constexpr const char* schemaVersion   = "schemaVersion";
     inline constexpr const char* productName     = "productName";
-    // clang-format on
+// clang-format on
 } // namespace productInfo
 
 namespace midi
 {
-    // clang-format off
+// clang-format off
     inline constexpr const char* receive         = "receive";
     inline constexpr const char* transmit        = "transmit";
     inline constexpr const char* channelIn       = "channelIn";
     inline constexpr const char* channelOut      = "channelOut";
     inline constexpr const char* midiOutFunction = "midiOutFunction";
-    // clang-format on
+// clang-format on
 } // namespace midi
 
 namespace hardwareStatus
 {
-    inline constexpr const char* x = "x";
+inline constexpr const char* x = "x";
 } // namespace hardwareStatus
 
 namespace systemState
 {
-    // clang-format off
+// clang-format off
     inline constexpr const char* group             = "currentGroup";
     inline constexpr const char* board             = "currentBoard";
     inline constexpr const char* slot              = "currentSlot";
@@ -87,6 +87,6 @@ namespace systemState
     inline constexpr const char* exprPedalInserted = "exprPedalInserted";
     inline constexpr const char* extLoopInserted   = "extLoopInserted";
     inline constexpr const char* tapTempo          = "tapTempo";
-    // clang-format on
+// clang-format on
 } // namespace systemState
 } // namespace framework::datamodel::keys::names

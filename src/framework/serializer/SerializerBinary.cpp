@@ -88,10 +88,18 @@ void SerializerBinary::serializeCompactUint (std::uint32_t value)
     const auto shifted = static_cast<std::uint64_t> (value) << 2;
     switch (compactUintLength (value))
     {
-        case 1: writeByte (static_cast<std::uint8_t> (shifted)); break;
-        case 2: storeNumberBytewise (shifted | 1u, 2); break;
-        case 3: storeNumberBytewise (shifted | 2u, 3); break;
-        default: storeNumberBytewise (shifted | 3u, 5); break;
+        case 1:
+            writeByte (static_cast<std::uint8_t> (shifted));
+            break;
+        case 2:
+            storeNumberBytewise (shifted | 1u, 2);
+            break;
+        case 3:
+            storeNumberBytewise (shifted | 2u, 3);
+            break;
+        default:
+            storeNumberBytewise (shifted | 3u, 5);
+            break;
     }
 }
 

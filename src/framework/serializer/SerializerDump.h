@@ -6,7 +6,9 @@
 //         return d << Tag (Record::Names::_id) << r.id << Tag (Record::Names::_name) << r.name;
 //     }
 // Its fields print one per line; lists, Optional values and maps of it then print as block
-// containers headed by the record's mangled type name. The text is the same on every machine:
+// containers headed by the record's mangled type name. A free operator<< for a list of records is
+// preferred to the member template: write one only when the list needs text of its own, and never
+// stream the same list type from inside it (that calls itself). The text is the same on every machine:
 // numbers never go through the locale.
 #pragma once
 

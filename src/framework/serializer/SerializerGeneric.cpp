@@ -172,7 +172,8 @@ SerializerGeneric::NestingScope::NestingScope (SerializerGeneric& s) noexcept
 
 SerializerGeneric::NestingScope::~NestingScope()
 {
-    if (entered)
+    // A reader that restarted the parse inside a list has already reset the count.
+    if (entered && owner.readNesting > 0)
         --owner.readNesting;
 }
 

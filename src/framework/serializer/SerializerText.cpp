@@ -73,7 +73,8 @@ std::string SerializerText::readNextString() const
     // Every token ends at exactly one separator, so an empty token (an empty string) reads back as empty.
     const auto* begin = buffer.data() + readPosition;
     const auto* end = buffer.data() + limit;
-    const auto* stop = std::find_if (begin, end, [] (std::uint8_t c) { return c == separator || c == 0; });
+    const auto* stop = std::find_if (begin, end, [] (std::uint8_t c)
+                                     { return c == separator || c == 0; });
     std::string token (reinterpret_cast<const char*> (begin), static_cast<std::size_t> (stop - begin));
     readPosition = static_cast<std::uint32_t> (std::min<std::size_t> (std::size_t (readPosition) + token.size() + 1, limit));
     return token;
