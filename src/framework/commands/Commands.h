@@ -21,9 +21,11 @@ namespace framework::commands
 {
 
 // Requests that this side never builds; only their answers are read (55, 105, 107).
+// clang-format off
 using EffectUpdateRequestType        = CRUDRequest<54, datamodel::Effect, std::vector<datamodel::Effect>>;
 using MidiPCMappingUpdateRequestType = CRUDRequest<104, datamodel::MidiPCMapping, std::vector<datamodel::MidiPCMapping>>;
 using MidiPCMappingDeleteRequestType = CRUDRequest<106, datamodel::MidiPCMapping, unsigned int>;
+// clang-format on
 // 64 (board preset selected) and its answer 65 have no class: nothing sends 64 and 65 is not read.
 
 // clang-format off

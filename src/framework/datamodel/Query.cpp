@@ -145,10 +145,10 @@ Query& Query::thenInclude (const std::string& tableName)
 bool Query::operator== (const Query& other) const
 {
     return table == other.table
-        && filters == other.filters
-        && selectList == other.selectList
-        && includes == other.includes
-        && fieldList == other.fieldList;
+           && filters == other.filters
+           && selectList == other.selectList
+           && includes == other.includes
+           && fieldList == other.fieldList;
 }
 
 //==============================================================================
