@@ -1,0 +1,269 @@
+#include "storage/PageCipher.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include <openssl/core_names.h>
+#include <openssl/crypto.h>
+#include <openssl/hmac.h>
+#include <openssl/rand.h>
+
+namespace storage
+{
+namespace
+{
+constexpr std::uint8_t sqliteMagic[16] = { 'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0' };
+constexpr std::uint8_t fileMarker[8] = { 'S', 'P', 'C', 'O', 'D', 'E', 'C', '1' };
+
+// Stretching guards against a weak configured key; the salt only separates this use of the key from others.
+constexpr char derivationSalt[] = "sonoplate content database pages";
+constexpr int derivationRounds = 10000;
+
+bool deriveLabelled (const std::uint8_t* master, std::size_t masterSize, const char* label, std::uint8_t* out, std::size_t outSize)
+{
+    std::uint8_t digest[EVP_MAX_MD_SIZE];
+    unsigned int digestSize = 0;
+
+    if (HMAC (EVP_sha256(), master, (int) masterSize, reinterpret_cast<const unsigned char*> (label), std::strlen (label), digest, &digestSize) == nullptr
+        || digestSize < outSize)
+        return false;
+
+    std::memcpy (out, digest, outSize);
+    OPENSSL_cleanse (digest, sizeof (digest));
+    return true;
+}
+
+bool isHeaderPage (PageCipher::Domain domain, std::uint64_t position) noexcept
+{
+    return domain == PageCipher::Domain::database && position == 1;
+}
+} // namespace
+
+std::shared_ptr<PageCipher> PageCipher::create (const void* key, std::size_t keyLength)
+{
+    if (key == nullptr || keyLength == 0 || keyLength > INT_MAX)
+        return {};
+
+    auto cipher = std::make_shared<PageCipher> (Passkey());
+    std::uint8_t master[32];
+
+    const bool derived = PKCS5_PBKDF2_HMAC (static_cast<const char*> (key), (int) keyLength, reinterpret_cast<const unsigned char*> (derivationSalt), (int) std::strlen (derivationSalt), derivationRounds, EVP_sha256(), (int) sizeof (master), master) == 1
+                         && deriveLabelled (master, sizeof (master), "page cipher", cipher->aesKey.data(), cipher->aesKey.size())
+                         && deriveLabelled (master, sizeof (master), "key check", cipher->keyCheck.data(), cipher->keyCheck.size());
+    OPENSSL_cleanse (master, sizeof (master));
+
+    if (! derived)
+        return {};
+
+    cipher->ofb.reset (EVP_CIPHER_CTX_new());
+    cipher->poly1305.reset (EVP_MAC_fetch (nullptr, OSSL_MAC_NAME_POLY1305, nullptr));
+
+    if (cipher->ofb == nullptr || cipher->poly1305 == nullptr)
+        return {};
+
+    cipher->tagContext.reset (EVP_MAC_CTX_new (cipher->poly1305.get()));
+    const std::uint8_t noIv[16] = {};
+
+    if (cipher->tagContext == nullptr
+        || EVP_EncryptInit_ex (cipher->ofb.get(), EVP_aes_128_ofb(), nullptr, cipher->aesKey.data(), noIv) != 1)
+        return {};
+
+    return cipher;
+}
+
+PageCipher::~PageCipher()
+{
+    OPENSSL_cleanse (aesKey.data(), aesKey.size());
+    OPENSSL_cleanse (keyCheck.data(), keyCheck.size());
+}
+
+bool PageCipher::sameKeyAs (const PageCipher& other) const noexcept
+{
+    return CRYPTO_memcmp (aesKey.data(), other.aesKey.data(), aesKey.size()) == 0;
+}
+
+bool PageCipher::isValidPageSize (std::size_t pageSize) noexcept
+{
+    return pageSize >= minPageSize && pageSize <= maxPageSize && (pageSize & (pageSize - 1)) == 0;
+}
+
+std::size_t PageCipher::pageSizeFromHeader (const std::uint8_t* header) noexcept
+{
+    // Big-endian at offset 16; the value 1 stands for 65536.
+    const std::size_t stored = (std::size_t (header[16]) << 8) | header[17];
+    const std::size_t pageSize = stored == 1 ? 65536 : stored;
+    return isValidPageSize (pageSize) ? pageSize : 0;
+}
+
+bool PageCipher::hasFileMarker (const std::uint8_t* stored) noexcept
+{
+    return std::memcmp (stored, fileMarker, sizeof (fileMarker)) == 0;
+}
+
+bool PageCipher::start (const std::uint8_t* nonce, std::uint8_t* oneTimeKey)
+{
+    const std::uint8_t zeros[32] = {};
+    int produced = 0;
+
+    return EVP_EncryptInit_ex (ofb.get(), nullptr, nullptr, nullptr, nonce) == 1
+           && EVP_EncryptUpdate (ofb.get(), oneTimeKey, &produced, zeros, sizeof (zeros)) == 1
+           && produced == (int) sizeof (zeros);
+}
+
+bool PageCipher::computeTag (const std::uint8_t* oneTimeKey, const std::uint8_t* page, std::size_t pageSize, Domain domain, std::uint64_t position, std::uint8_t* tag)
+{
+    std::uint8_t positionBlock[16] = {};
+    positionBlock[0] = static_cast<std::uint8_t> (domain);
+
+    for (int i = 0; i < 8; ++i)
+        positionBlock[8 + i] = static_cast<std::uint8_t> (position >> (8 * i));
+
+    std::size_t tagSize = 0;
+
+    return EVP_MAC_init (tagContext.get(), oneTimeKey, 32, nullptr) == 1
+           && EVP_MAC_update (tagContext.get(), positionBlock, sizeof (positionBlock)) == 1
+           && EVP_MAC_update (tagContext.get(), page, pageSize - tagBytes) == 1
+           && EVP_MAC_final (tagContext.get(), tag, &tagSize, tagBytes) == 1
+           && tagSize == tagBytes;
+}
+
+bool PageCipher::encode (const std::uint8_t* page, std::uint8_t* out, std::size_t pageSize, Domain domain, std::uint64_t position)
+{
+    if (! isValidPageSize (pageSize) || page == out)
+        return false;
+
+    std::size_t first = 0;
+
+    if (isHeaderPage (domain, position))
+    {
+        // SQLite must find the page size and the reserved bytes it left us before any key is known, and
+        // a database in WAL mode would put clear pages into its WAL file: refuse to encode either fault.
+        if (std::memcmp (page, sqliteMagic, sizeof (sqliteMagic)) != 0
+            || pageSizeFromHeader (page) != pageSize
+            || page[18] != 1 || page[19] != 1
+            || page[20] < reservedBytes)
+            return false;
+
+        std::memcpy (out, fileMarker, sizeof (fileMarker));
+        std::memcpy (out + 8, keyCheck.data(), keyCheck.size());
+        std::memcpy (out + 16, page + 16, 8);
+        first = clearHeaderBytes;
+    }
+
+    std::uint8_t* const nonce = out + pageSize - reservedBytes;
+    std::uint8_t oneTimeKey[32];
+    int produced = 0;
+
+    const bool encoded = RAND_bytes (nonce, (int) nonceBytes) == 1
+                         && start (nonce, oneTimeKey)
+                         && EVP_EncryptUpdate (ofb.get(), out + first, &produced, page + first, (int) (pageSize - reservedBytes - first)) == 1
+                         && computeTag (oneTimeKey, out, pageSize, domain, position, out + pageSize - tagBytes);
+    OPENSSL_cleanse (oneTimeKey, sizeof (oneTimeKey));
+    return encoded;
+}
+
+PageCipher::Outcome PageCipher::decode (const std::uint8_t* stored, std::uint8_t* out, std::size_t pageSize, Domain domain, std::uint64_t position)
+{
+    if (! isValidPageSize (pageSize))
+        return Outcome::damaged;
+
+    std::size_t first = 0;
+    const bool headerPage = isHeaderPage (domain, position);
+
+    if (headerPage)
+    {
+        if (! hasFileMarker (stored) || CRYPTO_memcmp (stored + 8, keyCheck.data(), keyCheck.size()) != 0)
+            return Outcome::wrongKey;
+
+        if (pageSizeFromHeader (stored) != pageSize || stored[20] < reservedBytes)
+            return Outcome::damaged;
+
+        first = clearHeaderBytes;
+    }
+
+    std::uint8_t oneTimeKey[32];
+    std::uint8_t tag[tagBytes];
+
+    const bool authentic = start (stored + pageSize - reservedBytes, oneTimeKey)
+                           && computeTag (oneTimeKey, stored, pageSize, domain, position, tag)
+                           && CRYPTO_memcmp (tag, stored + pageSize - tagBytes, tagBytes) == 0;
+    OPENSSL_cleanse (oneTimeKey, sizeof (oneTimeKey));
+
+    if (! authentic)
+        return Outcome::damaged;
+
+    // The OFB stream goes on where the one-time key ended; stored and out may be the same buffer.
+    int produced = 0;
+
+    if (EVP_EncryptUpdate (ofb.get(), out + first, &produced, stored + first, (int) (pageSize - reservedBytes - first)) != 1)
+        return Outcome::damaged;
+
+    if (headerPage)
+    {
+        std::memmove (out + 16, stored + 16, 8);
+        std::memcpy (out, sqliteMagic, sizeof (sqliteMagic));
+    }
+
+    if (out != stored)
+        std::memcpy (out + pageSize - reservedBytes, stored + pageSize - reservedBytes, reservedBytes);
+
+    return Outcome::ok;
+}
+
+std::unique_ptr<ScratchFileCipher> ScratchFileCipher::create()
+{
+    auto cipher = std::make_unique<ScratchFileCipher> (Passkey());
+    cipher->ctr.reset (EVP_CIPHER_CTX_new());
+    const std::uint8_t noIv[16] = {};
+
+    if (cipher->ctr == nullptr
+        || RAND_bytes (cipher->key.data(), (int) cipher->key.size()) != 1
+        || RAND_bytes (cipher->prefix.data(), (int) cipher->prefix.size()) != 1
+        || EVP_EncryptInit_ex (cipher->ctr.get(), EVP_aes_128_ctr(), nullptr, cipher->key.data(), noIv) != 1)
+        return {};
+
+    return cipher;
+}
+
+ScratchFileCipher::~ScratchFileCipher()
+{
+    OPENSSL_cleanse (key.data(), key.size());
+}
+
+bool ScratchFileCipher::apply (std::uint8_t* bytes, std::size_t size, std::int64_t offset)
+{
+    if (offset < 0)
+        return false;
+
+    std::uint8_t counter[16];
+    std::memcpy (counter, prefix.data(), prefix.size());
+    const auto block = static_cast<std::uint64_t> (offset) / 16;
+
+    for (int i = 0; i < 8; ++i)
+        counter[8 + i] = static_cast<std::uint8_t> (block >> (8 * (7 - i)));
+
+    if (EVP_EncryptInit_ex (ctr.get(), nullptr, nullptr, nullptr, counter) != 1)
+        return false;
+
+    int produced = 0;
+    std::uint8_t skipped[16] = {};
+    const int intoBlock = (int) (static_cast<std::uint64_t> (offset) % 16);
+
+    if (intoBlock > 0 && EVP_EncryptUpdate (ctr.get(), skipped, &produced, skipped, intoBlock) != 1)
+        return false;
+
+    while (size > 0)
+    {
+        const int chunk = (int) std::min<std::size_t> (size, 1 << 30);
+
+        if (EVP_EncryptUpdate (ctr.get(), bytes, &produced, bytes, chunk) != 1)
+            return false;
+
+        bytes += chunk;
+        size -= (std::size_t) chunk;
+    }
+
+    return true;
+}
+} // namespace storage
