@@ -11,6 +11,7 @@ std::vector<ProductDefinition> buildProductTable()
     tableColumns::addEffectTemplates (records);
     tableColumns::addParameterVisibility (records);
     tableColumns::addModifiers (records);
+    tableColumns::addPanels (records);
     return records;
 }
 

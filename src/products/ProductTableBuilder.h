@@ -20,6 +20,8 @@ std::vector<ProductDefinition> identitiesAndCapabilities();
 void addEffectTemplates (std::vector<ProductDefinition>& records);
 void addParameterVisibility (std::vector<ProductDefinition>& records);
 void addModifiers (std::vector<ProductDefinition>& records);
+// Knobs and board labels, status switches, device settings and hardware-status parsers.
+void addPanels (std::vector<ProductDefinition>& records);
 
 // The record with the MIDI id; a row naming no record is a fault of the tables and throws.
 ProductDefinition& recordWithMidiId (std::vector<ProductDefinition>& records, int midiId);

@@ -418,7 +418,9 @@ TEST (ProductDefinitionCopy, IsDeepAndIndependent)
     copy.parameterVisibility[0].subEffects[0].visible.flip();
     copy.specialTabs[0].templateName.clear();
     copy.knobs.push_back ({ "Knob", 1, 2, 0, { { "A", "B" } } });
+    copy.knobs[0].templateParameterNames["Vorrin Tavril Chorus"] = "changed";
     copy.settingsGroups.push_back ({});
+    copy.settingsGroups[0].settings[0].key = "changed";
 
     EXPECT_EQ (source.productName, "Orbalt J2");
     EXPECT_EQ (source.effectTemplates.size(), 17u);
@@ -426,8 +428,10 @@ TEST (ProductDefinitionCopy, IsDeepAndIndependent)
     EXPECT_EQ (source.modifierGroups.back().modifiers.back().unsupportedTemplates.size(), 2u);
     EXPECT_EQ (source.parameterVisibility[0].subEffects[0].visible, productDefinitions::bitsFromText ("00010011000001"));
     EXPECT_EQ (source.specialTabs[0].templateName, "Vorrin Yarlow Tremolo");
-    EXPECT_TRUE (source.knobs.empty());
-    EXPECT_TRUE (source.settingsGroups.empty());
+    EXPECT_EQ (source.knobs.size(), 3u);
+    EXPECT_EQ (source.settingsGroups.size(), 3u);
+    EXPECT_EQ (source.knobs[0].templateParameterNames.at ("Vorrin Tavril Chorus"), "A");
+    EXPECT_EQ (source.settingsGroups[0].settings[0].key, "bypassMode");
 
     // The reserved fields survive a copy although nothing reads them.
     EXPECT_TRUE (copy.reservedFlag);
