@@ -17,11 +17,6 @@ SonoplateModifierSection* LiveSonoplateLayer::getModifierSectionCreateIfEmpty (i
     return findOrInsertById (modifiers, sectionId);
 }
 
-} // namespace framework::datamodel
-
-namespace framework::datamodel
-{
-
 // Only the wire fields: `changed`, `updateResult` and the counts stay in memory.
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const LiveSonoplateLayer& record)
 {

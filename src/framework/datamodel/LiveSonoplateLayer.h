@@ -3,7 +3,6 @@
 #pragma once
 
 #include "framework/datamodel/SerializerDeclarations.h"
-
 #include "framework/datamodel/LiveSonoplateUpdateResult.h"
 #include "framework/datamodel/SonoplateEffectSection.h"
 #include "framework/datamodel/SonoplateModifierSection.h"

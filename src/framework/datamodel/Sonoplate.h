@@ -2,7 +2,6 @@
 #pragma once
 
 #include "framework/datamodel/SerializerDeclarations.h"
-
 #include "framework/datamodel/Artist.h"
 #include "framework/datamodel/Effect.h"
 #include "framework/datamodel/Optional.h"

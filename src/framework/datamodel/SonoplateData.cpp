@@ -25,11 +25,6 @@ SonoplateData::SonoplateData (const unsigned char* bytes, unsigned length, bool)
     }
 }
 
-} // namespace framework::datamodel
-
-namespace framework::datamodel
-{
-
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const SonoplateData& record)
 {
     return s << record.data;

@@ -20,11 +20,6 @@ std::optional<std::uint16_t> SonoplateModifierSection::getPosition() const
     return static_cast<std::uint16_t> (potmeterValue.front() & 0xFFFFu);
 }
 
-} // namespace framework::datamodel
-
-namespace framework::datamodel
-{
-
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const SonoplateModifierSection& record)
 {
     return s << record.id << record.parameters << record.potmeterValue << record.previousPotmeterValue;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "framework/datamodel/SerializerDeclarations.h"
-
 #include "framework/datamodel/SonoplateModifiableParameter.h"
 
 #include <cstdint>
