@@ -52,7 +52,7 @@ public:
     {
         ok,
         wrongKey, // the first page was not written with this key, or is no encoded page at all
-        damaged   // the tag does not match: bit flips, truncation, a page moved from elsewhere
+        damaged // the tag does not match: bit flips, truncation, a page moved from elsewhere
     };
 
     // Derives the cipher's keys from the key bytes; null when the key is empty or the crypto library fails.
@@ -120,7 +120,6 @@ public:
     explicit ScratchFileCipher (Passkey) {}
 
 private:
-
     std::array<std::uint8_t, 16> key {};
     std::array<std::uint8_t, 8> prefix {};
     std::unique_ptr<EVP_CIPHER_CTX, OpenSslDeleter> ctr;

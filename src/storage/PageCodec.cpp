@@ -666,53 +666,59 @@ int codecSetSystemCall (sqlite3_vfs* vfs, const char* name, sqlite3_syscall_ptr 
 sqlite3_syscall_ptr codecGetSystemCall (sqlite3_vfs* vfs, const char* name) { return under (vfs)->xGetSystemCall (under (vfs), name); }
 const char* codecNextSystemCall (sqlite3_vfs* vfs, const char* name) { return under (vfs)->xNextSystemCall (under (vfs), name); }
 
+sqlite3_vfs codecVfsRecord {};
+bool codecVfsRegistered = false;
+
+void registerCodecVfs()
+{
+    sqlite3_vfs* const underlying = sqlite3_vfs_find (nullptr);
+
+    // Every forwarder below needs the methods of version 3 (unix has them).
+    if (underlying == nullptr || underlying->iVersion < 3)
+        return;
+
+    sqlite3_vfs& vfs = codecVfsRecord;
+    vfs.iVersion = 3;
+    vfs.szOsFile = (int) realOffset + underlying->szOsFile;
+    vfs.mxPathname = underlying->mxPathname;
+    vfs.zName = "sonoplate-pagecodec";
+    vfs.pAppData = underlying;
+    vfs.xOpen = codecOpen;
+    vfs.xDelete = codecDelete;
+    vfs.xAccess = codecAccess;
+    vfs.xFullPathname = codecFullPathname;
+    vfs.xDlOpen = codecDlOpen;
+    vfs.xDlError = codecDlError;
+    vfs.xDlSym = codecDlSym;
+    vfs.xDlClose = codecDlClose;
+    vfs.xRandomness = codecRandomness;
+    vfs.xSleep = codecSleep;
+    vfs.xCurrentTime = codecCurrentTime;
+    vfs.xGetLastError = codecGetLastError;
+    vfs.xCurrentTimeInt64 = codecCurrentTimeInt64;
+    vfs.xSetSystemCall = codecSetSystemCall;
+    vfs.xGetSystemCall = codecGetSystemCall;
+    vfs.xNextSystemCall = codecNextSystemCall;
+
+    codecVfsRegistered = sqlite3_vfs_register (&vfs, 0) == SQLITE_OK;
+}
+
 sqlite3_vfs* codecVfs()
 {
-    static sqlite3_vfs vfs {};
-    static bool registered = false;
     static std::once_flag once;
-
-    std::call_once (once, []
-    {
-        sqlite3_vfs* const underlying = sqlite3_vfs_find (nullptr);
-
-        // Every forwarder below needs the methods of version 3 (unix has them).
-        if (underlying == nullptr || underlying->iVersion < 3)
-            return;
-
-        vfs.iVersion = 3;
-        vfs.szOsFile = (int) realOffset + underlying->szOsFile;
-        vfs.mxPathname = underlying->mxPathname;
-        vfs.zName = "sonoplate-pagecodec";
-        vfs.pAppData = underlying;
-        vfs.xOpen = codecOpen;
-        vfs.xDelete = codecDelete;
-        vfs.xAccess = codecAccess;
-        vfs.xFullPathname = codecFullPathname;
-        vfs.xDlOpen = codecDlOpen;
-        vfs.xDlError = codecDlError;
-        vfs.xDlSym = codecDlSym;
-        vfs.xDlClose = codecDlClose;
-        vfs.xRandomness = codecRandomness;
-        vfs.xSleep = codecSleep;
-        vfs.xCurrentTime = codecCurrentTime;
-        vfs.xGetLastError = codecGetLastError;
-        vfs.xCurrentTimeInt64 = codecCurrentTimeInt64;
-        vfs.xSetSystemCall = codecSetSystemCall;
-        vfs.xGetSystemCall = codecGetSystemCall;
-        vfs.xNextSystemCall = codecNextSystemCall;
-
-        registered = sqlite3_vfs_register (&vfs, 0) == SQLITE_OK;
-    });
-
-    return registered ? &vfs : nullptr;
+    std::call_once (once, registerCodecVfs);
+    return codecVfsRegistered ? &codecVfsRecord : nullptr;
 }
 
 //==============================================================================
 class ConnectionLock
 {
 public:
-    explicit ConnectionLock (sqlite3* db) : mutex (sqlite3_db_mutex (db)) { sqlite3_mutex_enter (mutex); }
+    explicit ConnectionLock (sqlite3* db)
+        : mutex (sqlite3_db_mutex (db))
+    {
+        sqlite3_mutex_enter (mutex);
+    }
     ~ConnectionLock() { sqlite3_mutex_leave (mutex); }
     ConnectionLock (const ConnectionLock&) = delete;
     ConnectionLock& operator= (const ConnectionLock&) = delete;

@@ -42,10 +42,12 @@ public:
     int exec (const std::string& sql) const { return sqlite3_exec (db, sql.c_str(), nullptr, nullptr, nullptr); }
 
     // The first column of the first row as text, or the error code of the statement as "error N".
-    std::string text (const std::string& sql) const
+    std::string text (const std::string& sql) const { return textOn (db, sql); }
+
+    static std::string textOn (sqlite3* connection, const std::string& sql)
     {
         sqlite3_stmt* statement = nullptr;
-        int rc = sqlite3_prepare_v2 (db, sql.c_str(), -1, &statement, nullptr);
+        int rc = sqlite3_prepare_v2 (connection, sql.c_str(), -1, &statement, nullptr);
         std::string result;
 
         if (rc == SQLITE_OK)
@@ -111,17 +113,18 @@ inline void fillContent (const Connection& connection, int rows = 400)
                                            "INSERT INTO databaseInfo VALUES (7);"
                                            "CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT);"
                                            "CREATE INDEX notesBody ON notes (body);"));
-    ASSERT_EQ (SQLITE_OK, connection.exec ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string (rows) + ") "
-                                           "INSERT INTO notes (body) SELECT printf('%05d " + secretText + " %s', i, hex(randomblob(40))) FROM n;"));
+    const std::string fill = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string (rows) + ") "
+                             + "INSERT INTO notes (body) SELECT printf('%05d " + secretText + " %s', i, hex(randomblob(40))) FROM n;";
+    ASSERT_EQ (SQLITE_OK, connection.exec (fill));
 }
 
 // Row count and a hash of every body in id order: equal digests mean equal content.
-inline std::string contentDigest (const Connection& connection)
+inline std::string contentDigest (sqlite3* db)
 {
     sqlite3_stmt* statement = nullptr;
 
-    if (sqlite3_prepare_v2 (connection.handle(), "SELECT body FROM notes ORDER BY id", -1, &statement, nullptr) != SQLITE_OK)
-        return "error " + std::to_string (sqlite3_errcode (connection.handle()));
+    if (sqlite3_prepare_v2 (db, "SELECT body FROM notes ORDER BY id", -1, &statement, nullptr) != SQLITE_OK)
+        return "error " + std::to_string (sqlite3_errcode (db));
 
     std::uint64_t hash = 1469598103934665603ull;
     int rows = 0;
@@ -141,5 +144,10 @@ inline std::string contentDigest (const Connection& connection)
 
     sqlite3_finalize (statement);
     return rc == SQLITE_DONE ? std::to_string (rows) + " rows, hash " + std::to_string (hash) : "error " + std::to_string (rc);
+}
+
+inline std::string contentDigest (const Connection& connection)
+{
+    return contentDigest (connection.handle());
 }
 } // namespace storagetest

@@ -131,7 +131,8 @@ TEST_F (PageCodec, ReportsDamageInsteadOfDecodingIt)
 
     auto flip = [pageSize] (std::size_t page, std::size_t offset)
     {
-        return Mutation ([=] (std::vector<std::uint8_t>& bytes) { bytes[(page - 1) * pageSize + offset] ^= 0x10; });
+        return Mutation ([=] (std::vector<std::uint8_t>& bytes)
+                         { bytes[(page - 1) * pageSize + offset] ^= 0x10; });
     };
 
     // clang-format off

@@ -1,0 +1,249 @@
+// A process killed while it writes an encrypted database, or while it encrypts a clear one, leaves a
+// file that opens and holds either the old or the new content.
+#include "CodecTestSupport.h"
+
+#include "storage/DBalQueries.h"
+#include "storage/PageCipher.h"
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace
+{
+using storagetest::Connection;
+using storagetest::readBytes;
+
+const std::string key = "crash-test-key-0123456789abcdefg";
+
+// A child process running `work`, which reports through a pipe (report()) when it has come far enough;
+// the parent waits for the report, optionally a little longer, and kills it.
+class KilledChild
+{
+public:
+    explicit KilledChild (const std::function<void (int reportFd)>& work)
+    {
+        int fds[2] = { -1, -1 };
+
+        if (pipe (fds) != 0)
+            return;
+
+        pid = fork();
+
+        if (pid == 0)
+        {
+            close (fds[0]);
+            work (fds[1]);
+            _exit (0);
+        }
+
+        close (fds[1]);
+        reportFd = fds[0];
+    }
+
+    ~KilledChild()
+    {
+        killNow();
+
+        if (reportFd >= 0)
+            close (reportFd);
+    }
+
+    // Waits for the child's next report; false when the child ended or died first.
+    bool waitForReport()
+    {
+        char byte = 0;
+        return pid > 0 && read (reportFd, &byte, 1) == 1;
+    }
+
+    void killNow()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGKILL);
+            int status = 0;
+            waitpid (pid, &status, 0);
+            pid = -1;
+        }
+    }
+
+    // Waits for the child's report, then for `after`, and kills it. False when the child died first.
+    bool killAfterReport (std::chrono::milliseconds after)
+    {
+        const bool reported = waitForReport();
+
+        if (reported)
+            std::this_thread::sleep_for (after);
+
+        killNow();
+        return reported;
+    }
+
+    static void report (int fd)
+    {
+        const char byte = 'r';
+        [[maybe_unused]] const auto written = write (fd, &byte, 1);
+    }
+
+private:
+    pid_t pid = -1;
+    int reportFd = -1;
+};
+
+// Every note carries the generation of the transaction that last wrote it: "g000000 " and so on.
+std::string generations (const Connection& connection)
+{
+    return connection.text ("SELECT count(*) || ' notes, ' || count(DISTINCT substr(body, 1, 8)) || ' generation(s)' FROM notes");
+}
+
+constexpr const char* nextGeneration = "BEGIN; UPDATE notes SET body = printf('g%06d ', CAST(substr(body, 2, 6) AS INTEGER) + 1) || substr(body, 9); COMMIT;";
+
+class CrashSafety : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const Connection connection (path, key);
+        storagetest::fillContent (connection, 400);
+        ASSERT_EQ (SQLITE_OK, connection.exec ("UPDATE notes SET body = 'g000000 ' || body;"));
+    }
+
+    testsupport::TempFolder folder { "sonoplate-crash" };
+    const std::filesystem::path path = folder.path() / "content.db";
+    const std::filesystem::path journal = path.string() + "-journal";
+};
+} // namespace
+
+TEST_F (CrashSafety, WriterKilledInsideATransactionLeavesTheOldContent)
+{
+    const auto before = readBytes (path);
+
+    // The transaction changes every note; the small cache makes it spill changed pages into the file
+    // before the child reports, so the file on disk is half new when the child dies.
+    auto work = [this] (int reportFd)
+    {
+        const Connection connection (path, key);
+        connection.exec ("PRAGMA cache_size = 10;");
+        connection.exec ("BEGIN; UPDATE notes SET body = 'g000001 ' || substr(body, 9);");
+        KilledChild::report (reportFd);
+
+        for (;;)
+            pause();
+    };
+
+    KilledChild child (work);
+    ASSERT_TRUE (child.killAfterReport (std::chrono::milliseconds (0)));
+    ASSERT_TRUE (std::filesystem::exists (journal));
+    EXPECT_NE (before, readBytes (path));
+
+    const Connection reopened (path, key);
+    EXPECT_EQ ("ok", reopened.text ("PRAGMA integrity_check"));
+    EXPECT_EQ ("400 notes, 1 generation(s)", generations (reopened));
+    EXPECT_EQ ("g000000 ", reopened.text ("SELECT DISTINCT substr(body, 1, 8) FROM notes"));
+    EXPECT_FALSE (std::filesystem::exists (journal));
+}
+
+TEST_F (CrashSafety, WriterKilledAtAnyMomentLeavesOneWholeGeneration)
+{
+    const auto pristine = readBytes (path);
+
+    auto writeGenerations = [this] (int reportFd)
+    {
+        const Connection connection (path, key);
+        connection.exec ("PRAGMA cache_size = 10;");
+        KilledChild::report (reportFd);
+
+        for (;;)
+            connection.exec (nextGeneration);
+    };
+
+    for (const int delay : { 1, 4, 9, 16, 27, 43, 70, 110 })
+    {
+        SCOPED_TRACE ("killed after " + std::to_string (delay) + " ms");
+        storagetest::writeBytes (path, pristine);
+        std::filesystem::remove (journal);
+
+        KilledChild child (writeGenerations);
+
+        ASSERT_TRUE (child.killAfterReport (std::chrono::milliseconds (delay)));
+
+        const Connection reopened (path, key);
+        EXPECT_EQ ("ok", reopened.text ("PRAGMA integrity_check"));
+        EXPECT_EQ ("400 notes, 1 generation(s)", generations (reopened));
+        EXPECT_FALSE (storagetest::containsText (readBytes (path), storagetest::secretText));
+    }
+}
+
+TEST_F (CrashSafety, EncryptionKilledAtAnyMomentLeavesAFileThatOpens)
+{
+    // A clear content file, large enough that encrypting it takes a while.
+    const auto clearPath = folder.path() / "clear.db";
+    const auto clearJournal = clearPath.string() + "-journal";
+    {
+        const Connection connection (clearPath);
+        storagetest::fillContent (connection, 10000);
+    }
+    const auto pristine = readBytes (clearPath);
+    const auto digest = storagetest::contentDigest (Connection (clearPath));
+
+    auto encryptInChild = [&clearPath] (int reportFd)
+    {
+        KilledChild::report (reportFd);
+        appdatabase::DBal layer (clearPath.c_str());
+        const bool encrypted = layer.encrypt();
+        KilledChild::report (reportFd);
+
+        if (encrypted)
+            for (;;)
+                pause();
+    };
+
+    auto expectOpensIntact = [&]
+    {
+        appdatabase::DBal layer (clearPath.c_str());
+        EXPECT_EQ ("7", Connection::textOn (layer.getHandle(), "SELECT version FROM databaseInfo"));
+        EXPECT_EQ ("ok", Connection::textOn (layer.getHandle(), "PRAGMA integrity_check"));
+        EXPECT_EQ (digest, storagetest::contentDigest (layer.getHandle()));
+    };
+
+    // How long a whole encryption takes here, so that the kills below spread over it.
+    std::chrono::steady_clock::duration whole {};
+    {
+        KilledChild child (encryptInChild);
+        ASSERT_TRUE (child.waitForReport());
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_TRUE (child.waitForReport());
+        whole = std::chrono::steady_clock::now() - start;
+        child.killNow();
+
+        EXPECT_TRUE (storage::PageCipher::hasFileMarker (readBytes (clearPath).data()));
+        expectOpensIntact();
+    }
+
+    for (int tenth = 0; tenth < 10; ++tenth)
+    {
+        const auto delay = std::chrono::duration_cast<std::chrono::microseconds> (whole * (2 * tenth + 1) / 20);
+        SCOPED_TRACE ("killed after " + std::to_string (delay.count()) + " microseconds");
+        storagetest::writeBytes (clearPath, pristine);
+        std::filesystem::remove (clearJournal);
+
+        KilledChild child (encryptInChild);
+        ASSERT_TRUE (child.killAfterReport (std::chrono::duration_cast<std::chrono::milliseconds> (delay)));
+
+        // The layer opens the file whichever form it was left in, rolling back what was half done. A
+        // journal may stay behind only without a header, SQLite's mark of one that needs no rollback.
+        expectOpensIntact();
+
+        if (std::filesystem::exists (clearJournal))
+        {
+            const auto left = readBytes (clearJournal);
+            EXPECT_TRUE (left.empty() || left[0] == 0);
+        }
+    }
+}
