@@ -206,17 +206,14 @@ int loadHeaderPage (FileData& f)
     if (rc != SQLITE_OK)
         return rc;
 
+    // Only an encrypted first page can be kept: its nonce changes with every write.
     if (cipher != nullptr)
     {
         std::copy (page.end() - (std::ptrdiff_t) reservedBytes, page.end(), s.headerTail.begin());
-        s.headerPage = std::move (page);
-        s.headerCipher = s.cipherForPage (1) == s.cipher.get() ? s.cipher : s.nextCipher;
-    }
-    else
-    {
-        s.headerPage = std::move (page);
+        s.headerCipher = cipher == s.cipher.get() ? s.cipher : s.nextCipher;
     }
 
+    s.headerPage = std::move (page);
     return SQLITE_OK;
 }
 
