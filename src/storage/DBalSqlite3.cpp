@@ -33,8 +33,16 @@ DBalSqlite3::DBalSqlite3 (const char* pathToOpen)
 
 DBalSqlite3::~DBalSqlite3()
 {
-    // Query objects are members of the derived classes and are gone by now; finalize stragglers anyway.
+    // Query objects are members of the derived classes and are gone by now. One that lives on
+    // elsewhere loses its statement and its tie to the layer, so that the connection can close.
     finalizeQueries();
+
+    for (auto* query : queries)
+    {
+        query->layer = nullptr;
+        query->db = nullptr;
+    }
+
     close();
     OPENSSL_cleanse (pageKey.data(), pageKey.size());
 }

@@ -15,17 +15,19 @@ bool fits (unsigned index) noexcept { return index <= (unsigned) INT_MAX; }
 } // namespace
 
 QueryBase::QueryBase (DBalSqlite3& owner, std::string sqlText)
-    : layer (owner)
+    : layer (&owner)
     , sql (std::move (sqlText))
 {
-    prepareOn (layer.getHandle());
-    layer.registerQuery (*this);
+    prepareOn (owner.getHandle());
+    owner.registerQuery (*this);
 }
 
 QueryBase::~QueryBase()
 {
     finalize();
-    layer.unregisterQuery (*this);
+
+    if (layer != nullptr)
+        layer->unregisterQuery (*this);
 }
 
 void QueryBase::prepareOn (sqlite3* connection)

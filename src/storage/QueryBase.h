@@ -78,7 +78,7 @@ private:
     void prepareOn (sqlite3* connection);
     void finalize();
 
-    DBalSqlite3& layer;
+    DBalSqlite3* layer; // null once the layer is gone before this object
     const std::string sql;
 
     JUCE_DECLARE_NON_COPYABLE (QueryBase)

@@ -409,3 +409,15 @@ TEST_F (DBal, StatementsOfOthersCannotTouchTheFileOnceItIsReplaced)
     EXPECT_EQ ("0", reopened.text ("SELECT count(*) FROM notes WHERE body = 'from the old connection'"));
     EXPECT_TRUE (layer.addNote ("from the new connection"));
 }
+
+TEST_F (DBal, QueryObjectOutlivingItsLayerTurnsInert)
+{
+    auto layer = std::make_unique<appdatabase::DBal> (contentFile ("outlived.db", true).c_str());
+    AddNote addNote (*layer);
+    ASSERT_TRUE (addNote ("while the layer lives"));
+
+    layer.reset();
+
+    EXPECT_FALSE (addNote.isPrepared());
+    EXPECT_FALSE (addNote ("after the layer is gone"));
+}
