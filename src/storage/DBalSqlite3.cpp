@@ -143,5 +143,8 @@ void DBalSqlite3::configure()
     sqlite3_busy_timeout (db, busyTimeoutMs);
     sqlite3_exec (db, "PRAGMA foreign_keys = ON;", nullptr, nullptr, nullptr);
     sqlite3_exec (db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
+    // Every page read from the file is decrypted; a cache that holds the whole content database keeps
+    // that cost to the first read of each page.
+    sqlite3_exec (db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
 }
 } // namespace appdatabase
