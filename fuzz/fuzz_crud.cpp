@@ -52,7 +52,7 @@ void exercise (Context& context, const std::uint8_t* data, std::size_t size)
 }
 
 template <typename... Messages>
-void exerciseAll (Context& context, const std::uint8_t* data, std::size_t size)
+void exerciseAll (MessageList<Messages...>, Context& context, const std::uint8_t* data, std::size_t size)
 {
     (exercise<Messages> (context, data, size), ...);
 }
@@ -64,23 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     // Written back in the newest layout, the one a received frame is read in.
     context.setDatamodelVersion (framework::serializer::datamodelVersionUnset);
 
-    // clang-format off
-    exerciseAll<SonoplateCreateRequest,         SonoplateCreateResponse,
-                SonoplateReadRequest,           SonoplateReadResponse,
-                SonoplateUpdateRequest,         SonoplateUpdateResponse,
-                SonoplateDeleteRequest,         SonoplateDeleteResponse,
-                EffectReadRequest,              EffectReadResponse,
-                                                EffectUpdateResponse,
-                SettingsReadRequest,            SettingsReadResponse,
-                SettingsUpdateRequest,          SettingsUpdateResponse,
-                MidiPCMappingReadRequest,       MidiPCMappingReadResponse,
-                                                MidiPCMappingUpdateResponse,
-                                                MidiPCMappingDeleteResponse,
-                MidiCCMappingReadRequest,       MidiCCMappingReadResponse,
-                AssignedSonoplateReadRequest,   AssignedSonoplateReadResponse,
-                AssignedSonoplateUpdateRequest, AssignedSonoplateUpdateResponse,
-                LiveSonoplateReadRequest,       LiveSonoplateReadResponse,
-                LiveSonoplateUpdateRequest,     LiveSonoplateUpdateResponse> (context, data, size);
-    // clang-format on
+    exerciseAll (AllCrudMessages {}, context, data, size);
     return 0;
 }

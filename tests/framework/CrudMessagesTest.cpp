@@ -86,25 +86,16 @@ class CrudMessage : public ::testing::Test
 {
 };
 
-// clang-format off
-using CrudMessageTypes = ::testing::Types<
-    SonoplateCreateRequest,         SonoplateCreateResponse,
-    SonoplateReadRequest,           SonoplateReadResponse,
-    SonoplateUpdateRequest,         SonoplateUpdateResponse,
-    SonoplateDeleteRequest,         SonoplateDeleteResponse,
-    EffectReadRequest,              EffectReadResponse,
-                                    EffectUpdateResponse,
-    SettingsReadRequest,            SettingsReadResponse,
-    SettingsUpdateRequest,          SettingsUpdateResponse,
-    MidiPCMappingReadRequest,       MidiPCMappingReadResponse,
-                                    MidiPCMappingUpdateResponse,
-                                    MidiPCMappingDeleteResponse,
-    MidiCCMappingReadRequest,       MidiCCMappingReadResponse,
-    AssignedSonoplateReadRequest,   AssignedSonoplateReadResponse,
-    AssignedSonoplateUpdateRequest, AssignedSonoplateUpdateResponse,
-    LiveSonoplateReadRequest,       LiveSonoplateReadResponse,
-    LiveSonoplateUpdateRequest,     LiveSonoplateUpdateResponse>;
-// clang-format on
+template <typename List>
+struct GtestTypesOf;
+
+template <typename... Messages>
+struct GtestTypesOf<MessageList<Messages...>>
+{
+    using type = ::testing::Types<Messages...>;
+};
+
+using CrudMessageTypes = GtestTypesOf<AllCrudMessages>::type;
 TYPED_TEST_SUITE (CrudMessage, CrudMessageTypes);
 
 TYPED_TEST (CrudMessage, ReadFromItsBytesGivesBackHeaderQueryAndBody)

@@ -60,4 +60,30 @@ using LiveSonoplateUpdateRequest      = CRUDRequest<1014,  datamodel::views::Ass
 using LiveSonoplateUpdateResponse     = CRUDResponse<1015, LiveSonoplateUpdateRequest,              datamodel::Optional<unsigned int>>;
 // clang-format on
 
+template <typename... Messages>
+struct MessageList
+{
+};
+
+// Every message class of the command table, for code that must treat each of them alike.
+// clang-format off
+using AllCrudMessages = MessageList<
+    SonoplateCreateRequest,         SonoplateCreateResponse,
+    SonoplateReadRequest,           SonoplateReadResponse,
+    SonoplateUpdateRequest,         SonoplateUpdateResponse,
+    SonoplateDeleteRequest,         SonoplateDeleteResponse,
+    EffectReadRequest,              EffectReadResponse,
+                                    EffectUpdateResponse,
+    SettingsReadRequest,            SettingsReadResponse,
+    SettingsUpdateRequest,          SettingsUpdateResponse,
+    MidiPCMappingReadRequest,       MidiPCMappingReadResponse,
+                                    MidiPCMappingUpdateResponse,
+                                    MidiPCMappingDeleteResponse,
+    MidiCCMappingReadRequest,       MidiCCMappingReadResponse,
+    AssignedSonoplateReadRequest,   AssignedSonoplateReadResponse,
+    AssignedSonoplateUpdateRequest, AssignedSonoplateUpdateResponse,
+    LiveSonoplateReadRequest,       LiveSonoplateReadResponse,
+    LiveSonoplateUpdateRequest,     LiveSonoplateUpdateResponse>;
+// clang-format on
+
 } // namespace framework::commands
