@@ -3,6 +3,7 @@
 #include "templates/MetaTables.h"
 #include "templates/meta/MetaLabels.h"
 #include "templates/meta/MetaShapes.h"
+#include "templates/meta/SharedMetaEntries.h"
 
 using MetaShapes::choice;
 using MetaShapes::endOfTable;
@@ -11,11 +12,7 @@ using MetaShapes::ranged;
 // clang-format off
 
 constinit const tVZQSpecProp LimiterMetaPreset[] {
-    ranged ("Limiter Attack",      0,      0,     10, MetaShapes::millisecondsTenths),
-    ranged ("Limiter Release",     1,      0,    500, MetaShapes::millisecondsOneDecimal),
-    ranged ("Limiter Threshold",   2,    -30,     11, MetaShapes::gainDbOneDecimal),
-    choice ("Enable/disable",      3, MetaLabels::offOn),
-    endOfTable(),
+    META_LIMITER_PRESET
 };
 
 constinit const tVZQSpecProp LimiterLowThresholdMetaPreset[] {
@@ -27,14 +24,7 @@ constinit const tVZQSpecProp LimiterLowThresholdMetaPreset[] {
 };
 
 constinit const tVZQSpecProp RouterMetaPreset[] {
-    ranged ("In Level Bypassed",       0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",      1,   -100,      0, MetaShapes::levelDb),
-    ranged ("FX chain mix Bypassed",   2,      0,    100, MetaShapes::percent),
-    ranged ("In Level",                3,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",    4,   -100,      0, MetaShapes::levelDb),
-    ranged ("FX Chain Mix",            5,      0,    100, MetaShapes::percent),
-    ranged ("FX level",                6,   -100,      0, MetaShapes::levelDb),
-    endOfTable(),
+    META_DYNAMICS_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp CompGateMetaPreset[] {
@@ -113,49 +103,19 @@ constinit const tVZQSpecProp CompGateMetaPreset[] {
 namespace DORVANE
 {
 constinit const tVZQSpecProp LooperMetaPreset[] {
-    choice ("NOFUNCTION",   0, MetaLabels::noUse),
-    endOfTable(),
+    META_NO_FUNCTION_PRESET
 };
 
 constinit const tVZQSpecProp AudioTapMetaPreset[] {
-    choice ("NOFUNCTION",   0, MetaLabels::noUse),
-    endOfTable(),
+    META_NO_FUNCTION_PRESET
 };
 
 constinit const tVZQSpecProp ChorusMetaPreset[] {
-    choice ("Modulation Type",        0, MetaLabels::modulationType),
-    choice ("Modulation Active",      1, MetaLabels::offOn),
-    ranged ("Through-Zero-Flanger",   2,      0,   1023, MetaShapes::linearGain),
-    choice ("LFO Waveform",           3, MetaLabels::lfoWaveform),
-    ranged ("Speed",                  4,      7,    208, MetaShapes::speed),
-    ranged ("Depth 1",                5,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 2",                6,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 3",                7,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("HiCut",                  8,      0,     60, MetaShapes::cutoff),
-    ranged ("Mix",                    9,      0,    100, MetaShapes::percent),
-    ranged ("Output Level",          10,   -100,     12, MetaShapes::gainDb),
-    ranged ("Delay Time 1",          11,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 2",          12,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 3",          13,    100,  50000, MetaShapes::millisecondsThousandths),
-    choice ("Golden Ratio",          14, MetaLabels::offOn),
-    choice ("PhaRev",                15, MetaLabels::offOn),
-    ranged ("Feedback",              16,   -100,    100, MetaShapes::number),
-    ranged ("Feedback HiCut",        17,      0,     60, MetaShapes::cutoff),
-    ranged ("Vib Ramp Time",         18,      0,    100, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_CHORUS_PRESET
 };
 
 constinit const tVZQSpecProp RouterMetaPreset[] {
-    ranged ("In Level Bypassed",                    0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",                   1,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry Bypassed",                    2, MetaLabels::offOn),
-    ranged ("FX chain mix Bypassed",                3,      0,    100, MetaShapes::percentPlain),
-    ranged ("In Level",                             4,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",                 5,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry (while effect is engaged)",   6, MetaLabels::offOn),
-    ranged ("FX chain mix UnBypassed",              7,      0,    100, MetaShapes::percentPlain),
-    ranged ("(Reserved)",                           8,      0,      0, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp DelayMetaPreset[] {
@@ -186,157 +146,49 @@ constinit const tVZQSpecProp DelayMetaPreset[] {
 namespace DORVANEJ7
 {
 constinit const tVZQSpecProp LooperMetaPreset[] {
-    choice ("NOFUNCTION",   0, MetaLabels::noUse),
-    endOfTable(),
+    META_NO_FUNCTION_PRESET
 };
 
 constinit const tVZQSpecProp AudioTapMetaPreset[] {
-    choice ("NOFUNCTION",   0, MetaLabels::noUse),
-    endOfTable(),
+    META_NO_FUNCTION_PRESET
 };
 
 constinit const tVZQSpecProp RouterMetaPreset[] {
-    ranged ("In Level Bypassed",                    0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",                   1,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry Bypassed",                    2, MetaLabels::offOn),
-    ranged ("FX chain mix Bypassed",                3,      0,    100, MetaShapes::percentPlain),
-    ranged ("In Level",                             4,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",                 5,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry (while effect is engaged)",   6, MetaLabels::offOn),
-    ranged ("FX chain mix UnBypassed",              7,      0,    100, MetaShapes::percentPlain),
-    ranged ("FX level",                             8,   -100,      0, MetaShapes::levelDb),
-    endOfTable(),
+    META_COMPACT_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp DelayMetaPreset[] {
-    choice ("Subtype",                     0, MetaLabels::pedalDelayType),
-    choice ("Off On",                      1, MetaLabels::offOn),
-    ranged ("Delay Time",                  2,      0,   7000, MetaShapes::milliseconds),
-    ranged ("Delay2 (DUAL)",               3,      0,   7000, MetaShapes::milliseconds),
-    ranged ("Feedback",                    4,      0,    120, MetaShapes::percent),
-    ranged ("Fb2 (DUAL)",                  5,      0,    120, MetaShapes::percent),
-    ranged ("Saturation",                  6,      0,     24, MetaShapes::gainDb),
-    ranged ("FB HiCut",                    7,      0,     60, MetaShapes::cutoff),
-    ranged ("FB LoCut",                    8,      0,     60, MetaShapes::cutoff),
-    ranged ("Panning",                     9,   -100,    100, MetaShapes::number),
-    ranged ("Pan2",                       10,   -100,    100, MetaShapes::number),
-    ranged ("Mix",                        11,      0,    100, MetaShapes::percent),
-    ranged ("Output Level",               12,   -100,     12, MetaShapes::gainDb),
-    ranged ("Width",                      13,      0,    100, MetaShapes::percent),
-    ranged ("Offset",                     14,      0,    100, MetaShapes::number),
-    ranged ("Dynamic Delay Sensitivity",  15,      0,    100, MetaShapes::numberOneDecimal),
-    ranged ("Damping",                    16,      0,     24, MetaShapes::gainDb),
-    ranged ("Release Time",               17,      0,   2000, MetaShapes::milliseconds),
-    ranged ("Reverse Delay Time",         18,      0,   2000, MetaShapes::milliseconds),
-    choice ("Subdiv",                     19, MetaLabels::subdivisionShort),
-    endOfTable(),
+    META_J7_DELAY_PRESET
 };
 
 constinit const tVZQSpecProp ChorusMetaPreset[] {
-    choice ("Modulation Type",        0, MetaLabels::modulationType),
-    choice ("Modulation Active",      1, MetaLabels::offOn),
-    ranged ("Through-Zero-Flanger",   2,      0,   1023, MetaShapes::linearGain),
-    choice ("LFO Waveform",           3, MetaLabels::lfoWaveform),
-    ranged ("Speed",                  4,      7,    208, MetaShapes::speed),
-    ranged ("Depth 1",                5,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 2",                6,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 3",                7,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("HiCut",                  8,      0,     60, MetaShapes::cutoff),
-    ranged ("Mix",                    9,      0,    100, MetaShapes::percent),
-    ranged ("Output Level",          10,   -100,     12, MetaShapes::gainDb),
-    ranged ("Delay Time 1",          11,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 2",          12,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 3",          13,    100,  50000, MetaShapes::millisecondsThousandths),
-    choice ("Golden Ratio",          14, MetaLabels::offOn),
-    choice ("PhaRev",                15, MetaLabels::offOn),
-    ranged ("Feedback",              16,   -100,    100, MetaShapes::number),
-    ranged ("Feedback HiCut",        17,      0,     60, MetaShapes::cutoff),
-    ranged ("Vib Ramp Time",         18,      0,    100, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_CHORUS_PRESET
 };
 } // namespace DORVANEJ7
 
 namespace DORVANEMINI
 {
 constinit const tVZQSpecProp AudioTapMetaPreset[] {
-    choice ("NOFUNCTION",   0, MetaLabels::noUse),
-    endOfTable(),
+    META_NO_FUNCTION_PRESET
 };
 
 constinit const tVZQSpecProp RouterMetaPreset[] {
-    ranged ("In Level Bypassed",                    0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",                   1,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry Bypassed",                    2, MetaLabels::offOn),
-    ranged ("FX chain mix Bypassed",                3,      0,    100, MetaShapes::percentPlain),
-    ranged ("In Level",                             4,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",                 5,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry (while effect is engaged)",   6, MetaLabels::offOn),
-    ranged ("FX chain mix UnBypassed",              7,      0,    100, MetaShapes::percentPlain),
-    ranged ("FX level",                             8,   -100,      0, MetaShapes::levelDb),
-    endOfTable(),
+    META_COMPACT_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp DelayMetaPreset[] {
-    choice ("Subtype",                     0, MetaLabels::pedalDelayType),
-    choice ("Off On",                      1, MetaLabels::offOn),
-    ranged ("Delay Time",                  2,      0,   7000, MetaShapes::milliseconds),
-    ranged ("Delay2 (DUAL)",               3,      0,   7000, MetaShapes::milliseconds),
-    ranged ("Feedback",                    4,      0,    120, MetaShapes::percent),
-    ranged ("Fb2 (DUAL)",                  5,      0,    120, MetaShapes::percent),
-    ranged ("Saturation",                  6,      0,     24, MetaShapes::gainDb),
-    ranged ("FB HiCut",                    7,      0,     60, MetaShapes::cutoff),
-    ranged ("FB LoCut",                    8,      0,     60, MetaShapes::cutoff),
-    ranged ("Panning",                     9,   -100,    100, MetaShapes::number),
-    ranged ("Pan2",                       10,   -100,    100, MetaShapes::number),
-    ranged ("Mix",                        11,      0,    100, MetaShapes::percent),
-    ranged ("Output Level",               12,   -100,     12, MetaShapes::gainDb),
-    ranged ("Width",                      13,      0,    100, MetaShapes::percent),
-    ranged ("Offset",                     14,      0,    100, MetaShapes::number),
-    ranged ("Dynamic Delay Sensitivity",  15,      0,    100, MetaShapes::numberOneDecimal),
-    ranged ("Damping",                    16,      0,     24, MetaShapes::gainDb),
-    ranged ("Release Time",               17,      0,   2000, MetaShapes::milliseconds),
-    ranged ("Reverse Delay Time",         18,      0,   2000, MetaShapes::milliseconds),
-    choice ("Subdiv",                     19, MetaLabels::subdivisionShort),
-    endOfTable(),
+    META_J7_DELAY_PRESET
 };
 
 constinit const tVZQSpecProp ChorusMetaPreset[] {
-    choice ("Modulation Type",        0, MetaLabels::modulationType),
-    choice ("Modulation Active",      1, MetaLabels::offOn),
-    ranged ("Through-Zero-Flanger",   2,      0,   1023, MetaShapes::linearGain),
-    choice ("LFO Waveform",           3, MetaLabels::lfoWaveform),
-    ranged ("Speed",                  4,      7,    208, MetaShapes::speed),
-    ranged ("Depth 1",                5,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 2",                6,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 3",                7,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("HiCut",                  8,      0,     60, MetaShapes::cutoff),
-    ranged ("Mix",                    9,      0,    100, MetaShapes::percent),
-    ranged ("Output Level",          10,   -100,     12, MetaShapes::gainDb),
-    ranged ("Delay Time 1",          11,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 2",          12,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 3",          13,    100,  50000, MetaShapes::millisecondsThousandths),
-    choice ("Golden Ratio",          14, MetaLabels::offOn),
-    choice ("PhaRev",                15, MetaLabels::offOn),
-    ranged ("Feedback",              16,   -100,    100, MetaShapes::number),
-    ranged ("Feedback HiCut",        17,      0,     60, MetaShapes::cutoff),
-    ranged ("Vib Ramp Time",         18,      0,    100, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_CHORUS_PRESET
 };
 } // namespace DORVANEMINI
 
 namespace DORVANEEXTREME
 {
 constinit const tVZQSpecProp RouterMetaPreset[] {
-    ranged ("In Level Bypassed",                    0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",                   1,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry Bypassed",                    2, MetaLabels::offOn),
-    ranged ("FX chain mix Bypassed",                3,      0,    100, MetaShapes::percentPlain),
-    ranged ("In Level",                             4,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",                 5,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry (while effect is engaged)",   6, MetaLabels::offOn),
-    ranged ("FX chain mix UnBypassed",              7,      0,    100, MetaShapes::percentPlain),
-    ranged ("FX level",                             8,   -100,      0, MetaShapes::levelDb),
-    endOfTable(),
+    META_COMPACT_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp DelayMetaPreset[] {
@@ -364,466 +216,125 @@ constinit const tVZQSpecProp DelayMetaPreset[] {
 };
 
 constinit const tVZQSpecProp ChorusMetaPreset[] {
-    choice ("Modulation Type",        0, MetaLabels::modulationType),
-    choice ("Modulation Active",      1, MetaLabels::offOn),
-    ranged ("Through-Zero-Flanger",   2,      0,   1023, MetaShapes::linearGain),
-    choice ("LFO Waveform",           3, MetaLabels::lfoWaveform),
-    ranged ("Speed",                  4,      7,    208, MetaShapes::speed),
-    ranged ("Depth 1",                5,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 2",                6,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 3",                7,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("HiCut",                  8,      0,     60, MetaShapes::cutoff),
-    ranged ("Mix",                    9,      0,    100, MetaShapes::percent),
-    ranged ("Output Level",          10,   -100,     12, MetaShapes::gainDb),
-    ranged ("Delay Time 1",          11,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 2",          12,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 3",          13,    100,  50000, MetaShapes::millisecondsThousandths),
-    choice ("Golden Ratio",          14, MetaLabels::offOn),
-    choice ("PhaRev",                15, MetaLabels::offOn),
-    ranged ("Feedback",              16,   -100,    100, MetaShapes::number),
-    ranged ("Feedback HiCut",        17,      0,     60, MetaShapes::cutoff),
-    ranged ("Vib Ramp Time",         18,      0,    100, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_CHORUS_PRESET
 };
 } // namespace DORVANEEXTREME
 
 namespace TAVRILMINI
 {
 constinit const tVZQSpecProp RouterMetaPreset[] {
-    ranged ("In Level Bypassed",                    0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",                   1,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry Bypassed",                    2, MetaLabels::offOn),
-    ranged ("FX chain mix Bypassed",                3,      0,    100, MetaShapes::percentPlain),
-    ranged ("In Level",                             4,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",                 5,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry (while effect is engaged)",   6, MetaLabels::offOn),
-    ranged ("FX chain mix UnBypassed",              7,      0,    100, MetaShapes::percentPlain),
-    ranged ("FX level",                             8,   -100,      0, MetaShapes::levelDb),
-    endOfTable(),
+    META_COMPACT_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp ChorusMetaPreset[] {
-    choice ("Modulation Type",        0, MetaLabels::modulationType),
-    choice ("Modulation Active",      1, MetaLabels::offOn),
-    ranged ("Through-Zero-Flanger",   2,      0,   1023, MetaShapes::linearGain),
-    choice ("LFO Waveform",           3, MetaLabels::lfoWaveform),
-    ranged ("Speed",                  4,      7,    208, MetaShapes::speed),
-    ranged ("Depth 1",                5,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 2",                6,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 3",                7,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("HiCut",                  8,      0,     60, MetaShapes::cutoff),
-    ranged ("Mix",                    9,      0,    100, MetaShapes::percent),
-    ranged ("Output Level",          10,   -100,     12, MetaShapes::gainDb),
-    ranged ("Delay Time 1",          11,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 2",          12,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 3",          13,    100,  50000, MetaShapes::millisecondsThousandths),
-    choice ("Golden Ratio",          14, MetaLabels::offOn),
-    choice ("PhaRev",                15, MetaLabels::offOn),
-    ranged ("Feedback",              16,   -100,    100, MetaShapes::number),
-    ranged ("Feedback HiCut",        17,      0,     60, MetaShapes::cutoff),
-    ranged ("Vib Ramp Time",         18,      0,    100, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_CHORUS_PRESET
 };
 } // namespace TAVRILMINI
 
 namespace BEXLINMINI
 {
 constinit const tVZQSpecProp RouterMetaPreset[] {
-    ranged ("In Level Bypassed",                    0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",                   1,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry Bypassed",                    2, MetaLabels::offOn),
-    ranged ("FX chain mix Bypassed",                3,      0,    100, MetaShapes::percentPlain),
-    ranged ("In Level",                             4,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",                 5,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry (while effect is engaged)",   6, MetaLabels::offOn),
-    ranged ("FX chain mix UnBypassed",              7,      0,    100, MetaShapes::percentPlain),
-    ranged ("FX level",                             8,   -100,      0, MetaShapes::levelDb),
-    endOfTable(),
+    META_COMPACT_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp ChorusMetaPreset[] {
-    choice ("Modulation Type",        0, MetaLabels::modulationType),
-    choice ("Modulation Active",      1, MetaLabels::offOn),
-    ranged ("Through-Zero-Flanger",   2,      0,   1023, MetaShapes::linearGain),
-    choice ("LFO Waveform",           3, MetaLabels::lfoWaveform),
-    ranged ("Speed",                  4,      7,    208, MetaShapes::speed),
-    ranged ("Depth 1",                5,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 2",                6,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 3",                7,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("HiCut",                  8,      0,     60, MetaShapes::cutoff),
-    ranged ("Mix",                    9,      0,    100, MetaShapes::percent),
-    ranged ("Output Level",          10,   -100,     12, MetaShapes::gainDb),
-    ranged ("Delay Time 1",          11,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 2",          12,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 3",          13,    100,  50000, MetaShapes::millisecondsThousandths),
-    choice ("Golden Ratio",          14, MetaLabels::offOn),
-    choice ("PhaRev",                15, MetaLabels::offOn),
-    ranged ("Feedback",              16,   -100,    100, MetaShapes::number),
-    ranged ("Feedback HiCut",        17,      0,     60, MetaShapes::cutoff),
-    ranged ("Vib Ramp Time",         18,      0,    100, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_CHORUS_PRESET
 };
 } // namespace BEXLINMINI
 
 namespace MURLOMINI
 {
 constinit const tVZQSpecProp RouterMetaPreset[] {
-    ranged ("In Level Bypassed",                    0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",                   1,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry Bypassed",                    2, MetaLabels::offOn),
-    ranged ("FX chain mix Bypassed",                3,      0,    100, MetaShapes::percentPlain),
-    ranged ("In Level",                             4,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",                 5,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry (while effect is engaged)",   6, MetaLabels::offOn),
-    ranged ("FX chain mix UnBypassed",              7,      0,    100, MetaShapes::percentPlain),
-    ranged ("FX level",                             8,   -100,      0, MetaShapes::levelDb),
-    endOfTable(),
+    META_COMPACT_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp ChorusMetaPreset[] {
-    choice ("Modulation Type",        0, MetaLabels::modulationType),
-    choice ("Modulation Active",      1, MetaLabels::offOn),
-    ranged ("Through-Zero-Flanger",   2,      0,   1023, MetaShapes::linearGain),
-    choice ("LFO Waveform",           3, MetaLabels::lfoWaveform),
-    ranged ("Speed",                  4,      7,    208, MetaShapes::speed),
-    ranged ("Depth 1",                5,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 2",                6,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 3",                7,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("HiCut",                  8,      0,     60, MetaShapes::cutoff),
-    ranged ("Mix",                    9,      0,    100, MetaShapes::percent),
-    ranged ("Output Level",          10,   -100,     12, MetaShapes::gainDb),
-    ranged ("Delay Time 1",          11,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 2",          12,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 3",          13,    100,  50000, MetaShapes::millisecondsThousandths),
-    choice ("Golden Ratio",          14, MetaLabels::offOn),
-    choice ("PhaRev",                15, MetaLabels::offOn),
-    ranged ("Feedback",              16,   -100,    100, MetaShapes::number),
-    ranged ("Feedback HiCut",        17,      0,     60, MetaShapes::cutoff),
-    ranged ("Vib Ramp Time",         18,      0,    100, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_CHORUS_PRESET
 };
 } // namespace MURLOMINI
 
 namespace PLRMINI
 {
 constinit const tVZQSpecProp RouterMetaPreset[] {
-    ranged ("In Level Bypassed",                    0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",                   1,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry Bypassed",                    2, MetaLabels::offOn),
-    ranged ("FX chain mix Bypassed",                3,      0,    100, MetaShapes::percentPlain),
-    ranged ("In Level",                             4,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",                 5,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry (while effect is engaged)",   6, MetaLabels::offOn),
-    ranged ("FX chain mix UnBypassed",              7,      0,    100, MetaShapes::percentPlain),
-    ranged ("FX level",                             8,   -100,      0, MetaShapes::levelDb),
-    endOfTable(),
+    META_COMPACT_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp ChorusMetaPreset[] {
-    choice ("Modulation Type",        0, MetaLabels::modulationType),
-    choice ("Modulation Active",      1, MetaLabels::offOn),
-    ranged ("Through-Zero-Flanger",   2,      0,   1023, MetaShapes::linearGain),
-    choice ("LFO Waveform",           3, MetaLabels::lfoWaveform),
-    ranged ("Speed",                  4,      7,    208, MetaShapes::speed),
-    ranged ("Depth 1",                5,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 2",                6,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 3",                7,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("HiCut",                  8,      0,     60, MetaShapes::cutoff),
-    ranged ("Mix",                    9,      0,    100, MetaShapes::percent),
-    ranged ("Output Level",          10,   -100,     12, MetaShapes::gainDb),
-    ranged ("Delay Time 1",          11,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 2",          12,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 3",          13,    100,  50000, MetaShapes::millisecondsThousandths),
-    choice ("Golden Ratio",          14, MetaLabels::offOn),
-    choice ("PhaRev",                15, MetaLabels::offOn),
-    ranged ("Feedback",              16,   -100,    100, MetaShapes::number),
-    ranged ("Feedback HiCut",        17,      0,     60, MetaShapes::cutoff),
-    ranged ("Vib Ramp Time",         18,      0,    100, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_CHORUS_PRESET
 };
 
 constinit const tVZQSpecProp ReverbMetaPreset[] {
-    ranged ("Decay",               0,     20,  20000, MetaShapes::seconds),
-    ranged ("PreDelayShort",       1,      0,    500, MetaShapes::milliseconds),
-    ranged ("PreDelayLong",        2,      0,   2000, MetaShapes::milliseconds),
-    ranged ("Diffuse",             3,      0,    100, MetaShapes::percent),
-    ranged ("LoColor",             4,    -24,     24, MetaShapes::gainDb),
-    ranged ("HiColor",             5,    -24,     24, MetaShapes::gainDb),
-    ranged ("HiFactor",            6,     10,   1000, MetaShapes::numberHundredths),
-    ranged ("Reserved",            7,      0,      0, MetaShapes::number),
-    choice ("Mod On/off",          8, MetaLabels::offOn),
-    ranged ("Modulation Rate",     9,     10,   1000, MetaShapes::numberHundredths),
-    ranged ("Modulation Depth",   10,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Early",              11,    -49,      0, MetaShapes::levelHalfDb),
-    ranged ("Reverb",             12,    -49,      0, MetaShapes::levelHalfDb),
-    ranged ("Dry",                13,    -49,      0, MetaShapes::levelHalfDb),
-    choice ("RevType",            14, MetaLabels::reverbType),
-    choice ("Dynamix Mode",       15, MetaLabels::dynamixMode),
-    ranged ("Dynamix Threshold",  16,    -49,      0, MetaShapes::levelHalfDb),
-    ranged ("Dynamix Damp",       17,    -49,      0, MetaShapes::levelHalfDb),
-    ranged ("Dynamix attack",     18,      0,   1000, MetaShapes::milliseconds),
-    ranged ("Dynamix Relase",     19,     20,  20000, MetaShapes::seconds),
-    ranged ("Reserved",           20,      0,      0, MetaShapes::number),
-    endOfTable(),
+    META_PLR_REVERB_PRESET
 };
 } // namespace PLRMINI
 
 namespace TAVRIL
 {
 constinit const tVZQSpecProp ChorusMetaPreset[] {
-    choice ("Modulation Type",        0, MetaLabels::modulationType),
-    choice ("Modulation Active",      1, MetaLabels::offOn),
-    ranged ("Through-Zero-Flanger",   2,      0,   1023, MetaShapes::linearGain),
-    choice ("LFO Waveform",           3, MetaLabels::lfoWaveform),
-    ranged ("Speed",                  4,      7,    208, MetaShapes::speed),
-    ranged ("Depth 1",                5,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 2",                6,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 3",                7,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("HiCut",                  8,      0,     60, MetaShapes::cutoff),
-    ranged ("Mix",                    9,      0,    100, MetaShapes::percent),
-    ranged ("Output Level",          10,   -100,     12, MetaShapes::gainDb),
-    ranged ("Delay Time 1",          11,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 2",          12,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 3",          13,    100,  50000, MetaShapes::millisecondsThousandths),
-    choice ("Golden Ratio",          14, MetaLabels::offOn),
-    choice ("PhaRev",                15, MetaLabels::offOn),
-    ranged ("Feedback",              16,   -100,    100, MetaShapes::number),
-    ranged ("Feedback HiCut",        17,      0,     60, MetaShapes::cutoff),
-    ranged ("Vib Ramp Time",         18,      0,    100, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_CHORUS_PRESET
 };
 
 constinit const tVZQSpecProp RouterMetaPreset[] {
-    ranged ("In Level Bypassed",                    0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",                   1,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry Bypassed",                    2, MetaLabels::offOn),
-    ranged ("FX chain mix Bypassed",                3,      0,    100, MetaShapes::percentPlain),
-    ranged ("In Level",                             4,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",                 5,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry (while effect is engaged)",   6, MetaLabels::offOn),
-    ranged ("FX chain mix UnBypassed",              7,      0,    100, MetaShapes::percentPlain),
-    ranged ("(Reserved)",                           8,      0,      0, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_ROUTER_PRESET
 };
 } // namespace TAVRIL
 
 namespace BEXLIN
 {
 constinit const tVZQSpecProp ChorusMetaPreset[] {
-    choice ("Modulation Type",        0, MetaLabels::modulationType),
-    choice ("Modulation Active",      1, MetaLabels::offOn),
-    ranged ("Through-Zero-Flanger",   2,      0,   1023, MetaShapes::linearGain),
-    choice ("LFO Waveform",           3, MetaLabels::lfoWaveform),
-    ranged ("Speed",                  4,      7,    208, MetaShapes::speed),
-    ranged ("Depth 1",                5,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 2",                6,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 3",                7,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("HiCut",                  8,      0,     60, MetaShapes::cutoff),
-    ranged ("Mix",                    9,      0,    100, MetaShapes::percent),
-    ranged ("Output Level",          10,   -100,     12, MetaShapes::gainDb),
-    ranged ("Delay Time 1",          11,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 2",          12,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 3",          13,    100,  50000, MetaShapes::millisecondsThousandths),
-    choice ("Golden Ratio",          14, MetaLabels::offOn),
-    choice ("PhaRev",                15, MetaLabels::offOn),
-    ranged ("Feedback",              16,   -100,    100, MetaShapes::number),
-    ranged ("Feedback HiCut",        17,      0,     60, MetaShapes::cutoff),
-    ranged ("Vib Ramp Time",         18,      0,    100, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_CHORUS_PRESET
 };
 
 constinit const tVZQSpecProp RouterMetaPreset[] {
-    ranged ("In Level Bypassed",                    0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",                   1,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry Bypassed",                    2, MetaLabels::offOn),
-    ranged ("FX chain mix Bypassed",                3,      0,    100, MetaShapes::percentPlain),
-    ranged ("In Level",                             4,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",                 5,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry (while effect is engaged)",   6, MetaLabels::offOn),
-    ranged ("FX chain mix UnBypassed",              7,      0,    100, MetaShapes::percentPlain),
-    ranged ("(Reserved)",                           8,      0,      0, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_ROUTER_PRESET
 };
 } // namespace BEXLIN
 
 namespace MURLO
 {
 constinit const tVZQSpecProp ChorusMetaPreset[] {
-    choice ("Modulation Type",        0, MetaLabels::modulationType),
-    choice ("Modulation Active",      1, MetaLabels::offOn),
-    ranged ("Through-Zero-Flanger",   2,      0,   1023, MetaShapes::linearGain),
-    choice ("LFO Waveform",           3, MetaLabels::lfoWaveform),
-    ranged ("Speed",                  4,      7,    208, MetaShapes::speed),
-    ranged ("Depth 1",                5,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 2",                6,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 3",                7,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("HiCut",                  8,      0,     60, MetaShapes::cutoff),
-    ranged ("Mix",                    9,      0,    100, MetaShapes::percent),
-    ranged ("Output Level",          10,   -100,     12, MetaShapes::gainDb),
-    ranged ("Delay Time 1",          11,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 2",          12,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 3",          13,    100,  50000, MetaShapes::millisecondsThousandths),
-    choice ("Golden Ratio",          14, MetaLabels::offOn),
-    choice ("PhaRev",                15, MetaLabels::offOn),
-    ranged ("Feedback",              16,   -100,    100, MetaShapes::number),
-    ranged ("Feedback HiCut",        17,      0,     60, MetaShapes::cutoff),
-    ranged ("Vib Ramp Time",         18,      0,    100, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_CHORUS_PRESET
 };
 
 constinit const tVZQSpecProp RouterMetaPreset[] {
-    ranged ("In Level Bypassed",                    0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",                   1,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry Bypassed",                    2, MetaLabels::offOn),
-    ranged ("FX chain mix Bypassed",                3,      0,    100, MetaShapes::percentPlain),
-    ranged ("In Level",                             4,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",                 5,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry (while effect is engaged)",   6, MetaLabels::offOn),
-    ranged ("FX chain mix UnBypassed",              7,      0,    100, MetaShapes::percentPlain),
-    ranged ("(Reserved)",                           8,      0,      0, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_ROUTER_PRESET
 };
 } // namespace MURLO
 
 namespace ZUNKA
 {
 constinit const tVZQSpecProp ChorusMetaPreset[] {
-    choice ("Modulation Type",        0, MetaLabels::modulationType),
-    choice ("Modulation Active",      1, MetaLabels::offOn),
-    ranged ("Through-Zero-Flanger",   2,      0,   1023, MetaShapes::linearGain),
-    choice ("LFO Waveform",           3, MetaLabels::lfoWaveform),
-    ranged ("Speed",                  4,      7,    208, MetaShapes::speed),
-    ranged ("Depth 1",                5,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 2",                6,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 3",                7,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("HiCut",                  8,      0,     60, MetaShapes::cutoff),
-    ranged ("Mix",                    9,      0,    100, MetaShapes::percent),
-    ranged ("Output Level",          10,   -100,     12, MetaShapes::gainDb),
-    ranged ("Delay Time 1",          11,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 2",          12,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 3",          13,    100,  50000, MetaShapes::millisecondsThousandths),
-    choice ("Golden Ratio",          14, MetaLabels::offOn),
-    choice ("PhaRev",                15, MetaLabels::offOn),
-    ranged ("Feedback",              16,   -100,    100, MetaShapes::number),
-    ranged ("Feedback HiCut",        17,      0,     60, MetaShapes::cutoff),
-    ranged ("Vib Ramp Time",         18,      0,    100, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_CHORUS_PRESET
 };
 
 constinit const tVZQSpecProp RouterMetaPreset[] {
-    ranged ("In Level Bypassed",                    0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",                   1,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry Bypassed",                    2, MetaLabels::offOn),
-    ranged ("FX chain mix Bypassed",                3,      0,    100, MetaShapes::percentPlain),
-    ranged ("In Level",                             4,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",                 5,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry (while effect is engaged)",   6, MetaLabels::offOn),
-    ranged ("FX chain mix UnBypassed",              7,      0,    100, MetaShapes::percentPlain),
-    ranged ("(Reserved)",                           8,      0,      0, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_ROUTER_PRESET
 };
 } // namespace ZUNKA
 
 namespace PLR
 {
 constinit const tVZQSpecProp ChorusMetaPreset[] {
-    choice ("Modulation Type",        0, MetaLabels::modulationType),
-    choice ("Modulation Active",      1, MetaLabels::offOn),
-    ranged ("Through-Zero-Flanger",   2,      0,   1023, MetaShapes::linearGain),
-    choice ("LFO Waveform",           3, MetaLabels::lfoWaveform),
-    ranged ("Speed",                  4,      7,    208, MetaShapes::speed),
-    ranged ("Depth 1",                5,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 2",                6,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 3",                7,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("HiCut",                  8,      0,     60, MetaShapes::cutoff),
-    ranged ("Mix",                    9,      0,    100, MetaShapes::percent),
-    ranged ("Output Level",          10,   -100,     12, MetaShapes::gainDb),
-    ranged ("Delay Time 1",          11,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 2",          12,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 3",          13,    100,  50000, MetaShapes::millisecondsThousandths),
-    choice ("Golden Ratio",          14, MetaLabels::offOn),
-    choice ("PhaRev",                15, MetaLabels::offOn),
-    ranged ("Feedback",              16,   -100,    100, MetaShapes::number),
-    ranged ("Feedback HiCut",        17,      0,     60, MetaShapes::cutoff),
-    ranged ("Vib Ramp Time",         18,      0,    100, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_CHORUS_PRESET
 };
 
 constinit const tVZQSpecProp RouterMetaPreset[] {
-    ranged ("In Level Bypassed",                    0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",                   1,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry Bypassed",                    2, MetaLabels::offOn),
-    ranged ("FX chain mix Bypassed",                3,      0,    100, MetaShapes::percentPlain),
-    ranged ("In Level",                             4,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",                 5,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry (while effect is engaged)",   6, MetaLabels::offOn),
-    ranged ("FX chain mix UnBypassed",              7,      0,    100, MetaShapes::percentPlain),
-    ranged ("(Reserved)",                           8,      0,      0, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp ReverbMetaPreset[] {
-    ranged ("Decay",               0,     20,  20000, MetaShapes::seconds),
-    ranged ("PreDelayShort",       1,      0,    500, MetaShapes::milliseconds),
-    ranged ("PreDelayLong",        2,      0,   2000, MetaShapes::milliseconds),
-    ranged ("Diffuse",             3,      0,    100, MetaShapes::percent),
-    ranged ("LoColor",             4,    -24,     24, MetaShapes::gainDb),
-    ranged ("HiColor",             5,    -24,     24, MetaShapes::gainDb),
-    ranged ("HiFactor",            6,     10,   1000, MetaShapes::numberHundredths),
-    ranged ("Reserved",            7,      0,      0, MetaShapes::number),
-    choice ("Mod On/off",          8, MetaLabels::offOn),
-    ranged ("Modulation Rate",     9,     10,   1000, MetaShapes::numberHundredths),
-    ranged ("Modulation Depth",   10,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Early",              11,    -49,      0, MetaShapes::levelHalfDb),
-    ranged ("Reverb",             12,    -49,      0, MetaShapes::levelHalfDb),
-    ranged ("Dry",                13,    -49,      0, MetaShapes::levelHalfDb),
-    choice ("RevType",            14, MetaLabels::reverbType),
-    choice ("Dynamix Mode",       15, MetaLabels::dynamixMode),
-    ranged ("Dynamix Threshold",  16,    -49,      0, MetaShapes::levelHalfDb),
-    ranged ("Dynamix Damp",       17,    -49,      0, MetaShapes::levelHalfDb),
-    ranged ("Dynamix attack",     18,      0,   1000, MetaShapes::milliseconds),
-    ranged ("Dynamix Relase",     19,     20,  20000, MetaShapes::seconds),
-    ranged ("Reserved",           20,      0,      0, MetaShapes::number),
-    endOfTable(),
+    META_PLR_REVERB_PRESET
 };
 } // namespace PLR
 
 namespace HARNEL
 {
 constinit const tVZQSpecProp ChorusMetaPreset[] {
-    choice ("Modulation Type",        0, MetaLabels::modulationType),
-    choice ("Modulation Active",      1, MetaLabels::offOn),
-    ranged ("Through-Zero-Flanger",   2,      0,   1023, MetaShapes::linearGain),
-    choice ("LFO Waveform",           3, MetaLabels::lfoWaveform),
-    ranged ("Speed",                  4,      7,    208, MetaShapes::speed),
-    ranged ("Depth 1",                5,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 2",                6,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("Depth 3",                7,      0,  10000, MetaShapes::percentHundredths),
-    ranged ("HiCut",                  8,      0,     60, MetaShapes::cutoff),
-    ranged ("Mix",                    9,      0,    100, MetaShapes::percent),
-    ranged ("Output Level",          10,   -100,     12, MetaShapes::gainDb),
-    ranged ("Delay Time 1",          11,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 2",          12,    100,  50000, MetaShapes::millisecondsThousandths),
-    ranged ("Delay Time 3",          13,    100,  50000, MetaShapes::millisecondsThousandths),
-    choice ("Golden Ratio",          14, MetaLabels::offOn),
-    choice ("PhaRev",                15, MetaLabels::offOn),
-    ranged ("Feedback",              16,   -100,    100, MetaShapes::number),
-    ranged ("Feedback HiCut",        17,      0,     60, MetaShapes::cutoff),
-    ranged ("Vib Ramp Time",         18,      0,    100, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_CHORUS_PRESET
 };
 
 constinit const tVZQSpecProp RouterMetaPreset[] {
-    ranged ("In Level Bypassed",                    0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",                   1,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry Bypassed",                    2, MetaLabels::offOn),
-    ranged ("FX chain mix Bypassed",                3,      0,    100, MetaShapes::percentPlain),
-    ranged ("In Level",                             4,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",                 5,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry (while effect is engaged)",   6, MetaLabels::offOn),
-    ranged ("FX chain mix UnBypassed",              7,      0,    100, MetaShapes::percentPlain),
-    ranged ("(Reserved)",                           8,      0,      0, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp UniVibeMetaPreset[] {
@@ -850,16 +361,7 @@ constinit const tVZQSpecProp UniVibeMetaPreset[] {
 namespace GORLIN
 {
 constinit const tVZQSpecProp RouterMetaPreset[] {
-    ranged ("In Level Bypassed",                    0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",                   1,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry Bypassed",                    2, MetaLabels::offOn),
-    ranged ("FX chain mix Bypassed",                3,      0,    100, MetaShapes::percentPlain),
-    ranged ("In Level",                             4,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",                 5,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill dry (while effect is engaged)",   6, MetaLabels::offOn),
-    ranged ("FX chain mix UnBypassed",              7,      0,    100, MetaShapes::percentPlain),
-    ranged ("(Reserved)",                           8,      0,      0, MetaShapes::number),
-    endOfTable(),
+    META_PEDAL_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp PhaserMetaPreset[] {

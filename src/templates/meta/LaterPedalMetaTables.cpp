@@ -2,6 +2,7 @@
 #include "templates/MetaTables.h"
 #include "templates/meta/MetaLabels.h"
 #include "templates/meta/MetaShapes.h"
+#include "templates/meta/SharedMetaEntries.h"
 
 using MetaShapes::choice;
 using MetaShapes::endOfTable;
@@ -12,8 +13,7 @@ using MetaShapes::ranged;
 namespace MetaModels
 {
 constinit const tVZQSpecProp AdvOctaverUpMetaStatus[] {
-    choice ("Unused",  11, MetaLabels::offOn),
-    endOfTable(),
+    META_ADV_OCTAVER_UP_STATUS
 };
 
 constinit const tVZQSpecProp OctaverUpMetaStatus[] {
@@ -37,153 +37,39 @@ constinit const tVZQSpecProp HarmonizerMetaStatus[] {
 };
 
 constinit const tVZQSpecProp SustainMetaPreset[] {
-    choice ("Enable",             0, MetaLabels::offOn),
-    ranged ("Dry Level",          1,  -1000,      0, MetaShapes::levelTenthDb),
-    ranged ("Wet Level",          2,  -1000,      0, MetaShapes::levelTenthDb),
-    ranged ("Decay",              3,     20,  20000, MetaShapes::seconds),
-    ranged ("Fade In",            4,     20,  20000, MetaShapes::seconds),
-    ranged ("Inf.Damp",           5,   -100,      0, MetaShapes::levelDbWhole),
-    choice ("Layers",             6, MetaLabels::sustainLayers),
-    choice ("Flt Lo Type",        7, MetaLabels::eqType),
-    ranged ("Flt Lo Freq",        8,      0,     60, MetaShapes::cutoff),
-    ranged ("Flt Lo Gain",        9,    -20,     20, MetaShapes::gainDb),
-    ranged ("Flt Lo BW",         10,     10,   1000, MetaShapes::numberHundredths),
-    choice ("Flt Lo Slope",      11, MetaLabels::eqSlope),
-    ranged ("Flt Lo Cut Order",  12,      1,      2, MetaShapes::number),
-    choice ("Flt Hi Type",       13, MetaLabels::eqType),
-    ranged ("Flt Hi Freq",       14,      0,     60, MetaShapes::cutoff),
-    ranged ("Flt Hi Gain",       15,    -20,     20, MetaShapes::gainDb),
-    ranged ("Flt Hi BW",         16,     10,   1000, MetaShapes::numberHundredths),
-    choice ("Flt Hi Slope",      17, MetaLabels::eqSlope),
-    ranged ("Flt Hi Cut Order",  18,      1,      2, MetaShapes::number),
-    endOfTable(),
+    META_SUSTAIN_PRESET
 };
 
 constinit const tVZQSpecProp SustainMetaStatus[] {
-    choice ("Footswitch Mode",     19, MetaLabels::latchingMomentary),
-    choice ("Footswitch State",    20, MetaLabels::footswitchState),
-    choice ("Is Algo Engaged?",    21, MetaLabels::offOn),
-    choice ("Audio Flush Toggle",  22, MetaLabels::aB),
-    endOfTable(),
+    META_SUSTAIN_STATUS
 };
 
 constinit const tVZQSpecProp RouterMetaPreset[] {
-    ranged ("In Level Bypassed",       0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",      1,   -100,      0, MetaShapes::levelDb),
-    ranged ("FX chain mix Bypassed",   2,      0,    100, MetaShapes::percent),
-    ranged ("In Level",                3,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",    4,   -100,      0, MetaShapes::levelDb),
-    ranged ("FX Chain Mix",            5,      0,    100, MetaShapes::percent),
-    ranged ("FX level",                6,   -100,      0, MetaShapes::levelDb),
-    endOfTable(),
+    META_DYNAMICS_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp ExtndRouterMetaPreset[] {
-    ranged ("In Level Bypassed",         0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",        1,   -100,      0, MetaShapes::levelDb),
-    ranged ("FX Chain Mix Bypassed",     2,      0,    100, MetaShapes::percent),
-    ranged ("In Level",                  3,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",      4,   -100,      0, MetaShapes::levelDb),
-    ranged ("FX Chain Mix UnBypassed",   5,      0,    100, MetaShapes::percent),
-    ranged ("FX Level",                  6,   -100,      0, MetaShapes::levelDb),
-    ranged ("Octaver to Effect",         7,   -100,      0, MetaShapes::levelDb),
-    ranged ("Input to Effect",           8,   -100,      0, MetaShapes::levelDb),
-    ranged ("Effect to Octaver",         9,   -100,      0, MetaShapes::levelDb),
-    ranged ("Input to Octaver",         10,   -100,      0, MetaShapes::levelDb),
-    ranged ("Octaver Out",              11,   -100,      0, MetaShapes::levelDb),
-    ranged ("Effect Out",               12,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill Dry Always",          13, MetaLabels::offOn),
-    endOfTable(),
+    META_ADV_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp AdvRouterExtTapTempoMetaPreset[] {
-    ranged ("In Level Bypassed",         0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",        1,   -100,      0, MetaShapes::levelDb),
-    ranged ("FX Chain Mix Bypassed",     2,      0,    100, MetaShapes::percent),
-    ranged ("In Level",                  3,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",      4,   -100,      0, MetaShapes::levelDb),
-    ranged ("FX Chain Mix UnBypassed",   5,      0,    100, MetaShapes::percent),
-    ranged ("FX Level",                  6,   -100,      0, MetaShapes::levelDb),
-    ranged ("Octaver to Effect",         7,   -100,      0, MetaShapes::levelDb),
-    ranged ("Input to Effect",           8,   -100,      0, MetaShapes::levelDb),
-    ranged ("Effect to Octaver",         9,   -100,      0, MetaShapes::levelDb),
-    ranged ("Input to Octaver",         10,   -100,      0, MetaShapes::levelDb),
-    ranged ("Octaver Out",              11,   -100,      0, MetaShapes::levelDb),
-    ranged ("Effect Out",               12,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill Dry Always",          13, MetaLabels::offOn),
-    endOfTable(),
+    META_ADV_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp AdvRouterGlobalTapTempoMetaPreset[] {
-    ranged ("In Level Bypassed",         0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",        1,   -100,      0, MetaShapes::levelDb),
-    ranged ("FX Chain Mix Bypassed",     2,      0,    100, MetaShapes::percent),
-    ranged ("In Level",                  3,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",      4,   -100,      0, MetaShapes::levelDb),
-    ranged ("FX Chain Mix UnBypassed",   5,      0,    100, MetaShapes::percent),
-    ranged ("FX Level",                  6,   -100,      0, MetaShapes::levelDb),
-    ranged ("Octaver to Effect",         7,   -100,      0, MetaShapes::levelDb),
-    ranged ("Input to Effect",           8,   -100,      0, MetaShapes::levelDb),
-    ranged ("Effect to Octaver",         9,   -100,      0, MetaShapes::levelDb),
-    ranged ("Input to Octaver",         10,   -100,      0, MetaShapes::levelDb),
-    ranged ("Octaver Out",              11,   -100,      0, MetaShapes::levelDb),
-    ranged ("Effect Out",               12,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill Dry Always",          13, MetaLabels::offOn),
-    endOfTable(),
+    META_ADV_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp AdvRouterVirDSMetaPreset[] {
-    ranged ("In Level Bypassed",         0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",        1,   -100,      0, MetaShapes::levelDb),
-    ranged ("FX Chain Mix Bypassed",     2,      0,    100, MetaShapes::percent),
-    ranged ("In Level",                  3,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",      4,   -100,      0, MetaShapes::levelDb),
-    ranged ("FX Chain Mix UnBypassed",   5,      0,    100, MetaShapes::percent),
-    ranged ("FX Level",                  6,   -100,      0, MetaShapes::levelDb),
-    ranged ("Octaver to Effect",         7,   -100,      0, MetaShapes::levelDb),
-    ranged ("Input to Effect",           8,   -100,      0, MetaShapes::levelDb),
-    ranged ("Effect to Octaver",         9,   -100,      0, MetaShapes::levelDb),
-    ranged ("Input to Octaver",         10,   -100,      0, MetaShapes::levelDb),
-    ranged ("Octaver Out",              11,   -100,      0, MetaShapes::levelDb),
-    ranged ("Effect Out",               12,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill Dry Always",          13, MetaLabels::offOn),
-    endOfTable(),
+    META_ADV_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp AdvRouterExtTTVirDSMetaPreset[] {
-    ranged ("In Level Bypassed",         0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",        1,   -100,      0, MetaShapes::levelDb),
-    ranged ("FX Chain Mix Bypassed",     2,      0,    100, MetaShapes::percent),
-    ranged ("In Level",                  3,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",      4,   -100,      0, MetaShapes::levelDb),
-    ranged ("FX Chain Mix UnBypassed",   5,      0,    100, MetaShapes::percent),
-    ranged ("FX Level",                  6,   -100,      0, MetaShapes::levelDb),
-    ranged ("Octaver to Effect",         7,   -100,      0, MetaShapes::levelDb),
-    ranged ("Input to Effect",           8,   -100,      0, MetaShapes::levelDb),
-    ranged ("Effect to Octaver",         9,   -100,      0, MetaShapes::levelDb),
-    ranged ("Input to Octaver",         10,   -100,      0, MetaShapes::levelDb),
-    ranged ("Octaver Out",              11,   -100,      0, MetaShapes::levelDb),
-    ranged ("Effect Out",               12,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill Dry Always",          13, MetaLabels::offOn),
-    endOfTable(),
+    META_ADV_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp AdvRouterMetaPreset[] {
-    ranged ("In Level Bypassed",         0,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level Bypassed",        1,   -100,      0, MetaShapes::levelDb),
-    ranged ("FX Chain Mix Bypassed",     2,      0,    100, MetaShapes::percent),
-    ranged ("In Level",                  3,   -100,      0, MetaShapes::levelDb),
-    ranged ("Out Level UnBypassed",      4,   -100,      0, MetaShapes::levelDb),
-    ranged ("FX Chain Mix UnBypassed",   5,      0,    100, MetaShapes::percent),
-    ranged ("FX Level",                  6,   -100,      0, MetaShapes::levelDb),
-    ranged ("Octaver to Effect",         7,   -100,      0, MetaShapes::levelDb),
-    ranged ("Input to Effect",           8,   -100,      0, MetaShapes::levelDb),
-    ranged ("Effect to Octaver",         9,   -100,      0, MetaShapes::levelDb),
-    ranged ("Input to Octaver",         10,   -100,      0, MetaShapes::levelDb),
-    ranged ("Octaver Out",              11,   -100,      0, MetaShapes::levelDb),
-    ranged ("Effect Out",               12,   -100,      0, MetaShapes::levelDb),
-    choice ("Kill Dry Always",          13, MetaLabels::offOn),
-    endOfTable(),
+    META_ADV_ROUTER_PRESET
 };
 
 constinit const tVZQSpecProp ExtndRouterMetaStatus[] {

@@ -2,6 +2,7 @@
 #include "templates/MetaTables.h"
 #include "templates/meta/MetaLabels.h"
 #include "templates/meta/MetaShapes.h"
+#include "templates/meta/SharedMetaEntries.h"
 
 using MetaShapes::choice;
 using MetaShapes::endOfTable;
@@ -161,8 +162,7 @@ constinit const tVZQSpecProp AdvOctaverUpMetaPreset[] {
 };
 
 constinit const tVZQSpecProp AdvOctaverUpMetaStatus[] {
-    choice ("Unused",  11, MetaLabels::offOn),
-    endOfTable(),
+    META_ADV_OCTAVER_UP_STATUS
 };
 
 constinit const tVZQSpecProp OctaverMetaStatus[] {
@@ -447,11 +447,7 @@ constinit const tVZQSpecProp compressorMetaStatus[] {
 };
 
 constinit const tVZQSpecProp limiterMetaPreset[] {
-    ranged ("Limiter Attack",      0,      0,     10, MetaShapes::millisecondsTenths),
-    ranged ("Limiter Release",     1,      0,    500, MetaShapes::millisecondsOneDecimal),
-    ranged ("Limiter Threshold",   2,    -30,     11, MetaShapes::gainDbOneDecimal),
-    choice ("Enable/disable",      3, MetaLabels::offOn),
-    endOfTable(),
+    META_LIMITER_PRESET
 };
 
 constinit const tVZQSpecProp limiterMetaStatus[] {
@@ -602,34 +598,11 @@ constinit const tVZQSpecProp OctaverMetaPreset[] {
 };
 
 constinit const tVZQSpecProp SustainMetaPreset[] {
-    choice ("Enable",             0, MetaLabels::offOn),
-    ranged ("Dry Level",          1,  -1000,      0, MetaShapes::levelTenthDb),
-    ranged ("Wet Level",          2,  -1000,      0, MetaShapes::levelTenthDb),
-    ranged ("Decay",              3,     20,  20000, MetaShapes::seconds),
-    ranged ("Fade In",            4,     20,  20000, MetaShapes::seconds),
-    ranged ("Inf.Damp",           5,   -100,      0, MetaShapes::levelDbWhole),
-    choice ("Layers",             6, MetaLabels::sustainLayers),
-    choice ("Flt Lo Type",        7, MetaLabels::eqType),
-    ranged ("Flt Lo Freq",        8,      0,     60, MetaShapes::cutoff),
-    ranged ("Flt Lo Gain",        9,    -20,     20, MetaShapes::gainDb),
-    ranged ("Flt Lo BW",         10,     10,   1000, MetaShapes::numberHundredths),
-    choice ("Flt Lo Slope",      11, MetaLabels::eqSlope),
-    ranged ("Flt Lo Cut Order",  12,      1,      2, MetaShapes::number),
-    choice ("Flt Hi Type",       13, MetaLabels::eqType),
-    ranged ("Flt Hi Freq",       14,      0,     60, MetaShapes::cutoff),
-    ranged ("Flt Hi Gain",       15,    -20,     20, MetaShapes::gainDb),
-    ranged ("Flt Hi BW",         16,     10,   1000, MetaShapes::numberHundredths),
-    choice ("Flt Hi Slope",      17, MetaLabels::eqSlope),
-    ranged ("Flt Hi Cut Order",  18,      1,      2, MetaShapes::number),
-    endOfTable(),
+    META_SUSTAIN_PRESET
 };
 
 constinit const tVZQSpecProp SustainMetaStatus[] {
-    choice ("Footswitch Mode",     19, MetaLabels::latchingMomentary),
-    choice ("Footswitch State",    20, MetaLabels::footswitchState),
-    choice ("Is Algo Engaged?",    21, MetaLabels::offOn),
-    choice ("Audio Flush Toggle",  22, MetaLabels::aB),
-    endOfTable(),
+    META_SUSTAIN_STATUS
 };
 
 constinit const tVZQSpecProp qv4715DelayMetaPreset[] {
