@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <limits>
 #include <new>
 
 namespace framework::serializer
@@ -11,8 +10,6 @@ namespace framework::serializer
 
 namespace
 {
-constexpr std::uint32_t maxLength = std::numeric_limits<std::uint32_t>::max();
-
 // Bytes taken by a compact number whose first byte carries `code` in its low two bits.
 constexpr std::size_t compactLengthForCode (unsigned code) noexcept
 {
@@ -32,21 +29,6 @@ constexpr std::size_t compactUintLength (std::uint32_t value) noexcept
 }
 } // namespace
 
-SerializerBinary::SerializerBinary (std::uint32_t size)
-    : buffer (size)
-{
-}
-
-SerializerBinary::SerializerBinary (const std::uint8_t* bytes, std::size_t length)
-{
-    length = std::min<std::size_t> (length, maxLength);
-    if (bytes == nullptr)
-        length = 0;
-    buffer.assign (bytes, bytes + length);
-    receivedLength = static_cast<std::uint32_t> (length);
-}
-
-//==============================================================================
 void SerializerBinary::ensureRoom (std::size_t count)
 {
     const std::size_t capacity = buffer.size();
@@ -176,29 +158,6 @@ SerializerBinary& SerializerBinary::operator<< (std::string_view value)
 }
 
 //==============================================================================
-std::uint32_t SerializerBinary::getRemaining() const noexcept
-{
-    const auto limit = getReadLimit();
-    return readPosition < limit ? limit - readPosition : 0;
-}
-
-void SerializerBinary::setReadPosition (std::uint32_t position) const noexcept
-{
-    readPosition = position;
-    malformed = false;
-}
-
-void SerializerBinary::setWriteLength (std::uint32_t length) noexcept
-{
-    writeLength = std::min (length, getCapacity());
-}
-
-void SerializerBinary::markMalformed() const noexcept
-{
-    malformed = true;
-    readPosition = std::max (readPosition, getReadLimit());
-}
-
 const std::uint8_t* SerializerBinary::take (std::size_t count) const noexcept
 {
     if (malformed || count > getRemaining())
@@ -303,17 +262,6 @@ const SerializerBinary& SerializerBinary::operator>> (std::string& value) const
     else
         value.assign (reinterpret_cast<const char*> (bytes), length);
     return *this;
-}
-
-std::uint32_t SerializerBinary::readElementCount() const
-{
-    const auto count = readUint();
-    if (count > getRemaining())
-    {
-        markMalformed();
-        return 0;
-    }
-    return count;
 }
 
 } // namespace framework::serializer

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <system_error>
 
 namespace framework::serializer
@@ -12,7 +11,6 @@ namespace framework::serializer
 
 namespace
 {
-constexpr std::uint32_t maxLength = std::numeric_limits<std::uint32_t>::max();
 constexpr char separator = '#';
 
 // Leading white space, an optional sign, then decimal digits up to the first other character;
@@ -31,20 +29,6 @@ std::uint64_t parseDecimal (std::string_view token, bool& negative)
     return value;
 }
 } // namespace
-
-SerializerText::SerializerText (std::uint32_t size)
-    : buffer (size)
-{
-}
-
-SerializerText::SerializerText (const std::uint8_t* bytes, std::size_t length)
-{
-    length = std::min<std::size_t> (length, maxLength);
-    if (bytes == nullptr)
-        length = 0;
-    buffer.assign (bytes, bytes + length);
-    receivedLength = static_cast<std::uint32_t> (length);
-}
 
 bool SerializerText::addStringAndSeparator (std::string_view token)
 {
@@ -163,41 +147,6 @@ const SerializerText& SerializerText::operator>> (std::string& value) const
 {
     value = readNextString();
     return *this;
-}
-
-std::uint32_t SerializerText::readElementCount() const
-{
-    std::uint32_t count = 0;
-    *this >> count;
-    if (count > getRemaining())
-    {
-        markMalformed();
-        return 0;
-    }
-    return count;
-}
-
-std::uint32_t SerializerText::getRemaining() const noexcept
-{
-    const auto limit = getReadLimit();
-    return readPosition < limit ? limit - readPosition : 0;
-}
-
-void SerializerText::setReadPosition (std::uint32_t position) const noexcept
-{
-    readPosition = position;
-    malformed = false;
-}
-
-void SerializerText::setWriteLength (std::uint32_t length) noexcept
-{
-    writeLength = std::min (length, getCapacity());
-}
-
-void SerializerText::markMalformed() const noexcept
-{
-    malformed = true;
-    readPosition = std::max (readPosition, getReadLimit());
 }
 
 } // namespace framework::serializer
