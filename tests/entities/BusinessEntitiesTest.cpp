@@ -1,0 +1,133 @@
+#include "entities/BusinessEntities.h"
+#include "entities/JsonText.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+TEST (SegmentKind, FromTheSegmentText)
+{
+    const std::pair<const char*, int> cases[] = {
+        { "guitar", SegmentKind::guitar },
+        { "bass guitar", SegmentKind::guitar },
+        { "BASS", SegmentKind::bass },
+        { "Electric Guitar", SegmentKind::guitar },
+        { "Keys", SegmentKind::none },
+        { "", SegmentKind::none },
+    };
+
+    for (const auto& [text, kind] : cases)
+    {
+        BE_Sonoplate preset;
+        preset.segment = text;
+        preset.updateSegmentKind();
+        EXPECT_EQ (preset.segmentKind, kind) << text;
+    }
+}
+
+TEST (BE_Artist, CanBeEditedOnlyForPositiveArguments)
+{
+    const std::pair<int, bool> cases[] = { { 2, true }, { 1, true }, { 0, false }, { -1, false } };
+
+    for (const auto& [argument, expected] : cases)
+    {
+        const BE_Artist::Ptr artist = new BE_Artist ("07", "Name", "", {}, 0, "", argument);
+        EXPECT_EQ (artist->canBeEdited, expected) << argument;
+        EXPECT_EQ (artist->creatorId, "07");
+        EXPECT_FALSE (artist->initialized);
+        EXPECT_EQ (artist->segmentKind, 0);
+    }
+}
+
+TEST (BE_Base, ImageDirStaysInsideTheImageFolder)
+{
+    const auto previous = BE_Base::imageDir;
+    BE_Base::imageDir = "/cache/img";
+
+    const std::pair<const char*, const char*> cases[] = {
+        { "", "/cache/img/" },
+        { "photo.png", "/cache/img/photo.png" },
+        { "logo_sizelarge.dark.png", "/cache/img/logo_sizelarge.dark.png" },
+        { "../secret", "/cache/img/" },
+        { "..", "/cache/img/" },
+        { "a/b.png", "/cache/img/" },
+        { "a\\b.png", "/cache/img/" },
+        { "a\nb.png", "/cache/img/" },
+    };
+
+    for (const auto& [name, path] : cases)
+        EXPECT_EQ (BE_Base::addImageDir (name), path) << name;
+
+    BE_Base::imageDir = previous;
+}
+
+BE_Sonoplate::Ptr makePreset (const char* id, int effectId, const char* name, std::vector<unsigned char> data)
+{
+    BE_Sonoplate::Ptr preset = new BE_Sonoplate();
+    preset->id = id;
+    preset->effectId = effectId;
+    preset->artistId = "12";
+    preset->modelId = 5;
+    preset->sonoplateEffectName = "T";
+    preset->name = name;
+    preset->data = juce::MemoryBlock (data.data(), data.size());
+    return preset;
+}
+
+TEST (BE_Sonoplate, ExportDocumentHasItsFixedForm)
+{
+    EXPECT_EQ (makePreset ("A1", 7, "N", { 0x00, 0xff })->toImportExportJson(),
+               R"({ "sonoplateId" : "A1", "effectId" : "7", "artistId" : "12", "midiId" : "5", )"
+               R"("sonoplateEffectTemplate" : "T", "sonoplateName" : "N", "description" : "", "sonoplateData" : "00ff" })");
+
+    const auto empty = makePreset ("A1", -3, "N", {})->toImportExportJson();
+    EXPECT_TRUE (empty.endsWith (R"("sonoplateData" : "" })")) << empty;
+    EXPECT_TRUE (empty.contains (R"("effectId" : "-3")")) << empty;
+}
+
+TEST (BE_Sonoplate, ExportedNamesReadBackExactly)
+{
+    const juce::String names[] = {
+        juce::String ("say \"hi\" \\ there"),
+        juce::String ("bell") + juce::String::charToString (7) + "end",
+        juce::String ("two\nlines\r\tand\b\f"),
+        juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f" "e \xe2\x82\xac")),
+    };
+
+    for (const auto& name : names)
+    {
+        auto preset = makePreset ("A1", 7, "", { 1 });
+        preset->name = name;
+        const auto document = preset->toImportExportJson();
+        EXPECT_FALSE (document.containsAnyOf (juce::String::charToString (7) + "\n\r")) << document;
+
+        const auto parsed = juce::JSON::parse (document);
+        ASSERT_TRUE (parsed.isObject()) << document;
+        EXPECT_EQ (parsed["sonoplateName"].toString(), name);
+    }
+}
+
+TEST (JsonText, ControlCharactersUseShortFormsOrUnicodeEscapes)
+{
+    EXPECT_EQ (jsontext::quote (juce::String::charToString (7)), "\"\\u0007\"");
+    EXPECT_EQ (jsontext::quote (juce::String::charToString (0x1f)), "\"\\u001f\"");
+    EXPECT_EQ (jsontext::quote ("\t"), "\"\\t\"");
+    EXPECT_EQ (jsontext::quote ("/"), "\"/\"");
+}
+
+TEST (BE_Product, MapsAreReadAsCopies)
+{
+    BE_Effect::Ptr effect = new BE_Effect (41348, "Fx", "", "", "", "", "", "", 1);
+    BE_Product::setProductMaps ({ { 41337, { effect } } }, { { 41337, { 41348 } } });
+
+    auto effects = BE_Product::getEffectsForProduct (41337);
+    ASSERT_EQ (effects.size(), 1);
+    EXPECT_EQ (effects[0]->cmsId, 41348);
+    EXPECT_EQ (BE_Product::getEffectIdsForProduct (41337), juce::Array<int> { 41348 });
+    EXPECT_TRUE (BE_Product::getEffectIdsForProduct (1).isEmpty());
+
+    BE_Product::clearProductMaps();
+    EXPECT_TRUE (BE_Product::getEffectsForProduct (41337).isEmpty());
+    EXPECT_EQ (effects[0]->name, "Fx"); // a copy taken before the clear keeps its entities alive
+}
+} // namespace

@@ -1,0 +1,64 @@
+#include "support/juce/RecordingMessageListener.h"
+
+namespace testsupport
+{
+void RecordingMessageListener::handleMessage (const juce::Message& message)
+{
+    if (onMessage)
+        onMessage (message);
+
+    RecordedMessage record;
+    record.type = getMessageType (message);
+
+    if (auto* base = dynamic_cast<const BaseMessage*> (&message))
+        record.info = base->getInfo();
+
+    const juce::ScopedLock scoped (lock);
+    messages.push_back (std::move (record));
+}
+
+std::vector<RecordedMessage> RecordingMessageListener::getMessages() const
+{
+    const juce::ScopedLock scoped (lock);
+    return messages;
+}
+
+std::vector<int> RecordingMessageListener::getTypes() const
+{
+    const juce::ScopedLock scoped (lock);
+    std::vector<int> types;
+    for (const auto& message : messages)
+        types.push_back (message.type);
+    return types;
+}
+
+int RecordingMessageListener::countOf (int type) const
+{
+    const juce::ScopedLock scoped (lock);
+    return static_cast<int> (std::count_if (messages.begin(), messages.end(), [type] (const auto& m) { return m.type == type; }));
+}
+
+void RecordingMessageListener::clear()
+{
+    const juce::ScopedLock scoped (lock);
+    messages.clear();
+}
+
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return condition();
+
+        if (auto* manager = juce::MessageManager::getInstanceWithoutCreating(); manager != nullptr && manager->isThisTheMessageThread())
+            manager->runDispatchLoopUntil (5);
+        else
+            juce::Thread::sleep (5);
+    }
+
+    return true;
+}
+} // namespace testsupport

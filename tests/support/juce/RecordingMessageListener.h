@@ -1,0 +1,39 @@
+// A message listener that keeps what reached it, in order, for tests to inspect; thread-safe.
+#pragma once
+
+#include "messages/BaseMessage.h"
+
+#include <functional>
+#include <vector>
+
+namespace testsupport
+{
+struct RecordedMessage
+{
+    int type = -1;
+    juce::String info;
+};
+
+class RecordingMessageListener : public juce::MessageListener
+{
+public:
+    RecordingMessageListener() = default;
+
+    // Called for every message as it arrives, on the thread that delivers it, before it is recorded.
+    std::function<void (const juce::Message&)> onMessage;
+
+    void handleMessage (const juce::Message& message) override;
+
+    std::vector<RecordedMessage> getMessages() const;
+    std::vector<int> getTypes() const;
+    int countOf (int type) const;
+    void clear();
+
+private:
+    mutable juce::CriticalSection lock;
+    std::vector<RecordedMessage> messages;
+};
+
+// Runs the message loop in small steps until the condition holds or the time is up; whether it held.
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
+} // namespace testsupport
