@@ -15,6 +15,15 @@ bool ApplicationSpecificProductTable::matches (const Record& record, std::int32_
     return isOfThisApplication (record) && static_cast<std::int32_t> (record.midiId) == midiId;
 }
 
+const ApplicationSpecificProductTable::Record* ApplicationSpecificProductTable::findFirst (std::int32_t midiId) const
+{
+    for (const auto& record : records)
+        if (matches (record, midiId))
+            return &record;
+
+    return nullptr;
+}
+
 std::vector<std::uint16_t> ApplicationSpecificProductTable::getMidiIdsForApplication() const
 {
     std::vector<std::uint16_t> ids;
@@ -39,11 +48,8 @@ std::vector<std::int32_t> ApplicationSpecificProductTable::getExpectedCommandsTo
 
 ApplicationSpecificProductTable::Record::Requests ApplicationSpecificProductTable::getInitialRequestsToSendWhenConnected (std::int32_t midiId) const
 {
-    for (const auto& record : records)
-        if (matches (record, midiId))
-            return record.initialRequests;
-
-    return {};
+    const auto* record = findFirst (midiId);
+    return record != nullptr ? record->initialRequests : Record::Requests();
 }
 
 int ApplicationSpecificProductTable::cmsProductIdOf (int midiId) const

@@ -25,6 +25,9 @@ public:
     // Every record of this application matches; a MIDI id matches the record's 16-bit id widened
     // without sign, so negative ids and ids above 65535 match nothing.
 
+    // The first record of this application with the MIDI id, or null.
+    const Record* findFirst (std::int32_t midiId) const;
+
     // The MIDI ids this application serves, in table order, hidden records included.
     std::vector<std::uint16_t> getMidiIdsForApplication() const;
 

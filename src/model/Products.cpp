@@ -1,0 +1,288 @@
+#include "model/Products.h"
+
+#include "products/ApplicationSpecificProductDefinitions.h"
+#include "products/ProductDefinitions.h"
+#include "templates/vzq/VZQ.h"
+
+#include <limits>
+
+namespace
+{
+// An index taken unsigned, as ints: a negative index given as unsigned stays out of range (-1).
+int indexFrom (unsigned int index)
+{
+    return index <= static_cast<unsigned int> (std::numeric_limits<int>::max()) ? static_cast<int> (index) : -1;
+}
+
+// The length of one group of a modifier's value list; 0 when the modifier drives no parameter, so it
+// has no groups.
+int groupLengthOf (const Modifier& modifier)
+{
+    return modifier.maxControlledParameters > 0 ? modifier.parameters.size() / modifier.maxControlledParameters : 0;
+}
+
+int valueAt (const Modifier& modifier, juce::int64 position)
+{
+    return juce::isPositiveAndBelow (position, static_cast<juce::int64> (modifier.parameters.size()))
+               ? modifier.parameters.getReference (static_cast<int> (position)).value
+               : 0;
+}
+} // namespace
+
+Products::Products()
+    : Products (productDefinitions::ProductTable (ProductDefinitions::productsDefinitions()),
+                ApplicationSpecificProductDefinitions::applicationSpecificProductDefinitions())
+{
+}
+
+Products::Products (productDefinitions::ProductTable definitions,
+                    const std::vector<ApplicationSpecificProductDefinition>& applicationRecords,
+                    const HardwareStatusParserFactory* parserFactory)
+    : definitionTable (definitions)
+{
+    // The value converters' unit prefixes; rebuilding the table gives the same one.
+    TXT_Init();
+
+    const productDefinitions::ApplicationSpecificProductTable applicationTable (applicationRecords, definitionTable.getRecords());
+
+    for (const auto midiId : applicationTable.getMidiIdsForApplication())
+        if (const auto* definition = definitionTable.findLast (midiId))
+            products.add (std::make_unique<Product> (definitionTable, applicationTable, *definition, parserFactory));
+}
+
+Products::~Products()
+{
+    products.clear();
+}
+
+//==============================================================================
+Product* Products::getCurrentProduct()
+{
+    const juce::ScopedLock hold (lock);
+    return products[currentProductIndex];
+}
+
+SonoplateEffectSlot* Products::getSelectedSlot()
+{
+    const juce::ScopedLock hold (lock);
+    auto* product = products[currentProductIndex];
+    return product != nullptr ? product->slots[currentSlotIndex] : nullptr;
+}
+
+const Parameter* Products::findParameter (unsigned int e, unsigned int p)
+{
+    auto* slot = getSelectedSlot();
+    const auto* effect = slot != nullptr ? slot->getActiveEffect (indexFrom (e)) : nullptr;
+    return effect != nullptr ? effect->getParameter (indexFrom (p)) : nullptr;
+}
+
+//==============================================================================
+juce::String Products::getNameOfCurrentlyActiveSonoplateEffect()
+{
+    auto* slot = getSelectedSlot();
+    const auto* instance = slot != nullptr ? slot->getActiveSonoplateEffect() : nullptr;
+    return instance != nullptr ? instance->name : juce::String();
+}
+
+int Products::getParameterRangeMin (unsigned int e, unsigned int p)
+{
+    const auto* parameter = findParameter (e, p);
+    return parameter != nullptr && parameter->meta != nullptr ? parameter->meta->min : 0;
+}
+
+int Products::getParameterRangeMax (unsigned int e, unsigned int p)
+{
+    const auto* parameter = findParameter (e, p);
+    return parameter != nullptr && parameter->meta != nullptr ? parameter->meta->max : 0;
+}
+
+bool Products::isSetVisiblyByParameterValue (int e)
+{
+    auto* slot = getSelectedSlot();
+    const auto* effect = slot != nullptr ? slot->getActiveEffect (e) : nullptr;
+
+    if (effect == nullptr || effect->controllingEffect < 0 || effect->controllingParameter < 0)
+        return false;
+
+    const auto* controlling = findParameter (static_cast<unsigned int> (effect->controllingEffect),
+                                             static_cast<unsigned int> (effect->controllingParameter));
+    return controlling != nullptr && controlling->value != 0;
+}
+
+int Products::getStatusParameterAlgoId (int n)
+{
+    auto* slot = getSelectedSlot();
+    return slot != nullptr && juce::isPositiveAndBelow (n, slot->statusParametersToControl.size())
+               ? slot->statusParametersToControl.getReference (n).algorithmId
+               : 0;
+}
+
+int Products::getStatusParameterId (int n)
+{
+    auto* slot = getSelectedSlot();
+    return slot != nullptr && juce::isPositiveAndBelow (n, slot->statusParametersToControl.size())
+               ? slot->statusParametersToControl.getReference (n).parameterId
+               : 0;
+}
+
+//==============================================================================
+juce::Array<int> Products::getModifierGroupValues (const juce::String& id, int positionInGroup)
+{
+    juce::Array<int> values;
+    auto* slot = getSelectedSlot();
+    const auto* modifier = slot != nullptr ? slot->getModifier (id) : nullptr;
+
+    if (modifier == nullptr)
+        return values;
+
+    const auto groupLength = groupLengthOf (*modifier);
+
+    for (int g = 0; g < modifier->maxControlledParameters; ++g)
+        values.add (valueAt (*modifier, static_cast<juce::int64> (g) * groupLength + positionInGroup));
+
+    return values;
+}
+
+juce::Array<int> Products::getModifierFXIds (const juce::String& id)
+{
+    return getModifierGroupValues (id, 0);
+}
+
+juce::Array<int> Products::getModifierParIds (const juce::String& id)
+{
+    return getModifierGroupValues (id, 1);
+}
+
+juce::Array<float> Products::getNormalizedModifierValues (const juce::String& id)
+{
+    juce::Array<float> normalised;
+    auto* slot = getSelectedSlot();
+    const auto* modifier = slot != nullptr ? slot->getModifier (id) : nullptr;
+
+    if (modifier == nullptr)
+        return normalised;
+
+    const auto effectIds = getModifierFXIds (id);
+    const auto parameterIds = getModifierParIds (id);
+    const auto groupLength = groupLengthOf (*modifier);
+    const auto curvePoints = modifier->numberOfCurvePoints;
+
+    for (int i = 0; i < effectIds.size(); ++i)
+    {
+        const auto effectId = effectIds[i];
+        const auto parameterId = parameterIds[i];
+
+        if (effectId == -1 || parameterId == -1)
+        {
+            for (int j = 0; j < curvePoints; ++j)
+                normalised.add (-1.0f);
+
+            continue;
+        }
+
+        const juce::int64 min = getParameterRangeMin (static_cast<unsigned int> (effectId), static_cast<unsigned int> (parameterId));
+        const juce::int64 max = getParameterRangeMax (static_cast<unsigned int> (effectId), static_cast<unsigned int> (parameterId));
+
+        for (int j = 0; j < curvePoints; ++j)
+        {
+            const juce::int64 value = valueAt (*modifier, static_cast<juce::int64> (i) * groupLength + 2 + j);
+
+            // An empty range has no position on it: these values end up as ints later, never as NaN.
+            normalised.add (max != min ? static_cast<float> (value - min) / static_cast<float> (max - min) : 0.0f);
+        }
+    }
+
+    return normalised;
+}
+
+int Products::getIndexOfModifierControlledParameter (const juce::String& id, int n)
+{
+    const auto effectIds = getModifierFXIds (id);
+    const auto parameterIds = getModifierParIds (id);
+
+    if (! juce::isPositiveAndBelow (n, effectIds.size()))
+        return 0;
+
+    const auto f = effectIds[n];
+    const auto q = parameterIds[n];
+    auto* slot = getSelectedSlot();
+
+    if (slot == nullptr || f < 0 || q < 0 || f >= slot->getNumberOfEffects())
+        return 0;
+
+    const auto visibleBelow = [] (const Effect& effect, int end)
+    {
+        int count = 0;
+
+        for (int p = 0; p < juce::jmin (end, effect.parameters.size()); ++p)
+            count += effect.parameters.getReference (p).visible ? 1 : 0;
+
+        return count;
+    };
+
+    int position = 1;
+
+    for (int v = 0; v < f; ++v)
+    {
+        const auto* effect = slot->getActiveEffect (v);
+
+        if (effect == nullptr)
+            return 0;
+
+        const auto shown = effect->controllingEffect < 0 || effect->controllingParameter < 0 || isSetVisiblyByParameterValue (v);
+
+        if (shown)
+            position += visibleBelow (*effect, effect->numberOfParameters);
+    }
+
+    const auto* driven = slot->getActiveEffect (f);
+    return driven != nullptr ? position + visibleBelow (*driven, q) : 0;
+}
+
+//==============================================================================
+bool Products::setParameterValueForEffect (unsigned int e, unsigned int p, int value)
+{
+    auto* slot = getSelectedSlot();
+    auto* effect = slot != nullptr ? slot->getActiveEffect (indexFrom (e)) : nullptr;
+    const auto parameterIndex = indexFrom (p);
+
+    // Only preset parameters take target values here; status parameters come from the device.
+    if (effect == nullptr || ! juce::isPositiveAndBelow (parameterIndex, effect->numberOfParameters))
+        return false;
+
+    auto* parameter = effect->getParameter (parameterIndex);
+
+    // Without a meta entry there is no range to keep the value in.
+    if (parameter == nullptr || parameter->meta == nullptr)
+        return false;
+
+    // When min exceeds max, min wins.
+    const auto clamped = juce::jmax (juce::jmin (value, parameter->meta->max), parameter->meta->min);
+    const auto changed = parameter->value != clamped;
+    parameter->value = clamped;
+    return changed;
+}
+
+bool Products::setParameterValueForModifier (unsigned int m, unsigned int i, int value)
+{
+    auto* slot = getSelectedSlot();
+    const auto modifierIndex = indexFrom (m);
+    const auto valueIndex = indexFrom (i);
+
+    if (slot == nullptr || ! juce::isPositiveAndBelow (modifierIndex, slot->modifiers.size()))
+        return false;
+
+    const auto& named = slot->modifiers.getReference (modifierIndex);
+
+    if (! juce::isPositiveAndBelow (valueIndex, named.parameters.size()))
+        return false;
+
+    // The value goes to the first modifier with that id, so its own list bounds the write.
+    auto* target = slot->getModifier (named.id);
+
+    if (target == nullptr || ! juce::isPositiveAndBelow (valueIndex, target->parameters.size()))
+        return false;
+
+    target->parameters.getReference (valueIndex).value = value;
+    return true;
+}

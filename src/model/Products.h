@@ -1,0 +1,79 @@
+// The runtime list of every device this application supports, with the selection of the current product
+// and slot, the queries on the selected slot's active template and the writers of its target values.
+#pragma once
+
+#include "model/Product.h"
+
+#include "products/ApplicationSpecificProductDefinition.h"
+#include "products/ProductTable.h"
+
+#include <vector>
+
+/*  Built once, on the message thread, before any other thread runs; its shape never changes afterwards.
+
+    Locks: `lock` (recursive) guards currentProductIndex, currentSlotIndex and fetching the selected slot;
+    it is always released before a slot's lock is taken. Values are read and written without a lock once
+    their record is found. Every index is checked: a query that finds nothing gives its neutral answer
+    (0, -1, false, an empty text or list), a writer false. */
+class Products
+{
+public:
+    // The shipped product and application tables, no hardware-status parsers.
+    Products();
+
+    // One product per MIDI id of this application's records, in their order; an id without a record
+    // in definitions is skipped. definitions' records must outlive the list; the application records
+    // and the factory are used only while constructing.
+    Products (productDefinitions::ProductTable definitions,
+              const std::vector<ApplicationSpecificProductDefinition>& applicationRecords,
+              const HardwareStatusParserFactory* parserFactory = nullptr);
+
+    ~Products();
+
+    // The table every definition question goes to (visibility, modifier groups, per-template maxima).
+    const productDefinitions::ProductTable& getDefinitions() const { return definitionTable; }
+
+    // The selected product and slot, or null. Take the selection lock only for the fetch.
+    Product* getCurrentProduct();
+    SonoplateEffectSlot* getSelectedSlot();
+
+    // Queries on the selected slot's active template. Effect and parameter indices follow the
+    // parameter index rule (Parameters::getParameter).
+    juce::String getNameOfCurrentlyActiveSonoplateEffect();
+    int getParameterRangeMin (unsigned int e, unsigned int p);
+    int getParameterRangeMax (unsigned int e, unsigned int p);
+    // Whether effect e names a controlling parameter that holds a value other than 0.
+    bool isSetVisiblyByParameterValue (int e);
+    int getStatusParameterAlgoId (int n);
+    int getStatusParameterId (int n);
+
+    // Of the selected slot's first modifier with the id, per group: the driven effect index, the
+    // driven parameter index, and every curve point normalised to its parameter's range (-1.0 for the
+    // points of an unassigned group).
+    juce::Array<int> getModifierFXIds (const juce::String& id);
+    juce::Array<int> getModifierParIds (const juce::String& id);
+    juce::Array<float> getNormalizedModifierValues (const juce::String& id);
+    // The 1-based position of the parameter that group n drives among the visible parameters of the
+    // shown effects; 0 for an unassigned group or one that names nothing.
+    int getIndexOfModifierControlledParameter (const juce::String& id, int n);
+
+    // Stores value clamped to the parameter's range; true when the stored value changed.
+    bool setParameterValueForEffect (unsigned int e, unsigned int p, int value);
+    // Stores value unclamped as value i of the first modifier with the id of modifier m; true when
+    // written.
+    bool setParameterValueForModifier (unsigned int m, unsigned int i, int value);
+
+    juce::OwnedArray<Product> products;
+    int connectedMidiId = -1; // readers compare the low 16 bits: -1 and 0xFFFF both mean none
+    int currentProductIndex = -1;
+    int currentSlotIndex = -1;
+    juce::CriticalSection lock;
+
+private:
+    const Parameter* findParameter (unsigned int e, unsigned int p);
+    juce::Array<int> getModifierGroupValues (const juce::String& id, int positionInGroup);
+
+    productDefinitions::ProductTable definitionTable;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Products)
+};
