@@ -7,6 +7,7 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace appdatabase
 {
@@ -15,24 +16,76 @@ namespace
 constexpr int openFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
 constexpr int busyTimeoutMs = 20;
 constexpr const char* probeSql = "SELECT version FROM databaseInfo";
+
+bool probeOn (sqlite3* connection)
+{
+    return sqlite3_exec (connection, probeSql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+// Reads every page of every table and index; a page the codec cannot decode fails it.
+bool everyPageIntact (sqlite3* connection)
+{
+    sqlite3_stmt* statement = nullptr;
+    bool intact = sqlite3_prepare_v2 (connection, "PRAGMA quick_check(1)", -1, &statement, nullptr) == SQLITE_OK
+                  && sqlite3_step (statement) == SQLITE_ROW;
+
+    if (intact)
+    {
+        const auto* result = reinterpret_cast<const char*> (sqlite3_column_text (statement, 0));
+        intact = result != nullptr && std::strcmp (result, "ok") == 0;
+    }
+
+    sqlite3_finalize (statement);
+    return intact;
+}
 } // namespace
+
+class DBalSqlite3::Reconnection
+{
+public:
+    explicit Reconnection (DBalSqlite3& layerToHold)
+        : layer (layerToHold)
+    {
+        layer.connectionLock.enterWrite();
+        layer.registerLock.enter();
+
+        for (auto* query : layer.queries)
+            query->lock.enter();
+    }
+
+    ~Reconnection()
+    {
+        for (auto it = layer.queries.rbegin(); it != layer.queries.rend(); ++it)
+            (*it)->lock.exit();
+
+        layer.registerLock.exit();
+        layer.connectionLock.exitWrite();
+    }
+
+private:
+    DBalSqlite3& layer;
+
+    JUCE_DECLARE_NON_COPYABLE (Reconnection)
+};
 
 DBalSqlite3::DBalSqlite3 (const char* pathToOpen)
     : path (pathToOpen != nullptr ? pathToOpen : "")
     , pageKey (storage::configuredPageKey())
 {
-    if (openEncrypted() != nullptr)
+    const Reconnection holding (*this);
+
+    if (openEncryptedHoldingLocks() != nullptr)
         return;
 
     reopen();
     storage::pagecodec::key (db, "main", nullptr, 0);
-
-    if (probe())
-        configure();
+    acceptIfProbeSucceeds();
 }
 
 DBalSqlite3::~DBalSqlite3()
 {
+    const Reconnection holding (*this);
+
     // Query objects are members of the derived classes and are gone by now. One that lives on
     // elsewhere loses its statement and its tie to the layer, so that the connection can close.
     finalizeQueries();
@@ -49,19 +102,26 @@ DBalSqlite3::~DBalSqlite3()
 
 sqlite3* DBalSqlite3::openEncrypted()
 {
+    const Reconnection holding (*this);
+    return openEncryptedHoldingLocks();
+}
+
+sqlite3* DBalSqlite3::openEncryptedHoldingLocks()
+{
     reopen();
-    const bool opened = keyWithPageKey() && probe();
 
-    if (opened)
-        configure();
+    if (! keyWithPageKey())
+        return nullptr;
 
-    prepareQueries();
-    return opened ? db : nullptr;
+    acceptIfProbeSucceeds();
+    return contentDatabase ? db : nullptr;
 }
 
 bool DBalSqlite3::encrypt()
 {
-    if (openEncrypted() != nullptr)
+    const Reconnection holding (*this);
+
+    if (openEncryptedHoldingLocks() != nullptr)
         return true;
 
     reopen();
@@ -75,20 +135,51 @@ bool DBalSqlite3::encrypt()
         encrypted = sqlite3_exec (db, "VACUUM;", nullptr, nullptr, nullptr) == SQLITE_OK;
     }
 
-    if (probe())
-        configure();
-
-    prepareQueries();
+    acceptIfProbeSucceeds();
     return encrypted;
 }
 
-void DBalSqlite3::registerQuery (request::QueryBase& query)
+bool DBalSqlite3::opensAsContentDatabase (const juce::File& file, bool checkEveryPage)
 {
-    queries.push_back (&query);
+    if (! file.existsAsFile())
+        return false;
+
+    const auto key = storage::configuredPageKey();
+    const auto pathText = file.getFullPathName();
+
+    for (const bool keyed : { true, false })
+    {
+        sqlite3* connection = nullptr;
+        bool opened = sqlite3_open_v2 (pathText.toRawUTF8(), &connection, SQLITE_OPEN_READWRITE, storage::pagecodec::vfsName()) == SQLITE_OK;
+
+        if (opened)
+            opened = storage::pagecodec::key (connection, "main", keyed ? key.data() : nullptr, keyed ? (int) key.size() : 0) == SQLITE_OK
+                     && probeOn (connection) && (! checkEveryPage || everyPageIntact (connection));
+
+        sqlite3_close_v2 (connection);
+
+        if (opened)
+            return true;
+    }
+
+    return false;
+}
+
+int DBalSqlite3::execute (const char* sql)
+{
+    return withConnection ([sql] (sqlite3* connection)
+                           { return sqlite3_exec (connection, sql, nullptr, nullptr, nullptr); });
+}
+
+std::vector<const request::QueryBase*> DBalSqlite3::getRegisteredQueries() const
+{
+    const juce::ScopedLock registering (registerLock);
+    return { queries.begin(), queries.end() };
 }
 
 void DBalSqlite3::unregisterQuery (request::QueryBase& query)
 {
+    const juce::ScopedLock registering (registerLock);
     queries.erase (std::remove (queries.begin(), queries.end(), &query), queries.end());
 }
 
@@ -106,6 +197,8 @@ void DBalSqlite3::prepareQueries()
 
 void DBalSqlite3::close()
 {
+    contentDatabase = false;
+
     if (db == nullptr)
         return;
 
@@ -135,7 +228,7 @@ bool DBalSqlite3::keyWithPageKey()
 
 bool DBalSqlite3::probe()
 {
-    return sqlite3_exec (db, probeSql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return probeOn (db);
 }
 
 void DBalSqlite3::configure()
@@ -146,5 +239,18 @@ void DBalSqlite3::configure()
     // Every page read from the file is decrypted; a cache that holds the whole content database keeps
     // that cost to the first read of each page.
     sqlite3_exec (db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+}
+
+// A connection that is no content database (absent, damaged, under another key) gets no statements:
+// every query object stays inert on it, also the ones that would need no table.
+void DBalSqlite3::acceptIfProbeSucceeds()
+{
+    contentDatabase = probe();
+
+    if (! contentDatabase)
+        return;
+
+    configure();
+    prepareQueries();
 }
 } // namespace appdatabase

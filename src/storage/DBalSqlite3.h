@@ -16,17 +16,22 @@ namespace request
 class QueryBase;
 }
 
+/*  Threads: one connection serves every thread. Each query object's operation holds the connection lock
+    for reading and the object's own lock; re-preparation (openEncrypted, encrypt) holds the connection
+    lock for writing and then every query object's lock in the order of registration, so a read runs
+    wholly on the old connection or wholly on the new one. The register itself has a lock of its own. */
 class DBalSqlite3
 {
 public:
     // Opens the file: first with the page key, probing with the version query; otherwise without a key.
-    // A connection whose probe succeeds gets the busy timeout and the pragmas. Reports nothing, throws nothing.
+    // A connection whose probe succeeds gets the busy timeout and the pragmas, and only such a connection
+    // gets prepared statements. Reports nothing, throws nothing.
     explicit DBalSqlite3 (const char* path);
     virtual ~DBalSqlite3();
 
     // Replaces the connection by one keyed with the page key and probes it; the handle when the probe
     // succeeded, else null (the connection stays open either way). Living query objects are prepared
-    // again on the new connection.
+    // again on the new connection when its probe succeeded, and left inert otherwise.
     sqlite3* openEncrypted();
 
     // Makes sure the file is encrypted with the page key: true at once when it already is, otherwise
@@ -34,16 +39,39 @@ public:
     // file as it then is, with the query objects prepared again on it.
     bool encrypt();
 
-    // For callers that run their own SQL (sqlite3_exec, with every value bound) on the connection.
+    // Whether the file opens as the layer opens it (with the page key, or else clear) and answers the
+    // version probe; with checkEveryPage also whether every page reads back intact (quick_check).
+    // Opens the file for this check only and never creates it.
+    static bool opensAsContentDatabase (const juce::File& file, bool checkEveryPage = false);
+
+    // Runs fn (sqlite3*) with the connection while nothing can replace it: for callers that run their
+    // own SQL (sqlite3_exec, or statements of their own with every value bound and finalized inside fn).
+    template <typename Fn>
+    auto withConnection (Fn&& fn)
+    {
+        const juce::ScopedReadLock reading (connectionLock);
+        return fn (db);
+    }
+
+    // sqlite3_exec of sql without a callback, with the connection held as withConnection holds it.
+    int execute (const char* sql);
+
+    // The current handle, for a caller that knows no other thread re-prepares meanwhile (start-up, tests).
     sqlite3* getHandle() const noexcept { return db; }
     const std::string& getPath() const noexcept { return path; }
+
+    // The query objects in the order of registration (the order of preparation).
+    std::vector<const request::QueryBase*> getRegisteredQueries() const;
 
 private:
     friend class request::QueryBase;
 
-    void registerQuery (request::QueryBase&);
+    // Holds the connection lock for writing, the register's lock and every query object's lock.
+    class Reconnection;
+
     void unregisterQuery (request::QueryBase&);
 
+    sqlite3* openEncryptedHoldingLocks();
     void finalizeQueries();
     void prepareQueries();
     void close();
@@ -51,10 +79,15 @@ private:
     bool keyWithPageKey();
     bool probe();
     void configure();
+    void acceptIfProbeSucceeds();
 
     sqlite3* db = nullptr;
+    bool contentDatabase = false; // the probe succeeded on db: statements are prepared on it
     std::string path;
     std::string pageKey;
+
+    juce::ReadWriteLock connectionLock;
+    juce::CriticalSection registerLock;
     std::vector<request::QueryBase*> queries; // in the order of preparation
 
     JUCE_DECLARE_NON_COPYABLE (DBalSqlite3)

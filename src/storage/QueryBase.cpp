@@ -4,7 +4,7 @@
 
 #include <climits>
 
-Cache* appdatabase::request::QueryBase::_cache = nullptr;
+std::atomic<appdatabase::EntityLookup*> appdatabase::request::QueryBase::_cache { nullptr };
 
 namespace appdatabase::request
 {
@@ -14,20 +14,51 @@ namespace
 bool fits (unsigned index) noexcept { return index <= (unsigned) INT_MAX; }
 } // namespace
 
+QueryBase::Execution::Execution (QueryBase& queryToHold)
+    : query (queryToHold)
+    , connectionLock (queryToHold.layer != nullptr ? &queryToHold.layer->connectionLock : nullptr)
+{
+    if (connectionLock != nullptr)
+        connectionLock->enterRead();
+
+    query.lock.enter();
+}
+
+QueryBase::Execution::~Execution()
+{
+    query.lock.exit();
+
+    if (connectionLock != nullptr)
+        connectionLock->exitRead();
+}
+
 QueryBase::QueryBase (DBalSqlite3& owner, std::string sqlText)
     : layer (&owner)
     , sql (std::move (sqlText))
 {
-    prepareOn (owner.getHandle());
-    owner.registerQuery (*this);
+    const juce::ScopedReadLock reading (owner.connectionLock);
+    const juce::ScopedLock registering (owner.registerLock);
+
+    if (owner.contentDatabase)
+        prepareOn (owner.db);
+
+    owner.queries.push_back (this);
 }
 
 QueryBase::~QueryBase()
 {
-    finalize();
+    if (layer == nullptr)
+    {
+        const juce::ScopedLock holding (lock);
+        finalize();
+        return;
+    }
 
-    if (layer != nullptr)
-        layer->unregisterQuery (*this);
+    // The register's lock first, as re-preparation takes them, so it never sees this object half gone.
+    const juce::ScopedLock registering (layer->registerLock);
+    const juce::ScopedLock holding (lock);
+    finalize();
+    layer->unregisterQuery (*this);
 }
 
 void QueryBase::prepareOn (sqlite3* connection)
@@ -51,8 +82,16 @@ void QueryBase::finalize()
     statement = nullptr;
 }
 
+bool QueryBase::isPrepared() const
+{
+    const juce::ScopedLock holding (lock);
+    return statement != nullptr;
+}
+
 void QueryBase::bindString (juce::String text, unsigned index)
 {
+    const Execution execution (*this);
+
     if (statement == nullptr || ! fits (index))
         return;
 
@@ -81,27 +120,85 @@ void QueryBase::bindBlob (const void* data, std::size_t size, unsigned index)
         sqlite3_bind_blob (statement, (int) index, size == 0 ? "" : data, (int) size, SQLITE_TRANSIENT);
 }
 
-bool QueryBase::write()
+void QueryBase::bindBlob (const juce::MemoryBlock& block, unsigned index)
+{
+    bindBlob (block.getData(), block.getSize(), index);
+}
+
+void QueryBase::bindStandardFilters (const StandardFilters& filters)
+{
+    bindString (filters.segment, 7);
+    bindBool (filters.allSegments, 8);
+    bindBool (filters.favouritesOnly, 9);
+    bindBool (filters.featuredOnly, 10);
+}
+
+WriteResult QueryBase::write (const Execution&)
 {
     if (statement == nullptr)
-        return false;
+        return {};
+
+    // The change count belongs to the connection: hold its mutex over the step and the count, so that
+    // another thread's write cannot come between them.
+    sqlite3_mutex* const connectionMutex = sqlite3_db_mutex (db);
+    sqlite3_mutex_enter (connectionMutex);
 
     const int rc = sqlite3_step (statement);
+    WriteResult result;
+    result.succeeded = rc == SQLITE_OK || rc == SQLITE_DONE;
+    result.changedRows = result.succeeded ? sqlite3_changes (db) : 0;
     sqlite3_reset (statement);
-    return rc == SQLITE_OK || rc == SQLITE_DONE;
+
+    sqlite3_mutex_leave (connectionMutex);
+    return result;
 }
 
 juce::String QueryBase::columnString (int column) const
 {
-    if (statement == nullptr)
+    if (statement == nullptr || sqlite3_column_type (statement, column) == SQLITE_NULL)
         return {};
 
     const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (statement, column));
     const int bytes = sqlite3_column_bytes (statement, column);
 
-    if (text == nullptr || bytes <= 0)
+    if (text == nullptr || bytes <= 0 || ! juce::CharPointer_UTF8::isValidString (text, bytes))
         return {};
 
     return juce::String::fromUTF8 (text, bytes);
+}
+
+int QueryBase::columnInt (int column) const
+{
+    return statement != nullptr ? sqlite3_column_int (statement, column) : 0;
+}
+
+bool QueryBase::columnFlag (int column) const
+{
+    return columnInt (column) > 0;
+}
+
+juce::MemoryBlock QueryBase::columnBlob (int column) const
+{
+    if (statement == nullptr || sqlite3_column_type (statement, column) == SQLITE_NULL)
+        return {};
+
+    const void* const bytes = sqlite3_column_blob (statement, column);
+    const int size = sqlite3_column_bytes (statement, column);
+
+    if (bytes == nullptr || size <= 0)
+        return {};
+
+    return { bytes, (std::size_t) size };
+}
+
+juce::Time QueryBase::columnTime (int column) const
+{
+    const auto text = columnString (column);
+    return text.isEmpty() ? juce::Time() : juce::Time::fromISO8601 (text);
+}
+
+bool QueryBase::columnIsNull (int column) const
+{
+    return statement == nullptr || sqlite3_column_type (statement, column) == SQLITE_NULL;
 }
 } // namespace appdatabase::request

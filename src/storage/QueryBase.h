@@ -2,22 +2,37 @@
 // binding and execution rules every query class follows.
 #pragma once
 
+#include "storage/RequestFilters.h"
+
 #include <juce_core/juce_core.h>
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
-
-class Cache;
+#include <type_traits>
+#include <vector>
 
 namespace appdatabase
 {
 class DBalSqlite3;
-}
+class EntityLookup;
+} // namespace appdatabase
 
 namespace appdatabase::request
 {
+// The outcome of a write: whether its step returned SQLITE_OK or SQLITE_DONE, and how many rows it
+// inserted, changed or deleted (0 for an upsert whose condition kept the stored row).
+struct WriteResult
+{
+    bool succeeded = false;
+    int changedRows = 0;
+
+    explicit operator bool() const noexcept { return succeeded; }
+};
+
 /*  Conventions of the query classes:
     - numbers and ids: bindInt; booleans: bindBool (0 or 1); text: bindString; preset blobs: bindBlob.
     - parameters are addressed by the ?N numbers of the statement; binding a number it lacks does nothing.
@@ -27,46 +42,118 @@ namespace appdatabase::request
       write succeeded when its step returned SQLITE_OK or SQLITE_DONE.
     - values always go in through bindings, never into the SQL text.
     A query object whose statement failed to prepare is inert: reads give no rows, writes fail.
-    Not thread-safe: one caller at a time per query object. */
+
+    Threads: an operation holds an Execution from its first bind to its reset, so one caller at a time
+    uses the statement and the layer cannot replace the connection meanwhile. Under it an operation
+    takes no other lock: rows are copied out, the statement reset, and only then are entities looked up
+    or callers' functions called. */
 class QueryBase
 {
 public:
-    // Prepares the statement on the layer's current connection and registers with the layer, which
-    // prepares it again whenever it replaces the connection.
+    // Prepares the statement on the layer's current connection (when that connection is a content
+    // database) and registers with the layer, which prepares it again whenever it replaces the connection.
     QueryBase (DBalSqlite3& layer, std::string sql);
     virtual ~QueryBase();
 
     // Binds UTF-8 text with its exact byte length; the statement keeps its own copy.
     void bindString (juce::String text, unsigned index);
 
-    bool isPrepared() const noexcept { return statement != nullptr; }
+    bool isPrepared() const;
 
-    // The in-memory content cache the preset readers resolve entities through; set by the storage.
-    static Cache* _cache;
+    // Where the preset readers find artists, products and effects; set by the storage facade, null
+    // while none is installed (entities then stay unattached).
+    static std::atomic<EntityLookup*> _cache;
 
 protected:
+    // Held by an operation from its first bind to its reset: the layer's connection lock for reading,
+    // then this query's own lock. Re-preparation takes the connection lock for writing and then every
+    // query's lock, so it waits for running operations and they wait for it.
+    class Execution
+    {
+    public:
+        explicit Execution (QueryBase& query);
+        ~Execution();
+
+    private:
+        QueryBase& query;
+        juce::ReadWriteLock* connectionLock;
+
+        JUCE_DECLARE_NON_COPYABLE (Execution)
+    };
+
     void bindInt (int value, unsigned index);
     void bindBool (bool value, unsigned index);
     void bindBlob (const void* data, std::size_t size, unsigned index);
+    void bindBlob (const juce::MemoryBlock& block, unsigned index);
 
-    // Runs a read: calls onRow with the statement for every result row.
+    // ?7 to ?10 of the library statements (standardFilterSql); numbers a statement lacks stay unbound.
+    void bindStandardFilters (const StandardFilters& filters);
+
+    // Runs a read: calls onRow for every result row; a step error ends it with the rows so far.
     template <typename OnRow>
-    void read (OnRow&& onRow)
+    void read (const Execution&, OnRow&& onRow)
     {
         if (statement == nullptr)
             return;
 
         while (sqlite3_step (statement) == SQLITE_ROW)
-            onRow (statement);
+            onRow();
 
         sqlite3_reset (statement);
     }
 
-    // Runs a write: true when the step returned SQLITE_OK or SQLITE_DONE.
-    bool write();
+    // Steps once: calls onRow when a row came, then resets. Whether a row came.
+    template <typename OnRow>
+    bool readFirst (const Execution&, OnRow&& onRow)
+    {
+        if (statement == nullptr)
+            return false;
 
-    // A text column of the current row; empty for null.
+        const bool row = sqlite3_step (statement) == SQLITE_ROW;
+
+        if (row)
+            onRow();
+
+        sqlite3_reset (statement);
+        return row;
+    }
+
+    WriteResult write (const Execution&);
+
+    // Binds, reads every row into a value with makeRow, resets and releases the statement: the caller
+    // then works on the copies without holding anything.
+    template <typename Bind, typename MakeRow>
+    auto readRows (Bind&& bind, MakeRow&& makeRow)
+    {
+        std::vector<std::decay_t<decltype (makeRow())>> rows;
+        const Execution execution (*this);
+        bind();
+        read (execution, [&rows, &makeRow]
+              { rows.push_back (makeRow()); });
+        return rows;
+    }
+
+    static void noBinding() {}
+
+    // Hands each copied row to onRow (a null function takes none).
+    template <typename Row>
+    static void deliver (const std::vector<Row>& rows, const std::function<void (const Row&)>& onRow)
+    {
+        if (onRow == nullptr)
+            return;
+
+        for (const auto& row : rows)
+            onRow (row);
+    }
+
+    // Columns of the current row. NULL and values of another type read as empty text, 0, false, an
+    // empty block; text is taken by its byte count, and bytes that are no UTF-8 read as empty text.
     juce::String columnString (int column) const;
+    int columnInt (int column) const;
+    bool columnFlag (int column) const; // greater than 0
+    juce::MemoryBlock columnBlob (int column) const;
+    juce::Time columnTime (int column) const; // time 0 for text that does not parse
+    bool columnIsNull (int column) const;
 
     sqlite3* db = nullptr; // the connection the statement was prepared on
     sqlite3_stmt* statement = nullptr; // null when preparation failed
@@ -80,6 +167,7 @@ private:
 
     DBalSqlite3* layer; // null once the layer is gone before this object
     const std::string sql;
+    juce::CriticalSection lock;
 
     JUCE_DECLARE_NON_COPYABLE (QueryBase)
 };

@@ -28,10 +28,8 @@ public:
 
     std::vector<int> operator()()
     {
-        std::vector<int> versions;
-        read ([&versions] (sqlite3_stmt* row)
-              { versions.push_back (sqlite3_column_int (row, 0)); });
-        return versions;
+        return readRows (noBinding, [this]
+                         { return columnInt (0); });
     }
 };
 
@@ -45,8 +43,9 @@ public:
 
     bool operator() (const juce::String& body)
     {
+        const Execution execution (*this);
         bindString (body, 1);
-        return write();
+        return write (execution).succeeded;
     }
 };
 
@@ -60,10 +59,14 @@ public:
 
     juce::StringArray operator() (const juce::String& body)
     {
-        bindString (body, 1);
         juce::StringArray found;
-        read ([this, &found] (sqlite3_stmt*)
-              { found.add (columnString (0)); });
+
+        for (const auto& text : readRows ([&]
+                                          { bindString (body, 1); },
+                                          [this]
+                                          { return columnString (0); }))
+            found.add (text);
+
         return found;
     }
 };
@@ -96,22 +99,23 @@ public:
     Result operator()()
     {
         Result result;
-        auto take = [this, &result] (sqlite3_stmt* row)
-        {
-            result.joined = columnString (0);
-            result.bytes = sqlite3_column_int (row, 1);
-            result.type = columnString (2);
-        };
-        read (take);
+        const Execution execution (*this);
+        read (execution,
+              [this, &result]
+              {
+                  result.joined = columnString (0);
+                  result.bytes = columnInt (1);
+                  result.type = columnString (2);
+              });
         return result;
     }
 };
 
-class TestLayer : public appdatabase::DBalQueries
+class TestLayer : public appdatabase::DBalSqlite3
 {
 public:
     explicit TestLayer (const std::filesystem::path& file)
-        : DBalQueries (file.c_str())
+        : DBalSqlite3 (file.c_str())
     {
     }
 
@@ -238,15 +242,10 @@ TEST_F (DBal, FileThatOpensNeitherWayLeavesEveryQueryInert)
         {
             TestLayer layer (path);
 
-            // Every statement that reads a table fails to prepare; one without a table, like the echo,
-            // needs no schema and prepares on any connection.
+            // A connection that is no content database gets no statements, also none that would
+            // need no table, like the echo.
             for (const auto* query : layer.all())
-            {
-                if (query != &layer.echo)
-                {
-                    EXPECT_FALSE (query->isPrepared());
-                }
-            }
+                EXPECT_FALSE (query->isPrepared());
 
             EXPECT_TRUE (layer.readVersion().empty());
             EXPECT_FALSE (layer.addNote ("lost"));

@@ -1,0 +1,309 @@
+#include "storage/EntityReaders.h"
+
+namespace appdatabase::request
+{
+namespace
+{
+constexpr const char* artistsSql = "SELECT creatorId, name, canBeEdited FROM artist ";
+
+constexpr const char* effectColumnsSql = "SELECT e.cmsId, e.name, e.description, e.locationImageCircle, e.locationImageIcon, e.locationImageBeamButton, "
+                                         "e.locationImageEffectIconUpdate, e.locationImagePancakeEffectIconUpdate, e.canBeEdited "
+                                         "FROM effect AS e JOIN sonoplate AS t ON e.cmsId = t.effectId ";
+
+// Artists joined to their presets and to the presets' product and effect rows.
+constexpr const char* artistsWithPresetsSql = "FROM artist AS a JOIN sonoplate AS t ON t.creatorId = a.creatorId "
+                                              "JOIN product AS p ON p.cmsId = t.productId JOIN effect AS e ON e.cmsId = t.effectId ";
+
+constexpr const char* editableOnlySql = "(?11=false OR (a.canBeEdited=true AND p.canBeEdited=true AND e.canBeEdited=true))";
+
+juce::StringArray asStringArray (const std::vector<juce::String>& texts)
+{
+    juce::StringArray array;
+    array.ensureStorageAllocated ((int) texts.size());
+
+    for (const auto& text : texts)
+        array.add (text);
+
+    return array;
+}
+
+juce::Array<int> asIntArray (const std::vector<int>& numbers)
+{
+    return numbers.empty() ? juce::Array<int>() : juce::Array<int> (numbers.data(), (int) numbers.size());
+}
+} // namespace
+
+GetArtists::GetArtists (DBalSqlite3& layer)
+    : QueryBase (layer, artistsSql)
+{
+}
+
+void GetArtists::operator() (const std::function<void (const ArtistRow&)>& onRow)
+{
+    deliver (readRows (noBinding, [this]
+                       { return ArtistRow { columnString (0), columnString (1), columnFlag (2) }; }),
+             onRow);
+}
+
+GetArtistMapSimple::GetArtistMapSimple (DBalSqlite3& layer)
+    : QueryBase (layer, artistsSql)
+{
+}
+
+void GetArtistMapSimple::operator() (std::map<juce::String, BE_Artist::Ptr>& out)
+{
+    out.clear();
+    const auto rows = readRows (noBinding, [this]
+                                { return ArtistRow { columnString (0), columnString (1), columnFlag (2) }; });
+
+    for (const auto& row : rows)
+        out[row.creatorId] = new BE_Artist (row.creatorId, row.name, {}, {}, 0, {}, row.canBeEdited ? 1 : 0);
+}
+
+GetArtistMap::GetArtistMap (DBalSqlite3& layer)
+    : QueryBase (layer,
+                 "SELECT a.creatorId, a.name, a.description, a.locationImageMain, a.canBeEdited, t.effectId, t.productId, t.segment "
+                 "FROM artist AS a LEFT JOIN sonoplate AS t ON t.creatorId = a.creatorId "
+                 "GROUP BY a.name, a.creatorId, t.effectId, t.productId, t.segment "
+                 "ORDER BY a.name, a.creatorId")
+{
+}
+
+void GetArtistMap::operator() (const std::function<void (const ArtistMapRow&)>& onRow)
+{
+    deliver (readRows (noBinding,
+                       [this]
+                       {
+                           ArtistMapRow row;
+                           row.creatorId = columnString (0);
+                           row.name = columnString (1);
+                           row.description = columnString (2);
+                           row.locationImageMain = columnString (3);
+                           row.canBeEdited = columnFlag (4);
+                           row.hasPresetColumns = ! (columnIsNull (5) && columnIsNull (6) && columnIsNull (7));
+                           row.effectId = columnInt (5);
+                           row.productId = columnInt (6);
+                           row.segment = columnString (7);
+                           return row;
+                       }),
+             onRow);
+}
+
+GetProductMap::GetProductMap (DBalSqlite3& layer)
+    : QueryBase (layer,
+                 "SELECT cmsId, productTypeId, selectTypeId, name, description, locationImageProductListUpdate, locationImageProductPancakeListUpdate, "
+                 "canBeEdited, isMultiEffectVersionProduct FROM product ")
+{
+}
+
+void GetProductMap::operator() (const std::function<void (const ProductMapRow&)>& onRow)
+{
+    deliver (readRows (noBinding,
+                       [this]
+                       {
+                           return ProductMapRow { columnInt (0),
+                                                  columnInt (1),
+                                                  columnInt (2),
+                                                  columnString (3),
+                                                  columnString (4),
+                                                  columnString (5),
+                                                  columnString (6),
+                                                  columnFlag (7),
+                                                  columnFlag (8) };
+                       }),
+             onRow);
+}
+
+EffectMapRow EffectColumnsQuery::effectColumns() const
+{
+    return EffectMapRow { columnInt (0),
+                          columnString (1),
+                          columnString (2),
+                          columnString (3),
+                          columnString (4),
+                          columnString (5),
+                          columnString (6),
+                          columnString (7),
+                          columnFlag (8) };
+}
+
+BE_Effect::Ptr EffectColumnsQuery::newEffect (const EffectMapRow& row)
+{
+    return new BE_Effect (row.cmsId,
+                          row.name,
+                          row.description,
+                          row.locationImageCircle,
+                          row.locationImageIcon,
+                          row.locationImageBeamButton,
+                          row.locationImageEffectIconUpdate,
+                          row.locationImagePancakeEffectIconUpdate,
+                          row.canBeEdited ? 1 : 0);
+}
+
+GetEffectMap::GetEffectMap (DBalSqlite3& layer)
+    : EffectColumnsQuery (layer,
+                          "SELECT cmsId, name, description, locationImageCircle, locationImageIcon, locationImageBeamButton, locationImageEffectIconUpdate, "
+                          "locationImagePancakeEffectIconUpdate, canBeEdited FROM effect")
+{
+}
+
+void GetEffectMap::operator() (const std::function<void (const EffectMapRow&)>& onRow)
+{
+    deliver (readRows (noBinding, [this]
+                       { return effectColumns(); }),
+             onRow);
+}
+
+GetProductTypeMap::GetProductTypeMap (DBalSqlite3& layer)
+    : QueryBase (layer, "SELECT cmsId, name, locationImageBeamButtonOverlay, locationImageSendButtonOverlay FROM productType")
+{
+}
+
+void GetProductTypeMap::operator() (const std::function<void (const ProductTypeMapRow&)>& onRow)
+{
+    deliver (readRows (noBinding, [this]
+                       { return ProductTypeMapRow { columnInt (0), columnString (1), columnString (2), columnString (3) }; }),
+             onRow);
+}
+
+GetSelectTypeMap::GetSelectTypeMap (DBalSqlite3& layer)
+    : QueryBase (layer, "SELECT cmsId, description, locationImage FROM selectType")
+{
+}
+
+void GetSelectTypeMap::operator() (const std::function<void (const SelectTypeMapRow&)>& onRow)
+{
+    deliver (readRows (noBinding, [this]
+                       { return SelectTypeMapRow { columnInt (0), columnString (1), columnString (2) }; }),
+             onRow);
+}
+
+GetEffectsForProduct::GetEffectsForProduct (DBalSqlite3& layer)
+    : EffectColumnsQuery (layer, std::string (effectColumnsSql) + "WHERE t.productId=?1 GROUP BY e.name")
+{
+}
+
+void GetEffectsForProduct::operator() (juce::Array<BE_Effect::Ptr>& out, int productCmsId)
+{
+    readEffects (out, [&]
+                 { bindInt (productCmsId, 1); });
+}
+
+GetEffectsForProductAndArtist::GetEffectsForProductAndArtist (DBalSqlite3& layer)
+    : EffectColumnsQuery (layer, std::string (effectColumnsSql) + "WHERE t.creatorId=?1 AND t.productId=?2 GROUP BY e.name")
+{
+}
+
+void GetEffectsForProductAndArtist::operator() (juce::Array<BE_Effect::Ptr>& out, const juce::String& creatorId, int productCmsId)
+{
+    readEffects (out,
+                 [&]
+                 {
+                     bindString (creatorId, 1);
+                     bindInt (productCmsId, 2);
+                 });
+}
+
+GetArtistsWhoOnlyCreatedSonoplatesForProductsWithID::GetArtistsWhoOnlyCreatedSonoplatesForProductsWithID (DBalSqlite3& layer)
+    : QueryBase (layer,
+                 "SELECT DISTINCT a.creatorId FROM artist AS a JOIN sonoplate AS t ON t.creatorId = a.creatorId "
+                 "JOIN product AS p ON p.cmsId = t.productId "
+                 "WHERE t.productId=?1 AND a.creatorId NOT IN "
+                 "(SELECT DISTINCT creatorId FROM sonoplate WHERE productId!=?1 AND creatorId IS NOT NULL)")
+{
+}
+
+juce::StringArray GetArtistsWhoOnlyCreatedSonoplatesForProductsWithID::operator() (int productCmsId)
+{
+    return asStringArray (readRows ([&]
+                                    { bindInt (productCmsId, 1); },
+                                    [this]
+                                    { return columnString (0); }));
+}
+
+GetArtistsForProductAndSonoplateEffect::GetArtistsForProductAndSonoplateEffect (DBalSqlite3& layer)
+    : QueryBase (layer,
+                 std::string ("SELECT a.creatorId ") + artistsWithPresetsSql
+                     + "WHERE a.creatorId != 'local' AND t.productId=?3 AND t.sonoplateEffectName=?4 "
+                       "GROUP BY a.name, a.creatorId ORDER BY a.name, a.creatorId")
+{
+}
+
+juce::StringArray GetArtistsForProductAndSonoplateEffect::operator() (int productCmsId, const juce::String& sonoplateEffectName)
+{
+    return asStringArray (readRows (
+        [&]
+        {
+            bindInt (productCmsId, 3);
+            bindString (sonoplateEffectName, 4);
+        },
+        [this]
+        { return columnString (0); }));
+}
+
+GetInitializedProductCmsIDsForCmsIDs::GetInitializedProductCmsIDsForCmsIDs (DBalSqlite3& layer)
+    : QueryBase (layer,
+                 "SELECT p.cmsId FROM product AS p JOIN sonoplate AS t ON t.productId = p.cmsId "
+                 "JOIN artist AS a ON a.creatorId = t.creatorId JOIN effect AS e ON e.cmsId = t.effectId "
+                 "WHERE p.cmsId=?1 GROUP BY p.name ORDER BY p.name")
+{
+}
+
+juce::Array<int> GetInitializedProductCmsIDsForCmsIDs::operator() (int productCmsId)
+{
+    return asIntArray (readRows ([&]
+                                 { bindInt (productCmsId, 1); },
+                                 [this]
+                                 { return columnInt (0); }));
+}
+
+GetSelectedArtists::GetSelectedArtists (DBalSqlite3& layer)
+    : QueryBase (layer,
+                 std::string ("SELECT a.creatorId ") + artistsWithPresetsSql
+                     + "WHERE a.creatorId != 'local' AND (t.productId=?3 OR ?4=true) AND (t.effectId=?5 OR ?6=true) AND "
+                     + standardFilterSql + " AND " + editableOnlySql
+                     + " GROUP BY a.name, a.creatorId ORDER BY a.name, a.creatorId")
+{
+}
+
+juce::StringArray GetSelectedArtists::operator() (const SelectionParameters& selection, const StandardFilters& standard, bool editableOnly)
+{
+    return asStringArray (readRows (
+        [&]
+        {
+            bindInt (selection.productId, 3);
+            bindBool (selection.allProducts, 4);
+            bindInt (selection.effectId, 5);
+            bindBool (selection.allEffects, 6);
+            bindStandardFilters (standard);
+            bindBool (editableOnly, 11);
+        },
+        [this]
+        { return columnString (0); }));
+}
+
+GetSelectedProducts::GetSelectedProducts (DBalSqlite3& layer)
+    : QueryBase (layer,
+                 std::string ("SELECT p.cmsId ") + artistsWithPresetsSql
+                     + "WHERE (t.creatorId=?1 OR ?2=true) AND (t.effectId=?5 OR ?6=true) AND "
+                     + standardFilterSql + " AND " + editableOnlySql
+                     + " GROUP BY p.name ORDER BY p.name")
+{
+}
+
+juce::Array<int> GetSelectedProducts::operator() (const SelectionParameters& selection, const StandardFilters& standard, bool editableOnly)
+{
+    return asIntArray (readRows (
+        [&]
+        {
+            bindString (selection.creatorId, 1);
+            bindBool (selection.allArtists, 2);
+            bindInt (selection.effectId, 5);
+            bindBool (selection.allEffects, 6);
+            bindStandardFilters (standard);
+            bindBool (editableOnly, 11);
+        },
+        [this]
+        { return columnInt (0); }));
+}
+} // namespace appdatabase::request

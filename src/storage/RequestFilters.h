@@ -1,0 +1,30 @@
+// The library's filter settings, and the values the library statements bind for them.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace appdatabase
+{
+// Kept by the storage facade; the preset readers use editableOnly (the templates view).
+struct RequestFilters
+{
+    int listFilter = 0; // 0 none, 1 favourites, 2 featured, 3 guitar, 4 bass; anything else none
+    bool editableOnly = false;
+    bool ignoreSegment = false;
+};
+
+namespace request
+{
+// The standard filter parameters ?7 to ?10 of the library statements, as bound.
+struct StandardFilters
+{
+    juce::String segment; // ?7
+    bool allSegments = true; // ?8
+    bool favouritesOnly = false; // ?9
+    bool featuredOnly = false; // ?10
+};
+
+// The conditions of ?7 to ?10, word for word the same in every statement that has them.
+inline constexpr const char* standardFilterSql = "(segment=?7 OR ?8=true) AND (isFavorite=true OR ?9=false) AND (isFeatured=true OR ?10=false)";
+} // namespace request
+} // namespace appdatabase

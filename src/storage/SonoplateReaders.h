@@ -1,0 +1,175 @@
+// The preset readers: statements that select the 22 preset columns and turn each row into a preset
+// entity, with its artist, product and effect attached from the entity lookup.
+#pragma once
+
+#include "entities/BusinessEntities.h"
+#include "storage/ContentRows.h"
+#include "storage/QueryBase.h"
+#include "storage/RequestFilters.h"
+
+#include <map>
+
+namespace appdatabase::request
+{
+using SonoplateList = juce::Array<BE_Sonoplate::Ptr>;
+
+// Keys in juce::String order (code points, case-sensitive); each list keeps the order of its rows.
+using SonoplateGroups = std::map<juce::String, juce::Array<BE_Sonoplate::Ptr>>;
+
+class SonoplateQueryBase : public QueryBase
+{
+public:
+    // The 22 preset columns every preset reader selects, in the order the row mapping reads them.
+    static const juce::String defaultSelectClause;
+
+    // Prepares selectClause followed directly by tail.
+    SonoplateQueryBase (DBalSqlite3& layer, const juce::String& selectClause, const juce::String& tail);
+
+    // Appends the preset to the list under key, creating the list on first use.
+    static void addSonoplateToArrayMap (SonoplateGroups& groups, const juce::String& key, BE_Sonoplate::Ptr preset);
+
+    // The editable-only test of the templates view: with editableOnly off every preset passes; on, only
+    // a readable preset of the templates artist "1210" whose artist, effect and product are all there
+    // and editable.
+    static bool evaluateFilters (const BE_Sonoplate::Ptr& preset, const RequestFilters& filters);
+
+    // Attaches artist, product and effect through QueryBase::_cache; each stays null when the lookup
+    // lacks it or none is installed. Takes the lookup's read lock per look-up, so the caller holds no
+    // statement meanwhile.
+    static void joinEntities (BE_Sonoplate& preset);
+
+    static inline const juce::String templatesArtistId { "1210" };
+
+protected:
+    // A new entity from the statement's current row, artist, product and effect not yet attached.
+    // The caller holds the Execution and has just stepped to a row.
+    BE_Sonoplate::Ptr newSonoplateFromRow() const;
+
+    // Binds with bind, reads every row into a new entity, resets and releases the statement, and then
+    // attaches the related entities.
+    template <typename Bind>
+    SonoplateList readSonoplates (Bind&& bind)
+    {
+        const auto rows = readRows (bind, [this]
+                                    { return newSonoplateFromRow(); });
+        SonoplateList presets;
+        presets.ensureStorageAllocated ((int) rows.size());
+
+        for (const auto& preset : rows)
+        {
+            joinEntities (*preset);
+            presets.add (preset);
+        }
+
+        return presets;
+    }
+
+    // The presets that pass evaluateFilters, in order, into out (emptied first).
+    static void keepPassing (SonoplateList& out, const SonoplateList& presets, const RequestFilters& filters);
+
+    enum class GroupBy
+    {
+        product,
+        effect,
+        artist
+    };
+
+    // Groups the presets that pass evaluateFilters by the name of their product, effect or artist into
+    // groups (cleared first); a preset without that entity has no key and is left out.
+    static void group (SonoplateGroups& groups, const SonoplateList& presets, GroupBy key, const RequestFilters& filters);
+};
+
+// Presets that have both an artist row and a product row, ordered by artist, product and preset name.
+// An empty creatorId or id selects every one; modelId has no effect (any model is always bound).
+class GetSonoplates : public SonoplateQueryBase
+{
+public:
+    explicit GetSonoplates (DBalSqlite3& layer);
+    void operator() (SonoplateList& out, const juce::String& creatorId, int modelId, const juce::String& id);
+};
+
+class GetSonoplatesForArtistGroupedByProduct : public SonoplateQueryBase
+{
+public:
+    explicit GetSonoplatesForArtistGroupedByProduct (DBalSqlite3& layer);
+    void operator() (SonoplateGroups& out, const juce::String& creatorId, const StandardFilters& standard, const RequestFilters& filters);
+};
+
+class GetSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect : public SonoplateQueryBase
+{
+public:
+    explicit GetSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect (DBalSqlite3& layer);
+    void operator() (SonoplateGroups& out, const juce::String& creatorId, int productId, const StandardFilters& standard, const RequestFilters& filters);
+};
+
+// userPresets binds isUser: the user's own presets, or else content presets.
+class GetSonoplatesForArtistAndProduct : public SonoplateQueryBase
+{
+public:
+    explicit GetSonoplatesForArtistAndProduct (DBalSqlite3& layer);
+    void operator() (SonoplateList& out,
+                     const juce::String& creatorId,
+                     int productId,
+                     int effectId,
+                     int twinEffectId,
+                     const StandardFilters& standard,
+                     bool userPresets,
+                     const RequestFilters& filters);
+};
+
+class GetSonoplatesForEffectAndProduct : public SonoplateQueryBase
+{
+public:
+    explicit GetSonoplatesForEffectAndProduct (DBalSqlite3& layer);
+    void operator() (SonoplateList& out, int effectId, int productId, const juce::String& segment, bool allSegments, bool favouritesOnly);
+};
+
+class GetSonoplatesForEffectAndProductAndArtist : public SonoplateQueryBase
+{
+public:
+    explicit GetSonoplatesForEffectAndProductAndArtist (DBalSqlite3& layer);
+    void operator() (SonoplateList& out,
+                     int effectId,
+                     int productId,
+                     const juce::String& creatorId,
+                     const juce::String& segment,
+                     bool allSegments,
+                     bool favouritesOnly);
+};
+
+class GetSonoplatesForProductGroupedByArtist : public SonoplateQueryBase
+{
+public:
+    explicit GetSonoplatesForProductGroupedByArtist (DBalSqlite3& layer);
+    void operator() (SonoplateGroups& out, int productId, const StandardFilters& standard, const RequestFilters& filters);
+};
+
+class GetUserSonoplatesForProductAndSonoplateEffect : public SonoplateQueryBase
+{
+public:
+    explicit GetUserSonoplatesForProductAndSonoplateEffect (DBalSqlite3& layer);
+    void operator() (SonoplateList& out, int productId, const juce::String& sonoplateEffectName);
+};
+
+class GetSonoplatesForEffectGroupedByArtist : public SonoplateQueryBase
+{
+public:
+    explicit GetSonoplatesForEffectGroupedByArtist (DBalSqlite3& layer);
+    void operator() (SonoplateGroups& out, int effectId, int twinEffectId, int productId, const StandardFilters& standard, const RequestFilters& filters);
+};
+
+class GetSonoplateById : public SonoplateQueryBase
+{
+public:
+    explicit GetSonoplateById (DBalSqlite3& layer);
+    BE_Sonoplate::Ptr operator() (const juce::String& id); // null when no row has that id
+};
+
+// With allArtists, every preset that is no user preset; user presets only under their own creator.
+class GetSelectedSonoplates : public SonoplateQueryBase
+{
+public:
+    explicit GetSelectedSonoplates (DBalSqlite3& layer);
+    void operator() (SonoplateList& out, const SelectionParameters& selection, const StandardFilters& standard, const RequestFilters& filters);
+};
+} // namespace appdatabase::request

@@ -1,0 +1,100 @@
+// Helpers of the storage tests that work on content databases: a named fixture opened with an entity
+// index installed, raw SQL on the layer's connection, and threads waited for with a bound.
+#pragma once
+
+#include "CodecTestSupport.h"
+
+#include "storage/DBalQueries.h"
+#include "support/TempFolder.h"
+#include "support/juce/ContentFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace storagetest
+{
+inline juce::File asFile (const std::filesystem::path& path)
+{
+    return juce::File (juce::String (path.string()));
+}
+
+// The named fixture in a temporary folder, opened, with its entities in an installed index.
+class NamedDatabase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (testsupport::createNamedFixtureDatabase (file));
+        open();
+    }
+
+    void TearDown() override
+    {
+        appdatabase::request::QueryBase::_cache = nullptr;
+        db.reset();
+    }
+
+    void open()
+    {
+        db = std::make_unique<appdatabase::DBal> (file.getFullPathName().toRawUTF8());
+        index.clear();
+        testsupport::fillEntityIndex (index, *db);
+        appdatabase::request::QueryBase::_cache = &index;
+    }
+
+    // The first column of the first row of sql on the layer's connection, or "error N".
+    std::string text (const std::string& sql) const { return Connection::textOn (db->getHandle(), sql); }
+    int exec (const std::string& sql) const { return sqlite3_exec (db->getHandle(), sql.c_str(), nullptr, nullptr, nullptr); }
+
+    testsupport::TempFolder folder { "sonoplate-content" };
+    juce::File file = asFile (folder.path() / "content.sqlite3");
+    appdatabase::LocalEntityIndex index;
+    std::unique_ptr<appdatabase::DBal> db;
+};
+
+// Runs each job on its own thread; true when all finished within timeoutMs. Threads that did not finish
+// are left running (detached), so a deadlock fails the test instead of hanging it.
+inline bool runConcurrently (const std::vector<std::function<void()>>& jobs, int timeoutMs = 60000)
+{
+    struct Shared
+    {
+        std::mutex mutex;
+        std::condition_variable finished;
+        size_t done = 0;
+    };
+
+    auto shared = std::make_shared<Shared>();
+    std::vector<std::thread> threads;
+
+    for (const auto& job : jobs)
+        threads.emplace_back ([shared, job]
+                              {
+                                  job();
+                                  const std::lock_guard<std::mutex> guard (shared->mutex);
+                                  ++shared->done;
+                                  shared->finished.notify_all(); });
+
+    std::unique_lock<std::mutex> lock (shared->mutex);
+    const bool allDone = shared->finished.wait_for (lock, std::chrono::milliseconds (timeoutMs), [&]
+                                                    { return shared->done == jobs.size(); });
+    lock.unlock();
+
+    for (auto& thread : threads)
+    {
+        if (allDone)
+            thread.join();
+        else
+            thread.detach();
+    }
+
+    return allDone;
+}
+} // namespace storagetest
