@@ -3,6 +3,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 class SysexHelpers
 {
 public:
@@ -19,6 +21,19 @@ public:
     // Replaces payload by the whole frame (F0 00 20 1F, product id high and low, command, packed payload,
     // F7) and returns a copy of it.
     static juce::MemoryBlock addSysexHeaderAndPackData (juce::uint16 productId, juce::uint8 command, juce::Array<juce::uint8>& payload);
+
+    // A frame received from a device, its payload already unpacked.
+    struct ReceivedFrame
+    {
+        juce::uint16 productId = 0;
+        juce::uint8 command = 0;
+        juce::Array<juce::uint8> payload;
+        bool endSeen = false; // false when the bytes ran out before an F7
+    };
+
+    // Reads a frame of size bytes: F0, the maker's id, product id, command, then the packed payload from
+    // byte 7 up to the first F7 (or the end). Nothing for fewer than 7 bytes, no F0 or another maker's id.
+    static std::optional<ReceivedFrame> readFrame (const juce::uint8* frame, size_t size);
 
     static constexpr juce::uint8 sysexStart = 0xF0;
     static constexpr juce::uint8 sysexEnd = 0xF7;
