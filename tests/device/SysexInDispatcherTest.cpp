@@ -1,0 +1,160 @@
+#include "device/SysexInDispatcher.h"
+#include "support/juce/RecordingMessageListener.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <thread>
+
+namespace
+{
+// A SysEx frame carrying its number in three 7-bit bytes.
+juce::MidiMessage numberedFrame (int number)
+{
+    const juce::uint8 bytes[] = { 0xF0, 0x00, 0x20, 0x1F, 0x00, 0x7A, 0x08,
+                                  (juce::uint8) ((number >> 14) & 0x7F), (juce::uint8) ((number >> 7) & 0x7F), (juce::uint8) (number & 0x7F), 0xF7 };
+    return juce::MidiMessage (bytes, (int) sizeof (bytes));
+}
+
+int numberOf (const juce::MidiMessage& frame)
+{
+    const auto* data = frame.getRawData();
+    return frame.getRawDataSize() == 11 ? (data[7] << 14) | (data[8] << 7) | data[9] : -1;
+}
+
+// Keeps the frame numbers of every batch, in order of arrival on the message thread.
+class BatchRecorder : public testsupport::RecordingMessageListener
+{
+public:
+    BatchRecorder()
+    {
+        onMessage = [this] (const juce::Message& message)
+        {
+            std::vector<int> numbers;
+            if (auto* batch = dynamic_cast<const RawMidiMessages*> (&message))
+                for (const auto& frame : batch->messages)
+                    numbers.push_back (numberOf (frame));
+
+            const juce::ScopedLock scoped (batchLock);
+            batches.push_back (std::move (numbers));
+        };
+    }
+
+    std::vector<std::vector<int>> getBatches() const
+    {
+        const juce::ScopedLock scoped (batchLock);
+        return batches;
+    }
+
+private:
+    juce::CriticalSection batchLock;
+    std::vector<std::vector<int>> batches;
+};
+
+class SysexInDispatcherTest : public ::testing::Test
+{
+protected:
+    const juce::ScopedJuceInitialiser_GUI juce;
+    BatchRecorder listener;
+};
+
+TEST_F (SysexInDispatcherTest, FramesAddedBeforeStartComeAsOneBatchInOrder)
+{
+    SysexInDispatcher dispatcher;
+    dispatcher.setListener (&listener);
+
+    for (int number : { 1, 2, 3 })
+        dispatcher.addMidiMessage (numberedFrame (number));
+
+    EXPECT_EQ (dispatcher.getNumPendingFrames(), 3);
+    dispatcher.startThread();
+
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return listener.getBatches().size() == 1; }));
+    EXPECT_EQ (listener.getBatches()[0], (std::vector<int> { 1, 2, 3 }));
+    EXPECT_EQ (listener.getTypes(), (std::vector<int> { MessageType::RawMidiMessages }));
+    EXPECT_EQ (listener.getMessages()[0].info, "RawMidiMessages");
+    EXPECT_EQ (dispatcher.getNumPendingFrames(), 0);
+
+    // A later frame comes in a batch of its own.
+    dispatcher.addMidiMessage (numberedFrame (4));
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return listener.getBatches().size() == 2; }));
+    EXPECT_EQ (listener.getBatches()[1], (std::vector<int> { 4 }));
+}
+
+TEST_F (SysexInDispatcherTest, FramesFromAWriterThreadArriveOnceInOrder)
+{
+    constexpr int frameCount = 100000;
+    SysexInDispatcher dispatcher;
+    dispatcher.setListener (&listener);
+    dispatcher.startThread();
+
+    std::thread writer ([&]
+                        {
+                            for (int number = 0; number < frameCount; ++number)
+                                dispatcher.addMidiMessage (numberedFrame (number));
+                        });
+
+    const auto allArrived = [&]
+    {
+        size_t total = 0;
+        for (const auto& batch : listener.getBatches())
+            total += batch.size();
+        return total >= (size_t) frameCount;
+    };
+
+    const auto arrived = testsupport::pumpUntil (allArrived, 60000);
+    writer.join();
+    ASSERT_TRUE (arrived);
+
+    std::vector<int> received;
+    for (const auto& batch : listener.getBatches())
+        received.insert (received.end(), batch.begin(), batch.end());
+
+    std::vector<int> expected (frameCount);
+    std::iota (expected.begin(), expected.end(), 0);
+    EXPECT_EQ (received, expected);
+    EXPECT_EQ (dispatcher.getNumPendingFrames(), 0);
+}
+
+TEST_F (SysexInDispatcherTest, WithoutListenerBatchesAreDropped)
+{
+    SysexInDispatcher dispatcher;
+
+    for (int number = 0; number < 50; ++number)
+        dispatcher.addMidiMessage (numberedFrame (number));
+
+    EXPECT_TRUE (dispatcher.hasPendingFrames());
+    dispatcher.startThread();
+    EXPECT_TRUE (testsupport::pumpUntil ([&] { return ! dispatcher.hasPendingFrames(); }));
+
+    // Dropped, not kept for a listener that comes later.
+    dispatcher.setListener (&listener);
+    dispatcher.addMidiMessage (numberedFrame (99));
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return listener.getBatches().size() == 1; }));
+    EXPECT_EQ (listener.getBatches()[0], (std::vector<int> { 99 }));
+}
+
+TEST_F (SysexInDispatcherTest, FramesBufferedAtDestructionAreFreedUnposted)
+{
+    {
+        SysexInDispatcher running;
+        running.setListener (&listener);
+        running.startThread();
+        running.stopThread (SysexInDispatcher::stopTimeoutMs);
+
+        for (int number = 0; number < 10; ++number)
+            running.addMidiMessage (numberedFrame (number));
+    }
+
+    {
+        SysexInDispatcher neverStarted;
+        neverStarted.setListener (&listener);
+        neverStarted.addMidiMessage (numberedFrame (1));
+    }
+
+    // A marker posted afterwards arrives alone: nothing of the destroyed dispatchers was posted.
+    listener.postMessage (new RawMidiMessages());
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return ! listener.getBatches().empty(); }));
+    EXPECT_EQ (listener.getBatches(), (std::vector<std::vector<int>> { {} }));
+}
+} // namespace
