@@ -1,6 +1,5 @@
 #include "device/HardwareStatusParsers.h"
 
-#include "device/HardwareStatusMessages.h"
 #include "products/HardwareStatusParserNames.h"
 
 namespace names = productDefinitions::HardwareStatusParserNames;
@@ -53,6 +52,12 @@ int HardwareStatusParserBase::readWord (const juce::Array<juce::uint8>& package,
 int HardwareStatusParserBase::readBit (const juce::Array<juce::uint8>& package, int position, int bit) noexcept
 {
     return (package.getUnchecked (position) >> bit) & 1;
+}
+
+void HardwareStatusParserBase::parseThreeKnobs (const juce::Array<juce::uint8>& package)
+{
+    if (fitsLayout (package))
+        updatePotentiometers (readWord (package, 0), readWord (package, 2), readWord (package, 4), absent, absent, absent);
 }
 
 void HardwareStatusParserBase::updatePotentiometers (int v1, int v2, int v3, int v4, int wemp1, int expr1)
@@ -129,8 +134,7 @@ HardwareStatusPackageParserTamselMini::HardwareStatusPackageParserTamselMini (in
 
 void HardwareStatusPackageParserTamselMini::parseHardwareStatusPackage (juce::Array<juce::uint8>& package)
 {
-    if (fitsLayout (package))
-        updatePotentiometers (readWord (package, 0), readWord (package, 2), readWord (package, 4), absent, absent, absent);
+    parseThreeKnobs (package);
 }
 
 //==============================================================================
@@ -157,8 +161,7 @@ HardwareStatusPackageParserTamselMiniCompGate::HardwareStatusPackageParserTamsel
 
 void HardwareStatusPackageParserTamselMiniCompGate::parseHardwareStatusPackage (juce::Array<juce::uint8>& package)
 {
-    if (fitsLayout (package))
-        updatePotentiometers (readWord (package, 0), readWord (package, 2), readWord (package, 4), absent, absent, absent);
+    parseThreeKnobs (package);
 }
 
 //==============================================================================

@@ -2,6 +2,7 @@
 // definition names. Message thread only: parsing delivers to the listeners synchronously.
 #pragma once
 
+#include "device/HardwareStatusMessages.h"
 #include "model/HardwareStatusPackageParser.h"
 
 #include <array>
@@ -30,7 +31,10 @@ protected:
     static int readWord (const juce::Array<juce::uint8>& package, int position) noexcept;
     static int readBit (const juce::Array<juce::uint8>& package, int position, int bit) noexcept;
 
-    static constexpr int absent = 0xFFFF;
+    static constexpr int absent = PotentiometerValuesMessage::absent;
+
+    // The layout of the three-knob families: knobs 1 to 3 at bytes 0 to 5, nothing else.
+    void parseThreeKnobs (const juce::Array<juce::uint8>& package);
 
     void updatePotentiometers (int v1, int v2, int v3, int v4, int wemp1, int expr1);
     void updateDipSwitches (int dipSwitch1, int dipSwitch2);
@@ -60,6 +64,8 @@ private:
     LastValues<6> potentiometers;
     LastValues<2> dipSwitches, toggleSwitches;
     LastValues<1> expressionPedalSense;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HardwareStatusParserBase)
 };
 
 class HardwareStatusPackageParserTamsel : public HardwareStatusParserBase
