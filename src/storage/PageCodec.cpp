@@ -1,6 +1,7 @@
 #include "storage/PageCodec.h"
 
 #include "storage/PageCipher.h"
+#include "storage/PageCodecForwarders.h"
 
 #include <algorithm>
 #include <array>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace storage::pagecodec
@@ -16,18 +18,20 @@ namespace
 {
 constexpr std::size_t reservedBytes = PageCipher::reservedBytes;
 
-// What a database file and its journal share: the key, and while re-keying, which pages have the new one.
+// A rekey's rewrite of the file: its VACUUM writes every page under `next`, while the journal keeps the
+// old pages under the old key, so that a rollback (after a crash, or after the VACUUM failed) restores
+// the old file.
+struct Rewrite
+{
+    std::shared_ptr<PageCipher> next; // null: the file becomes clear
+    std::vector<bool> done; // by page number: stored under `next` by now
+};
+
+// What a database file and its journal share: the key, and the rewrite while rekey() runs its VACUUM.
 struct CodecState
 {
     std::shared_ptr<PageCipher> cipher; // null: clear file
-
-    // Re-keying runs a VACUUM: it reads pages under the old key and writes them under the new one,
-    // while the journal keeps the old key so that a rollback (here or after a crash) restores old pages.
-    // Once a rollback starts, writes go back to the old key.
-    bool rekeying = false;
-    bool rollingBack = false;
-    std::shared_ptr<PageCipher> nextCipher;
-    std::vector<bool> rewritten; // by page number: stored under nextCipher
+    std::optional<Rewrite> rewrite; // set by rekey() around its VACUUM, and nowhere else
 
     std::size_t pageSize = 0; // 0 until learnt from the file or a write
 
@@ -39,14 +43,14 @@ struct CodecState
 
     bool retired = false;
 
-    bool isEncrypted() const noexcept { return cipher != nullptr || (rekeying && nextCipher != nullptr); }
+    bool isEncrypted() const noexcept { return cipher != nullptr || (rewrite && rewrite->next != nullptr); }
 
-    PageCipher* cipherForPage (std::uint64_t page) const noexcept
+    const std::shared_ptr<PageCipher>& cipherForPage (std::uint64_t page) const noexcept
     {
-        if (rekeying && page < rewritten.size() && rewritten[page])
-            return nextCipher.get();
+        if (rewrite && page < rewrite->done.size() && rewrite->done[page])
+            return rewrite->next;
 
-        return cipher.get();
+        return cipher;
     }
 
     void forgetHeader() noexcept
@@ -90,12 +94,15 @@ const sqlite3_io_methods* codecMethods();
 
 FileData& dataOf (sqlite3_file* file) { return *reinterpret_cast<CodecFile*> (file)->data; }
 
-sqlite3_file* real (sqlite3_file* file) { return dataOf (file).real; }
-
 //==============================================================================
 int readReal (FileData& f, void* out, std::size_t amount, sqlite3_int64 offset)
 {
     return f.real->pMethods->xRead (f.real, out, (int) amount, offset);
+}
+
+int writeReal (FileData& f, const void* data, std::size_t amount, sqlite3_int64 offset)
+{
+    return f.real->pMethods->xWrite (f.real, data, (int) amount, offset);
 }
 
 // After a short read: how many of the requested bytes the file really has.
@@ -153,7 +160,7 @@ int readDatabasePage (FileData& f, std::uint64_t page, std::uint8_t* into)
     if (rc != SQLITE_OK)
         return rc;
 
-    PageCipher* const cipher = s.cipherForPage (page);
+    PageCipher* const cipher = s.cipherForPage (page).get();
     return cipher == nullptr ? SQLITE_OK : codeFor (cipher->decode (into, into, pageSize, PageCipher::Domain::database, page));
 }
 
@@ -162,9 +169,9 @@ int readDatabasePage (FileData& f, std::uint64_t page, std::uint8_t* into)
 int loadHeaderPage (FileData& f)
 {
     CodecState& s = *f.state;
-    PageCipher* const cipher = s.cipherForPage (1);
+    const std::shared_ptr<PageCipher>& cipher = s.cipherForPage (1);
 
-    if (cipher != nullptr && s.headerCipher.get() == cipher && s.pageSize != 0 && s.headerPage.size() == s.pageSize)
+    if (cipher != nullptr && s.headerCipher == cipher && s.pageSize != 0 && s.headerPage.size() == s.pageSize)
     {
         std::array<std::uint8_t, reservedBytes> tail {};
 
@@ -210,7 +217,7 @@ int loadHeaderPage (FileData& f)
     if (cipher != nullptr)
     {
         std::copy (page.end() - (std::ptrdiff_t) reservedBytes, page.end(), s.headerTail.begin());
-        s.headerCipher = cipher == s.cipher.get() ? s.cipher : s.nextCipher;
+        s.headerCipher = cipher;
     }
 
     s.headerPage = std::move (page);
@@ -278,7 +285,7 @@ int writeDatabase (FileData& f, const std::uint8_t* data, std::size_t amount, sq
     CodecState& s = *f.state;
 
     if (! s.isEncrypted())
-        return f.real->pMethods->xWrite (f.real, data, (int) amount, offset);
+        return writeReal (f, data, amount, offset);
 
     // SQLite writes an encrypted database only in whole pages of the file's page size; anything else
     // (a page size change by VACUUM or backup) would put our nonce and tag over its data.
@@ -290,8 +297,8 @@ int writeDatabase (FileData& f, const std::uint8_t* data, std::size_t amount, sq
     if (page == 1 ? PageCipher::pageSizeFromHeader (data) != amount : (s.pageSize != 0 && s.pageSize != amount))
         return SQLITE_IOERR_WRITE;
 
-    const bool underNext = s.rekeying && ! s.rollingBack;
-    PageCipher* const target = underNext ? s.nextCipher.get() : s.cipher.get();
+    // A rewrite writes only under the new key: a rollback never reaches the file while one runs.
+    PageCipher* const target = s.rewrite ? s.rewrite->next.get() : s.cipher.get();
     const std::uint8_t* stored = data;
 
     if (target != nullptr)
@@ -307,24 +314,26 @@ int writeDatabase (FileData& f, const std::uint8_t* data, std::size_t amount, sq
     if (page == 1)
         s.forgetHeader();
 
-    const int rc = f.real->pMethods->xWrite (f.real, stored, (int) amount, offset);
+    const int rc = writeReal (f, stored, amount, offset);
 
     if (rc != SQLITE_OK)
         return rc;
 
-    if (s.rekeying)
+    if (s.rewrite)
     {
-        if (s.rewritten.size() <= page)
-            s.rewritten.resize (page + 1);
+        std::vector<bool>& done = s.rewrite->done;
 
-        s.rewritten[page] = underNext;
+        if (done.size() <= page)
+            done.resize (page + 1);
+
+        done[page] = true;
     }
 
     if (page == 1)
     {
         s.pageSize = amount;
 
-        if (target != nullptr && ! s.rekeying)
+        if (target != nullptr && ! s.rewrite)
         {
             s.headerPage.assign (data, data + amount);
             std::copy (stored + amount - reservedBytes, stored + amount, s.headerPage.end() - (std::ptrdiff_t) reservedBytes);
@@ -348,17 +357,19 @@ int readJournal (FileData& f, std::uint8_t* out, std::size_t amount, sqlite3_int
 {
     CodecState* const s = f.state.get();
 
-    if (s == nullptr || s->cipher == nullptr || ! isJournalPage (*s, amount, offset))
+    if (s == nullptr || ! isJournalPage (*s, amount, offset))
         return readReal (f, out, amount, offset);
 
-    // SQLite reads page images back only to roll back: from here on, re-keying writes old pages again.
-    if (s->rekeying)
-        s->rollingBack = true;
+    // SQLite reads page images back only to roll back, and a rollback must restore the old pages
+    // under the old key, which a rewrite has set aside. Refused, it leaves the journal hot (SQLite's
+    // error state), and rekey() plays it back once the old key is in place again.
+    if (s->rewrite)
+        return SQLITE_IOERR_READ;
 
     const int rc = readReal (f, out, amount, offset);
 
     // A journal cut short ends the rollback in SQLite itself; only whole records are decoded.
-    if (rc != SQLITE_OK)
+    if (rc != SQLITE_OK || s->cipher == nullptr)
         return rc;
 
     return codeFor (s->cipher->decode (out, out, amount, PageCipher::Domain::journal, (std::uint64_t) offset));
@@ -369,14 +380,14 @@ int writeJournal (FileData& f, const std::uint8_t* data, std::size_t amount, sql
     CodecState* const s = f.state.get();
 
     if (s == nullptr || s->cipher == nullptr || ! isJournalPage (*s, amount, offset))
-        return f.real->pMethods->xWrite (f.real, data, (int) amount, offset);
+        return writeReal (f, data, amount, offset);
 
     f.buffer.resize (amount);
 
     if (! s->cipher->encode (data, f.buffer.data(), amount, PageCipher::Domain::journal, (std::uint64_t) offset))
         return SQLITE_IOERR_WRITE;
 
-    return f.real->pMethods->xWrite (f.real, f.buffer.data(), (int) amount, offset);
+    return writeReal (f, f.buffer.data(), amount, offset);
 }
 
 int readScratch (FileData& f, std::uint8_t* out, std::size_t amount, sqlite3_int64 offset)
@@ -408,7 +419,7 @@ int writeScratch (FileData& f, const std::uint8_t* data, std::size_t amount, sql
     if (! f.scratch->apply (f.buffer.data(), amount, offset))
         return SQLITE_IOERR_WRITE;
 
-    return f.real->pMethods->xWrite (f.real, f.buffer.data(), (int) amount, offset);
+    return writeReal (f, f.buffer.data(), amount, offset);
 }
 
 //==============================================================================
@@ -475,7 +486,7 @@ int codecWrite (sqlite3_file* file, const void* in, int amount, sqlite3_int64 of
             break;
     }
 
-    return f.real->pMethods->xWrite (f.real, in, amount, offset);
+    return writeReal (f, in, size, offset);
 }
 
 int codecTruncate (sqlite3_file* file, sqlite3_int64 size)
@@ -489,50 +500,17 @@ int codecTruncate (sqlite3_file* file, sqlite3_int64 size)
     {
         CodecState& s = *f.state;
 
-        if (s.rekeying && s.pageSize != 0)
-            s.rewritten.resize (std::min (s.rewritten.size(), (std::size_t) (size / (sqlite3_int64) s.pageSize) + 1));
+        if (s.rewrite && s.pageSize != 0)
+        {
+            std::vector<bool>& done = s.rewrite->done;
+            done.resize (std::min (done.size(), (std::size_t) (size / (sqlite3_int64) s.pageSize) + 1));
+        }
 
         if (size < (sqlite3_int64) s.pageSize)
             s.forgetHeader();
     }
 
     return f.real->pMethods->xTruncate (f.real, size);
-}
-
-int codecSync (sqlite3_file* file, int flags) { return real (file)->pMethods->xSync (real (file), flags); }
-int codecFileSize (sqlite3_file* file, sqlite3_int64* size) { return real (file)->pMethods->xFileSize (real (file), size); }
-int codecLock (sqlite3_file* file, int level) { return real (file)->pMethods->xLock (real (file), level); }
-int codecUnlock (sqlite3_file* file, int level) { return real (file)->pMethods->xUnlock (real (file), level); }
-int codecCheckReservedLock (sqlite3_file* file, int* out) { return real (file)->pMethods->xCheckReservedLock (real (file), out); }
-int codecFileControl (sqlite3_file* file, int op, void* arg) { return real (file)->pMethods->xFileControl (real (file), op, arg); }
-int codecSectorSize (sqlite3_file* file) { return real (file)->pMethods->xSectorSize (real (file)); }
-int codecDeviceCharacteristics (sqlite3_file* file) { return real (file)->pMethods->xDeviceCharacteristics (real (file)); }
-
-bool hasShm (sqlite3_file* file)
-{
-    const auto* methods = real (file)->pMethods;
-    return methods->iVersion >= 2 && methods->xShmMap != nullptr;
-}
-
-int codecShmMap (sqlite3_file* file, int region, int size, int extend, void volatile** out)
-{
-    return hasShm (file) ? real (file)->pMethods->xShmMap (real (file), region, size, extend, out) : SQLITE_IOERR_SHMMAP;
-}
-
-int codecShmLock (sqlite3_file* file, int offset, int n, int flags)
-{
-    return hasShm (file) ? real (file)->pMethods->xShmLock (real (file), offset, n, flags) : SQLITE_IOERR_SHMLOCK;
-}
-
-void codecShmBarrier (sqlite3_file* file)
-{
-    if (hasShm (file))
-        real (file)->pMethods->xShmBarrier (real (file));
-}
-
-int codecShmUnmap (sqlite3_file* file, int deleteFlag)
-{
-    return hasShm (file) ? real (file)->pMethods->xShmUnmap (real (file), deleteFlag) : SQLITE_OK;
 }
 
 // Memory-mapped reads would hand SQLite the stored bytes: say no, and SQLite reads through xRead.
@@ -546,27 +524,18 @@ int codecUnfetch (sqlite3_file*, sqlite3_int64, void*) { return SQLITE_OK; }
 
 const sqlite3_io_methods* codecMethods()
 {
-    static const sqlite3_io_methods methods {
-        3,
-        codecClose,
-        codecRead,
-        codecWrite,
-        codecTruncate,
-        codecSync,
-        codecFileSize,
-        codecLock,
-        codecUnlock,
-        codecCheckReservedLock,
-        codecFileControl,
-        codecSectorSize,
-        codecDeviceCharacteristics,
-        codecShmMap,
-        codecShmLock,
-        codecShmBarrier,
-        codecShmUnmap,
-        codecFetch,
-        codecUnfetch,
-    };
+    static const sqlite3_io_methods methods = []
+    {
+        sqlite3_io_methods table = passThroughFileMethods();
+        table.xClose = codecClose;
+        table.xRead = codecRead;
+        table.xWrite = codecWrite;
+        table.xTruncate = codecTruncate;
+        table.xFetch = codecFetch;
+        table.xUnfetch = codecUnfetch;
+        return table;
+    }();
+
     return &methods;
 }
 
@@ -645,24 +614,6 @@ int codecOpen (sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int 
     return SQLITE_OK;
 }
 
-sqlite3_vfs* under (sqlite3_vfs* vfs) { return static_cast<sqlite3_vfs*> (vfs->pAppData); }
-
-int codecDelete (sqlite3_vfs* vfs, const char* name, int syncDir) { return under (vfs)->xDelete (under (vfs), name, syncDir); }
-int codecAccess (sqlite3_vfs* vfs, const char* name, int flags, int* out) { return under (vfs)->xAccess (under (vfs), name, flags, out); }
-int codecFullPathname (sqlite3_vfs* vfs, const char* name, int size, char* out) { return under (vfs)->xFullPathname (under (vfs), name, size, out); }
-void* codecDlOpen (sqlite3_vfs* vfs, const char* name) { return under (vfs)->xDlOpen (under (vfs), name); }
-void codecDlError (sqlite3_vfs* vfs, int size, char* out) { under (vfs)->xDlError (under (vfs), size, out); }
-void (*codecDlSym (sqlite3_vfs* vfs, void* handle, const char* symbol)) (void) { return under (vfs)->xDlSym (under (vfs), handle, symbol); }
-void codecDlClose (sqlite3_vfs* vfs, void* handle) { under (vfs)->xDlClose (under (vfs), handle); }
-int codecRandomness (sqlite3_vfs* vfs, int size, char* out) { return under (vfs)->xRandomness (under (vfs), size, out); }
-int codecSleep (sqlite3_vfs* vfs, int micros) { return under (vfs)->xSleep (under (vfs), micros); }
-int codecCurrentTime (sqlite3_vfs* vfs, double* out) { return under (vfs)->xCurrentTime (under (vfs), out); }
-int codecGetLastError (sqlite3_vfs* vfs, int size, char* out) { return under (vfs)->xGetLastError != nullptr ? under (vfs)->xGetLastError (under (vfs), size, out) : 0; }
-int codecCurrentTimeInt64 (sqlite3_vfs* vfs, sqlite3_int64* out) { return under (vfs)->xCurrentTimeInt64 (under (vfs), out); }
-int codecSetSystemCall (sqlite3_vfs* vfs, const char* name, sqlite3_syscall_ptr call) { return under (vfs)->xSetSystemCall (under (vfs), name, call); }
-sqlite3_syscall_ptr codecGetSystemCall (sqlite3_vfs* vfs, const char* name) { return under (vfs)->xGetSystemCall (under (vfs), name); }
-const char* codecNextSystemCall (sqlite3_vfs* vfs, const char* name) { return under (vfs)->xNextSystemCall (under (vfs), name); }
-
 sqlite3_vfs codecVfsRecord {};
 bool codecVfsRegistered = false;
 
@@ -670,7 +621,7 @@ void registerCodecVfs()
 {
     sqlite3_vfs* const underlying = sqlite3_vfs_find (nullptr);
 
-    // Every forwarder below needs the methods of version 3 (unix has them).
+    // The forwarders need the methods of version 3 (unix has them).
     if (underlying == nullptr || underlying->iVersion < 3)
         return;
 
@@ -679,23 +630,8 @@ void registerCodecVfs()
     vfs.szOsFile = (int) realOffset + underlying->szOsFile;
     vfs.mxPathname = underlying->mxPathname;
     vfs.zName = "sonoplate-pagecodec";
-    vfs.pAppData = underlying;
+    passThroughFileSystem (vfs, *underlying);
     vfs.xOpen = codecOpen;
-    vfs.xDelete = codecDelete;
-    vfs.xAccess = codecAccess;
-    vfs.xFullPathname = codecFullPathname;
-    vfs.xDlOpen = codecDlOpen;
-    vfs.xDlError = codecDlError;
-    vfs.xDlSym = codecDlSym;
-    vfs.xDlClose = codecDlClose;
-    vfs.xRandomness = codecRandomness;
-    vfs.xSleep = codecSleep;
-    vfs.xCurrentTime = codecCurrentTime;
-    vfs.xGetLastError = codecGetLastError;
-    vfs.xCurrentTimeInt64 = codecCurrentTimeInt64;
-    vfs.xSetSystemCall = codecSetSystemCall;
-    vfs.xGetSystemCall = codecGetSystemCall;
-    vfs.xNextSystemCall = codecNextSystemCall;
 
     codecVfsRegistered = sqlite3_vfs_register (&vfs, 0) == SQLITE_OK;
 }
@@ -756,6 +692,28 @@ void reservePageSpace (sqlite3* db, const char* schema)
     sqlite3_file_control (db, schema, SQLITE_FCNTL_RESERVE_BYTES, &reserve);
 }
 
+// A read of the main database in the form the codec now gives it. Like every first read of a
+// transaction, it plays back a journal that a crash left behind.
+int readThrough (sqlite3* db)
+{
+    return sqlite3_exec (db, "SELECT count(*) FROM main.sqlite_schema", nullptr, nullptr, nullptr);
+}
+
+// Whether a connection keyed for a clear file reads it once the key is dropped; keeps the key if not.
+bool readsAsClear (sqlite3* db, CodecState& s)
+{
+    std::shared_ptr<PageCipher> keyed;
+    keyed.swap (s.cipher);
+    s.forgetHeader();
+
+    if (readThrough (db) == SQLITE_OK)
+        return true;
+
+    s.cipher = std::move (keyed);
+    s.forgetHeader();
+    return false;
+}
+
 // Whether the stored first page is in the form that `cipher` (null: clear) writes.
 bool firstPageIsUnder (FileData& f, PageCipher* cipher)
 {
@@ -780,6 +738,11 @@ bool firstPageIsUnder (FileData& f, PageCipher* cipher)
     return cipher->decode (page.data(), page.data(), pageSize, PageCipher::Domain::database, 1) == PageCipher::Outcome::ok;
 }
 } // namespace
+
+sqlite3_file* realFileOf (sqlite3_file* file)
+{
+    return dataOf (file).real;
+}
 
 //==============================================================================
 const char* vfsName()
@@ -806,10 +769,7 @@ int key (sqlite3* db, const char* schema, const void* keyBytes, int keyLength)
 
     CodecState& s = *f->state;
     s.cipher = std::move (cipher);
-    s.rekeying = false;
-    s.rollingBack = false;
-    s.nextCipher.reset();
-    s.rewritten.clear();
+    s.rewrite.reset();
     s.pageSize = 0;
     s.forgetHeader();
 
@@ -841,15 +801,28 @@ int rekey (sqlite3* db, const char* schema, const void* keyBytes, int keyLength)
 
     CodecState& s = *f->state;
 
+    // Read first: a journal that a crash left is played back under the form the file has now, before
+    // anything is written under the new key, and the read shows whether the connection's key fits.
+    int rc = readThrough (db);
+
     if (sameKey (s.cipher.get(), next.get()))
-        return SQLITE_OK;
+    {
+        // Nothing to rewrite when the file really is under that key (or empty). A connection keyed for
+        // a file that is still clear is the one mismatch a rewrite mends: the caller wants it encrypted.
+        if (rc == SQLITE_OK || next == nullptr || ! readsAsClear (db, s))
+            return rc;
+    }
+    else if (rc != SQLITE_OK)
+    {
+        return rc;
+    }
 
     if (sqlite3_get_autocommit (db) == 0)
         return SQLITE_ERROR;
 
     sqlite3_int64 size = 0;
 
-    if (const int rc = f->real->pMethods->xFileSize (f->real, &size); rc != SQLITE_OK)
+    if ((rc = f->real->pMethods->xFileSize (f->real, &size)) != SQLITE_OK)
         return rc;
 
     if (next != nullptr)
@@ -862,25 +835,24 @@ int rekey (sqlite3* db, const char* schema, const void* keyBytes, int keyLength)
         return SQLITE_OK;
     }
 
-    s.rekeying = true;
-    s.rollingBack = false;
-    s.nextCipher = next;
-    s.rewritten.clear();
+    s.rewrite = Rewrite { next, {} };
     s.forgetHeader();
 
-    const int rc = sqlite3_exec (db, "VACUUM main;", nullptr, nullptr, nullptr);
-    const bool switched = rc == SQLITE_OK && ! s.rollingBack && firstPageIsUnder (*f, next.get());
+    rc = sqlite3_exec (db, "VACUUM main;", nullptr, nullptr, nullptr);
+    const bool rewritten = rc == SQLITE_OK && firstPageIsUnder (*f, next.get());
 
-    s.rekeying = false;
-    s.rollingBack = false;
-    s.nextCipher.reset();
-    s.rewritten.clear();
+    s.rewrite.reset();
     s.forgetHeader();
 
-    if (switched)
+    if (rewritten)
+    {
         s.cipher = std::move (next);
+        return SQLITE_OK;
+    }
 
-    return switched ? SQLITE_OK : (rc != SQLITE_OK ? rc : SQLITE_CORRUPT);
+    // The old key is in place again: the rollback that the failed rewrite left in the journal runs now.
+    readThrough (db);
+    return rc != SQLITE_OK ? rc : SQLITE_CORRUPT;
 }
 
 void retire (sqlite3* db)

@@ -88,6 +88,12 @@ private:
     int open = SQLITE_ERROR;
 };
 
+// Re-keys the connection's main database to `key` (empty: clear).
+inline int rekeyTo (sqlite3* db, const std::string& key)
+{
+    return storage::pagecodec::rekey (db, "main", key.empty() ? nullptr : key.data(), (int) key.size());
+}
+
 inline std::vector<std::uint8_t> readBytes (const std::filesystem::path& file)
 {
     std::ifstream in (file, std::ios::binary);

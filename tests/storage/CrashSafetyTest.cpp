@@ -21,6 +21,7 @@ using storagetest::Connection;
 using storagetest::readBytes;
 
 const std::string key = "crash-test-key-0123456789abcdefg";
+const std::string otherKey = "crash-test-key-other-456789abcde";
 
 // A child process running `work`, which reports through a pipe (report()) when it has come far enough;
 // the parent waits for the report, optionally a little longer, and kills it.
@@ -114,6 +115,32 @@ protected:
         ASSERT_EQ (SQLITE_OK, connection.exec ("UPDATE notes SET body = 'g000000 ' || body;"));
     }
 
+    // Kills a writer inside a transaction that has already put changed pages into the file (its small
+    // cache spills them), so that the file is half new and its journal is hot.
+    static void leaveHotJournal (const std::filesystem::path& file, const std::string& withKey)
+    {
+        const auto before = readBytes (file);
+
+        auto work = [&] (int reportFd)
+        {
+            const Connection connection (file, withKey);
+            connection.exec ("PRAGMA cache_size = 10;");
+            connection.exec ("BEGIN; UPDATE notes SET body = 'changed ' || substr(body, 9);");
+            KilledChild::report (reportFd);
+
+            for (;;)
+                pause();
+        };
+
+        KilledChild child (work);
+        ASSERT_TRUE (child.killAfterReport (std::chrono::milliseconds (0)));
+
+        const auto journalBytes = readBytes (file.string() + "-journal");
+        ASSERT_FALSE (journalBytes.empty());
+        ASSERT_NE (0, journalBytes[0]); // a journal with a header: hot
+        ASSERT_NE (before, readBytes (file));
+    }
+
     testsupport::TempFolder folder { "sonoplate-crash" };
     const std::filesystem::path path = folder.path() / "content.db";
     const std::filesystem::path journal = path.string() + "-journal";
@@ -122,31 +149,84 @@ protected:
 
 TEST_F (CrashSafety, WriterKilledInsideATransactionLeavesTheOldContent)
 {
-    const auto before = readBytes (path);
-
-    // The transaction changes every note; the small cache makes it spill changed pages into the file
-    // before the child reports, so the file on disk is half new when the child dies.
-    auto work = [this] (int reportFd)
-    {
-        const Connection connection (path, key);
-        connection.exec ("PRAGMA cache_size = 10;");
-        connection.exec ("BEGIN; UPDATE notes SET body = 'g000001 ' || substr(body, 9);");
-        KilledChild::report (reportFd);
-
-        for (;;)
-            pause();
-    };
-
-    KilledChild child (work);
-    ASSERT_TRUE (child.killAfterReport (std::chrono::milliseconds (0)));
-    ASSERT_TRUE (std::filesystem::exists (journal));
-    EXPECT_NE (before, readBytes (path));
+    leaveHotJournal (path, key);
 
     const Connection reopened (path, key);
     EXPECT_EQ ("ok", reopened.text ("PRAGMA integrity_check"));
     EXPECT_EQ ("400 notes, 1 generation(s)", generations (reopened));
     EXPECT_EQ ("g000000 ", reopened.text ("SELECT DISTINCT substr(body, 1, 8) FROM notes"));
     EXPECT_FALSE (std::filesystem::exists (journal));
+}
+
+// A rekey after a crash must first play the journal back under the form the file had, then rewrite
+// the committed content; a journal played back under the new key would scramble the file.
+TEST_F (CrashSafety, RekeyOverAHotJournalKeepsTheCommittedContent)
+{
+    struct Case
+    {
+        const char* what;
+        std::string from;
+        std::string to;
+    };
+
+    const Case cases[] = { { "clear to key", {}, key }, { "key to another key", key, otherKey }, { "key to clear", key, {} } };
+    int index = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = folder.path() / ("hot-" + std::to_string (++index) + ".db");
+        std::string digest;
+
+        {
+            const Connection connection (file, c.from);
+            storagetest::fillContent (connection);
+            digest = storagetest::contentDigest (connection);
+        }
+
+        leaveHotJournal (file, c.from);
+
+        {
+            const Connection connection (file, c.from);
+            EXPECT_EQ (SQLITE_OK, storagetest::rekeyTo (connection.handle(), c.to));
+            EXPECT_EQ (digest, storagetest::contentDigest (connection));
+        }
+
+        EXPECT_FALSE (std::filesystem::exists (file.string() + "-journal"));
+        EXPECT_EQ (! c.to.empty(), storage::PageCipher::hasFileMarker (readBytes (file).data()));
+
+        const Connection reopened (file, c.to);
+        EXPECT_EQ ("ok", reopened.text ("PRAGMA integrity_check"));
+        EXPECT_EQ (digest, storagetest::contentDigest (reopened));
+    }
+}
+
+// The layer's own road to the same place: it had the clear file open when another process crashed
+// on it; encrypting now keeps what was committed.
+TEST_F (CrashSafety, EncryptOverAHotJournalKeepsTheCommittedContent)
+{
+    const auto clearPath = folder.path() / "clear.db";
+    std::string digest;
+
+    {
+        const Connection connection (clearPath);
+        storagetest::fillContent (connection);
+        digest = storagetest::contentDigest (connection);
+    }
+
+    appdatabase::DBal layer (clearPath.c_str());
+    ASSERT_EQ ("7", Connection::textOn (layer.getHandle(), "SELECT version FROM databaseInfo"));
+
+    leaveHotJournal (clearPath, {});
+
+    EXPECT_TRUE (layer.encrypt());
+    EXPECT_EQ (digest, storagetest::contentDigest (layer.getHandle()));
+    EXPECT_TRUE (storage::PageCipher::hasFileMarker (readBytes (clearPath).data()));
+
+    appdatabase::DBal reopened (clearPath.c_str());
+    EXPECT_NE (nullptr, reopened.openEncrypted());
+    EXPECT_EQ ("ok", Connection::textOn (reopened.getHandle(), "PRAGMA integrity_check"));
+    EXPECT_EQ (digest, storagetest::contentDigest (reopened.getHandle()));
 }
 
 TEST_F (CrashSafety, WriterKilledAtAnyMomentLeavesOneWholeGeneration)

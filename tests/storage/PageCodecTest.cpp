@@ -185,7 +185,7 @@ TEST_F (PageCodec, RekeyTurnsAFileIntoEachForm)
 
         {
             const Connection connection (path, c.from);
-            ASSERT_EQ (SQLITE_OK, storage::pagecodec::rekey (connection.handle(), "main", c.to.empty() ? nullptr : c.to.data(), (int) c.to.size()));
+            ASSERT_EQ (SQLITE_OK, storagetest::rekeyTo (connection.handle(), c.to));
 
             // The connection goes on under the new key.
             EXPECT_EQ (digest, storagetest::contentDigest (connection));
@@ -205,15 +205,58 @@ TEST_F (PageCodec, RekeyTurnsAFileIntoEachForm)
     }
 }
 
-TEST_F (PageCodec, RekeyToTheSameKeyChangesNothing)
+// Re-keying to the key the connection already has: nothing to rewrite when the file really is under it;
+// a clear file that was keyed by mistake gets encrypted; a file under another key is refused unchanged.
+TEST_F (PageCodec, RekeyToTheConnectionsKeyLeavesTheFileUnderThatKey)
 {
-    const auto path = file ("same.db");
-    makeDatabase (path, keyA);
-    const auto before = readBytes (path);
+    struct Case
+    {
+        const char* what;
+        std::string fileKey; // the form the file is in
+        std::string key; // the connection's key, and the one it re-keys to
+        int expected;
+    };
 
-    const Connection connection (path, keyA);
-    EXPECT_EQ (SQLITE_OK, storage::pagecodec::rekey (connection.handle(), nullptr, keyA.data(), (int) keyA.size()));
-    EXPECT_EQ (before, readBytes (path));
+    // clang-format off
+    const Case cases[] = {
+        { "encrypted file, its own key", keyA, keyA, SQLITE_OK },
+        { "clear file, no key",          {},   {},   SQLITE_OK },
+        { "clear file, a key",           {},   keyA, SQLITE_OK },
+        { "encrypted file, no key",      keyA, {},   SQLITE_NOTADB },
+        { "encrypted file, another key", keyA, keyB, SQLITE_NOTADB },
+    };
+    // clang-format on
+
+    int index = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto path = file ("same-" + std::to_string (++index) + ".db");
+        const auto digest = makeDatabase (path, c.fileKey);
+        const auto before = readBytes (path);
+        const bool rewrites = c.fileKey != c.key && c.expected == SQLITE_OK;
+
+        EXPECT_EQ (c.expected, storagetest::rekeyTo (Connection (path, c.key).handle(), c.key));
+
+        const auto after = readBytes (path);
+        const auto& underKey = c.expected == SQLITE_OK ? c.key : c.fileKey;
+        EXPECT_EQ (rewrites, before != after);
+        EXPECT_EQ (! underKey.empty(), storage::PageCipher::hasFileMarker (after.data()));
+        EXPECT_EQ (underKey.empty(), containsText (after, secretText));
+
+        const Connection reopened (path, underKey);
+        EXPECT_EQ ("ok", reopened.text ("PRAGMA integrity_check"));
+        EXPECT_EQ (digest, storagetest::contentDigest (reopened));
+    }
+
+    // An empty file is under any key: its first page is written with the one it has.
+    const auto emptyPath = file ("same-empty.db");
+    const Connection connection (emptyPath, keyA);
+    EXPECT_EQ (SQLITE_OK, storagetest::rekeyTo (connection.handle(), keyA));
+    EXPECT_EQ (0u, std::filesystem::file_size (emptyPath));
+    ASSERT_EQ (SQLITE_OK, connection.exec ("CREATE TABLE t (x TEXT); INSERT INTO t VALUES ('" + secretText + "');"));
+    EXPECT_TRUE (storage::PageCipher::hasFileMarker (readBytes (emptyPath).data()));
 }
 
 TEST_F (PageCodec, RekeyRefusesWhatItCannotDo)
