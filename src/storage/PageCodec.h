@@ -19,8 +19,11 @@ int key (sqlite3* db, const char* schema, const void* keyBytes, int keyLength);
 
 // Rewrites every page of the main database under a new key (null, 0: clear), turning a clear file into
 // an encrypted one and back. Runs a VACUUM inside, so the connection must be outside any transaction.
+// It reads the file first under the connection's key, which plays back a journal that a crash left.
 // SQLITE_OK means that the file now needs the new key; on any failure the file keeps the old one, also
 // when the process dies half-way (the journal keeps the old key, so the next open rolls back with it).
+// To the connection's own key: SQLITE_OK at once when the file is under it (or empty); a clear file
+// that was keyed by mistake is encrypted; a file under another key gives SQLITE_NOTADB.
 int rekey (sqlite3* db, const char* schema, const void* keyBytes, int keyLength);
 
 // Cuts off a connection that cannot be closed yet (statements still alive) from its database files:
