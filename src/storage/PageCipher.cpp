@@ -1,6 +1,7 @@
 #include "storage/PageCipher.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstring>
 
@@ -8,6 +9,8 @@
 #include <openssl/crypto.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
+
+#include <pthread.h>
 
 namespace storage
 {
@@ -37,6 +40,17 @@ bool deriveLabelled (const std::uint8_t* master, std::size_t masterSize, const c
 bool isHeaderPage (PageCipher::Domain domain, std::uint64_t position) noexcept
 {
     return domain == PageCipher::Domain::database && position == 1;
+}
+
+std::atomic<long> forksSeen { 0 };
+
+void countFork() { forksSeen.fetch_add (1, std::memory_order_relaxed); }
+
+// How many forks led to this process, counted by each child as it starts; -1 when they cannot be.
+long forksSoFar()
+{
+    static const bool counting = pthread_atfork (nullptr, nullptr, countFork) == 0;
+    return counting ? forksSeen.load (std::memory_order_relaxed) : -1;
 }
 } // namespace
 
@@ -101,6 +115,32 @@ bool PageCipher::hasFileMarker (const std::uint8_t* stored) noexcept
     return std::memcmp (stored, fileMarker, sizeof (fileMarker)) == 0;
 }
 
+// A call of RAND_bytes costs microseconds whatever its size, more than half of what encoding a page
+// costs otherwise, so nonces come from a pool filled by one call. A forked child must never go on
+// with its parent's pool, or both would encode pages under the same nonces: the pool belongs to the
+// fork generation that filled it (a system call per page to ask for the process id would cost as much
+// as the pool saves).
+bool PageCipher::takeNonce (std::uint8_t* nonce)
+{
+    const long forks = forksSoFar();
+
+    if (forks < 0)
+        return RAND_bytes (nonce, (int) nonceBytes) == 1;
+
+    if (noncesUsed + nonceBytes > noncePool.size() || poolForks != forks)
+    {
+        if (RAND_bytes (noncePool.data(), (int) noncePool.size()) != 1)
+            return false;
+
+        noncesUsed = 0;
+        poolForks = forks;
+    }
+
+    std::memcpy (nonce, noncePool.data() + noncesUsed, nonceBytes);
+    noncesUsed += nonceBytes;
+    return true;
+}
+
 bool PageCipher::start (const std::uint8_t* nonce, std::uint8_t* oneTimeKey)
 {
     const std::uint8_t zeros[32] = {};
@@ -155,7 +195,7 @@ bool PageCipher::encode (const std::uint8_t* page, std::uint8_t* out, std::size_
     std::uint8_t oneTimeKey[32];
     int produced = 0;
 
-    const bool encoded = RAND_bytes (nonce, (int) nonceBytes) == 1
+    const bool encoded = takeNonce (nonce)
                          && start (nonce, oneTimeKey)
                          && EVP_EncryptUpdate (ofb.get(), out + first, &produced, page + first, (int) (pageSize - reservedBytes - first)) == 1
                          && computeTag (oneTimeKey, out, pageSize, domain, position, out + pageSize - tagBytes);

@@ -88,6 +88,7 @@ public:
     explicit PageCipher (Passkey) {}
 
 private:
+    bool takeNonce (std::uint8_t* nonce);
     bool start (const std::uint8_t* nonce, std::uint8_t* oneTimeKey);
     bool computeTag (const std::uint8_t* oneTimeKey, const std::uint8_t* page, std::size_t pageSize, Domain, std::uint64_t position, std::uint8_t* tag);
 
@@ -96,11 +97,21 @@ private:
     std::unique_ptr<EVP_CIPHER_CTX, OpenSslDeleter> ofb;
     std::unique_ptr<EVP_MAC, OpenSslDeleter> poly1305;
     std::unique_ptr<EVP_MAC_CTX, OpenSslDeleter> tagContext;
+
+    // Random nonces drawn in bulk, for the fork generation that drew them.
+    std::array<std::uint8_t, 4096> noncePool {};
+    std::size_t noncesUsed = noncePool.size();
+    long poolForks = -1;
 };
 
 /*  Cipher of the scratch files SQLite makes (temporary databases, sort runs, statement journals): they
     live only while their connection uses them and are deleted on close, so each gets a random key of its
-    own. AES-128-CTR keyed by the byte offset, so any range of the file can be read or written. */
+    own. AES-128-CTR keyed by the byte offset, so any range of the file can be read or written.
+
+    A range written again at the same offset reuses its keystream, so whoever held copies of the file
+    from before and after would learn how the two contents differ. Accepted: SQLite unlinks a scratch
+    file as it opens it, it lasts one statement or transaction, and only this process's descriptor
+    reaches it; a fresh key per rewrite would mean a key per range, kept beside the file. */
 class ScratchFileCipher
 {
 public:

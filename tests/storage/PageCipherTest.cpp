@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -121,6 +125,11 @@ TEST (PageCipher, HeaderPageKeepsOnlyPageGeometryInTheClear)
     EXPECT_FALSE (std::equal (page.begin() + 24, page.begin() + 100, encoded.stored.begin() + 24));
 }
 
+Bytes nonceOf (const Encoded& encoded)
+{
+    return { encoded.stored.end() - 32, encoded.stored.end() - 16 };
+}
+
 TEST (PageCipher, EveryEncodingTakesAFreshNonce)
 {
     auto cipher = cipherFor (keyA);
@@ -129,8 +138,46 @@ TEST (PageCipher, EveryEncodingTakesAFreshNonce)
     const auto second = encode (*cipher, page, Domain::database, 3);
     ASSERT_TRUE (first.ok && second.ok);
 
-    EXPECT_FALSE (std::equal (first.stored.end() - 32, first.stored.end() - 16, second.stored.end() - 32));
+    EXPECT_NE (nonceOf (first), nonceOf (second));
     EXPECT_FALSE (std::equal (first.stored.begin(), first.stored.begin() + 64, second.stored.begin()));
+
+    // Nonces are drawn in bulk: many encodings, past several refills, never repeat one.
+    std::set<Bytes> nonces { nonceOf (first), nonceOf (second) };
+
+    for (int i = 0; i < 1000; ++i)
+        nonces.insert (nonceOf (encode (*cipher, page, Domain::database, 3)));
+
+    EXPECT_EQ (1002u, nonces.size());
+}
+
+// A child forked from a process that has encoded must not take the nonces its parent goes on with.
+TEST (PageCipher, ForkedChildDrawsNoncesOfItsOwn)
+{
+    auto cipher = cipherFor (keyA);
+    const auto page = samplePage (4096, false);
+    ASSERT_TRUE (encode (*cipher, page, Domain::database, 3).ok);
+
+    int fds[2] = { -1, -1 };
+    ASSERT_EQ (0, pipe (fds));
+    const pid_t child = fork();
+    ASSERT_NE (-1, child);
+
+    if (child == 0)
+    {
+        const auto nonce = nonceOf (encode (*cipher, page, Domain::database, 3));
+        const bool sent = write (fds[1], nonce.data(), nonce.size()) == (ssize_t) nonce.size();
+        _exit (sent ? 0 : 1);
+    }
+
+    close (fds[1]);
+    Bytes childNonce (16);
+    const bool received = read (fds[0], childNonce.data(), childNonce.size()) == (ssize_t) childNonce.size();
+    close (fds[0]);
+    int status = 0;
+    waitpid (child, &status, 0);
+    ASSERT_TRUE (received);
+
+    EXPECT_NE (childNonce, nonceOf (encode (*cipher, page, Domain::database, 3)));
 }
 
 TEST (PageCipher, ReportsEveryAlteredByte)
