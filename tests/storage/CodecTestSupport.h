@@ -88,6 +88,19 @@ private:
     int open = SQLITE_ERROR;
 };
 
+// The three changes of form a rekey makes (an empty key: clear), with two keys of the caller's.
+struct RekeyCase
+{
+    const char* what;
+    std::string from;
+    std::string to;
+};
+
+inline std::vector<RekeyCase> rekeyCases (const std::string& key, const std::string& otherKey)
+{
+    return { { "clear to key", {}, key }, { "key to another key", key, otherKey }, { "key to clear", key, {} } };
+}
+
 // Re-keys the connection's main database to `key` (empty: clear).
 inline int rekeyTo (sqlite3* db, const std::string& key)
 {

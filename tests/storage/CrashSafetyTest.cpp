@@ -162,17 +162,9 @@ TEST_F (CrashSafety, WriterKilledInsideATransactionLeavesTheOldContent)
 // the committed content; a journal played back under the new key would scramble the file.
 TEST_F (CrashSafety, RekeyOverAHotJournalKeepsTheCommittedContent)
 {
-    struct Case
-    {
-        const char* what;
-        std::string from;
-        std::string to;
-    };
-
-    const Case cases[] = { { "clear to key", {}, key }, { "key to another key", key, otherKey }, { "key to clear", key, {} } };
     int index = 0;
 
-    for (const auto& c : cases)
+    for (const auto& c : storagetest::rekeyCases (key, otherKey))
     {
         SCOPED_TRACE (c.what);
         const auto file = folder.path() / ("hot-" + std::to_string (++index) + ".db");

@@ -168,16 +168,7 @@ TEST_F (PageCodec, ReportsDamageInsteadOfDecodingIt)
 
 TEST_F (PageCodec, RekeyTurnsAFileIntoEachForm)
 {
-    struct Case
-    {
-        const char* what;
-        std::string from;
-        std::string to;
-    };
-
-    const Case cases[] = { { "clear to key", {}, keyA }, { "key to another key", keyA, keyB }, { "key to clear", keyA, {} } };
-
-    for (const auto& c : cases)
+    for (const auto& c : storagetest::rekeyCases (keyA, keyB))
     {
         SCOPED_TRACE (c.what);
         const auto path = file (std::string ("rekey-") + (c.from.empty() ? "clear" : "keyed") + (c.to.empty() ? "-clear.db" : "-keyed.db"));
