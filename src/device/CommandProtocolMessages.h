@@ -1,0 +1,81 @@
+// The events of the command-protocol session and the serialised messages it puts on the wire.
+#pragma once
+
+#include "messages/BaseMessage.h"
+
+#include "framework/serializer/SerializerGeneric.h"
+
+#include <cstdint>
+#include <memory>
+
+// A device has answered discovery. productId -1 means "the id the MIDI connection recorded",
+// firmwareVersion -1 means unknown (a command-protocol device reports its versions separately).
+class MidiDeviceConnectedMessage : public BaseMessage
+{
+public:
+    MidiDeviceConnectedMessage (int productId, int firmwareVersion);
+    juce::String getInfo() const override;
+
+    const int productId;
+    const int firmwareVersion;
+};
+
+// Bytes of one command-protocol message to frame as SysEx 0x68 and send. The session's requests and
+// the answers to the device's own requests both leave this way.
+class SendSerializedCommandProtocolMessageOnMidi : public BaseMessage
+{
+public:
+    explicit SendSerializedCommandProtocolMessageOnMidi (std::shared_ptr<framework::serializer::SerializerGeneric> serializer);
+    juce::String getInfo() const override;
+
+    const std::shared_ptr<framework::serializer::SerializerGeneric> serializer;
+};
+
+// The device stopped answering: initial requests left after their time limit, or a request resent
+// as often as allowed.
+class SyncErrorMessage : public BaseMessage
+{
+public:
+    SyncErrorMessage();
+    juce::String getInfo() const override;
+};
+
+class EnableUserInterfaceMessage : public BaseMessage
+{
+public:
+    explicit EnableUserInterfaceMessage (bool enable);
+    juce::String getInfo() const override;
+
+    const bool enable;
+};
+
+class InitialRequestsHandledMessage : public BaseMessage
+{
+public:
+    InitialRequestsHandledMessage();
+    juce::String getInfo() const override;
+};
+
+// The last preset read of the initial phase has been answered.
+class BoardsContentReadyMessage : public BaseMessage
+{
+public:
+    BoardsContentReadyMessage();
+    juce::String getInfo() const override;
+};
+
+// The four values of the device's version answer, in wire order.
+class CommandProtocolVersionMessage : public BaseMessage
+{
+public:
+    CommandProtocolVersionMessage (std::uint32_t commandProtocolVersion,
+                                   std::uint32_t datamodelId,
+                                   std::uint32_t datamodelVersion,
+                                   std::uint32_t commandHandlerVersion);
+    juce::String getInfo() const override;
+
+    const std::uint32_t commandProtocolVersion;
+    const std::uint32_t datamodelId;
+    const std::uint32_t datamodelVersion;
+    const std::uint32_t commandHandlerVersion;
+};

@@ -1,0 +1,771 @@
+// The command-protocol session driven by direct calls: its transition table, the initial phase,
+// merging of queued live-preset updates, the response timer, resends and their limit.
+#include "CommandProtocolTestHelpers.h"
+
+#include "support/juce/RecordingMessageListener.h"
+
+#include "framework/commandWrappers/CommandWrappers.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace handlertest;
+namespace T = MessageType;
+
+constexpr int send45 = T::SendSerializedCommandProtocolMessageOnMidi;
+
+// One handler with its listener, the application's context and a connected flag.
+struct Session
+{
+    explicit Session (CommandProtocolTiming timing = {})
+        : handler ([this]
+                   { return connected; },
+                   timing)
+    {
+        handler.listener = &recorder;
+    }
+
+    void send (const cp::CommandProtocolBase& request) { handler.onMessageSend (request.getSerialized()); }
+    void receive (SerializerPointer s) { handler.onMessageReceived (std::move (s)); }
+
+    void recordVersion() { send (*version); }
+    void answerVersion (std::uint32_t protocolVersion = 1, std::uint32_t datamodelId = 1)
+    {
+        receive (versionAnswer (version->sessionId, protocolVersion, datamodelId));
+    }
+
+    // The answer to whatever is in flight.
+    void answerInFlight (std::uint32_t status = 0, bool withBody = true)
+    {
+        const auto header = handler.getLastSentHeader();
+        receive (answerTo (header.commandId, header.sessionId, status, withBody));
+    }
+
+    std::shared_ptr<cmd::SonoplateUpdateRequest> newRequest() { return std::make_shared<cmd::SonoplateUpdateRequest> (app); }
+
+    // States 3 and 5 leave a request in flight: two initial requests (settings, then boards go out
+    // first) and one preset update respectively.
+    void reach (State target)
+    {
+        switch (target)
+        {
+            case State::unversioned:
+                break;
+            case State::versionSent:
+                recordVersion();
+                break;
+            case State::initialRequestPending:
+                handler.setInitialRequests ({ std::make_shared<cmd::SettingsReadRequest> (app), std::make_shared<cmd::AssignedSonoplateReadRequest> (app) });
+                recordVersion();
+                answerVersion();
+                break;
+            case State::idle:
+                recordVersion();
+                answerVersion();
+                break;
+            case State::requestPending:
+                reach (State::idle);
+                send (*newRequest());
+                break;
+            default:
+                break;
+        }
+        connected = target != State::unversioned && target != State::versionSent;
+        recorder.events.clear();
+        handler.clearRecords();
+    }
+
+    bool responseTimerRunning() const { return handler.isTimerRunning (CommandProtocolHandler::responseTimerId); }
+    int responseTimerInterval() const { return handler.getTimerInterval (CommandProtocolHandler::responseTimerId); }
+
+    // Fires the response timer as JUCE would; false when it was not running.
+    bool tick()
+    {
+        if (! responseTimerRunning())
+            return false;
+        handler.timerCallback (CommandProtocolHandler::responseTimerId);
+        return true;
+    }
+
+    cp::Context app;
+    bool connected = false;
+    EventRecorder recorder;
+    RecordingHandler handler;
+    std::shared_ptr<cp::command::VersionRequest> version = std::make_shared<cp::command::VersionRequest> (app);
+};
+
+class CommandProtocolHandlerTest : public ::testing::Test
+{
+protected:
+    const juce::ScopedJuceInitialiser_GUI juce;
+    Session session;
+    RecordingHandler& handler = session.handler;
+    EventRecorder& recorder = session.recorder;
+};
+
+//==============================================================================
+TEST_F (CommandProtocolHandlerTest, TransitionTable)
+{
+    struct Row
+    {
+        const char* name;
+        State from;
+        std::function<void (Session&)> event;
+        State to;
+        std::vector<int> delivered;
+        std::vector<std::uint32_t> dispatched;
+        bool responseTimer;
+    };
+
+    const auto sendRequest = [] (Session& s)
+    { s.send (*s.newRequest()); };
+    const auto deviceLiveUpdate = [] (Session& s)
+    {
+        cp::Context device;
+        s.receive (received (*liveUpdate (device, {}, { 2 })));
+    };
+
+    // clang-format off
+    const Row rows[] = {
+        { "0: the version request is recorded, not sent",     State::unversioned,           [] (Session& s) { s.recordVersion(); },                       State::versionSent,           {},                                    {},     false },
+        { "0: any other request is dropped",                  State::unversioned,           sendRequest,                                                   State::unversioned,           {},                                    {},     false },
+        { "0: an answer is ignored",                          State::unversioned,           [] (Session& s) { s.answerVersion(); },                       State::unversioned,           {},                                    {},     false },
+        { "1: version answer, no initial requests",           State::versionSent,           [] (Session& s) { s.answerVersion(); },                       State::idle,                  { T::MidiDeviceConnectedMessage, T::CommandProtocolVersionMessage, T::InitialRequestsHandledMessage }, { 5 }, false },
+        { "1: version answer, initial requests",              State::versionSent,           [] (Session& s) { s.handler.setInitialRequests ({ std::make_shared<cmd::SettingsReadRequest> (s.app) }); s.answerVersion(); },
+                                                                                                                                                           State::initialRequestPending, { T::MidiDeviceConnectedMessage, T::CommandProtocolVersionMessage, T::EnableUserInterfaceMessage, send45 }, { 5 }, true },
+        { "1: unsupported protocol version",                  State::versionSent,           [] (Session& s) { s.answerVersion (2, 1); },                  State::versionSent,           { T::MidiDeviceConnectedMessage, T::CommandProtocolVersionMessage, T::EnableUserInterfaceMessage }, { 5 }, false },
+        { "1: unsupported data model",                        State::versionSent,           [] (Session& s) { s.answerVersion (1, 2); },                  State::versionSent,           { T::MidiDeviceConnectedMessage, T::CommandProtocolVersionMessage, T::EnableUserInterfaceMessage }, { 5 }, false },
+        { "1: sends are dropped",                             State::versionSent,           sendRequest,                                                   State::versionSent,           {},                                    {},     false },
+        { "1: status 13 resends the version request",         State::versionSent,           [] (Session& s) { s.answerInFlight (13); },                   State::versionSent,           { send45 },                            {},     true },
+        { "3: answer, more left: the next goes out",          State::initialRequestPending, [] (Session& s) { s.answerInFlight(); },                      State::initialRequestPending, { send45 },                            { 1003 }, true },
+        { "3: answer to the last: the phase ends",            State::initialRequestPending, [] (Session& s) { s.answerInFlight(); s.answerInFlight(); },  State::idle,                  { send45, T::InitialRequestsHandledMessage }, { 1003, 93 }, false },
+        { "3: a request handed over is lost",                 State::initialRequestPending, sendRequest,                                                   State::initialRequestPending, {},                                    {},     true },
+        { "3: a device request is ignored",                   State::initialRequestPending, deviceLiveUpdate,                                              State::initialRequestPending, {},                                    {},     true },
+        { "3: status 13 resends",                             State::initialRequestPending, [] (Session& s) { s.answerInFlight (13); },                   State::initialRequestPending, { send45 },                            {},     true },
+        { "4: a request goes out",                            State::idle,                  sendRequest,                                                   State::requestPending,        { send45 },                            {},     true },
+        { "4: an answer is ignored",                          State::idle,                  [] (Session& s) { s.answerVersion(); },                       State::idle,                  {},                                    {},     false },
+        { "4: a device request is dispatched",                State::idle,                  deviceLiveUpdate,                                              State::idle,                  {},                                    { 1014 }, false },
+        { "5: a request is queued",                           State::requestPending,        sendRequest,                                                   State::requestPending,        {},                                    {},     true },
+        { "5: answer, queue empty",                           State::requestPending,        [] (Session& s) { s.answerInFlight(); },                      State::idle,                  { T::EnableUserInterfaceMessage },     { 35 }, false },
+        { "5: answer, queue not empty: the next goes out",    State::requestPending,        [] (Session& s) { s.send (*s.newRequest()); s.answerInFlight(); },
+                                                                                                                                                           State::requestPending,        { T::EnableUserInterfaceMessage, send45 }, { 35 }, true },
+        { "5: status 13 resends",                             State::requestPending,        [] (Session& s) { s.answerInFlight (13); },                   State::requestPending,        { send45 },                            {},     true },
+        { "5: a device request is dispatched",                State::requestPending,        deviceLiveUpdate,                                              State::requestPending,        {},                                    { 1014 }, true },
+        { "any: disconnection, then the version request",     State::requestPending,        [] (Session& s) { s.handler.resetForDisconnection(); s.recordVersion(); },
+                                                                                                                                                           State::versionSent,           {},                                    {},     false },
+    };
+    // clang-format on
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        Session s;
+        s.reach (row.from);
+        ASSERT_EQ (s.handler.getState(), row.from);
+
+        row.event (s);
+
+        EXPECT_EQ (s.handler.getState(), row.to);
+        EXPECT_EQ (s.recorder.types(), row.delivered);
+        EXPECT_EQ (s.handler.dispatched, row.dispatched);
+        EXPECT_EQ (s.responseTimerRunning(), row.responseTimer);
+    }
+}
+
+//==============================================================================
+TEST_F (CommandProtocolHandlerTest, VersionRequestInStateZeroIsRecordedButNotSent)
+{
+    session.recordVersion();
+
+    EXPECT_EQ (handler.getState(), State::versionSent);
+    EXPECT_TRUE (recorder.events.empty());
+    EXPECT_FALSE (session.responseTimerRunning());
+    ASSERT_EQ (handler.getSendQueue().size(), 1);
+    EXPECT_EQ (handler.getLastSentHeader().commandId, 4u);
+    EXPECT_EQ (handler.getLastSentHeader().sessionId, session.version->sessionId);
+}
+
+TEST_F (CommandProtocolHandlerTest, GoldenVersionRequestRecordsSessionTwo)
+{
+    const Bytes golden { 0x10, 0x00, 0x08, 0x00, 0x04, 0x04, 0x20, 0x00, 0x28 };
+    handler.onMessageSend (received (golden));
+
+    EXPECT_EQ (handler.getState(), State::versionSent);
+    EXPECT_EQ (handler.getLastSentHeader().commandId, 4u);
+    EXPECT_EQ (handler.getLastSentHeader().sessionId, 2u);
+
+    handler.onMessageReceived (versionAnswer (2));
+    EXPECT_EQ (handler.getState(), State::idle);
+}
+
+TEST_F (CommandProtocolHandlerTest, FirstVersionAnswerConnectsBeforeAnythingElseAndOnlyOnce)
+{
+    // The application loads the initial requests when it learns of the connection.
+    cp::Context& app = session.app;
+    const std::vector<CommandProtocolHandler::RequestPointer> list { std::make_shared<cmd::SettingsReadRequest> (app), std::make_shared<cmd::AssignedSonoplateReadRequest> (app) };
+    recorder.onEvent = [&] (const juce::Message& m)
+    {
+        if (getMessageType (m) == T::MidiDeviceConnectedMessage)
+        {
+            const auto& connected = static_cast<const MidiDeviceConnectedMessage&> (m);
+            EXPECT_EQ (connected.productId, -1);
+            EXPECT_EQ (connected.firmwareVersion, -1);
+            session.connected = true;
+            handler.setInitialRequests (list);
+        }
+    };
+
+    session.recordVersion();
+    session.answerVersion();
+
+    EXPECT_EQ (recorder.types(), (std::vector<int> { T::MidiDeviceConnectedMessage, T::CommandProtocolVersionMessage, T::EnableUserInterfaceMessage, send45 }));
+    EXPECT_EQ (recorder.events[1].versions, (std::array<std::uint32_t, 4> { 1, 1, 8, 3 }));
+    EXPECT_FALSE (recorder.events[2].enable);
+    EXPECT_EQ (recorder.sentCommandIds(), std::vector<std::uint32_t> { 1002 }) << "the last element goes first";
+    EXPECT_EQ (handler.getState(), State::initialRequestPending);
+    EXPECT_TRUE (handler.isTimerRunning (CommandProtocolHandler::initialRequestsTimerId));
+    EXPECT_EQ (handler.getTimerInterval (CommandProtocolHandler::initialRequestsTimerId), 60000);
+
+    // The same answer again, now that the model is connected: no second connection message, and
+    // (the version request no longer being in flight) nothing else either.
+    recorder.events.clear();
+    session.answerVersion();
+    EXPECT_EQ (recorder.countOf (T::MidiDeviceConnectedMessage), 0);
+}
+
+TEST_F (CommandProtocolHandlerTest, SecondVersionAnswerWhileConnectedIsCheckedWithoutSecondConnection)
+{
+    session.recordVersion();
+    session.connected = true;
+    session.answerVersion (1, 2);
+    EXPECT_EQ (recorder.types(), (std::vector<int> { T::CommandProtocolVersionMessage, T::EnableUserInterfaceMessage }));
+    EXPECT_TRUE (recorder.events[1].enable) << "an unsupported device does not leave the interface disabled";
+    EXPECT_EQ (handler.getState(), State::versionSent);
+
+    // Nothing is served: sends and device requests are dropped.
+    recorder.events.clear();
+    handler.clearRecords();
+    session.send (*session.newRequest());
+    cp::Context device;
+    session.receive (received (*liveUpdate (device, {}, { 1 })));
+    EXPECT_TRUE (recorder.events.empty());
+    EXPECT_TRUE (handler.dispatched.empty());
+}
+
+TEST_F (CommandProtocolHandlerTest, SupportedVersionWithEmptyListEndsThePhaseAtOnce)
+{
+    session.connected = true;
+    session.recordVersion();
+    session.answerVersion();
+
+    EXPECT_EQ (recorder.types(), (std::vector<int> { T::CommandProtocolVersionMessage, T::InitialRequestsHandledMessage }));
+    EXPECT_EQ (handler.getState(), State::idle);
+    EXPECT_FALSE (session.responseTimerRunning());
+    EXPECT_FALSE (handler.isTimerRunning (CommandProtocolHandler::initialRequestsTimerId));
+}
+
+TEST_F (CommandProtocolHandlerTest, VersionRequestInIdleIsSentAndItsAnswerReturnsToIdle)
+{
+    session.reach (State::idle);
+    session.send (cp::command::VersionRequest (session.app));
+    EXPECT_EQ (recorder.sentCommandIds(), std::vector<std::uint32_t> { 4 });
+
+    recorder.events.clear();
+    const auto header = handler.getLastSentHeader();
+    session.receive (versionAnswer (header.sessionId));
+    EXPECT_EQ (recorder.types(), (std::vector<int> { T::CommandProtocolVersionMessage, T::InitialRequestsHandledMessage, T::EnableUserInterfaceMessage }));
+    EXPECT_EQ (handler.getState(), State::idle);
+}
+
+//==============================================================================
+TEST_F (CommandProtocolHandlerTest, InitialRequestsGoOutLastFirstAndAppendedOnesGoNext)
+{
+    cp::Context& app = session.app;
+    const auto a = std::make_shared<cmd::SettingsReadRequest> (app); // 92
+    const auto b = std::make_shared<cmd::LiveSonoplateReadRequest> (app); // 1012
+    const auto c = std::make_shared<cmd::AssignedSonoplateReadRequest> (app); // 1002
+    handler.setInitialRequests ({ a, b, c });
+
+    // The board read's handler appends two preset reads, as the application's does.
+    const auto p1 = framework::commandWrappers::getSonoplate ("first", false);
+    const auto p2 = framework::commandWrappers::getSonoplate ("second", false);
+    handler.onDispatch = [&] (cp::CommandProtocolBase& m)
+    {
+        if (m.commandId == 1003)
+        {
+            const juce::ScopedLock scope (handler.initialRequestsLock);
+            handler.initialRequests.add (p1);
+            handler.initialRequests.add (p2);
+        }
+    };
+
+    session.connected = true;
+    session.recordVersion();
+    session.answerVersion();
+
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sentSessions;
+    for (int i = 0; i < 5; ++i)
+    {
+        const auto header = handler.getLastSentHeader();
+        sentSessions.emplace_back (header.commandId, header.sessionId);
+        ASSERT_EQ (handler.getState(), State::initialRequestPending);
+        session.answerInFlight();
+    }
+
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> expected {
+        { 1002, c->sessionId },
+        { 32, p2->sessionId },
+        { 32, p1->sessionId },
+        { 1012, b->sessionId },
+        { 92, a->sessionId }
+    };
+    EXPECT_EQ (sentSessions, expected);
+    EXPECT_EQ (recorder.sentCommandIds(), (std::vector<std::uint32_t> { 1002, 32, 32, 1012, 92 }));
+
+    // The answer to the last preset read of the phase brings 87, and the next request still goes out.
+    const auto types = recorder.types();
+    const auto boards = std::find (types.begin(), types.end(), T::BoardsContentReadyMessage);
+    ASSERT_NE (boards, types.end());
+    EXPECT_EQ (recorder.countOf (T::BoardsContentReadyMessage), 1);
+    EXPECT_EQ (std::count (types.begin(), boards, send45), 3) << "after the answer to the second preset read";
+    EXPECT_EQ (*(boards + 1), send45);
+
+    EXPECT_EQ (types.back(), T::InitialRequestsHandledMessage);
+    EXPECT_EQ (handler.getState(), State::idle);
+    EXPECT_EQ (handler.dispatched, (std::vector<std::uint32_t> { 5, 1003, 33, 33, 1013, 93 }));
+}
+
+TEST_F (CommandProtocolHandlerTest, InitialListEmptiedUnderWayEndsThePhase)
+{
+    session.reach (State::initialRequestPending);
+    handler.setInitialRequests ({});
+
+    session.answerInFlight();
+    EXPECT_EQ (recorder.types(), std::vector<int> { T::InitialRequestsHandledMessage });
+    EXPECT_EQ (handler.getState(), State::idle);
+
+    session.send (*session.newRequest());
+    EXPECT_EQ (recorder.sentCommandIds(), std::vector<std::uint32_t> { 34 }) << "later sends are not held for good";
+}
+
+TEST_F (CommandProtocolHandlerTest, InitialPhaseTimeLimit)
+{
+    session.reach (State::initialRequestPending);
+    EXPECT_TRUE (handler.isTimerRunning (CommandProtocolHandler::initialRequestsTimerId));
+
+    handler.timerCallback (CommandProtocolHandler::initialRequestsTimerId);
+    EXPECT_EQ (recorder.types(), std::vector<int> { T::SyncErrorMessage });
+    EXPECT_FALSE (handler.isTimerRunning (CommandProtocolHandler::initialRequestsTimerId));
+
+    // Once the phase is over the tick only stops itself.
+    Session done;
+    done.reach (State::initialRequestPending);
+    done.answerInFlight();
+    done.answerInFlight();
+    done.recorder.events.clear();
+    ASSERT_TRUE (done.handler.isTimerRunning (CommandProtocolHandler::initialRequestsTimerId));
+    done.handler.timerCallback (CommandProtocolHandler::initialRequestsTimerId);
+    EXPECT_TRUE (done.recorder.events.empty());
+    EXPECT_FALSE (done.handler.isTimerRunning (CommandProtocolHandler::initialRequestsTimerId));
+}
+
+//==============================================================================
+TEST_F (CommandProtocolHandlerTest, QueuedRequestGoesOutAfterTheAnswerWithAFreshTimer)
+{
+    session.reach (State::requestPending);
+    const auto second = session.newRequest();
+    session.send (*second);
+    EXPECT_EQ (handler.getSendQueue().size(), 2);
+
+    // The first request's timer has moved on to its resend tick.
+    session.tick();
+    ASSERT_EQ (session.responseTimerInterval(), 1500);
+    recorder.events.clear();
+
+    session.answerInFlight();
+    EXPECT_EQ (recorder.sentCommandIds(), std::vector<std::uint32_t> { 34 });
+    EXPECT_EQ (handler.getLastSentHeader().sessionId, second->sessionId);
+    EXPECT_EQ (session.responseTimerInterval(), 150);
+    EXPECT_EQ (handler.getSendQueue().size(), 1);
+}
+
+TEST_F (CommandProtocolHandlerTest, MergingOfQueuedLiveUpdates)
+{
+    using Modifiers = std::vector<std::pair<int, std::vector<unsigned int>>>;
+
+    struct Update
+    {
+        Modifiers modifiers;
+        std::vector<int> effects;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Update> queued; // behind the request in flight, in order
+        Update next;
+        std::vector<int> kept; // indices into queued that stay, in order
+    };
+
+    const Modifiers knob3 { { 3, { 0, 1 } } };
+
+    // clang-format off
+    const Case cases[] = {
+        { "same sections: only the newest stays",          { { knob3, {} }, { knob3, {} } },            { knob3, {} },                    {} },
+        { "another modifier section stays",                { { { { 4, { 0, 1 } } }, {} } },             { knob3, {} },                    { 0 } },
+        { "one modifiable id different stays",             { { { { 3, { 0, 2 } } }, {} } },             { knob3, {} },                    { 0 } },
+        { "another number of modifiables stays",           { { { { 3, { 0 } } }, {} } },                { knob3, {} },                    { 0 } },
+        { "another number of sections stays",              { { { { 3, { 0, 1 } }, { 4, { 0 } } }, {} } }, { knob3, {} },                  { 0 } },
+        { "effect-only updates are never merged",          { { {}, { 2 } }, { {}, { 2 } } },            { {}, { 2 } },                    { 0, 1 } },
+        { "a whole preset is never merged away",           { { knob3, { 0, 1, 2 } } },                  { knob3, {} },                    { 0 } },
+        { "a modifier update behind a whole preset goes",  { { knob3, {} }, { knob3, { 1 } } },        { knob3, {} },                    { 1 } },
+        { "a newer whole preset replaces a modifier one",  { { knob3, {} } },                           { knob3, { 1 } },                 {} },
+    };
+    // clang-format on
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Session s;
+        s.reach (State::requestPending);
+        const auto inFlight = s.handler.getSendQueue()[0];
+
+        std::vector<SerializerPointer> queued;
+        for (const auto& u : c.queued)
+        {
+            queued.push_back (liveUpdate (s.app, u.modifiers, u.effects)->getSerialized());
+            s.handler.onMessageSend (queued.back());
+        }
+
+        const auto next = liveUpdate (s.app, c.next.modifiers, c.next.effects)->getSerialized();
+        const auto nextBytes = bytesOf (*next);
+        s.handler.onMessageSend (next);
+
+        std::vector<SerializerPointer> expected { inFlight };
+        for (const auto index : c.kept)
+            expected.push_back (queued[static_cast<std::size_t> (index)]);
+        expected.push_back (next);
+
+        const auto queue = s.handler.getSendQueue();
+        EXPECT_EQ (std::vector<SerializerPointer> (queue.begin(), queue.end()), expected);
+        EXPECT_EQ (bytesOf (*next), nextBytes) << "comparing leaves the bytes to send untouched";
+        EXPECT_TRUE (s.recorder.events.empty());
+    }
+}
+
+TEST_F (CommandProtocolHandlerTest, TheRequestInFlightIsNeverMerged)
+{
+    session.reach (State::idle);
+    const std::vector<std::pair<int, std::vector<unsigned int>>> knob { { 3, { 0 } } };
+    const auto first = liveUpdate (session.app, knob)->getSerialized();
+    handler.onMessageSend (first);
+    const auto second = liveUpdate (session.app, knob)->getSerialized();
+    handler.onMessageSend (second);
+
+    const auto queue = handler.getSendQueue();
+    ASSERT_EQ (queue.size(), 2);
+    EXPECT_EQ (queue[0], first);
+    EXPECT_EQ (queue[1], second);
+}
+
+TEST_F (CommandProtocolHandlerTest, MergingKeepsTheGlobalSessionCounter)
+{
+    session.reach (State::requestPending);
+    const std::vector<std::pair<int, std::vector<unsigned int>>> knob { { 3, { 0 } } };
+    session.send (*liveUpdate (session.app, knob));
+
+    const auto before = framework::commandWrappers::context.getSessionCounter();
+    session.send (*liveUpdate (session.app, knob));
+    EXPECT_EQ (framework::commandWrappers::context.getSessionCounter(), before);
+}
+
+//==============================================================================
+TEST_F (CommandProtocolHandlerTest, UnansweredRequestTimeline)
+{
+    session.reach (State::requestPending);
+    EXPECT_EQ (session.responseTimerInterval(), 150);
+
+    // At 150 ms the interface goes off; at 1650 ms the request goes out again and it comes back.
+    ASSERT_TRUE (session.tick());
+    EXPECT_EQ (recorder.types(), std::vector<int> { T::EnableUserInterfaceMessage });
+    EXPECT_FALSE (recorder.events.back().enable);
+    EXPECT_EQ (session.responseTimerInterval(), 1500);
+
+    ASSERT_TRUE (session.tick());
+    EXPECT_EQ (recorder.types(), (std::vector<int> { T::EnableUserInterfaceMessage, send45, T::EnableUserInterfaceMessage }));
+    EXPECT_TRUE (recorder.events.back().enable);
+    EXPECT_EQ (recorder.events[1].bytes, bytesOf (*handler.getSendQueue()[0])) << "the same bytes again";
+    EXPECT_EQ (session.responseTimerInterval(), 150);
+
+    // 1800 ms: off again.
+    ASSERT_TRUE (session.tick());
+    EXPECT_FALSE (recorder.events.back().enable);
+    EXPECT_EQ (recorder.events.size(), 4u);
+}
+
+TEST_F (CommandProtocolHandlerTest, AnswerBeforeTheFirstTickNeverDisablesTheInterface)
+{
+    session.reach (State::requestPending);
+    ASSERT_TRUE (session.responseTimerRunning());
+
+    session.answerInFlight();
+    EXPECT_FALSE (session.responseTimerRunning());
+    EXPECT_EQ (recorder.types(), std::vector<int> { T::EnableUserInterfaceMessage });
+    EXPECT_TRUE (recorder.events[0].enable);
+}
+
+TEST_F (CommandProtocolHandlerTest, AnswerOfAnEarlierSessionIsIgnored)
+{
+    session.reach (State::requestPending);
+    const auto header = handler.getLastSentHeader();
+
+    session.receive (answerTo (header.commandId, header.sessionId - 1));
+    session.receive (answerTo (header.commandId + 2, header.sessionId)); // right session, wrong command
+    EXPECT_EQ (handler.getState(), State::requestPending);
+    EXPECT_TRUE (recorder.events.empty());
+    EXPECT_TRUE (handler.dispatched.empty());
+    EXPECT_TRUE (session.responseTimerRunning());
+
+    // It is resent at 1650 ms like any unanswered request.
+    session.tick();
+    session.tick();
+    EXPECT_EQ (recorder.sentCommandIds(), std::vector<std::uint32_t> { 34 });
+
+    // A duplicate of the real answer after it completed is ignored as well.
+    session.answerInFlight();
+    recorder.events.clear();
+    handler.clearRecords();
+    session.receive (answerTo (header.commandId, header.sessionId));
+    EXPECT_TRUE (recorder.events.empty());
+    EXPECT_TRUE (handler.dispatched.empty());
+}
+
+TEST_F (CommandProtocolHandlerTest, ResendsAreCappedAndALateAnswerStillCompletes)
+{
+    session.reach (State::requestPending);
+    const auto sent = handler.getLastSentHeader();
+
+    // Ticks until the timer stops: five resends, then the sync error once.
+    int ticks = 0;
+    while (session.tick() && ticks < 100)
+        ++ticks;
+
+    EXPECT_EQ (ticks, 12);
+    EXPECT_EQ (recorder.countOf (send45), 5);
+    EXPECT_EQ (recorder.countOf (T::SyncErrorMessage), 1);
+    EXPECT_FALSE (session.responseTimerRunning());
+    EXPECT_EQ (recorder.types().back(), T::EnableUserInterfaceMessage);
+    EXPECT_TRUE (recorder.events.back().enable) << "the interface is not left disabled";
+
+    // Still recorded: a further status 13 sends nothing, and the late answer completes it.
+    recorder.events.clear();
+    session.answerInFlight (13);
+    EXPECT_EQ (recorder.countOf (send45), 0);
+    EXPECT_EQ (recorder.countOf (T::SyncErrorMessage), 0) << "delivered once";
+
+    session.receive (answerTo (sent.commandId, sent.sessionId));
+    EXPECT_EQ (handler.getState(), State::idle);
+    EXPECT_EQ (handler.dispatched, std::vector<std::uint32_t> { 35 });
+
+    // The next request starts with a fresh count.
+    recorder.events.clear();
+    session.send (*session.newRequest());
+    for (int i = 0; i < 3; ++i)
+        session.answerInFlight (13);
+    EXPECT_EQ (recorder.countOf (send45), 4);
+    EXPECT_EQ (recorder.countOf (T::SyncErrorMessage), 0);
+}
+
+TEST_F (CommandProtocolHandlerTest, StatusThirteenResendsCountTowardsTheCap)
+{
+    session.reach (State::requestPending);
+
+    for (int i = 0; i < 6; ++i)
+        session.answerInFlight (13);
+
+    EXPECT_EQ (recorder.countOf (send45), 5);
+    EXPECT_EQ (recorder.countOf (T::SyncErrorMessage), 1);
+    EXPECT_FALSE (session.responseTimerRunning());
+}
+
+TEST_F (CommandProtocolHandlerTest, StatusThirteenOfAnotherSessionIsIgnored)
+{
+    session.reach (State::requestPending);
+    session.tick(); // waiting for the resend tick
+    const auto header = handler.getLastSentHeader();
+    recorder.events.clear();
+
+    session.receive (answerTo (header.commandId, header.sessionId + 7, 13));
+    EXPECT_TRUE (recorder.events.empty());
+    EXPECT_EQ (session.responseTimerInterval(), 1500);
+
+    session.receive (answerTo (header.commandId, header.sessionId, 13));
+    EXPECT_EQ (recorder.sentCommandIds(), std::vector<std::uint32_t> { 34 });
+    EXPECT_EQ (session.responseTimerInterval(), 150);
+    EXPECT_EQ (handler.getState(), State::requestPending);
+}
+
+TEST_F (CommandProtocolHandlerTest, StatusThirteenWhileWaitingForTheVersion)
+{
+    session.recordVersion();
+    session.answerInFlight (13);
+    EXPECT_EQ (recorder.events.size(), 1u);
+    EXPECT_EQ (recorder.events[0].bytes, bytesOf (*session.version->getSerialized()));
+
+    // The 150 ms tick disables the interface; the 1500 ms tick does nothing in state 1.
+    session.tick();
+    session.tick();
+    EXPECT_EQ (recorder.types(), (std::vector<int> { send45, T::EnableUserInterfaceMessage }));
+    EXPECT_FALSE (session.responseTimerRunning());
+}
+
+TEST_F (CommandProtocolHandlerTest, ResetStopsBothTimersAndEmptiesTheSession)
+{
+    session.reach (State::initialRequestPending);
+    session.send (*session.newRequest());
+    ASSERT_TRUE (session.responseTimerRunning());
+    ASSERT_TRUE (handler.isTimerRunning (CommandProtocolHandler::initialRequestsTimerId));
+
+    handler.resetForDisconnection();
+    EXPECT_EQ (handler.getState(), State::unversioned);
+    EXPECT_FALSE (session.responseTimerRunning());
+    EXPECT_FALSE (handler.isTimerRunning (CommandProtocolHandler::initialRequestsTimerId));
+    EXPECT_TRUE (handler.getSendQueue().isEmpty());
+    EXPECT_TRUE (handler.getInitialRequests().isEmpty());
+
+    // The next session opens with the version request again.
+    session.recordVersion();
+    EXPECT_EQ (handler.getState(), State::versionSent);
+    EXPECT_EQ (handler.getSendQueue().size(), 1);
+    EXPECT_TRUE (recorder.events.empty());
+}
+
+//==============================================================================
+TEST_F (CommandProtocolHandlerTest, TruncatedSuccessIsDroppedAndResentFailureWithoutBodyCompletes)
+{
+    session.reach (State::requestPending);
+    const auto header = handler.getLastSentHeader();
+
+    session.receive (answerTo (header.commandId, header.sessionId, 0, false));
+    EXPECT_EQ (handler.getState(), State::requestPending);
+    EXPECT_TRUE (handler.dispatched.empty());
+    EXPECT_TRUE (recorder.events.empty());
+    session.tick();
+    session.tick();
+    EXPECT_EQ (recorder.sentCommandIds(), std::vector<std::uint32_t> { 34 }) << "resent";
+
+    session.receive (answerTo (header.commandId, header.sessionId, 1, false));
+    EXPECT_EQ (handler.getState(), State::idle);
+    EXPECT_EQ (handler.dispatched, std::vector<std::uint32_t> { 35 });
+    EXPECT_EQ (handler.dispatchedStatus, std::vector<std::uint32_t> { 1 });
+}
+
+TEST_F (CommandProtocolHandlerTest, BadFramesAreIgnoredInEveryState)
+{
+    const std::pair<const char*, Bytes> frames[] = {
+        { "empty", {} },
+        { "shorter than a header", { 0x10, 0x00 } },
+        { "unknown request id", bytesOf (*answerTo (1999, 5)) }, // 2000, even
+        { "unknown response id", bytesOf (*answerTo (64, 5)) }, // 65 has no class
+    };
+
+    for (const auto target : { State::unversioned, State::versionSent, State::initialRequestPending, State::idle, State::requestPending })
+    {
+        Session s;
+        s.reach (target);
+        for (const auto& [name, bytes] : frames)
+        {
+            SCOPED_TRACE (name);
+            s.receive (received (bytes));
+            s.handler.handleMessage (received (bytes));
+            EXPECT_EQ (s.handler.getState(), target);
+        }
+        EXPECT_TRUE (s.recorder.events.empty());
+        EXPECT_TRUE (s.handler.dispatched.empty());
+    }
+
+    handler.onMessageReceived (nullptr);
+    handler.onMessageSend (nullptr);
+    EXPECT_EQ (handler.getState(), State::unversioned);
+}
+
+TEST_F (CommandProtocolHandlerTest, DeviceRequestsWhileARequestIsInFlight)
+{
+    session.reach (State::requestPending);
+    cp::Context device;
+
+    // Dispatched at once; the request in flight is unaffected.
+    session.receive (received (*liveUpdate (device, { { 1, { 0 } } }, {}, 5)));
+    EXPECT_EQ (handler.dispatched, std::vector<std::uint32_t> { 1014 });
+    EXPECT_EQ (handler.getState(), State::requestPending);
+    EXPECT_EQ (handler.getSendQueue().size(), 1);
+    EXPECT_TRUE (recorder.events.empty());
+
+    // One that does not decode whole is not dispatched.
+    auto cut = bytesOf (*liveUpdate (device, { { 1, { 0 } } })->getSerialized());
+    cut.pop_back();
+    session.receive (received (cut));
+    EXPECT_EQ (handler.dispatched.size(), 1u);
+}
+
+TEST_F (CommandProtocolHandlerTest, OddIdsAreNeverSent)
+{
+    session.reach (State::idle);
+    handler.onMessageSend (answerTo (1014, 99));
+    EXPECT_EQ (handler.getState(), State::idle);
+    EXPECT_TRUE (recorder.events.empty());
+}
+
+TEST_F (CommandProtocolHandlerTest, WithoutListenerNothingIsDeliveredAndNoTimerStarts)
+{
+    session.reach (State::idle);
+    handler.listener = nullptr;
+
+    session.send (*session.newRequest());
+    EXPECT_EQ (handler.getState(), State::requestPending);
+    EXPECT_FALSE (session.responseTimerRunning());
+    EXPECT_TRUE (recorder.events.empty());
+}
+
+TEST_F (CommandProtocolHandlerTest, ListenerMayAnswerFromInsideTheDelivery)
+{
+    // A link that hands the answer back before the send returns.
+    session.reach (State::idle);
+    recorder.onEvent = [&] (const juce::Message& m)
+    {
+        if (getMessageType (m) == send45)
+            session.answerInFlight();
+    };
+
+    session.send (*session.newRequest());
+    EXPECT_EQ (handler.getState(), State::idle);
+    EXPECT_FALSE (session.responseTimerRunning());
+    EXPECT_EQ (handler.dispatched, std::vector<std::uint32_t> { 35 });
+}
+
+//==============================================================================
+TEST_F (CommandProtocolHandlerTest, RealTimersDriveTheResend)
+{
+    CommandProtocolTiming shortPeriods;
+    shortPeriods.responseTimeoutMs = 20;
+    shortPeriods.resendDelayMs = 60;
+    Session s (shortPeriods);
+    s.reach (State::requestPending);
+
+    // Off, resent, on again, on the message loop's own timers.
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return s.recorder.countOf (send45) >= 1; },
+                                         5000));
+    const auto types = s.recorder.types();
+    ASSERT_GE (types.size(), 3u);
+    EXPECT_EQ (std::vector<int> (types.begin(), types.begin() + 3), (std::vector<int> { T::EnableUserInterfaceMessage, send45, T::EnableUserInterfaceMessage }));
+    EXPECT_FALSE (s.recorder.events[0].enable);
+    EXPECT_TRUE (s.recorder.events[2].enable);
+
+    // The answer stops it for good.
+    s.answerInFlight();
+    EXPECT_FALSE (s.responseTimerRunning());
+    EXPECT_EQ (s.handler.getState(), State::idle);
+}
+} // namespace

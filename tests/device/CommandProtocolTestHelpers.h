@@ -1,0 +1,221 @@
+// What the command-protocol handler tests share: a listener that keeps every event with its payload,
+// a handler that records what it dispatched, and builders of the requests and answers they exchange.
+#pragma once
+
+#include "device/CommandProtocolHandler.h"
+#include "device/CommandProtocolMessages.h"
+
+#include "framework/commandProtocol/command/FixedMessages.h"
+#include "framework/commandWrappers/GlobalContext.h"
+#include "framework/commands/Commands.h"
+#include "framework/datamodel/LiveSonoplateLayer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace handlertest
+{
+namespace cp = framework::commandProtocol;
+namespace cmd = framework::commands;
+namespace dm = framework::datamodel;
+
+using framework::serializer::SerializerGeneric;
+using SerializerPointer = std::shared_ptr<SerializerGeneric>;
+using Bytes = std::vector<std::uint8_t>;
+using State = CommandProtocolHandler::State;
+
+inline Bytes bytesOf (const SerializerGeneric& s)
+{
+    const auto used = s.getUsedBytes();
+    return Bytes (used.begin(), used.end());
+}
+
+// Bytes as the transport hands them over: a fresh front over a copy, read from position 0.
+inline SerializerPointer received (const Bytes& bytes)
+{
+    return std::make_shared<SerializerGeneric> (bytes.data(), bytes.size());
+}
+
+inline SerializerPointer received (const cp::CommandProtocolBase& message)
+{
+    return received (bytesOf (*message.getSerialized()));
+}
+
+//==============================================================================
+struct Event
+{
+    int type = -1;
+    bool enable = false; // 85
+    Bytes bytes; // 45
+    std::array<std::uint32_t, 4> versions {}; // 88
+};
+
+// Keeps every event with the payload a test asks about, in order; onEvent runs inside the delivery.
+class EventRecorder : public juce::MessageListener
+{
+public:
+    void handleMessage (const juce::Message& message) override
+    {
+        Event event;
+        event.type = getMessageType (message);
+
+        if (auto* send = dynamic_cast<const SendSerializedCommandProtocolMessageOnMidi*> (&message))
+            event.bytes = bytesOf (*send->serializer);
+        else if (auto* enable = dynamic_cast<const EnableUserInterfaceMessage*> (&message))
+            event.enable = enable->enable;
+        else if (auto* version = dynamic_cast<const CommandProtocolVersionMessage*> (&message))
+            event.versions = { version->commandProtocolVersion, version->datamodelId, version->datamodelVersion, version->commandHandlerVersion };
+
+        events.push_back (event);
+
+        if (onEvent)
+            onEvent (message);
+    }
+
+    std::vector<int> types() const
+    {
+        std::vector<int> result;
+        for (const auto& e : events)
+            result.push_back (e.type);
+        return result;
+    }
+
+    // Command ids of the messages put on the wire, in order.
+    std::vector<std::uint32_t> sentCommandIds() const;
+
+    int countOf (int type) const
+    {
+        return static_cast<int> (std::count_if (events.begin(), events.end(), [type] (const Event& e)
+                                                { return e.type == type; }));
+    }
+
+    std::vector<Event> events;
+    std::function<void (const juce::Message&)> onEvent;
+};
+
+inline std::uint32_t commandIdOf (const Bytes& bytes)
+{
+    SerializerGeneric s (bytes.data(), bytes.size());
+    return cp::command::CommandHeader (framework::commandWrappers::context, s).commandId;
+}
+
+inline std::vector<std::uint32_t> EventRecorder::sentCommandIds() const
+{
+    std::vector<std::uint32_t> ids;
+    for (const auto& e : events)
+        if (e.type == MessageType::SendSerializedCommandProtocolMessageOnMidi)
+            ids.push_back (commandIdOf (e.bytes));
+    return ids;
+}
+
+//==============================================================================
+// Records the command id (and for live-preset updates the slot number) of every message it
+// dispatched; onDispatch runs inside the handler.
+class RecordingHandler : public CommandProtocolHandler
+{
+public:
+    using CommandProtocolHandler::CommandProtocolHandler;
+    using CommandProtocolHandler::initialRequests;
+    using CommandProtocolHandler::initialRequestsLock;
+
+    void handleVersionResponse (cp::command::VersionResponse& r) override
+    {
+        note (r);
+        CommandProtocolHandler::handleVersionResponse (r);
+    }
+
+    void handleEventResponse (cp::command::EventResponse& r) override { note (r); }
+    void handleSonoplateReadResponse (cmd::SonoplateReadResponse& r) override { note (r); }
+    void handleSonoplateCreateRequest (cmd::SonoplateCreateRequest& r) override { note (r); }
+    void handleSonoplateUpdateResponse (cmd::SonoplateUpdateResponse& r) override { note (r); }
+    void handleSettingsReadResponse (cmd::SettingsReadResponse& r) override { note (r); }
+    void handleAssignedSonoplateReadResponse (cmd::AssignedSonoplateReadResponse& r) override { note (r); }
+    void handleLiveSonoplateReadResponse (cmd::LiveSonoplateReadResponse& r) override { note (r); }
+    void handleLiveSonoplateUpdateResponse (cmd::LiveSonoplateUpdateResponse& r) override { note (r); }
+
+    void handleLiveSonoplateUpdateRequest (cmd::LiveSonoplateUpdateRequest& r) override
+    {
+        liveUpdateSlots.push_back (r.payload.slotNumber);
+        note (r);
+    }
+
+    void note (cp::CommandProtocolBase& message)
+    {
+        dispatched.push_back (message.commandId);
+        dispatchedStatus.push_back (message.status);
+        if (onDispatch)
+            onDispatch (message);
+    }
+
+    void clearRecords()
+    {
+        dispatched.clear();
+        dispatchedStatus.clear();
+        liveUpdateSlots.clear();
+    }
+
+    std::vector<std::uint32_t> dispatched;
+    std::vector<std::uint32_t> dispatchedStatus;
+    std::vector<int> liveUpdateSlots;
+    std::function<void (cp::CommandProtocolBase&)> onDispatch;
+};
+
+//==============================================================================
+// The answer the device gives to a request with that header: the request's id plus one, its session,
+// the status given and, with a body, an empty result (zero, an empty list or an empty text).
+inline SerializerPointer answerTo (std::uint32_t requestId, std::uint32_t sessionId, std::uint32_t status = 0, bool withBody = true)
+{
+    SerializerGeneric s (32u);
+    const auto id = requestId + 1;
+    s << id << 0u << sessionId << status;
+    if (cp::headerHasSequenceFields (id))
+        s << 0u << 1u << true;
+
+    if (withBody && id != cp::commandIdEventResponse)
+        s << 0u;
+
+    return received (bytesOf (s));
+}
+
+inline SerializerPointer answerTo (const cp::CommandProtocolBase& request, std::uint32_t status = 0, bool withBody = true)
+{
+    return answerTo (request.commandId, request.sessionId, status, withBody);
+}
+
+inline SerializerPointer versionAnswer (std::uint32_t sessionId, std::uint32_t protocolVersion = 1, std::uint32_t datamodelId = 1)
+{
+    SerializerGeneric s (32u);
+    s << std::uint32_t (cp::commandIdVersionResponse) << 1u << sessionId << 0u << protocolVersion << datamodelId << 8u << 3u;
+    return received (bytesOf (s));
+}
+
+// A live-preset update whose two layers each hold these modifier sections (id and modifiable ids)
+// and effect sections (ids, one parameter each).
+inline std::shared_ptr<cmd::LiveSonoplateUpdateRequest> liveUpdate (cp::Context& context,
+                                                                    const std::vector<std::pair<int, std::vector<unsigned int>>>& modifiers,
+                                                                    const std::vector<int>& effects = {},
+                                                                    int value = 0)
+{
+    dm::views::AssignedLiveSonoplate assigned;
+    for (const auto p : dm::LiveSonoplateLayer::allPersistenceLayers)
+    {
+        auto& layer = assigned.liveSonoplate.getLayer (p);
+        for (const auto effect : effects)
+            layer.getEffectSectionCreateIfEmpty (effect)->presetParameters.push_back ({ 0, value });
+
+        for (const auto& [section, modifiables] : modifiers)
+        {
+            auto* s = layer.getModifierSectionCreateIfEmpty (section);
+            for (const auto id : modifiables)
+                s->getModifiableCreateIfEmpty (id)->parameterValue = { value };
+        }
+    }
+
+    return std::make_shared<cmd::LiveSonoplateUpdateRequest> (context, assigned);
+}
+} // namespace handlertest
