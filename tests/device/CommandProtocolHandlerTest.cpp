@@ -690,6 +690,47 @@ TEST_F (CommandProtocolHandlerTest, BadFramesAreIgnoredInEveryState)
     EXPECT_EQ (handler.getState(), State::unversioned);
 }
 
+// The bytes of a message of class M as the device would send it (a response answers status 0).
+template <typename M>
+Bytes sampleOf (cp::Context& context)
+{
+    if constexpr (requires { typename M::RequestType; })
+    {
+        const typename M::RequestType request (context);
+        M response (request);
+        response.status = 0;
+        return bytesOf (*response.getSerialized());
+    }
+    else
+    {
+        return bytesOf (*M (context).getSerialized());
+    }
+}
+
+TEST_F (CommandProtocolHandlerTest, EachMessageReachesItsOwnHandler)
+{
+    const std::vector<std::uint32_t> dispatchedIds { 30, 31, 33, 34, 35, 37, 53, 55, 93, 94, 95, 103, 105, 107, 113, 1003, 1004, 1005, 1013, 1014, 1015 };
+    cp::Context device;
+
+    const auto check = [&]<typename M>()
+    {
+        handler.clearRecords();
+        handler.handleMessage (received (sampleOf<M> (device)));
+        const auto id = M::commandNumber;
+        const bool dispatched = std::find (dispatchedIds.begin(), dispatchedIds.end(), id) != dispatchedIds.end();
+        EXPECT_EQ (handler.dispatched, dispatched ? std::vector<std::uint32_t> { id } : std::vector<std::uint32_t> {}) << "command " << id;
+    };
+    [&]<typename... M> (cmd::MessageList<M...>)
+    { (check.template operator()<M>(), ...); }(cmd::AllCrudMessages {});
+
+    handler.clearRecords();
+    handler.handleMessage (versionAnswer (9));
+    handler.handleMessage (answerTo (cp::commandIdEventRequest, 9));
+    handler.handleMessage (received (cp::command::VersionRequest (device)));
+    handler.handleMessage (received (cp::command::EventRequest (device, 13)));
+    EXPECT_EQ (handler.dispatched, (std::vector<std::uint32_t> { 5, 7 }));
+}
+
 TEST_F (CommandProtocolHandlerTest, DeviceRequestsWhileARequestIsInFlight)
 {
     session.reach (State::requestPending);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -130,11 +131,24 @@ public:
     }
 
     void handleEventResponse (cp::command::EventResponse& r) override { note (r); }
+    void handleAssignedSonoplateReadResponse (cmd::AssignedSonoplateReadResponse& r) override { note (r); }
+    void handleAssignedSonoplateUpdateRequest (cmd::AssignedSonoplateUpdateRequest& r) override { note (r); }
+    void handleAssignedSonoplateUpdateResponse (cmd::AssignedSonoplateUpdateResponse& r) override { note (r); }
     void handleSonoplateReadResponse (cmd::SonoplateReadResponse& r) override { note (r); }
     void handleSonoplateCreateRequest (cmd::SonoplateCreateRequest& r) override { note (r); }
+    void handleSonoplateCreateResponse (cmd::SonoplateCreateResponse& r) override { note (r); }
+    void handleSonoplateUpdateRequest (cmd::SonoplateUpdateRequest& r) override { note (r); }
     void handleSonoplateUpdateResponse (cmd::SonoplateUpdateResponse& r) override { note (r); }
+    void handleSonoplateDeleteResponse (cmd::SonoplateDeleteResponse& r) override { note (r); }
+    void handleEffectReadResponse (cmd::EffectReadResponse& r) override { note (r); }
+    void handleEffectUpdateResponse (cmd::EffectUpdateResponse& r) override { note (r); }
     void handleSettingsReadResponse (cmd::SettingsReadResponse& r) override { note (r); }
-    void handleAssignedSonoplateReadResponse (cmd::AssignedSonoplateReadResponse& r) override { note (r); }
+    void handleSettingsUpdateRequest (cmd::SettingsUpdateRequest& r) override { note (r); }
+    void handleSettingsUpdateResponse (cmd::SettingsUpdateResponse& r) override { note (r); }
+    void handleMidiPCMappingReadResponse (cmd::MidiPCMappingReadResponse& r) override { note (r); }
+    void handleMidiPCMappingUpdateResponse (cmd::MidiPCMappingUpdateResponse& r) override { note (r); }
+    void handleMidiPCMappingDeleteResponse (cmd::MidiPCMappingDeleteResponse& r) override { note (r); }
+    void handleMidiCCMappingReadResponse (cmd::MidiCCMappingReadResponse& r) override { note (r); }
     void handleLiveSonoplateReadResponse (cmd::LiveSonoplateReadResponse& r) override { note (r); }
     void handleLiveSonoplateUpdateResponse (cmd::LiveSonoplateUpdateResponse& r) override { note (r); }
 
@@ -144,9 +158,17 @@ public:
         note (r);
     }
 
-    void note (cp::CommandProtocolBase& message)
+    // Records the number of the handler's own message class (which handler ran), and the status read.
+    template <typename Message>
+    void note (Message& message)
     {
-        dispatched.push_back (message.commandId);
+        if constexpr (requires { Message::commandNumber; })
+            dispatched.push_back (Message::commandNumber);
+        else if constexpr (std::is_same_v<Message, cp::command::VersionResponse>)
+            dispatched.push_back (cp::commandIdVersionResponse);
+        else
+            dispatched.push_back (cp::commandIdEventResponse);
+
         dispatchedStatus.push_back (message.status);
         if (onDispatch)
             onDispatch (message);
