@@ -43,17 +43,27 @@ std::vector<std::uint8_t> bytesOf (const SerializerGeneric& s)
     return { used.begin(), used.end() };
 }
 
-// Into state 4: the version request recorded and answered, no initial requests.
-void openSession (BenchHandler& handler, cp::Context& context)
+// A handler in state 4 (the version request recorded and answered, no initial requests) with a listener.
+struct OpenSession
 {
-    const cp::command::VersionRequest version (context);
-    handler.onMessageSend (version.getSerialized());
+    OpenSession()
+    {
+        handler.listener = &listener;
 
-    SerializerGeneric answer (32u);
-    answer << std::uint32_t (cp::commandIdVersionResponse) << 1u << version.sessionId << 0u << 1u << 1u << 8u << 3u;
-    const auto bytes = bytesOf (answer);
-    handler.onMessageReceived (std::make_shared<SerializerGeneric> (bytes.data(), bytes.size()));
-}
+        const cp::command::VersionRequest version (context);
+        handler.onMessageSend (version.getSerialized());
+
+        SerializerGeneric answer (32u);
+        answer << std::uint32_t (cp::commandIdVersionResponse) << 1u << version.sessionId << 0u << 1u << 1u << 8u << 3u;
+        const auto bytes = bytesOf (answer);
+        handler.onMessageReceived (std::make_shared<SerializerGeneric> (bytes.data(), bytes.size()));
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    cp::Context context;
+    CountingListener listener;
+    BenchHandler handler;
+};
 
 cmd::LiveSonoplateUpdateRequest parameterUpdate (cp::Context& context)
 {
@@ -83,12 +93,9 @@ std::shared_ptr<SerializerGeneric> modifierUpdate (cp::Context& context, unsigne
 
 void BM_RoundTripOfOneParameterUpdate (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
-    cp::Context context;
-    CountingListener listener;
-    BenchHandler handler;
-    handler.listener = &listener;
-    openSession (handler, context);
+    OpenSession session;
+    auto& handler = session.handler;
+    auto& context = session.context;
 
     const auto request = parameterUpdate (context);
     const cmd::LiveSonoplateUpdateResponse response (request);
@@ -104,19 +111,16 @@ void BM_RoundTripOfOneParameterUpdate (benchmark::State& state)
 
     if (handler.getState() != CommandProtocolHandler::idle)
         state.SkipWithError ("the round trip did not complete");
-    benchmark::DoNotOptimize (listener.messages);
+    benchmark::DoNotOptimize (session.listener.messages);
 }
 BENCHMARK (BM_RoundTripOfOneParameterUpdate);
 
 // None of the queued updates matches, so each is read and compared and all stay.
 void BM_MergeAgainstQueuedUpdates (benchmark::State& state)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
-    cp::Context context;
-    CountingListener listener;
-    BenchHandler handler;
-    handler.listener = &listener;
-    openSession (handler, context);
+    OpenSession session;
+    auto& handler = session.handler;
+    auto& context = session.context;
 
     handler.onMessageSend (parameterUpdate (context).getSerialized()); // in flight
     const auto queued = static_cast<int> (state.range (0));

@@ -35,6 +35,22 @@ Header readHeader (SerializerGeneric& s)
     return Header (framework::commandWrappers::context, s);
 }
 
+// The header of a message handed to the session; nothing (with a log line) for a missing message or
+// one too short for a header.
+std::optional<Header> wholeHeaderOf (const std::shared_ptr<SerializerGeneric>& message, const char* refusal)
+{
+    if (message == nullptr)
+        return std::nullopt;
+
+    auto header = readHeader (*message);
+    if (message->isMalformed())
+    {
+        log (refusal);
+        return std::nullopt;
+    }
+    return header;
+}
+
 Header initialHeader()
 {
     SerializerGeneric empty (0u);
@@ -226,17 +242,11 @@ void CommandProtocolHandler::deliver (const juce::Message& message)
 //==============================================================================
 void CommandProtocolHandler::onMessageSend (SerializerPointer request)
 {
-    if (request == nullptr)
+    const auto header = wholeHeaderOf (request, "a request without a whole header is not sent");
+    if (! header)
         return;
 
-    const auto header = readHeader (*request);
-    if (request->isMalformed())
-    {
-        log ("a request without a whole header is not sent");
-        return;
-    }
-
-    const auto id = header.commandId;
+    const auto id = header->commandId;
 
     const juce::ScopedLock queueScope (sendQueueLock);
     const juce::ScopedLock stateScope (stateLock);
@@ -251,7 +261,7 @@ void CommandProtocolHandler::onMessageSend (SerializerPointer request)
             }
 
             // Discovery sends this very request; it is only recorded as the one in flight.
-            lastSentHeader = header;
+            lastSentHeader = *header;
             sendQueue.add (request);
             resendsOfRequestInFlight = 0;
             syncErrorReportedForRequestInFlight = false;
@@ -285,7 +295,7 @@ void CommandProtocolHandler::onMessageSend (SerializerPointer request)
     // initialRequestsIdle or idle: nothing is in flight.
     sendQueue.insert (0, request);
     state = state == initialRequestsIdle ? initialRequestPending : requestPending;
-    sendNow (request, header);
+    sendNow (request, *header);
 }
 
 void CommandProtocolHandler::sendNow (const SerializerPointer& request, const Header& header)
@@ -359,17 +369,11 @@ void CommandProtocolHandler::resendLastSentMessage()
 //==============================================================================
 void CommandProtocolHandler::onMessageReceived (SerializerPointer received)
 {
-    if (received == nullptr)
+    const auto header = wholeHeaderOf (received, "a received message without a whole header is dropped");
+    if (! header)
         return;
 
-    const auto header = readHeader (*received);
-    if (received->isMalformed())
-    {
-        log ("a received message without a whole header is dropped");
-        return;
-    }
-
-    const auto id = header.commandId;
+    const auto id = header->commandId;
     const bool isResponse = cp::isResponseCommand (id);
 
     int currentState;
@@ -396,10 +400,10 @@ void CommandProtocolHandler::onMessageReceived (SerializerPointer received)
 
     if (isResponse)
     {
-        if (header.status == statusResendRequest)
+        if (header->status == statusResendRequest)
         {
             // Only the device's own request for the one in flight is honoured; a stray frame is not.
-            if (header.sessionId != lastSentHeader.sessionId)
+            if (header->sessionId != lastSentHeader.sessionId)
                 return;
 
             stopTimer (responseTimerId);
@@ -407,7 +411,7 @@ void CommandProtocolHandler::onMessageReceived (SerializerPointer received)
             return;
         }
 
-        if (header.sessionId != lastSentHeader.sessionId || id != lastSentHeader.commandId + 1)
+        if (header->sessionId != lastSentHeader.sessionId || id != lastSentHeader.commandId + 1)
             return;
 
         message = readReceived (*received, id);
@@ -507,17 +511,11 @@ void CommandProtocolHandler::onMessageReceived (SerializerPointer received)
 
 void CommandProtocolHandler::handleMessage (SerializerPointer received)
 {
-    if (received == nullptr)
+    const auto header = wholeHeaderOf (received, "a received message without a whole header is dropped");
+    if (! header)
         return;
 
-    const auto header = readHeader (*received);
-    if (received->isMalformed())
-    {
-        log ("a received message without a whole header is dropped");
-        return;
-    }
-
-    auto message = readReceived (*received, header.commandId);
+    auto message = readReceived (*received, header->commandId);
     dispatch (*this, message);
 }
 
