@@ -2,43 +2,20 @@
 // into a fresh front.
 #pragma once
 
+#include "support/HexBytes.h"
+
 #include "framework/serializer/SerializerGeneric.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace commandwire
 {
 
-using Bytes = std::vector<std::uint8_t>;
-
-// "0C 61 62 63" -> { 0x0C, 0x61, 0x62, 0x63 }
-inline Bytes fromHex (const std::string& text)
-{
-    Bytes bytes;
-    std::istringstream in (text);
-    std::string token;
-    while (in >> token)
-        bytes.push_back (static_cast<std::uint8_t> (std::stoul (token, nullptr, 16)));
-    return bytes;
-}
-
-inline std::string toHex (const Bytes& bytes)
-{
-    std::string text;
-    char digits[4];
-    for (const auto byte : bytes)
-    {
-        std::snprintf (digits, sizeof (digits), "%02X", byte);
-        if (! text.empty())
-            text += ' ';
-        text += digits;
-    }
-    return text;
-}
+using testsupport::Bytes;
+using testsupport::fromHex;
+using testsupport::toHex;
 
 inline Bytes usedBytes (const framework::serializer::SerializerGeneric& s)
 {

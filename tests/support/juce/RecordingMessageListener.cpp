@@ -13,6 +13,9 @@ void RecordingMessageListener::handleMessage (const juce::Message& message)
     if (auto* base = dynamic_cast<const BaseMessage*> (&message))
         record.info = base->getInfo();
 
+    if (copyPayload)
+        record.payload = copyPayload (message);
+
     const juce::ScopedLock scoped (lock);
     messages.push_back (std::move (record));
 }

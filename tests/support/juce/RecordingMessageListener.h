@@ -3,6 +3,7 @@
 
 #include "messages/BaseMessage.h"
 
+#include <any>
 #include <functional>
 #include <vector>
 
@@ -12,6 +13,9 @@ struct RecordedMessage
 {
     int type = -1;
     juce::String info;
+    // What copyPayload made of the message (a delivered message lives on its producer's stack);
+    // empty without a copier.
+    std::any payload;
 };
 
 class RecordingMessageListener : public juce::MessageListener
@@ -21,6 +25,9 @@ public:
 
     // Called for every message as it arrives, on the thread that delivers it, before it is recorded.
     std::function<void (const juce::Message&)> onMessage;
+
+    // Copies what a test needs of a message's payload into its record, on the delivering thread.
+    std::function<std::any (const juce::Message&)> copyPayload;
 
     void handleMessage (const juce::Message& message) override;
 
