@@ -248,8 +248,11 @@ private:
     void answerPoll (std::uint8_t pollCommand, std::int64_t dueMs);
 
     std::uint32_t sendDeviceRequest (framework::commandProtocol::CommandProtocolBase& request);
-    // Applies the plan's response faults to a response, then queues it.
-    void sendResponse (framework::commandProtocol::CommandProtocolBase& response, std::int64_t dueMs, std::string origin);
+    template <typename Response, typename Fill>
+    void answerWith (const framework::commandProtocol::CommandProtocolBase& request, Fill&& fill);
+    std::uint32_t assignPresets (const std::vector<framework::datamodel::views::AssignedSonoplate>& entries);
+    // Applies the plan's response faults to a response, then queues it, due after the answer delay.
+    void sendResponse (framework::commandProtocol::CommandProtocolBase& response);
     // Serialises a message into a 0x68 frame and queues it; without faults given it takes them from the plan.
     void queueMessage (const framework::commandProtocol::CommandProtocolBase& message, std::optional<std::vector<Fault>> faultList, std::int64_t dueMs, std::string origin);
     // This device's frame around the payload.

@@ -135,10 +135,97 @@ void applySettings (std::vector<dm::SettingsGroup>& stored, const std::vector<dm
     }
 }
 
-template <typename Request>
-const Request& as (const cp::CommandProtocolBase& message)
+// The preset the query's id filter names, or none.
+std::vector<dm::Sonoplate> readPresets (CommandProtocolState& state, const dm::Query& query)
 {
-    return static_cast<const Request&> (message);
+    if (const auto id = filterValue (query, dm::Sonoplate::Names::_spId))
+        if (const auto* preset = state.findPreset (*id))
+            return { *preset };
+
+    return {};
+}
+
+// The name always; the values when the field list names them. An unknown preset is added. Returns
+// the preset's id.
+std::string updatePreset (CommandProtocolState& state, const cmd::SonoplateUpdateRequest& update)
+{
+    const auto& fields = update.query.fieldList;
+    const bool withData = std::find (fields.begin(), fields.end(), dm::Sonoplate::Names::_spData) != fields.end();
+
+    if (auto* preset = state.findPreset (update.payload.spId))
+    {
+        preset->name = update.payload.name;
+        if (withData)
+            preset->spData = update.payload.spData;
+        return preset->spId;
+    }
+
+    auto added = update.payload;
+    if (! withData)
+        added.spData.clear();
+    state.presets.push_back (std::move (added));
+    return update.payload.spId;
+}
+
+bool deletePreset (CommandProtocolState& state, const std::string& spId)
+{
+    return std::erase_if (state.presets, [&spId] (const dm::Sonoplate& p)
+                          { return p.spId == spId; })
+           > 0;
+}
+
+// The group the query's name filter names; an empty name (or none) asks for every group.
+std::vector<dm::SettingsGroup> readSettings (const CommandProtocolState& state, const dm::Query& query)
+{
+    const auto name = filterValue (query, dm::SettingsGroup::Names::_name).value_or ("");
+    std::vector<dm::SettingsGroup> groups;
+    for (const auto& group : state.settingsGroups)
+        if (name.empty() || group.name == name)
+            groups.push_back (group);
+    return groups;
+}
+
+std::vector<dm::MidiPCMapping> readProgramChangeMappings (const CommandProtocolState& state, const dm::Query& query)
+{
+    const auto direction = filterValue (query, dm::MidiPCMapping::Names::_direction);
+    std::vector<dm::MidiPCMapping> mappings;
+    for (const auto& mapping : state.pcMappings)
+        if (! direction || *direction == std::to_string (mapping.direction))
+            mappings.push_back (mapping);
+    return mappings;
+}
+
+// The header of an answer built in receive form (the version and event answers have no answering
+// constructor): the request's number plus one and its session.
+void setFixedResponseHeader (cp::CommandProtocolBase& response, const cp::CommandProtocolBase& request)
+{
+    response.commandId = request.commandId + 1;
+    response.senderId = response.context.getSenderId();
+    response.sessionId = request.sessionId;
+    response.status = statusSuccess;
+    response.sequenceId = 0;
+    response.sequenceParam = 1;
+    response.sequenceFlag = true;
+}
+
+void mergeLiveUpdate (dm::views::AssignedLiveSonoplate& stored, const dm::views::AssignedLiveSonoplate& update)
+{
+    const auto& incoming = update.liveSonoplate;
+    auto& live = stored.liveSonoplate;
+
+    // A whole preset names itself; a change of single values does not.
+    if (! incoming.spId.empty())
+    {
+        live.spId = incoming.spId;
+        live.name = incoming.name;
+        live.sonoplateEffectTemplate = incoming.sonoplateEffectTemplate;
+        live.effectId = incoming.effectId;
+        live.updateType = incoming.updateType;
+    }
+
+    stored.slotNumber = update.slotNumber;
+    for (const auto& [persistence, layer] : incoming.layers)
+        mergeLayer (live.getLayer (persistence), layer);
 }
 } // namespace
 
@@ -173,10 +260,20 @@ void DeviceEmulator::handleCommandProtocol (ReceivedFrame& record)
         answerRequest (record, *message);
 }
 
+// The response of class Response to a request of its request class, status 0 and the result that
+// fill gives it (fill may change the state and the status); sent as any response.
+template <typename Response, typename Fill>
+void DeviceEmulator::answerWith (const cp::CommandProtocolBase& request, Fill&& fill)
+{
+    const auto& typed = static_cast<const typename Response::RequestType&> (request);
+    Response response (typed);
+    response.status = statusSuccess;
+    fill (typed, response);
+    sendResponse (response);
+}
+
 void DeviceEmulator::answerRequest (ReceivedFrame& record, const cp::CommandProtocolBase& request)
 {
-    const auto due = answerDueTime();
-    const auto origin = "answer to " + std::to_string (request.commandId);
     auto& state = cpState;
     record.answered = true;
 
@@ -185,207 +282,82 @@ void DeviceEmulator::answerRequest (ReceivedFrame& record, const cp::CommandProt
         case cp::commandIdVersionRequest:
         {
             cp::command::VersionResponse response (readContext);
-            response.commandId = cp::commandIdVersionResponse;
-            response.senderId = readContext.getSenderId();
-            response.sessionId = request.sessionId;
-            response.status = statusSuccess;
-            response.sequenceId = 0;
-            response.sequenceParam = 1;
-            response.sequenceFlag = true;
+            setFixedResponseHeader (response, request);
             response.commandProtocolVersion = state.versions.commandProtocolVersion;
             response.datamodelId = state.versions.datamodelId;
             response.datamodelVersion = state.versions.datamodelVersion;
             response.commandHandlerVersion = state.versions.commandHandlerVersion;
-            sendResponse (response, due, origin);
+            sendResponse (response);
             break;
         }
 
         case cp::commandIdEventRequest:
         {
             cp::command::EventResponse response (readContext);
-            response.commandId = cp::commandIdEventResponse;
-            response.senderId = readContext.getSenderId();
-            response.sessionId = request.sessionId;
-            response.status = statusSuccess;
-            response.sequenceId = 0;
-            response.sequenceParam = 1;
-            response.sequenceFlag = true;
-            sendResponse (response, due, origin);
+            setFixedResponseHeader (response, request);
+            sendResponse (response);
             break;
         }
 
         case cmd::SonoplateReadRequest::commandNumber:
-        {
-            const auto& read = as<cmd::SonoplateReadRequest> (request);
-            cmd::SonoplateReadResponse response (read);
-            response.status = statusSuccess;
-            if (const auto id = filterValue (read.query, dm::Sonoplate::Names::_spId))
-                if (const auto* preset = state.findPreset (*id))
-                    response.result.push_back (*preset);
-            sendResponse (response, due, origin);
+            answerWith<cmd::SonoplateReadResponse> (request, [&] (const auto& read, auto& response)
+                                                    { response.result = readPresets (state, read.query); });
             break;
-        }
 
         case cmd::SonoplateUpdateRequest::commandNumber:
-        {
-            const auto& update = as<cmd::SonoplateUpdateRequest> (request);
-            const auto& fields = update.query.fieldList;
-            const bool withData = std::find (fields.begin(), fields.end(), dm::Sonoplate::Names::_spData) != fields.end();
-
-            if (auto* preset = state.findPreset (update.payload.spId))
-            {
-                preset->name = update.payload.name;
-                if (withData)
-                    preset->spData = update.payload.spData;
-            }
-            else
-            {
-                auto added = update.payload;
-                if (! withData)
-                    added.spData.clear();
-                state.presets.push_back (std::move (added));
-            }
-
-            cmd::SonoplateUpdateResponse response (update);
-            response.status = statusSuccess;
-            response.result.set (update.payload.spId);
-            sendResponse (response, due, origin);
+            answerWith<cmd::SonoplateUpdateResponse> (request, [&] (const auto& update, auto& response)
+                                                      { response.result.set (updatePreset (state, update)); });
             break;
-        }
 
         case cmd::SonoplateDeleteRequest::commandNumber:
-        {
-            const auto& deletion = as<cmd::SonoplateDeleteRequest> (request);
-            const auto before = state.presets.size();
-            std::erase_if (state.presets, [&deletion] (const dm::Sonoplate& p)
-                           { return p.spId == deletion.payload; });
-
-            cmd::SonoplateDeleteResponse response (deletion);
-            response.status = state.presets.size() < before ? statusSuccess : statusFailure;
-            response.result = deletion.payload;
-            sendResponse (response, due, origin);
+            answerWith<cmd::SonoplateDeleteResponse> (request, [&] (const auto& deletion, auto& response)
+                                                      { response.status = deletePreset (state, deletion.payload) ? statusSuccess : statusFailure; response.result = deletion.payload; });
             break;
-        }
 
         case cmd::EffectReadRequest::commandNumber:
-        {
-            cmd::EffectReadResponse response (as<cmd::EffectReadRequest> (request));
-            response.status = statusSuccess;
-            response.result = state.effects;
-            sendResponse (response, due, origin);
+            answerWith<cmd::EffectReadResponse> (request, [&] (const auto&, auto& response)
+                                                 { response.result = state.effects; });
             break;
-        }
 
         case cmd::SettingsReadRequest::commandNumber:
-        {
-            const auto& read = as<cmd::SettingsReadRequest> (request);
-            cmd::SettingsReadResponse response (read);
-            response.status = statusSuccess;
-            // An empty name asks for every group.
-            const auto name = filterValue (read.query, dm::SettingsGroup::Names::_name).value_or ("");
-            for (const auto& group : state.settingsGroups)
-                if (name.empty() || group.name == name)
-                    response.result.push_back (group);
-            sendResponse (response, due, origin);
+            answerWith<cmd::SettingsReadResponse> (request, [&] (const auto& read, auto& response)
+                                                   { response.result = readSettings (state, read.query); });
             break;
-        }
 
         case cmd::SettingsUpdateRequest::commandNumber:
-        {
-            const auto& update = as<cmd::SettingsUpdateRequest> (request);
-            applySettings (state.settingsGroups, update.payload);
-
-            cmd::SettingsUpdateResponse response (update);
-            response.status = statusSuccess;
-            sendResponse (response, due, origin);
+            answerWith<cmd::SettingsUpdateResponse> (request, [&] (const auto& update, auto&)
+                                                     { applySettings (state.settingsGroups, update.payload); });
             break;
-        }
 
         case cmd::MidiPCMappingReadRequest::commandNumber:
-        {
-            const auto& read = as<cmd::MidiPCMappingReadRequest> (request);
-            cmd::MidiPCMappingReadResponse response (read);
-            response.status = statusSuccess;
-            const auto direction = filterValue (read.query, dm::MidiPCMapping::Names::_direction);
-            for (const auto& mapping : state.pcMappings)
-                if (! direction || *direction == std::to_string (mapping.direction))
-                    response.result.push_back (mapping);
-            sendResponse (response, due, origin);
+            answerWith<cmd::MidiPCMappingReadResponse> (request, [&] (const auto& read, auto& response)
+                                                        { response.result = readProgramChangeMappings (state, read.query); });
             break;
-        }
 
         case cmd::MidiCCMappingReadRequest::commandNumber:
-        {
-            cmd::MidiCCMappingReadResponse response (as<cmd::MidiCCMappingReadRequest> (request));
-            response.status = statusSuccess;
-            response.result = state.ccMappings;
-            sendResponse (response, due, origin);
+            answerWith<cmd::MidiCCMappingReadResponse> (request, [&] (const auto&, auto& response)
+                                                        { response.result = state.ccMappings; });
             break;
-        }
 
         case cmd::AssignedSonoplateReadRequest::commandNumber:
-        {
-            cmd::AssignedSonoplateReadResponse response (as<cmd::AssignedSonoplateReadRequest> (request));
-            response.status = statusSuccess;
-            response.result = state.assignments;
-            sendResponse (response, due, origin);
+            answerWith<cmd::AssignedSonoplateReadResponse> (request, [&] (const auto&, auto& response)
+                                                            { response.result = state.assignments; });
             break;
-        }
 
         case cmd::AssignedSonoplateUpdateRequest::commandNumber:
-        {
-            const auto& update = as<cmd::AssignedSonoplateUpdateRequest> (request);
-            cmd::AssignedSonoplateUpdateResponse response (update);
-            response.status = update.payload.empty() ? statusEmptyList : statusSuccess;
-
-            for (const auto& entry : update.payload)
-            {
-                const auto target = std::find_if (state.assignments.begin(), state.assignments.end(), [&entry] (const dm::views::AssignedSonoplate& a)
-                                                  { return a.boardNumber == entry.boardNumber && a.slotNumber == entry.slotNumber; });
-                if (! entry.isWithin (static_cast<std::uint32_t> (profile.numberOfBoards), static_cast<std::uint32_t> (profile.slotsPerBoard)) || target == state.assignments.end())
-                    response.status = statusFailure;
-                else
-                    target->sonoplateId = entry.sonoplateId;
-            }
-
-            sendResponse (response, due, origin);
+            answerWith<cmd::AssignedSonoplateUpdateResponse> (request, [&] (const auto& update, auto& response)
+                                                              { response.status = assignPresets (update.payload); });
             break;
-        }
 
         case cmd::LiveSonoplateReadRequest::commandNumber:
-        {
-            cmd::LiveSonoplateReadResponse response (as<cmd::LiveSonoplateReadRequest> (request));
-            response.status = statusSuccess;
-            response.result.push_back (state.live);
-            sendResponse (response, due, origin);
+            answerWith<cmd::LiveSonoplateReadResponse> (request, [&] (const auto&, auto& response)
+                                                        { response.result.push_back (state.live); });
             break;
-        }
 
         case cmd::LiveSonoplateUpdateRequest::commandNumber:
-        {
-            const auto& update = as<cmd::LiveSonoplateUpdateRequest> (request);
-            const auto& incoming = update.payload.liveSonoplate;
-            auto& live = state.live.liveSonoplate;
-
-            // A whole preset names itself; a change of single values does not.
-            if (! incoming.spId.empty())
-            {
-                live.spId = incoming.spId;
-                live.name = incoming.name;
-                live.sonoplateEffectTemplate = incoming.sonoplateEffectTemplate;
-                live.effectId = incoming.effectId;
-                live.updateType = incoming.updateType;
-            }
-
-            state.live.slotNumber = update.payload.slotNumber;
-            for (const auto& [persistence, layer] : incoming.layers)
-                mergeLayer (live.getLayer (persistence), layer);
-
-            cmd::LiveSonoplateUpdateResponse response (update);
-            response.status = statusSuccess;
-            sendResponse (response, due, origin);
+            answerWith<cmd::LiveSonoplateUpdateResponse> (request, [&] (const auto& update, auto&)
+                                                          { mergeLiveUpdate (state.live, update.payload); });
             break;
-        }
 
         default:
             record.answered = false;
@@ -395,7 +367,32 @@ void DeviceEmulator::answerRequest (ReceivedFrame& record, const cp::CommandProt
     lastRequestSessionId = request.sessionId;
 }
 
-void DeviceEmulator::sendResponse (cp::CommandProtocolBase& response, std::int64_t dueMs, std::string origin)
+// Puts each entry's preset into its board slot: status 0, 1 when an entry names a slot the device
+// lacks (the others are still applied), 12 for an empty list.
+std::uint32_t DeviceEmulator::assignPresets (const std::vector<dm::views::AssignedSonoplate>& entries)
+{
+    if (entries.empty())
+        return statusEmptyList;
+
+    auto status = statusSuccess;
+    auto& assignments = cpState.assignments;
+    const auto boards = static_cast<std::uint32_t> (profile.numberOfBoards);
+    const auto slots = static_cast<std::uint32_t> (profile.slotsPerBoard);
+
+    for (const auto& entry : entries)
+    {
+        const auto target = std::find_if (assignments.begin(), assignments.end(), [&entry] (const dm::views::AssignedSonoplate& a)
+                                          { return a.boardNumber == entry.boardNumber && a.slotNumber == entry.slotNumber; });
+        if (! entry.isWithin (boards, slots) || target == assignments.end())
+            status = statusFailure;
+        else
+            target->sonoplateId = entry.sonoplateId;
+    }
+
+    return status;
+}
+
+void DeviceEmulator::sendResponse (cp::CommandProtocolBase& response)
 {
     auto faultList = faults.take (true, response.commandId, commandProtocolFrame);
 
@@ -433,7 +430,7 @@ void DeviceEmulator::sendResponse (cp::CommandProtocolBase& response, std::int64
         }
     }
 
-    queueMessage (response, std::move (faultList), dueMs, std::move (origin));
+    queueMessage (response, std::move (faultList), answerDueTime(), "answer " + std::to_string (response.commandId));
 }
 
 void DeviceEmulator::queueMessage (const cp::CommandProtocolBase& message, std::optional<std::vector<Fault>> faultList, std::int64_t dueMs, std::string origin)
