@@ -8,120 +8,97 @@ namespace
 {
 namespace names = productDefinitions::HardwareStatusParserNames;
 
+struct Bit
+{
+    int byte = -1; // -1: the family has no such bit
+    int bit = 0;
+};
+
+// Where a family keeps each panel field. Knobs are little-endian 16-bit values from byte 0 on; the
+// wemp and pedal values are little-endian 16-bit values at their byte; -1 where the family has none.
+struct Layout
+{
+    const char* family;
+    std::size_t length;
+    int knobs;
+    int wempAt;
+    int pedalAt;
+    Bit dip1;
+    Bit dip2;
+    Bit pedalInserted; // set while a pedal is plugged in
+    Bit pedalAbsent;   // set while none is
+    int toggle1At;     // two bits: bits 0 and 1 of that byte
+    Bit toggle2Low;
+    Bit toggle2High;
+    int toggleBytesAt; // both toggles as signed bytes, from that byte on
+};
+
+// clang-format off
+const Layout layouts[] = {
+    // family                     length knobs wemp pedal  dip1       dip2       inserted   absent     toggle1 toggle2 low/high   toggle bytes
+    { names::tamsel,             13,    4,    -1,  -1,    { 10, 5 }, { 10, 6 }, {},        {},        12,     {},        {},      -1 },
+    { names::tamselMini,          6,    3,    -1,  -1,    {},        {},        {},        {},        -1,     {},        {},      -1 },
+    { names::tamselMiniCompGate,  6,    3,    -1,  -1,    {},        {},        {},        {},        -1,     {},        {},      -1 },
+    { names::tamselCompGate,     11,    4,    -1,  -1,    { 10, 4 }, { 10, 3 }, {},        {},        -1,     {},        {},      -1 },
+    { names::tamselWemp,         21,    4,    12,  -1,    { 20, 4 }, { 20, 3 }, {},        {},        -1,     {},        {},      -1 },
+    { names::j7,                 21,    4,    -1,  18,    { 20, 4 }, { 20, 3 }, {},        {},        12,     { 8, 4 },  { 11, 6 }, -1 },
+    { names::pirsaYL6,           31,    4,    18,  29,    { 26, 4 }, { 26, 3 }, { 26, 5 }, {},        -1,     {},        {},      -1 },
+    { names::brisko,             30,    0,    -1,  -1,    {},        {},        {},        { 24, 6 }, -1,     {},        {},      28 },
+};
+// clang-format on
+
 using Package = std::vector<std::uint8_t>;
 
-void putLittleEndian16 (Package& package, std::size_t at, std::uint16_t value)
+void putLittleEndian16 (Package& package, int at, std::uint16_t value)
 {
-    package[at] = static_cast<std::uint8_t> (value & 0xFF);
-    package[at + 1] = static_cast<std::uint8_t> (value >> 8);
+    if (at < 0)
+        return;
+
+    package[static_cast<std::size_t> (at)] = static_cast<std::uint8_t> (value & 0xFF);
+    package[static_cast<std::size_t> (at) + 1] = static_cast<std::uint8_t> (value >> 8);
 }
 
-void putBit (Package& package, std::size_t at, int bit, bool set)
+void putBit (Package& package, Bit position, bool set)
 {
-    if (set)
-        package[at] = static_cast<std::uint8_t> (package[at] | (1u << bit));
-}
-
-void putKnobs (Package& package, const PanelState& panel, int count)
-{
-    for (int knob = 0; knob < count; ++knob)
-        putLittleEndian16 (package, static_cast<std::size_t> (2 * knob), panel.knobs[static_cast<std::size_t> (knob)]);
-}
-
-std::uint8_t twoBits (int position)
-{
-    return static_cast<std::uint8_t> (position & 0x03);
-}
-
-Package tamsel (const PanelState& panel)
-{
-    Package package (13, 0);
-    putKnobs (package, panel, 4);
-    putBit (package, 10, 5, panel.dip1);
-    putBit (package, 10, 6, panel.dip2);
-    package[12] = twoBits (panel.toggles[0]);
-    return package;
-}
-
-Package mini (const PanelState& panel)
-{
-    Package package (6, 0);
-    putKnobs (package, panel, 3);
-    return package;
-}
-
-Package compGate (const PanelState& panel)
-{
-    Package package (11, 0);
-    putKnobs (package, panel, 4);
-    putBit (package, 10, 4, panel.dip1);
-    putBit (package, 10, 3, panel.dip2);
-    return package;
-}
-
-Package wemp (const PanelState& panel)
-{
-    Package package (21, 0);
-    putKnobs (package, panel, 4);
-    putLittleEndian16 (package, 12, panel.wemp);
-    putBit (package, 20, 4, panel.dip1);
-    putBit (package, 20, 3, panel.dip2);
-    return package;
-}
-
-Package j7 (const PanelState& panel)
-{
-    Package package (21, 0);
-    putKnobs (package, panel, 4);
-    // Toggle 2 is split: its high bit is bit 6 of byte 11, its low bit bit 4 of byte 8.
-    putBit (package, 8, 4, (panel.toggles[1] & 1) != 0);
-    putBit (package, 11, 6, (panel.toggles[1] & 2) != 0);
-    package[12] = twoBits (panel.toggles[0]);
-    putLittleEndian16 (package, 18, panel.pedal);
-    putBit (package, 20, 4, panel.dip1);
-    putBit (package, 20, 3, panel.dip2);
-    return package;
-}
-
-Package pirsaYL6 (const PanelState& panel)
-{
-    Package package (31, 0);
-    putKnobs (package, panel, 4);
-    putLittleEndian16 (package, 18, panel.wemp);
-    putBit (package, 26, 4, panel.dip1);
-    putBit (package, 26, 3, panel.dip2);
-    putBit (package, 26, 5, panel.pedalInserted);
-    putLittleEndian16 (package, 29, panel.pedal);
-    return package;
-}
-
-Package brisko (const PanelState& panel)
-{
-    Package package (30, 0);
-    // The bit is set while no pedal is plugged in.
-    putBit (package, 24, 6, ! panel.pedalInserted);
-    package[28] = static_cast<std::uint8_t> (panel.toggles[0]);
-    package[29] = static_cast<std::uint8_t> (panel.toggles[1]);
-    return package;
+    if (position.byte >= 0 && set)
+        package[static_cast<std::size_t> (position.byte)] |= static_cast<std::uint8_t> (1u << position.bit);
 }
 } // namespace
 
 std::vector<std::uint8_t> buildHardwareStatusPackage (std::string_view parserName, const PanelState& panel)
 {
-    if (parserName == names::tamsel)
-        return tamsel (panel);
-    if (parserName == names::tamselMini || parserName == names::tamselMiniCompGate)
-        return mini (panel);
-    if (parserName == names::tamselCompGate)
-        return compGate (panel);
-    if (parserName == names::tamselWemp)
-        return wemp (panel);
-    if (parserName == names::j7)
-        return j7 (panel);
-    if (parserName == names::pirsaYL6)
-        return pirsaYL6 (panel);
-    if (parserName == names::brisko)
-        return brisko (panel);
+    for (const auto& layout : layouts)
+    {
+        if (parserName != layout.family)
+            continue;
+
+        Package package (layout.length, 0);
+
+        for (int knob = 0; knob < layout.knobs; ++knob)
+            putLittleEndian16 (package, 2 * knob, panel.knobs[static_cast<std::size_t> (knob)]);
+
+        putLittleEndian16 (package, layout.wempAt, panel.wemp);
+        putLittleEndian16 (package, layout.pedalAt, panel.pedal);
+        putBit (package, layout.dip1, panel.dip1);
+        putBit (package, layout.dip2, panel.dip2);
+        putBit (package, layout.pedalInserted, panel.pedalInserted);
+        putBit (package, layout.pedalAbsent, ! panel.pedalInserted);
+
+        if (layout.toggle1At >= 0)
+            package[static_cast<std::size_t> (layout.toggle1At)] |= static_cast<std::uint8_t> (panel.toggles[0] & 0x03);
+
+        putBit (package, layout.toggle2Low, (panel.toggles[1] & 1) != 0);
+        putBit (package, layout.toggle2High, (panel.toggles[1] & 2) != 0);
+
+        if (layout.toggleBytesAt >= 0)
+        {
+            package[static_cast<std::size_t> (layout.toggleBytesAt)] = static_cast<std::uint8_t> (panel.toggles[0]);
+            package[static_cast<std::size_t> (layout.toggleBytesAt) + 1] = static_cast<std::uint8_t> (panel.toggles[1]);
+        }
+
+        return package;
+    }
+
     return {};
 }
 } // namespace testsupport
