@@ -133,9 +133,13 @@ TEST_F (EmulatorFaults, WrongSessionIds)
     askVersion();
     due();
 
+    askEvent (3);
+    due();
+
+    // Session 3 again, as a resend: the previous request is still the one of session 2.
     emulator.planFault (FaultTrigger::commandProtocol (7), Fault::of (FaultKind::previousSessionId));
     askEvent (3);
-    EXPECT_EQ (toHex (payloadOf (due().at (0))), "1C 04 08 00 00 04 01"); // session 2, the version request's
+    EXPECT_EQ (toHex (payloadOf (due().at (0))), "1C 04 08 00 00 04 01");
 
     emulator.planFault (FaultTrigger::commandProtocol (7), Fault::of (FaultKind::unrelatedSessionId));
     askEvent (4);

@@ -284,7 +284,8 @@ private:
 
     std::vector<ReceivedFrame> received;
     std::vector<DeviceRequestRecord> deviceRequests;
-    std::optional<std::uint32_t> lastRequestSessionId;
+    // Session ids of the requests answered, each run of one id kept once.
+    std::vector<std::uint32_t> answeredSessionIds;
 
     std::vector<StoredDump> dumps;
     std::vector<BrokenDump> brokenDumps;

@@ -364,7 +364,8 @@ void DeviceEmulator::answerRequest (ReceivedFrame& record, const cp::CommandProt
             return;
     }
 
-    lastRequestSessionId = request.sessionId;
+    if (answeredSessionIds.empty() || answeredSessionIds.back() != request.sessionId)
+        answeredSessionIds.push_back (request.sessionId);
 }
 
 // Puts each entry's preset into its board slot: status 0, 1 when an entry names a slot the device
@@ -402,8 +403,11 @@ void DeviceEmulator::sendResponse (cp::CommandProtocolBase& response)
         {
             case FaultKind::previousSessionId:
             {
+                // The last other session answered (a resent request keeps its session id).
                 const auto own = response.sessionId;
-                response.sessionId = lastRequestSessionId.value_or (own > 1 ? own - 1 : own + 1);
+                const auto earlier = std::find_if (answeredSessionIds.rbegin(), answeredSessionIds.rend(), [own] (std::uint32_t id)
+                                                   { return id != own; });
+                response.sessionId = earlier != answeredSessionIds.rend() ? *earlier : (own > 1 ? own - 1 : own + 1);
                 break;
             }
 
