@@ -1,7 +1,5 @@
 #include "support/emulator/CommandProtocolTestLink.h"
 
-#include "support/emulator/FrameReading.h"
-
 #include "device/SysexHelpers.h"
 #include "messages/MessageTypes.h"
 
@@ -55,7 +53,7 @@ int CommandProtocolTestLink::pump (const ReceiveSide& receive)
 
     for (auto& frame : emulator.takeDueFrames())
     {
-        const auto read = readReceivedFrame (frame.bytes);
+        const auto read = SysexHelpers::readFrame (frame.bytes.data(), frame.bytes.size());
         if (! read || read->productId != emulator.getProfile().productId || read->command != DeviceEmulator::commandProtocolFrame)
         {
             const juce::ScopedLock scoped (linkLock);
@@ -63,7 +61,7 @@ int CommandProtocolTestLink::pump (const ReceiveSide& receive)
             continue;
         }
 
-        receive (std::make_shared<framework::serializer::SerializerGeneric> (read->payload.data(), read->payload.size()));
+        receive (std::make_shared<framework::serializer::SerializerGeneric> (read->payload.begin(), static_cast<std::size_t> (read->payload.size())));
         ++handed;
     }
 

@@ -1,6 +1,5 @@
 #include "support/emulator/DeviceEmulator.h"
 
-#include "support/emulator/FrameReading.h"
 #include "support/emulator/HardwareStatusPackages.h"
 
 #include "device/SysexHelpers.h"
@@ -106,11 +105,11 @@ void DeviceEmulator::receive (const std::uint8_t* bytes, std::size_t size)
     if (bytes != nullptr)
         record.bytes.assign (bytes, bytes + size);
 
-    if (const auto read = readReceivedFrame (record.bytes))
+    if (const auto read = SysexHelpers::readFrame (record.bytes.data(), record.bytes.size()))
     {
         record.productId = read->productId;
         record.command = read->command;
-        record.payload = read->payload;
+        record.payload.assign (read->payload.begin(), read->payload.end());
         record.fault = checkFrameShape (record.bytes);
     }
     else

@@ -26,8 +26,8 @@ struct Layout
     Bit dip1;
     Bit dip2;
     Bit pedalInserted; // set while a pedal is plugged in
-    Bit pedalAbsent;   // set while none is
-    int toggle1At;     // two bits: bits 0 and 1 of that byte
+    Bit pedalAbsent; // set while none is
+    int toggle1At; // two bits: bits 0 and 1 of that byte
     Bit toggle2Low;
     Bit toggle2High;
     int toggleBytesAt; // both toggles as signed bytes, from that byte on
