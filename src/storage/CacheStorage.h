@@ -1,0 +1,79 @@
+// The cache root (the application's per-user data folder) with its "XML" folder of downloaded content
+// packages and its "img" folder of pictures.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/*  Package files are written in two steps: WriteXml writes the temporary beside the package, then the
+    caller commits it (it replaces the package when the bytes differ) or removes it. The paths and the
+    enabled flag are fixed at construction; there is no other state, so any thread may call. */
+class CacheStorage
+{
+public:
+    enum XmlFileTypes
+    {
+        products = 0,
+        effects = 1,
+        artists = 2,
+        sonoplates = 3,
+        productTypes = 4,
+        selectTypes = 5
+    };
+
+    enum FlagFileTypes
+    {
+        forceOnline = 0,
+        forceInitFromXml = 1
+    };
+
+    static const juce::String appleLibrarySubFolder; // "Application Support"
+    static const juce::String folderName; // "SonoPlate"
+    static const juce::String xmlFolderName; // "XML"
+    static const juce::String imgFolderName; // "img"
+
+    // The user application-data folder / "Application Support" / "SonoPlate", each folder created when
+    // missing (a failure is ignored: the path is returned all the same).
+    static juce::File getCacheStorageRoot();
+
+    // On getCacheStorageRoot().
+    CacheStorage();
+
+    // On the given root; creates its "XML" and "img" folders when missing. Enabled when both exist.
+    explicit CacheStorage (juce::File cacheRoot);
+
+    // Writes the temporary of the package: false when disabled, for empty text (nothing touched), for
+    // text that is no XML document or holds a DOCTYPE (the temporary is left empty), or when the write
+    // failed. The bytes are written exactly as given.
+    bool WriteXml (XmlFileTypes type, const juce::String& text) const;
+
+    // Puts the temporary in the package's place when their bytes differ (changed true), in one rename;
+    // when they are identical, touches the package's modification time and deletes the temporary
+    // (changed false). Returns whether the package now holds the new content: false when the rename
+    // failed, which leaves the old package as it was.
+    bool CommitTmpXmlFile (XmlFileTypes type, bool& changed) const;
+
+    void RemoveTmpXmlFile (XmlFileTypes type) const;
+
+    // The package's text, or empty text when disabled or missing.
+    void ReadXml (XmlFileTypes type, juce::String& out) const;
+
+    // Whether the marker file of that type exists in the XML folder as a file ("NA" for other values).
+    bool FlagIsSet (int type) const;
+
+    static juce::String xmlFileName (XmlFileTypes type); // empty for a value outside the table
+    static juce::String flagFileName (int type);
+
+    bool isEnabled() const noexcept { return enabled; }
+    const juce::File& getRoot() const noexcept { return root; }
+    const juce::File& getXmlFolder() const noexcept { return xmlFolder; }
+    const juce::File& getImgFolder() const noexcept { return imgFolder; }
+
+private:
+    juce::File packageFile (XmlFileTypes type) const;
+    juce::File temporaryFile (XmlFileTypes type) const;
+
+    bool enabled = false;
+    juce::File root;
+    juce::File xmlFolder;
+    juce::File imgFolder;
+};

@@ -1,0 +1,169 @@
+#include "storage/SettingsStorage.h"
+
+#include "storage/CacheStorage.h"
+
+// Addresses of the installation's content service and download page; release builds configure theirs.
+#ifndef SONOPLATE_CONTENT_WEBSERVER
+    #define SONOPLATE_CONTENT_WEBSERVER "content.sonoplate.example.com"
+#endif
+
+#ifndef SONOPLATE_LATEST_VERSION_URL
+    #define SONOPLATE_LATEST_VERSION_URL "https://www.sonoplate.example.com/download"
+#endif
+
+const juce::String SettingsStorage::filenameSuffix { "Properties" };
+
+const juce::String SettingsStorage::settingsKeyWebserver { "webserver" };
+const juce::String SettingsStorage::settingsKeyWebservice { "webservice" };
+const juce::String SettingsStorage::settingsKeyOnline { "online" };
+const juce::String SettingsStorage::settingsKeyHttpTimeout { "httpTimeout" };
+const juce::String SettingsStorage::settingsKeyCacheSpImages { "cacheSpImages" };
+const juce::String SettingsStorage::settingsKeyNoOfSonoplates { "sonoplates" };
+const juce::String SettingsStorage::settingsKeyCurrentAppVersionOnMachineMajor { "major" };
+const juce::String SettingsStorage::settingsKeyCurrentAppVersionOnMachineMinor { "minor" };
+const juce::String SettingsStorage::settingsKeyCurrentAppVersionOnMachineRevision { "revision" };
+const juce::String SettingsStorage::settingsKeyCurrentAppVersionOnMachineBuild { "build" };
+const juce::String SettingsStorage::settingsKeyHaveAskedForPermission { "haveAsked" };
+const juce::String SettingsStorage::settingsKeyPermissionGranted { "permissionGranted" };
+const juce::String SettingsStorage::settingsKeyCid { "clientId" };
+const juce::String SettingsStorage::settingsKeyUpdateRate { "updateRate" };
+const juce::String SettingsStorage::settingsKeySettingsPageSettings { "SettingsPageSettings" };
+const juce::String SettingsStorage::settingsKeyBeamingWizardWanted { "beamingWizardWanted" };
+const juce::String SettingsStorage::settingsKeyLatestVersionURL { "latestVersionURL" };
+const juce::String SettingsStorage::settingsKeyAppScreenSizeWidth { "appScreenSizeWidth" };
+const juce::String SettingsStorage::settingsKeyAppScreenSizeHeight { "appScreenSizeHeight" };
+const juce::String SettingsStorage::settingsKeyAppScreenPositionX { "appScreenPositionX" };
+const juce::String SettingsStorage::settingsKeyAppScreenPositionY { "appScreenPositionY" };
+const juce::String SettingsStorage::settingsKeyAppClosedWhileMaximized { "appClosedWhileMaximized" };
+const juce::String SettingsStorage::settingsKeyShouldSaveAccountCredentials { "shouldSaveAccountCredentials" };
+const juce::String SettingsStorage::settingsKeyAccountIdentifier { "accountIdentifier" };
+const juce::String SettingsStorage::settingsKeyAccountPassword { "accountPassword" };
+const juce::String SettingsStorage::settingsKeyDeveloperSettingShouldDisableSPSlotPopup { "shouldDisableSPSlotPopup" };
+const juce::String SettingsStorage::settingsKeyDeveloperSonoplateXmlExportImportPath { "DeveloperSonoplateXmlExportImportPath" };
+const juce::String SettingsStorage::settingsKeyShowWhatsNewInThisVersionPopup { "ShowWhatsNewInThisVersionPopup" };
+
+namespace
+{
+juce::PropertiesFile::Options storageParameters (int millisecondsBeforeSaving)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = CacheStorage::folderName;
+    options.filenameSuffix = SettingsStorage::filenameSuffix;
+    options.folderName = CacheStorage::folderName;
+    options.osxLibrarySubFolder = CacheStorage::appleLibrarySubFolder;
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = millisecondsBeforeSaving;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    options.processLock = nullptr;
+    return options;
+}
+
+juce::String defaultSettingsPageSettings()
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("AllGuitarOrBass", "All");
+    object->setProperty ("ByArtistOrProduct", "ByProduct");
+    return juce::JSON::toString (juce::var (object));
+}
+
+void logRefusedPassword()
+{
+    juce::Logger::writeToLog ("Settings: \"" + SettingsStorage::settingsKeyAccountPassword + "\" is never stored in the settings file");
+}
+} // namespace
+
+juce::String SettingsStorage::defaultWebserver()
+{
+    return SONOPLATE_CONTENT_WEBSERVER;
+}
+
+juce::String SettingsStorage::defaultLatestVersionUrl()
+{
+    return SONOPLATE_LATEST_VERSION_URL;
+}
+
+SettingsStorage::SettingsStorage (const juce::File& cacheRoot, int millisecondsBeforeSaving)
+{
+    fillDefaults();
+
+    // JUCE's own place for the file on Linux is elsewhere: name it in the cache root.
+    const auto file = cacheRoot.getChildFile (CacheStorage::folderName + "." + filenameSuffix);
+    userSettings = std::make_unique<juce::PropertiesFile> (file, storageParameters (millisecondsBeforeSaving));
+    userSettings->setFallbackPropertySet (&defaults);
+    removeStoredPassword();
+}
+
+SettingsStorage::~SettingsStorage()
+{
+    userSettings->saveIfNeeded();
+    userSettings.reset();
+}
+
+void SettingsStorage::fillDefaults()
+{
+    const juce::String yes ("1");
+    const juce::String no ("0");
+
+    // clang-format off
+    const std::pair<const juce::String&, juce::String> table[] = {
+        { settingsKeyWebserver,                                defaultWebserver() },
+        { settingsKeyWebservice,                               "SonoPlateService.svc" },
+        { settingsKeyOnline,                                   yes },
+        { settingsKeyHttpTimeout,                              "5" },
+        { settingsKeyCacheSpImages,                            no },
+        { settingsKeyNoOfSonoplates,                           {} },
+        { settingsKeyCurrentAppVersionOnMachineMajor,          "4" },
+        { settingsKeyCurrentAppVersionOnMachineMinor,          "1" },
+        { settingsKeyCurrentAppVersionOnMachineRevision,       "10" },
+        { settingsKeyCurrentAppVersionOnMachineBuild,          {} },
+        { settingsKeyHaveAskedForPermission,                   no },
+        { settingsKeyPermissionGranted,                        no },
+        { settingsKeyUpdateRate,                               "360" },
+        { settingsKeyBeamingWizardWanted,                      yes },
+        { settingsKeyLatestVersionURL,                         defaultLatestVersionUrl() },
+        { settingsKeyAppScreenSizeWidth,                       {} },
+        { settingsKeyAppScreenSizeHeight,                      {} },
+        { settingsKeyAppScreenPositionX,                       {} },
+        { settingsKeyAppScreenPositionY,                       {} },
+        { settingsKeyAppClosedWhileMaximized,                  no },
+        { settingsKeyShouldSaveAccountCredentials,             no },
+        { settingsKeyAccountIdentifier,                        {} },
+        { settingsKeyAccountPassword,                          {} },
+        { settingsKeyDeveloperSettingShouldDisableSPSlotPopup, yes },
+        { settingsKeyDeveloperSonoplateXmlExportImportPath,    juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getFullPathName() },
+        { settingsKeyShowWhatsNewInThisVersionPopup,           yes },
+        { settingsKeySettingsPageSettings,                     defaultSettingsPageSettings() },
+    };
+    // clang-format on
+
+    for (const auto& [key, value] : table)
+        defaults.setValue (key, value);
+}
+
+void SettingsStorage::removeStoredPassword()
+{
+    if (userSettings->getAllProperties()[settingsKeyAccountPassword].isEmpty())
+        return;
+
+    logRefusedPassword();
+    userSettings->removeValue (settingsKeyAccountPassword);
+    userSettings->saveIfNeeded();
+}
+
+void SettingsStorage::SetSetting (const juce::String& key, const juce::String& value)
+{
+    if (key == settingsKeyAccountPassword && value.isNotEmpty())
+    {
+        logRefusedPassword();
+        return;
+    }
+
+    userSettings->setValue (key, value);
+}
+
+bool SettingsStorage::saveIfNeeded()
+{
+    return userSettings->saveIfNeeded();
+}

@@ -1,0 +1,73 @@
+// The settings file "SonoPlate.Properties" in the cache root, with a default for every key.
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+/*  Values are text: booleans "1" or "0", integers in decimal, JSON as its text. A key the file lacks
+    reads its default. Changes are saved on the message thread once the save delay has passed without a
+    further change, and at destruction. Reads and writes are safe from any thread (the property sets
+    lock themselves).
+
+    The account password never goes to this file: SetSetting refuses a non-empty value for it, and one
+    found in a file of an older release is removed and the file saved at once. */
+class SettingsStorage
+{
+public:
+    static const juce::String filenameSuffix; // "Properties"
+
+    static const juce::String settingsKeyWebserver;
+    static const juce::String settingsKeyWebservice;
+    static const juce::String settingsKeyOnline;
+    static const juce::String settingsKeyHttpTimeout;
+    static const juce::String settingsKeyCacheSpImages;
+    static const juce::String settingsKeyNoOfSonoplates;
+    static const juce::String settingsKeyCurrentAppVersionOnMachineMajor;
+    static const juce::String settingsKeyCurrentAppVersionOnMachineMinor;
+    static const juce::String settingsKeyCurrentAppVersionOnMachineRevision;
+    static const juce::String settingsKeyCurrentAppVersionOnMachineBuild;
+    static const juce::String settingsKeyHaveAskedForPermission;
+    static const juce::String settingsKeyPermissionGranted;
+    static const juce::String settingsKeyCid;
+    static const juce::String settingsKeyUpdateRate;
+    static const juce::String settingsKeySettingsPageSettings;
+    static const juce::String settingsKeyBeamingWizardWanted;
+    static const juce::String settingsKeyLatestVersionURL;
+    static const juce::String settingsKeyAppScreenSizeWidth;
+    static const juce::String settingsKeyAppScreenSizeHeight;
+    static const juce::String settingsKeyAppScreenPositionX;
+    static const juce::String settingsKeyAppScreenPositionY;
+    static const juce::String settingsKeyAppClosedWhileMaximized;
+    static const juce::String settingsKeyShouldSaveAccountCredentials;
+    static const juce::String settingsKeyAccountIdentifier;
+    static const juce::String settingsKeyAccountPassword;
+    static const juce::String settingsKeyDeveloperSettingShouldDisableSPSlotPopup;
+    static const juce::String settingsKeyDeveloperSonoplateXmlExportImportPath;
+    static const juce::String settingsKeyShowWhatsNewInThisVersionPopup;
+
+    // The build's defaults of the two addresses (development builds: a reserved example domain).
+    static juce::String defaultWebserver();
+    static juce::String defaultLatestVersionUrl();
+
+    // Opens (reads) cacheRoot / "SonoPlate.Properties" and installs the defaults as its fallback.
+    explicit SettingsStorage (const juce::File& cacheRoot, int millisecondsBeforeSaving = 3000);
+    ~SettingsStorage(); // saves an unsaved change
+
+    // The settings as read and written; reads fall back to the defaults.
+    juce::PropertiesFile* getUserSettings() const noexcept { return userSettings.get(); }
+    const juce::PropertySet& getDefaults() const noexcept { return defaults; }
+
+    // Stores value as text under key (not for a non-empty account password; see above).
+    void SetSetting (const juce::String& key, const juce::String& value);
+
+    // Writes an unsaved change now; whether the file holds every change.
+    bool saveIfNeeded();
+
+private:
+    void fillDefaults();
+    void removeStoredPassword();
+
+    juce::PropertySet defaults { true };
+    std::unique_ptr<juce::PropertiesFile> userSettings;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsStorage)
+};

@@ -1,0 +1,241 @@
+#include "StorageTestSupport.h"
+
+#include "storage/SettingsStorage.h"
+#include "support/juce/RecordingMessageListener.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+using storagetest::asFile;
+
+// Keeps every log line written while it lives.
+class CapturingLogger : public juce::Logger
+{
+public:
+    CapturingLogger() { juce::Logger::setCurrentLogger (this); }
+    ~CapturingLogger() override { juce::Logger::setCurrentLogger (nullptr); }
+
+    void logMessage (const juce::String& message) override
+    {
+        const juce::ScopedLock holding (lock);
+        lines.add (message);
+    }
+
+    juce::StringArray getLines() const
+    {
+        const juce::ScopedLock holding (lock);
+        return lines;
+    }
+
+private:
+    juce::CriticalSection lock;
+    juce::StringArray lines;
+};
+
+class Settings : public ::testing::Test
+{
+protected:
+    juce::File settingsFile() const { return root.getChildFile ("SonoPlate.Properties"); }
+
+    std::unique_ptr<SettingsStorage> open (int delayMs = 3000) const { return std::make_unique<SettingsStorage> (root, delayMs); }
+
+    static juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    // As text, so that empty blocks compare too (juce::MemoryBlock's comparison hands memcmp a null).
+    static std::string text (const juce::MemoryBlock& bytes)
+    {
+        return bytes.isEmpty() ? std::string() : std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    testsupport::TempFolder folder { "sonoplate-settings" };
+    juce::File root = asFile (folder.path());
+};
+
+TEST_F (Settings, AFirstStartReadsTheDefaultsAndWritesNoFile)
+{
+    auto settings = open();
+    const auto* user = settings->getUserSettings();
+
+    EXPECT_EQ (360, user->getIntValue (SettingsStorage::settingsKeyUpdateRate));
+    EXPECT_EQ (5, user->getIntValue (SettingsStorage::settingsKeyHttpTimeout));
+    EXPECT_EQ (4, user->getIntValue (SettingsStorage::settingsKeyCurrentAppVersionOnMachineMajor));
+    EXPECT_EQ (1, user->getIntValue (SettingsStorage::settingsKeyCurrentAppVersionOnMachineMinor));
+    EXPECT_EQ (10, user->getIntValue (SettingsStorage::settingsKeyCurrentAppVersionOnMachineRevision));
+    EXPECT_EQ (0, user->getIntValue (SettingsStorage::settingsKeyCurrentAppVersionOnMachineBuild));
+    EXPECT_EQ ("SonoPlateService.svc", user->getValue (SettingsStorage::settingsKeyWebservice));
+    EXPECT_EQ (SettingsStorage::defaultWebserver(), user->getValue (SettingsStorage::settingsKeyWebserver));
+    EXPECT_TRUE (SettingsStorage::defaultLatestVersionUrl().startsWith ("https://"));
+    EXPECT_EQ ("", user->getValue (SettingsStorage::settingsKeyAccountIdentifier));
+    EXPECT_TRUE (user->getBoolValue (SettingsStorage::settingsKeyShowWhatsNewInThisVersionPopup));
+    EXPECT_FALSE (user->getBoolValue (SettingsStorage::settingsKeyAppClosedWhileMaximized));
+    EXPECT_FALSE (settings->getDefaults().containsKey (SettingsStorage::settingsKeyCid));
+    EXPECT_EQ ("", user->getValue (SettingsStorage::settingsKeyCid));
+
+    const auto page = juce::JSON::parse (user->getValue (SettingsStorage::settingsKeySettingsPageSettings));
+    EXPECT_EQ ("All", page["AllGuitarOrBass"].toString());
+    EXPECT_EQ ("ByProduct", page["ByArtistOrProduct"].toString());
+
+    settings.reset();
+    EXPECT_FALSE (settingsFile().exists());
+}
+
+TEST_F (Settings, StoredValuesReadBackAsTheirTypes)
+{
+    auto settings = open();
+    const auto* user = settings->getUserSettings();
+
+    settings->SetSetting (SettingsStorage::settingsKeyAppClosedWhileMaximized, "1");
+    EXPECT_TRUE (user->getBoolValue (SettingsStorage::settingsKeyAppClosedWhileMaximized));
+    settings->SetSetting (SettingsStorage::settingsKeyAppClosedWhileMaximized, "0");
+    EXPECT_FALSE (user->getBoolValue (SettingsStorage::settingsKeyAppClosedWhileMaximized));
+
+    settings->SetSetting (SettingsStorage::settingsKeySettingsPageSettings, "{\"AllGuitarOrBass\": \"Bass\"}");
+    const auto page = juce::JSON::parse (user->getValue (SettingsStorage::settingsKeySettingsPageSettings));
+    EXPECT_EQ ("Bass", page["AllGuitarOrBass"].toString());
+    EXPECT_TRUE (page["ByArtistOrProduct"].isVoid());
+}
+
+TEST_F (Settings, ChangesWithinTheDelayAreSavedOnceAfterTheLast)
+{
+    constexpr int delayMs = 1000;
+    auto settings = open (delayMs);
+
+    settings->SetSetting (SettingsStorage::settingsKeyAppScreenSizeWidth, "800");
+    testsupport::pumpUntil ([]
+                            { return false; },
+                            delayMs / 2);
+    ASSERT_FALSE (settingsFile().exists());
+
+    settings->SetSetting (SettingsStorage::settingsKeyAppScreenSizeHeight, "600");
+    const auto secondChange = juce::Time::getMillisecondCounter();
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return settingsFile().exists(); },
+                                         10000));
+    const auto savedAfter = juce::Time::getMillisecondCounter() - secondChange;
+
+    // The first change alone would have been saved half a delay after the second; the save came about
+    // a whole delay after it (JUCE's timer thread may fire a restarted timer up to one of its ticks
+    // early), and its one file already holds both values.
+    EXPECT_GE (savedAfter, (juce::uint32) delayMs * 3 / 4);
+    const auto saved = bytesOf (settingsFile());
+    SettingsStorage reread (root, delayMs);
+    EXPECT_EQ (800, reread.getUserSettings()->getIntValue (SettingsStorage::settingsKeyAppScreenSizeWidth));
+    EXPECT_EQ (600, reread.getUserSettings()->getIntValue (SettingsStorage::settingsKeyAppScreenSizeHeight));
+
+    testsupport::pumpUntil ([]
+                            { return false; },
+                            delayMs / 3);
+    EXPECT_EQ (saved, bytesOf (settingsFile()));
+}
+
+TEST_F (Settings, ARestartKeepsOnlyTheStoredKeysInTheCompressedForm)
+{
+    {
+        auto settings = open();
+        settings->SetSetting (SettingsStorage::settingsKeyCid, "0123456789abcdef0123456789abcdef");
+        settings->SetSetting (SettingsStorage::settingsKeyUpdateRate, "15");
+    } // saved at destruction, before the delay
+
+    ASSERT_TRUE (settingsFile().existsAsFile());
+    EXPECT_EQ (0, std::memcmp (bytesOf (settingsFile()).getData(), "CPRP", 4));
+
+    auto settings = open();
+    const auto& stored = settings->getUserSettings()->getAllProperties();
+    EXPECT_EQ (2, stored.size());
+    EXPECT_EQ ("0123456789abcdef0123456789abcdef", stored[SettingsStorage::settingsKeyCid]);
+    EXPECT_EQ (15, settings->getUserSettings()->getIntValue (SettingsStorage::settingsKeyUpdateRate));
+    EXPECT_EQ (5, settings->getUserSettings()->getIntValue (SettingsStorage::settingsKeyHttpTimeout));
+}
+
+TEST_F (Settings, APasswordNeverReachesTheFile)
+{
+    CapturingLogger log;
+
+    {
+        auto settings = open();
+        settings->SetSetting (SettingsStorage::settingsKeyAccountPassword, "hunter2-secret");
+        EXPECT_EQ ("", settings->getUserSettings()->getValue (SettingsStorage::settingsKeyAccountPassword));
+        settings->SetSetting (SettingsStorage::settingsKeyAccountIdentifier, "someone@example.com");
+    }
+
+    EXPECT_FALSE (log.getLines().joinIntoString ("\n").contains ("hunter2-secret"));
+    EXPECT_TRUE (log.getLines().joinIntoString ("\n").contains ("accountPassword"));
+
+    // A file of an older release that holds one: removed and saved at once.
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        juce::PropertiesFile older (settingsFile(), options);
+        older.setValue (SettingsStorage::settingsKeyAccountPassword, "old-secret-value");
+        older.setValue (SettingsStorage::settingsKeyAccountIdentifier, "someone@example.com");
+        ASSERT_TRUE (older.save());
+    }
+
+    ASSERT_TRUE (settingsFile().loadFileAsString().contains ("old-secret-value"));
+    auto settings = open();
+    EXPECT_EQ ("", settings->getUserSettings()->getValue (SettingsStorage::settingsKeyAccountPassword));
+    EXPECT_EQ ("someone@example.com", settings->getUserSettings()->getValue (SettingsStorage::settingsKeyAccountIdentifier));
+    EXPECT_FALSE (settings->getUserSettings()->needsToBeSaved());
+
+    SettingsStorage reread (root);
+    EXPECT_FALSE (reread.getUserSettings()->getAllProperties().containsKey (SettingsStorage::settingsKeyAccountPassword));
+    EXPECT_FALSE (log.getLines().joinIntoString ("\n").contains ("old-secret-value"));
+}
+
+TEST_F (Settings, AHostileFileGivesTheDefaultsAndStaysUntouched)
+{
+    juce::MemoryBlock valid;
+
+    {
+        auto settings = open();
+        settings->SetSetting (SettingsStorage::settingsKeyUpdateRate, "15");
+        settings->SetSetting (SettingsStorage::settingsKeyAccountIdentifier, juce::String::repeatedString ("long ", 2000));
+    }
+
+    valid = bytesOf (settingsFile());
+
+    juce::MemoryBlock randomBytes (4096);
+    juce::Random random (4711);
+    random.fillBitsRandomly (randomBytes.getData(), randomBytes.getSize());
+
+    juce::MemoryBlock compressedJunk ("CPRP", 4);
+    compressedJunk.append (randomBytes.getData(), 512);
+
+    juce::MemoryBlock plainJunk ("PROP", 4);
+    const unsigned char hugeCount[] = { 0xff, 0xff, 0xff, 0x7f }; // little-endian 0x7fffffff
+    plainJunk.append (hugeCount, 4);
+    plainJunk.append ("key\0", 4);
+
+    const juce::String otherRoot = "<?xml version=\"1.0\"?><SETTINGS><VALUE name=\"updateRate\" val=\"1\"/></SETTINGS>";
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "random bytes", randomBytes },
+        { "truncated", juce::MemoryBlock (valid.getData(), valid.getSize() / 2) },
+        { "empty", juce::MemoryBlock() },
+        { "XML of another root", juce::MemoryBlock (otherRoot.toRawUTF8(), otherRoot.getNumBytesAsUTF8()) },
+        { "compressed junk", compressedJunk },
+        { "a count far beyond the data", plainJunk },
+    };
+
+    for (const auto& [what, bytes] : cases)
+    {
+        SCOPED_TRACE (what);
+        ASSERT_TRUE (settingsFile().replaceWithData (bytes.getData(), bytes.getSize()));
+
+        {
+            auto settings = open();
+            EXPECT_EQ (5, settings->getUserSettings()->getIntValue (SettingsStorage::settingsKeyHttpTimeout));
+            EXPECT_EQ ("SonoPlateService.svc", settings->getUserSettings()->getValue (SettingsStorage::settingsKeyWebservice));
+        }
+
+        EXPECT_EQ (text (bytes), text (bytesOf (settingsFile())));
+    }
+}
+} // namespace

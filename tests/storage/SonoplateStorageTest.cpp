@@ -1,0 +1,401 @@
+#include "StorageTestSupport.h"
+
+#include "storage/PageKey.h"
+#include "storage/SonoplateStorage.h"
+
+#include <map>
+
+namespace
+{
+using storagetest::asFile;
+namespace fx = testsupport::fixture;
+
+// Named resources as the program carries them, with a count of look-ups.
+class Resources
+{
+public:
+    void add (const std::string& name, juce::MemoryBlock bytes) { blocks[name] = std::move (bytes); }
+
+    // The database file cut into the three lettered segments.
+    void addSegments (const juce::MemoryBlock& database)
+    {
+        const auto third = database.getSize() / 3;
+        add ("dbsegmentaa", juce::MemoryBlock (database.getData(), third));
+        add ("dbsegmentab", juce::MemoryBlock (static_cast<const char*> (database.getData()) + third, third));
+        add ("dbsegmentac", juce::MemoryBlock (static_cast<const char*> (database.getData()) + 2 * third, database.getSize() - 2 * third));
+    }
+
+    juce::int64 totalSize() const
+    {
+        juce::int64 total = 0;
+
+        for (const auto& [name, bytes] : blocks)
+            total += (juce::int64) bytes.getSize();
+
+        return total;
+    }
+
+    appdatabase::NamedResourceLookup lookup()
+    {
+        return [this] (const char* name, int& size) -> const char*
+        {
+            ++lookups;
+            const auto found = blocks.find (name);
+            size = found != blocks.end() ? (int) found->second.getSize() : 0;
+            return found != blocks.end() ? static_cast<const char*> (found->second.getData()) : nullptr;
+        };
+    }
+
+    std::map<std::string, juce::MemoryBlock> blocks;
+    int lookups = 0;
+};
+
+class StorageStartUp : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // The shipped database: the named fixture plus shipped presets of models 14 and 29, which the
+        // migration does not map.
+        const auto shipped = asFile (scratch.path() / "shipped.sqlite3");
+        ASSERT_TRUE (testsupport::createNamedFixtureDatabase (shipped));
+
+        {
+            appdatabase::DBal db (shipped.getFullPathName().toRawUTF8());
+
+            for (const int model : { 14, 29 })
+            {
+                appdatabase::SonoplateRecord preset;
+                preset.id = "model-" + juce::String (model);
+                preset.creatorId = fx::anna;
+                preset.productId = fx::bassA;
+                preset.effectId = fx::chorus;
+                preset.modelId = model;
+                ASSERT_TRUE (db.createOrUpdateSonoplate (preset));
+            }
+        }
+
+        ASSERT_TRUE (shipped.loadFileAsData (databaseBytes));
+        resources.addSegments (databaseBytes);
+    }
+
+    SonoplateStorage::Options options()
+    {
+        SonoplateStorage::Options o;
+        o.embeddedResources = resources.lookup();
+        return o;
+    }
+
+    juce::File databaseFile() const { return root.getChildFile ("databaseV1.sqlite3"); }
+    juce::File previousFile() const { return root.getChildFile ("database.sqlite3"); }
+    juce::File migratedFile() const { return root.getChildFile ("database.sqlite3.bak"); }
+
+    static juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    // A clear database of the previous generation with user presets of these models.
+    void writePreviousDatabase (std::initializer_list<int> models) const
+    {
+        const storagetest::Connection old (previousFile().getFullPathName().toStdString());
+        ASSERT_EQ (SQLITE_OK, old.exec ("CREATE TABLE userSonoplates (id TEXT PRIMARY KEY, userId TEXT, modelId INTEGER, name TEXT, description TEXT, "
+                                        "data BLOB, creationDate TEXT, updateDate TEXT)"));
+
+        for (const int model : models)
+            ASSERT_EQ (SQLITE_OK, old.exec ("INSERT INTO userSonoplates VALUES ('old-" + std::to_string (model) + "', 'old-user', " + std::to_string (model) + ", 'Old ' || " + std::to_string (model) + ", 'kept', x'0102030405', '2019-01-02T03:04:05.000+01:00', '2019-02-03T04:05:06.000+01:00')"));
+    }
+
+    testsupport::TempFolder scratch { "sonoplate-shipped" };
+    testsupport::TempFolder home { "sonoplate-storage" };
+    juce::File root = asFile (home.path() / "Application Support" / "SonoPlate");
+    juce::MemoryBlock databaseBytes;
+    Resources resources;
+};
+
+TEST_F (StorageStartUp, AFirstStartWritesTheDatabaseFromTheSegments)
+{
+    ASSERT_TRUE (root.createDirectory());
+    int factoryCalls = 0;
+    bool databaseExistedAtFactory = true;
+    appdatabase::EntityLookup* made = nullptr;
+
+    auto o = options();
+    o.makeCache = [&] (SettingsStorage& settings, const juce::File& cacheRoot) -> std::unique_ptr<appdatabase::EntityLookup>
+    {
+        ++factoryCalls;
+        databaseExistedAtFactory = databaseFile().exists();
+        EXPECT_EQ (root, cacheRoot);
+        EXPECT_EQ (360, settings.getUserSettings()->getIntValue (SettingsStorage::settingsKeyUpdateRate));
+        auto index = std::make_unique<appdatabase::LocalEntityIndex>();
+        made = index.get();
+        return index;
+    };
+
+    {
+        SonoplateStorage storage (root, std::move (o));
+
+        EXPECT_EQ (1, factoryCalls);
+        EXPECT_FALSE (databaseExistedAtFactory);
+        EXPECT_EQ (made, storage.cache.get());
+        EXPECT_EQ (made, appdatabase::request::QueryBase::_cache.load());
+        EXPECT_TRUE (root.getChildFile ("XML").isDirectory());
+        EXPECT_TRUE (root.getChildFile ("img").isDirectory());
+        EXPECT_EQ (root.getChildFile ("img").getFullPathName(), BE_Base::imageDir);
+        EXPECT_EQ (databaseFile(), storage.databaseFile);
+        EXPECT_EQ (AccountIdentity::localCreatorId, storage.userAccount->getCreatorId());
+
+        EXPECT_EQ (resources.totalSize(), databaseFile().getSize());
+        EXPECT_EQ (databaseBytes, bytesOf (databaseFile()));
+        EXPECT_NE (nullptr, storage.database->getSonoplateById (fx::annaLead));
+        EXPECT_FALSE (root.getChildFile ("databaseV1.sqlite3.tmp").exists());
+        EXPECT_FALSE (migratedFile().exists());
+    }
+
+    EXPECT_EQ (nullptr, appdatabase::request::QueryBase::_cache.load());
+
+    const storagetest::Connection keyed (databaseFile().getFullPathName().toStdString(), storage::configuredPageKey());
+    EXPECT_EQ (std::to_string (fx::presetCount + 2), keyed.text ("SELECT count(*) FROM sonoplate"));
+    EXPECT_EQ (SQLITE_NOTADB, storagetest::Connection (databaseFile().getFullPathName().toStdString()).run ("SELECT count(*) FROM sonoplate"));
+}
+
+TEST_F (StorageStartUp, OneWholeFileResourceServesToo)
+{
+    Resources whole;
+    whole.add ("databaseV1_sqlite3", databaseBytes);
+    whole.add ("dbsegmentaa", juce::MemoryBlock ("ignored", 7));
+    auto o = options();
+    o.embeddedResources = whole.lookup();
+
+    SonoplateStorage storage (root, std::move (o));
+    EXPECT_EQ (databaseBytes, bytesOf (databaseFile()));
+    EXPECT_NE (nullptr, storage.database->getSonoplateById (fx::bertDeep));
+}
+
+TEST_F (StorageStartUp, ALaterStartLooksUpNothingAndLeavesTheFile)
+{
+    {
+        SonoplateStorage first (root, options());
+    }
+
+    const auto bytes = bytesOf (databaseFile());
+    const auto modified = databaseFile().getLastModificationTime();
+    resources.lookups = 0;
+
+    {
+        SonoplateStorage second (root, options());
+        EXPECT_NE (nullptr, second.database->getSonoplateById (fx::annaLead));
+    }
+
+    EXPECT_EQ (0, resources.lookups);
+    EXPECT_EQ (bytes, bytesOf (databaseFile()));
+    EXPECT_EQ (modified, databaseFile().getLastModificationTime());
+}
+
+TEST_F (StorageStartUp, BadResourcesPutNothingInPlaceAndALaterGoodStartWritesTheFile)
+{
+    const auto good = resources.blocks;
+
+    auto truncated = good;
+    truncated["dbsegmentac"].setSize (truncated["dbsegmentac"].getSize() / 2);
+
+    auto damaged = good;
+    auto& middle = damaged["dbsegmentab"];
+    for (size_t i = middle.getSize() / 2; i < middle.getSize() / 2 + 64; ++i)
+        middle[i] = (char) ~middle[i];
+
+    // The same content under another key.
+    const auto otherKeyFile = asFile (scratch.path() / "other-key.sqlite3");
+    {
+        const storagetest::Connection other (otherKeyFile.getFullPathName().toStdString(), "another-key-of-32-characters-000");
+        storagetest::fillContent (other, 50);
+    }
+    Resources otherKey;
+    otherKey.addSegments (bytesOf (otherKeyFile));
+
+    const std::pair<const char*, std::map<std::string, juce::MemoryBlock>> cases[] = {
+        { "truncated segment", truncated },
+        { "damaged segment", damaged },
+        { "another key", otherKey.blocks },
+        { "no resources", {} },
+    };
+
+    for (const auto& [what, blocks] : cases)
+    {
+        SCOPED_TRACE (what);
+        resources.blocks = blocks;
+
+        {
+            SonoplateStorage storage (root, options());
+            EXPECT_EQ (nullptr, storage.database->getSonoplateById (fx::annaLead));
+        }
+
+        // The layer leaves a 0-byte file on a missing one, which counts as missing.
+        EXPECT_EQ (0, databaseFile().getSize());
+        EXPECT_FALSE (root.getChildFile ("databaseV1.sqlite3.tmp").exists());
+    }
+
+    resources.blocks = good;
+    SonoplateStorage storage (root, options());
+    EXPECT_EQ (databaseBytes, bytesOf (databaseFile()));
+    EXPECT_NE (nullptr, storage.database->getSonoplateById (fx::annaLead));
+}
+
+TEST_F (StorageStartUp, AnUnwritableCacheRootDisablesTheCacheAndStartUpGoesOn)
+{
+    ASSERT_TRUE (root.getParentDirectory().createDirectory());
+    ASSERT_TRUE (root.replaceWithText ("a file where the folder should be"));
+
+    SonoplateStorage storage (root, options());
+    EXPECT_FALSE (storage.cacheStorage.isEnabled());
+    EXPECT_EQ (nullptr, storage.database->getSonoplateById (fx::annaLead));
+    EXPECT_EQ (360, storage.settings.getUserSettings()->getIntValue (SettingsStorage::settingsKeyUpdateRate));
+    EXPECT_EQ ("a file where the folder should be", root.loadFileAsString());
+}
+
+TEST_F (StorageStartUp, AFileWithContentIsNeverReplaced)
+{
+    ASSERT_TRUE (root.createDirectory());
+    ASSERT_TRUE (databaseFile().replaceWithText ("the user's own bytes"));
+    writePreviousDatabase ({ 26 });
+
+    {
+        SonoplateStorage storage (root, options());
+        EXPECT_EQ (nullptr, storage.database->getSonoplateById (fx::annaLead));
+    }
+
+    EXPECT_EQ ("the user's own bytes", databaseFile().loadFileAsString());
+    EXPECT_EQ (0, resources.lookups);
+    EXPECT_TRUE (previousFile().existsAsFile());
+    EXPECT_FALSE (migratedFile().exists());
+}
+
+class VersionZeroMigration : public StorageStartUp
+{
+protected:
+    std::unique_ptr<SonoplateStorage> start()
+    {
+        root.createDirectory();
+        return std::make_unique<SonoplateStorage> (root, options());
+    }
+};
+
+TEST_F (VersionZeroMigration, MappedUserPresetsAreCopiedAndTheOldFileMovesAside)
+{
+    ASSERT_TRUE (root.createDirectory());
+    writePreviousDatabase ({ 26, 40, 14, 29, 77 });
+    const auto storage = start();
+
+    const auto copied = storage->database->getSonoplateById ("old-26");
+    ASSERT_NE (nullptr, copied);
+    EXPECT_TRUE (copied->isUser);
+    EXPECT_EQ ("old-user", copied->artistId);
+    EXPECT_EQ (fx::ostrelPedal, copied->productId);
+    EXPECT_EQ (fx::harmony, copied->effectId);
+    EXPECT_EQ ("Harmony", copied->sonoplateEffectName);
+    EXPECT_EQ ("Old 26", copied->name);
+    EXPECT_EQ ("kept", copied->description);
+    EXPECT_EQ (juce::MemoryBlock ("\x01\x02\x03\x04\x05", 5), copied->data);
+    EXPECT_EQ (juce::Time::fromISO8601 ("2019-01-02T03:04:05.000+01:00"), copied->created);
+
+    const auto bass = storage->database->getSonoplateById ("old-40");
+    ASSERT_NE (nullptr, bass);
+    EXPECT_EQ (fx::bassX, bass->productId);
+
+    for (const auto* unmapped : { "old-14", "old-29", "old-77" })
+        EXPECT_EQ (nullptr, storage->database->getSonoplateById (unmapped)) << unmapped;
+
+    EXPECT_FALSE (previousFile().exists());
+    EXPECT_TRUE (migratedFile().existsAsFile());
+}
+
+TEST_F (VersionZeroMigration, OnlyUnmappedModelsCopyNothingButTheOldFileMovesAside)
+{
+    ASSERT_TRUE (root.createDirectory());
+    writePreviousDatabase ({ 14, 29 });
+    const auto storage = start();
+
+    EXPECT_EQ (nullptr, storage->database->getSonoplateById ("old-14"));
+    EXPECT_EQ (nullptr, storage->database->getSonoplateById ("old-29"));
+    EXPECT_TRUE (migratedFile().existsAsFile());
+    EXPECT_FALSE (previousFile().exists());
+}
+
+TEST_F (VersionZeroMigration, AnOldFileThatIsNoDatabaseKeepsItsName)
+{
+    ASSERT_TRUE (root.createDirectory());
+    ASSERT_TRUE (previousFile().replaceWithText ("this is not a database, just some text that is long enough to look like one..."));
+    const auto before = bytesOf (previousFile());
+
+    start().reset();
+    EXPECT_TRUE (previousFile().existsAsFile());
+    EXPECT_FALSE (migratedFile().exists());
+
+    start().reset();
+    EXPECT_EQ (before, bytesOf (previousFile()));
+    EXPECT_FALSE (migratedFile().exists());
+}
+
+TEST_F (VersionZeroMigration, AnOldFileWithoutUserPresetsKeepsItsName)
+{
+    ASSERT_TRUE (root.createDirectory());
+    {
+        const storagetest::Connection old (previousFile().getFullPathName().toStdString());
+        ASSERT_EQ (SQLITE_OK, old.exec ("CREATE TABLE somethingElse (x INTEGER)"));
+    }
+
+    const auto storage = start();
+    EXPECT_TRUE (previousFile().existsAsFile());
+    EXPECT_FALSE (migratedFile().exists());
+    EXPECT_NE (nullptr, storage->database->getSonoplateById (fx::annaLead));
+}
+
+TEST_F (VersionZeroMigration, NothingHappensWhenBothFilesExist)
+{
+    {
+        SonoplateStorage first (root, options());
+    }
+
+    writePreviousDatabase ({ 26 });
+    const auto storage = start();
+    EXPECT_EQ (nullptr, storage->database->getSonoplateById ("old-26"));
+    EXPECT_TRUE (previousFile().existsAsFile());
+    EXPECT_FALSE (migratedFile().exists());
+}
+
+TEST_F (VersionZeroMigration, ACacheRootWithAQuoteWorks)
+{
+    root = asFile (home.path() / "Bob's Folder" / "SonoPlate");
+    ASSERT_TRUE (root.createDirectory());
+    writePreviousDatabase ({ 26 });
+
+    const auto storage = start();
+    EXPECT_NE (nullptr, storage->database->getSonoplateById ("old-26"));
+    EXPECT_TRUE (migratedFile().existsAsFile());
+}
+
+TEST (AccountIdentity, LocalUntilLoggedIn)
+{
+    LocalAccountIdentity account;
+    EXPECT_EQ ("local", account.getCreatorId());
+
+    account.logIn ("u8Xk2");
+    EXPECT_EQ ("u8Xk2", account.getCreatorId());
+
+    account.logOut();
+    EXPECT_EQ ("local", account.getCreatorId());
+}
+
+TEST_F (StorageStartUp, TheGivenAccountIsTheOneTheStorageReads)
+{
+    auto account = std::make_shared<LocalAccountIdentity>();
+    auto o = options();
+    o.account = account;
+
+    SonoplateStorage storage (root, std::move (o));
+    account->logIn ("u8Xk2");
+    EXPECT_EQ ("u8Xk2", storage.userAccount->getCreatorId());
+}
+} // namespace
