@@ -1,0 +1,74 @@
+// What the shared model is built with: the seams toward the parts above it (content service, device
+// parsers, credential store) and the places and records it starts from. DataModel takes no arguments,
+// so the application installs one environment before the first model is built, and each test installs
+// its own; without one, the real local defaults apply.
+#pragma once
+
+#include "model/HardwareStatusPackageParser.h"
+
+#include "products/ApplicationSpecificProductDefinition.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ContentService;
+class CredentialStore;
+class DataModel;
+
+struct ModelEnvironment
+{
+    // Called while the model is constructed, after its storage (the content cache is there) and before
+    // the stored-version check; the model owns the result. Null, or a null result: no content service.
+    using ContentServiceFactory = std::function<std::unique_ptr<ContentService> (DataModel&)>;
+
+    // The folder of the settings file, the database and the cache folders; an invalid File means the
+    // user's application-data folder.
+    juce::File cacheRoot;
+
+    // The records of this application the product list is built from, in order: the shipped table by
+    // default; a test may add another application's record to connect that product.
+    std::vector<ApplicationSpecificProductDefinition> applicationRecords;
+
+    // Makes each product's hardware-status parser; null: no product gets one.
+    std::shared_ptr<const HardwareStatusParserFactory> parserFactory;
+
+    ContentServiceFactory contentServiceFactory;
+
+    // Where the remembered account password goes; null: no password is remembered.
+    std::shared_ptr<CredentialStore> credentialStore;
+
+    // The file-system root the OS release and hardware model are read below.
+    juce::File platformRoot { "/" };
+
+    // The real local defaults: the shipped records, the user's folder, no parsers, no content service,
+    // no remembered password.
+    ModelEnvironment();
+
+    // Makes environment the one every model built from now on takes. Refused (false) while a model exists.
+    static bool install (ModelEnvironment environment);
+
+    // Back to the defaults; refused (false) while a model exists.
+    static bool uninstall();
+
+    // Whether a model built from an installed environment exists now.
+    static bool modelExists();
+};
+
+// A model's own copy of the installed environment, held for the model's whole life; while any is held,
+// installing is refused.
+class ModelEnvironmentLease
+{
+public:
+    ModelEnvironmentLease();
+    ~ModelEnvironmentLease();
+
+    const ModelEnvironment& get() const noexcept { return environment; }
+
+private:
+    ModelEnvironment environment;
+
+    JUCE_DECLARE_NON_COPYABLE (ModelEnvironmentLease)
+};

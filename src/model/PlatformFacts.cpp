@@ -1,0 +1,90 @@
+#include "model/PlatformFacts.h"
+
+namespace
+{
+// Larger files are no release or DMI files; nothing of them is read.
+constexpr juce::int64 maximumOsReleaseBytes = 64 * 1024;
+constexpr juce::int64 maximumProductNameBytes = 1024;
+
+juce::String readSmallText (const juce::File& file, juce::int64 maximumBytes)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    juce::FileInputStream in (file);
+
+    if (! in.openedOk())
+        return {};
+
+    // sysfs reports a size of 4096 whatever the content, so the bound is on what is read.
+    juce::MemoryBlock bytes;
+    in.readIntoMemoryBlock (bytes, maximumBytes);
+
+    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize())))
+        return {};
+
+    return bytes.toString();
+}
+
+// The value of one os-release assignment: quoted with " or ' (backslash escapes inside double quotes),
+// or bare.
+juce::String unquote (const juce::String& value)
+{
+    const auto text = value.trim();
+
+    if (text.length() >= 2 && text[0] == '\'' && text.endsWithChar ('\''))
+        return text.substring (1, text.length() - 1);
+
+    if (text.length() >= 2 && text[0] == '"' && text.endsWithChar ('"'))
+    {
+        juce::String result;
+        const auto inner = text.substring (1, text.length() - 1);
+
+        for (int i = 0; i < inner.length(); ++i)
+        {
+            if (inner[i] == '\\' && i + 1 < inner.length())
+                ++i;
+
+            result << juce::String::charToString (inner[i]);
+        }
+
+        return result;
+    }
+
+    return text;
+}
+
+juce::String prettyNameOf (const juce::String& osRelease)
+{
+    juce::StringArray lines;
+    lines.addLines (osRelease);
+
+    for (const auto& line : lines)
+        if (line.trimStart().startsWith ("PRETTY_NAME="))
+            return unquote (line.fromFirstOccurrenceOf ("=", false, false)).trim();
+
+    return {};
+}
+} // namespace
+
+PlatformFacts PlatformFacts::read (const juce::File& root)
+{
+    PlatformFacts facts;
+
+    for (const auto* path : { "etc/os-release", "usr/lib/os-release" })
+    {
+        const auto file = root.getChildFile (path);
+
+        if (file.existsAsFile())
+        {
+            facts.osVersionText = prettyNameOf (readSmallText (file, maximumOsReleaseBytes));
+            break;
+        }
+    }
+
+    if (facts.osVersionText.isEmpty())
+        facts.osVersionText = "Linux";
+
+    facts.hardwareModel = readSmallText (root.getChildFile ("sys/class/dmi/id/product_name"), maximumProductNameBytes).trim();
+    return facts;
+}

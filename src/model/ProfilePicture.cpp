@@ -1,0 +1,114 @@
+#include "model/ProfilePicture.h"
+
+#include "model/PictureDecoder.h"
+
+namespace profilePicture
+{
+namespace
+{
+constexpr char fileNamePrefix[] = "UserProfileImage_";
+
+bool writeImage (const juce::Image& image, const juce::File& target, bool isJpeg)
+{
+    juce::MemoryOutputStream encoded;
+    juce::PNGImageFormat png;
+    juce::JPEGImageFormat jpeg;
+    auto& format = isJpeg ? static_cast<juce::ImageFileFormat&> (jpeg) : static_cast<juce::ImageFileFormat&> (png);
+
+    if (! format.writeImageToStream (image, encoded))
+        return false;
+
+    // The old picture stays until the new one is complete on disk.
+    juce::TemporaryFile temporary (target);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk() || ! out.write (encoded.getData(), encoded.getDataSize()))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    // A short write at the final flush sets no error: the size tells.
+    if (temporary.getFile().getSize() != static_cast<juce::int64> (encoded.getDataSize()))
+        return false;
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+bool isUsableUserId (const juce::String& userId)
+{
+    if (userId.isEmpty() || userId.length() > 64)
+        return false;
+
+    for (auto c : userId)
+        if (! ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+
+    return true;
+}
+
+juce::String fileNameFor (const juce::String& userId, bool isJpeg)
+{
+    return juce::String (fileNamePrefix) + userId + (isJpeg ? ".jpg" : ".png");
+}
+
+juce::Rectangle<int> scaledSize (int width, int height)
+{
+    if (width > height)
+        return { static_cast<int> (static_cast<float> (width) / static_cast<float> (height) * static_cast<float> (shortSide)), shortSide };
+
+    return { shortSide, static_cast<int> (static_cast<float> (height) / static_cast<float> (width) * static_cast<float> (shortSide)) };
+}
+
+juce::String storeScaledPicture (const juce::File& source, const juce::File& imageFolder, const juce::String& userId)
+{
+    if (! isUsableUserId (userId) || ! imageFolder.isDirectory() || ! source.existsAsFile() || source.getSize() > maximumFileBytes)
+        return {};
+
+    auto* format = juce::ImageFileFormat::findImageFormatForFileExtension (source);
+
+    if (format == nullptr || (format->getFormatName() != "PNG" && format->getFormatName() != "JPEG"))
+        return {};
+
+    const bool isJpeg = format->getFormatName() == "JPEG";
+
+    juce::MemoryBlock bytes;
+
+    if (! source.loadFileAsData (bytes) || bytes.getSize() > static_cast<size_t> (maximumFileBytes))
+        return {};
+
+    // The decoders refuse a header declaring too many pixels before anything is decoded.
+    const auto image = isJpeg ? pictureDecoder::decodeJpeg (bytes, maximumPixels) : pictureDecoder::decodePng (bytes, maximumPixels);
+
+    if (! image.isValid() || image.getWidth() < shortSide || image.getHeight() < shortSide)
+        return {};
+
+    const auto size = scaledSize (image.getWidth(), image.getHeight());
+    const auto scaled = image.rescaled (size.getWidth(), size.getHeight(), juce::Graphics::highResamplingQuality);
+    const auto name = fileNameFor (userId, isJpeg);
+
+    return writeImage (scaled, imageFolder.getChildFile (name), isJpeg) ? name : juce::String();
+}
+
+juce::File findPicture (const juce::File& imageFolder, const juce::String& userId)
+{
+    if (! isUsableUserId (userId) || ! imageFolder.isDirectory())
+        return {};
+
+    for (const bool isJpeg : { true, false })
+    {
+        const auto file = imageFolder.getChildFile (fileNameFor (userId, isJpeg));
+
+        if (file.existsAsFile())
+            return file;
+    }
+
+    return {};
+}
+} // namespace profilePicture

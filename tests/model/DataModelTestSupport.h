@@ -1,0 +1,81 @@
+// Fixtures of the shared-model tests: HOME in a temporary folder, an installed environment of the
+// test's own (a temporary cache root and platform tree, an in-memory credential store), and the model
+// taken through the shared pointer as the application takes it.
+#pragma once
+
+#include "model/DataModel.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace modeltests
+{
+// Points HOME at a temporary folder for the object's life.
+class ScopedHome
+{
+public:
+    ScopedHome()
+    {
+        if (const char* previous = std::getenv ("HOME"))
+            saved = previous;
+
+        ::setenv ("HOME", home.path().c_str(), 1);
+    }
+
+    ~ScopedHome()
+    {
+        if (saved.has_value())
+            ::setenv ("HOME", saved->c_str(), 1);
+        else
+            ::unsetenv ("HOME");
+    }
+
+    juce::File folder() const { return juce::File (home.path().string()); }
+
+private:
+    testsupport::TempFolder home { "sonoplate-model-home" };
+    std::optional<std::string> saved;
+};
+
+// Installs the environment a test shapes in SetUp, builds the model on first use and releases it (and
+// the environment) at the end.
+class DataModelFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        environment.cacheRoot = home.folder().getChildFile ("cache");
+        environment.platformRoot = home.folder().getChildFile ("platform");
+        environment.credentialStore = credentials;
+    }
+
+    void TearDown() override
+    {
+        releaseModel();
+        EXPECT_TRUE (ModelEnvironment::uninstall());
+    }
+
+    DataModel& model()
+    {
+        if (holder == nullptr)
+        {
+            EXPECT_TRUE (ModelEnvironment::install (environment));
+            holder = std::make_unique<juce::SharedResourcePointer<DataModel>>();
+        }
+
+        return holder->get();
+    }
+
+    void releaseModel() { holder.reset(); }
+
+    ScopedHome home;
+    std::shared_ptr<InMemoryCredentialStore> credentials = std::make_shared<InMemoryCredentialStore>();
+    ModelEnvironment environment;
+    std::unique_ptr<juce::SharedResourcePointer<DataModel>> holder;
+};
+} // namespace modeltests
