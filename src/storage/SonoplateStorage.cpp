@@ -119,6 +119,31 @@ SonoplateStorage::SonoplateStorage (juce::File root, Options options)
     database->getSonoplates (warmUp, {}, 0, warmUpPresetId);
 }
 
+BE_Sonoplate::Ptr SonoplateStorage::getSelectedSonoplate() const
+{
+    const juce::ScopedLock hold (selectedSonoplateLock);
+    return selectedSonoplate;
+}
+
+void SonoplateStorage::refreshSelectedSonoplate()
+{
+    const auto selected = getSelectedSonoplate();
+
+    if (selected == nullptr)
+        return;
+
+    // Read without the lock: the reader resolves entities through the cache and takes its own locks.
+    auto reread = database->getSonoplateById (selected->id);
+
+    const juce::ScopedLock hold (selectedSonoplateLock);
+    selectedSonoplate = std::move (reread);
+}
+
+void SonoplateStorage::updateArtistImage (const juce::String& creatorId, const juce::String& location)
+{
+    database->updateArtistImage (creatorId, location);
+}
+
 SonoplateStorage::~SonoplateStorage()
 {
     database.reset();

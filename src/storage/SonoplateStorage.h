@@ -57,12 +57,24 @@ public:
     juce::File databaseFile;
     juce::File cacheRoot;
     std::shared_ptr<AccountIdentity> userAccount; // never null; stands for the cloud storage's account too
+    mutable juce::CriticalSection selectedSonoplateLock; // held by whoever changes selectedSonoplate
     BE_Sonoplate::Ptr selectedSonoplate;
     BE_Artist::Ptr selectedArtist;
     BE_Product::Ptr selectedProduct;
     BE_Effect::Ptr selectedEffect;
     appdatabase::RequestFilters requestFilters;
     std::unique_ptr<appdatabase::DBal> database; // never null
+
+    // The selected preset as a counted copy, taken under selectedSonoplateLock: the content and device
+    // threads read it this way, never through the member itself.
+    BE_Sonoplate::Ptr getSelectedSonoplate() const;
+
+    // When a preset is selected, selects it again by its id (the selection becomes null when its row is
+    // gone); nothing when none is selected.
+    void refreshSelectedSonoplate();
+
+    // Records location as the main image of the artist with the creator id; the result is not reported.
+    void updateArtistImage (const juce::String& creatorId, const juce::String& location);
 
     // The previous generation's file name in the cache root, and where a migrated one is moved.
     static juce::File previousDatabaseFile (const juce::File& cacheRoot);
