@@ -2,6 +2,7 @@
 
 #include "model/ApplicationVersion.h"
 #include "model/PlatformFacts.h"
+#include "model/ProfilePicture.h"
 
 #include "products/ProductDefinitions.h"
 #include "templates/SharedConstants.h"
@@ -33,6 +34,23 @@ constexpr ModifierColour modifierColours[] = {
 };
 // clang-format on
 
+juce::File cacheRootOf (const ModelEnvironment& environment)
+{
+    return environment.cacheRoot != juce::File() ? environment.cacheRoot : CacheStorage::getCacheStorageRoot();
+}
+
+// The settings page's JSON object, or a void var when the stored text is no JSON object.
+juce::var settingsPageObject (const SettingsStorage& settings)
+{
+    juce::var parsed;
+    const auto text = settings.getUserSettings()->getValue (SettingsStorage::settingsKeySettingsPageSettings);
+
+    if (juce::JSON::parse (text, parsed).failed() || parsed.getDynamicObject() == nullptr)
+        return {};
+
+    return parsed;
+}
+
 int indexOfProduct (const Products& products, int midiId)
 {
     for (int i = 0; i < products.products.size(); ++i)
@@ -55,9 +73,12 @@ DataModel::DataModel()
     , products (productDefinitions::ProductTable (ProductDefinitions::productsDefinitions()),
                 environment.get().applicationRecords,
                 environment.get().parserFactory.get())
+    , storage (cacheRootOf (environment.get()), environment.get().storage)
     , serviceInterface (environment.get().contentServiceFactory != nullptr ? environment.get().contentServiceFactory (*this) : nullptr)
     , privacyPolicyUrl (applicationVersion::privacyPolicyUrl())
 {
+    checkStoredVersion();
+
     const auto facts = PlatformFacts::read (environment.get().platformRoot);
     osVersionText = facts.osVersionText;
     hardwareModel = facts.hardwareModel;
@@ -71,10 +92,27 @@ DataModel::DataModel()
     exportKeyText.copyToUTF8 (reinterpret_cast<char*> (exportKey.get()), static_cast<size_t> (exportKeyLength) + 1);
 }
 
-DataModel::~DataModel()
+DataModel::~DataModel() = default;
+
+void DataModel::checkStoredVersion()
 {
-    // The content threads read the storage: they stop before it goes.
-    serviceInterface.reset();
+    const auto& release = applicationVersion::thisBuild();
+    auto* settings = storage.settings.getUserSettings();
+
+    const std::array<int, 4> stored { settings->getIntValue (SettingsStorage::settingsKeyCurrentAppVersionOnMachineMajor),
+                                      settings->getIntValue (SettingsStorage::settingsKeyCurrentAppVersionOnMachineMinor),
+                                      settings->getIntValue (SettingsStorage::settingsKeyCurrentAppVersionOnMachineRevision),
+                                      settings->getIntValue (SettingsStorage::settingsKeyCurrentAppVersionOnMachineBuild) };
+
+    shouldShowWhatsNew = applicationVersion::isOlderThan (stored, release);
+
+    if (shouldShowWhatsNew)
+    {
+        storage.settings.SetSetting (SettingsStorage::settingsKeyCurrentAppVersionOnMachineMajor, juce::String (release.major));
+        storage.settings.SetSetting (SettingsStorage::settingsKeyCurrentAppVersionOnMachineMinor, juce::String (release.minor));
+        storage.settings.SetSetting (SettingsStorage::settingsKeyCurrentAppVersionOnMachineRevision, juce::String (release.revision));
+        storage.settings.SetSetting (SettingsStorage::settingsKeyCurrentAppVersionOnMachineBuild, juce::String (release.build));
+    }
 }
 
 //==============================================================================
@@ -160,6 +198,156 @@ juce::String DataModel::getProductName (int midiId) const
             return product->productName;
 
     return {};
+}
+
+juce::String DataModel::getSelectedSonoplateName() const
+{
+    const auto selected = storage.getSelectedSonoplate();
+    return selected != nullptr ? selected->name : juce::String();
+}
+
+juce::String DataModel::getSonoplateNameFromID (const juce::String& sonoplateId)
+{
+    const auto preset = storage.database->getSonoplateById (sonoplateId);
+    return preset != nullptr ? preset->name : juce::String();
+}
+
+juce::Array<BE_Product::Ptr> DataModel::getProducts (const juce::Array<int>& productCmsIds)
+{
+    juce::Array<BE_Product::Ptr> found;
+
+    for (const auto requested : productCmsIds)
+        for (const auto initialised : storage.database->getInitializedProductCmsIDsForCmsIDs (requested))
+            found.add (storage.cache->getProductByCmsId (initialised));
+
+    return found;
+}
+
+//==============================================================================
+void DataModel::setShouldShowWhatsNewInThisVersionPopupKey (bool show)
+{
+    storage.settings.SetSetting (SettingsStorage::settingsKeyShowWhatsNewInThisVersionPopup, show ? "1" : "0");
+}
+
+void DataModel::setShouldSaveAccountCredentials (bool save)
+{
+    storage.settings.SetSetting (SettingsStorage::settingsKeyShouldSaveAccountCredentials, save ? "1" : "0");
+
+    // Turning remembering off (also on logging out) leaves no secret behind.
+    if (! save)
+        forgetAccountCredentials();
+}
+
+void DataModel::saveLocalUserCredentials (const juce::String& identifier, const juce::String& password)
+{
+    if (! storage.settings.getUserSettings()->getBoolValue (SettingsStorage::settingsKeyShouldSaveAccountCredentials))
+    {
+        forgetAccountCredentials();
+        return;
+    }
+
+    storage.settings.SetSetting (SettingsStorage::settingsKeyAccountIdentifier, identifier);
+
+    if (auto* credentials = environment.get().credentialStore.get())
+        credentials->storePassword (identifier, password);
+}
+
+juce::String DataModel::getSavedAccountPassword()
+{
+    auto* credentials = environment.get().credentialStore.get();
+    const auto identifier = storage.settings.getUserSettings()->getValue (SettingsStorage::settingsKeyAccountIdentifier);
+
+    if (credentials == nullptr || identifier.isEmpty()
+        || ! storage.settings.getUserSettings()->getBoolValue (SettingsStorage::settingsKeyShouldSaveAccountCredentials))
+        return {};
+
+    return credentials->findPassword (identifier);
+}
+
+void DataModel::forgetAccountCredentials()
+{
+    storage.settings.SetSetting (SettingsStorage::settingsKeyAccountIdentifier, {});
+
+    if (auto* credentials = environment.get().credentialStore.get())
+        credentials->deletePassword();
+}
+
+void DataModel::updateUserProfileImage (const juce::String& path)
+{
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return;
+
+    const auto userId = storage.userAccount->getCreatorId();
+    const auto name = profilePicture::storeScaledPicture (juce::File (path), storage.cacheStorage.getImgFolder(), userId);
+
+    if (name.isEmpty())
+        return;
+
+    storage.updateArtistImage (userId, name);
+    storage.refreshSelectedSonoplate();
+}
+
+juce::String DataModel::getUserProfileImageLocation() const
+{
+    return profilePicture::findPicture (storage.cacheStorage.getImgFolder(), storage.userAccount->getCreatorId()).getFullPathName();
+}
+
+void DataModel::changeUserSetting (const juce::String& key, const juce::String& value)
+{
+    auto object = settingsPageObject (storage.settings);
+
+    if (object.isVoid() || value.isEmpty() || ! object.hasProperty (key))
+        return;
+
+    object.getDynamicObject()->setProperty (key, value);
+    storage.settings.SetSetting (SettingsStorage::settingsKeySettingsPageSettings, juce::JSON::toString (object, false));
+}
+
+void DataModel::commitUserSettings()
+{
+    storage.settings.saveIfNeeded();
+}
+
+juce::String DataModel::getByArtistOrByProductSorting() const
+{
+    const auto object = settingsPageObject (storage.settings);
+    return object.isVoid() ? juce::String() : object.getProperty ("ByArtistOrProduct", {}).toString();
+}
+
+void DataModel::getCustomDimensions (juce::StringPairArray& dimensions)
+{
+    static const char* const keys[] = { "cd1", "cd2", "cd3", "cd4", "cd5", "cd6", "cd7", "cd8", "cd9", "cd10", "cd11" };
+    const juce::String notAvailable ("N/A");
+
+    for (const auto* key : keys)
+        dimensions.set (key, notAvailable);
+
+    if (connected)
+    {
+        dimensions.set ("cd1", juce::String (products.connectedMidiId & 0xFFFF));
+
+        if (const auto* product = products.getCurrentProduct())
+            dimensions.set ("cd2", product->displayName);
+
+        dimensions.set ("cd3", {});
+    }
+
+    if (const auto selected = storage.getSelectedSonoplate())
+    {
+        dimensions.set ("cd4", selected->id);
+        dimensions.set ("cd5", selected->name);
+
+        if (selected->artist != nullptr)
+            dimensions.set ("cd6", selected->artist->name);
+
+        if (selected->product != nullptr)
+            dimensions.set ("cd7", selected->product->name);
+    }
+
+    dimensions.set ("cd8", osVersionText);
+    dimensions.set ("cd9", hardwareModel);
+    dimensions.set ("cd10", applicationVersionText);
+    dimensions.set ("cd11", applicationBuildNumber);
 }
 
 //==============================================================================

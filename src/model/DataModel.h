@@ -42,7 +42,9 @@ public:
 
     ConnectedProduct connectedProduct;
     Products products;
-    std::unique_ptr<ContentService> serviceInterface; // null when the environment makes none
+    SonoplateStorage storage;
+    std::unique_ptr<ContentService> serviceInterface; // null when the environment makes none; after storage,
+        // so its threads stop before the storage goes
     std::atomic<bool> connected { false };
     juce::String emptyContentMessage;
     juce::String osVersionText;
@@ -67,6 +69,52 @@ public:
     // match nothing).
     juce::String getProductName (int midiId) const;
 
+    // The name of the storage's selected preset; empty when none is selected. Any thread.
+    juce::String getSelectedSonoplateName() const;
+
+    // The name of the stored preset with the id; empty when there is none. Any thread.
+    juce::String getSonoplateNameFromID (const juce::String& sonoplateId);
+
+    // For each content product id, in order: the cache's product entity of every initialised product
+    // the database lists for it; a null entry where the cache lacks one (callers skip those).
+    juce::Array<BE_Product::Ptr> getProducts (const juce::Array<int>& productCmsIds);
+
+    //==============================================================================
+    // Settings of the what's-new notice: "1" or "0".
+    void setShouldShowWhatsNewInThisVersionPopupKey (bool show);
+
+    // Whether the account's log-in is remembered. Switching it off also forgets the remembered
+    // identifier and deletes the remembered password.
+    void setShouldSaveAccountCredentials (bool save);
+
+    // After a log-in, sign-up or password change: while remembering is on, keeps the identifier in the
+    // settings and the password in the credential store; otherwise forgets both.
+    void saveLocalUserCredentials (const juce::String& identifier, const juce::String& password);
+
+    // The remembered password for the remembered identifier; empty when nothing is remembered.
+    juce::String getSavedAccountPassword();
+
+    // Scales the chosen picture (an absolute path) and stores it as the user's profile picture, then
+    // records it as the user's artist image and reloads the selected preset. Anything that cannot be
+    // stored is ignored without touching the database.
+    void updateUserProfileImage (const juce::String& path);
+
+    // The full path of the user's profile picture (the JPEG when both exist); empty when there is none.
+    juce::String getUserProfileImageLocation() const;
+
+    // Sets an existing key of the settings page's JSON object to a non-empty text value; anything else
+    // changes nothing. The settings file is saved after its usual delay, or by commitUserSettings.
+    void changeUserSetting (const juce::String& key, const juce::String& value);
+    void commitUserSettings();
+
+    // The library's browse mode ("ByArtist" or "ByProduct"); empty when the settings page's JSON does not
+    // parse or lacks it.
+    juce::String getByArtistOrByProductSorting() const;
+
+    // Fills "cd1" to "cd11" for an analytics event ("N/A" where unknown) and keeps other keys. Also runs
+    // on the content threads.
+    void getCustomDimensions (juce::StringPairArray& dimensions);
+
     //==============================================================================
     static juce::String getApplicationVersion();
     static juce::String getApplicationBuildNumber();
@@ -81,5 +129,8 @@ public:
     juce::Colour getModifierColor (const juce::String& modifierId);
 
 private:
+    void checkStoredVersion();
+    void forgetAccountCredentials();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DataModel)
 };

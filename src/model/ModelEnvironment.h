@@ -1,5 +1,6 @@
 // What the shared model is built with: the seams toward the parts above it (content service, device
-// parsers, credential store) and the places and records it starts from. DataModel takes no arguments,
+// parsers, credential store, and the storage's: embedded resources, account, content cache) and the
+// places and records it starts from. DataModel takes no arguments,
 // so the application installs one environment before the first model is built, and each test installs
 // its own; without one, the real local defaults apply.
 #pragma once
@@ -7,6 +8,7 @@
 #include "model/HardwareStatusPackageParser.h"
 
 #include "products/ApplicationSpecificProductDefinition.h"
+#include "storage/SonoplateStorage.h"
 
 #include <juce_core/juce_core.h>
 
@@ -25,8 +27,12 @@ struct ModelEnvironment
     using ContentServiceFactory = std::function<std::unique_ptr<ContentService> (DataModel&)>;
 
     // The folder of the settings file, the database and the cache folders; an invalid File means the
-    // user's application-data folder.
+    // user's application-data folder (CacheStorage::getCacheStorageRoot()).
     juce::File cacheRoot;
+
+    // The storage's seams: embedded database resources, the account identity (LocalAccountIdentity when
+    // null), the content-cache factory and the settings' save delay.
+    SonoplateStorage::Options storage;
 
     // The records of this application the product list is built from, in order: the shipped table by
     // default; a test may add another application's record to connect that product.
@@ -43,8 +49,8 @@ struct ModelEnvironment
     // The file-system root the OS release and hardware model are read below.
     juce::File platformRoot { "/" };
 
-    // The real local defaults: the shipped records, the user's folder, no parsers, no content service,
-    // no remembered password.
+    // The real local defaults: the shipped records, the user's folder, no database resources, the local
+    // account, no parsers, no content service, no remembered password.
     ModelEnvironment();
 
     // Makes environment the one every model built from now on takes. Refused (false) while a model exists.

@@ -1,11 +1,12 @@
 // Fixtures of the shared-model tests: HOME in a temporary folder, an installed environment of the
-// test's own (a temporary cache root and platform tree, an in-memory credential store), and the model
-// taken through the shared pointer as the application takes it.
+// test's own (a temporary cache root and platform tree, the local account, an in-memory credential
+// store), and the model taken through the shared pointer as the application takes it.
 #pragma once
 
 #include "model/DataModel.h"
 
 #include "support/TempFolder.h"
+#include "support/juce/ContentFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,35 @@ protected:
         environment.cacheRoot = home.folder().getChildFile ("cache");
         environment.platformRoot = home.folder().getChildFile ("platform");
         environment.credentialStore = credentials;
+        environment.storage.account = account;
     }
+
+    // The named content database where the storage finds its database file.
+    void useFixtureDatabase()
+    {
+        ASSERT_TRUE (environment.cacheRoot.createDirectory().wasOk());
+        ASSERT_TRUE (testsupport::createNamedFixtureDatabase (environment.cacheRoot.getChildFile ("databaseV1.sqlite3")));
+    }
+
+    // Fills the model's entity index (the storage's own, with no content cache) from its database.
+    void fillEntityIndex()
+    {
+        auto* index = dynamic_cast<appdatabase::LocalEntityIndex*> (model().storage.cache.get());
+        ASSERT_NE (index, nullptr);
+        testsupport::fillEntityIndex (*index, *model().storage.database);
+    }
+
+    // Selects a stored preset as the storage's selection.
+    void select (const juce::String& id)
+    {
+        auto& storage = model().storage;
+        auto preset = storage.database->getSonoplateById (id);
+        ASSERT_NE (preset, nullptr) << id;
+        const juce::ScopedLock hold (storage.selectedSonoplateLock);
+        storage.selectedSonoplate = preset;
+    }
+
+    juce::PropertiesFile& settings() { return *model().storage.settings.getUserSettings(); }
 
     void TearDown() override
     {
@@ -73,7 +102,9 @@ protected:
 
     void releaseModel() { holder.reset(); }
 
+    const juce::ScopedJuceInitialiser_GUI juce; // the settings file saves on a timer
     ScopedHome home;
+    std::shared_ptr<LocalAccountIdentity> account = std::make_shared<LocalAccountIdentity>();
     std::shared_ptr<InMemoryCredentialStore> credentials = std::make_shared<InMemoryCredentialStore>();
     ModelEnvironment environment;
     std::unique_ptr<juce::SharedResourcePointer<DataModel>> holder;
