@@ -296,7 +296,7 @@ void DataModel::changeUserSetting (const juce::String& key, const juce::String& 
 {
     auto object = settingsPageObject (storage.settings);
 
-    if (object.isVoid() || value.isEmpty() || ! object.hasProperty (key))
+    if (object.isVoid() || key.isEmpty() || value.isEmpty() || ! object.hasProperty (key))
         return;
 
     object.getDynamicObject()->setProperty (key, value);
@@ -324,7 +324,14 @@ void DataModel::getCustomDimensions (juce::StringPairArray& dimensions)
 
     if (connected)
     {
-        dimensions.set ("cd1", juce::String (products.connectedMidiId & 0xFFFF));
+        int midiId = 0;
+
+        {
+            const juce::ScopedLock hold (products.lock);
+            midiId = products.connectedMidiId & 0xFFFF;
+        }
+
+        dimensions.set ("cd1", juce::String (midiId));
 
         if (const auto* product = products.getCurrentProduct())
             dimensions.set ("cd2", product->displayName);

@@ -8,6 +8,7 @@
 #include "support/TempFolder.h"
 
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 
 using namespace modeltests;
@@ -57,6 +58,15 @@ private:
     void (*previousHandler) (int) = nullptr;
 };
 
+// Scaling draws through juce::Graphics, whose shared caches go with JUCE's shut-down.
+class ProfilePicture : public ::testing::Test
+{
+protected:
+    const juce::ScopedJuceInitialiser_GUI juce;
+};
+
+using PictureDecoder = ProfilePicture;
+
 void setBigEndian (juce::MemoryBlock& bytes, size_t offset, juce::uint32 value, int numBytes)
 {
     for (int i = 0; i < numBytes; ++i)
@@ -77,7 +87,7 @@ size_t jpegFrameHeightOffset (const juce::MemoryBlock& bytes)
 }
 } // namespace
 
-TEST (ProfilePicture, UserIdsThatMayNameAFile)
+TEST_F (ProfilePicture, UserIdsThatMayNameAFile)
 {
     for (const auto* id : { "local", "u8Xk2", "A", "0123456789abcdefghijABCDEFGHIJ0123456789abcdefghijABCDEFGHIJ0123" })
         EXPECT_TRUE (profilePicture::isUsableUserId (id)) << id;
@@ -86,7 +96,7 @@ TEST (ProfilePicture, UserIdsThatMayNameAFile)
         EXPECT_FALSE (profilePicture::isUsableUserId (juce::String::fromUTF8 (id))) << id;
 }
 
-TEST (PictureDecoder, DecodesPngAndJpegAndRefusesEverythingElse)
+TEST_F (PictureDecoder, DecodesPngAndJpegAndRefusesEverythingElse)
 {
     const auto png = pictureBytes (640, 480, false);
     const auto jpeg = pictureBytes (321, 123, true);
@@ -120,7 +130,7 @@ TEST (PictureDecoder, DecodesPngAndJpegAndRefusesEverythingElse)
     EXPECT_FALSE (pictureDecoder::decodeJpeg (jpeg, 321 * 123 - 1).isValid());
 }
 
-TEST (ProfilePicture, ShorterSideBecomes400)
+TEST_F (ProfilePicture, ShorterSideBecomes400)
 {
     struct Case
     {
@@ -141,7 +151,7 @@ TEST (ProfilePicture, ShorterSideBecomes400)
             << c.width << "x" << c.height;
 }
 
-TEST (ProfilePicture, StoresTheScaledPictureInItsFormat)
+TEST_F (ProfilePicture, StoresTheScaledPictureInItsFormat)
 {
     struct Case
     {
@@ -189,7 +199,7 @@ TEST (ProfilePicture, StoresTheScaledPictureInItsFormat)
     }
 }
 
-TEST (ProfilePicture, RefusesWhatCannotBeStoredSafely)
+TEST_F (ProfilePicture, RefusesWhatCannotBeStoredSafely)
 {
     Folders folders;
     const auto good = writePicture (folders.chosen ("good.png"), 500, 500, false);
@@ -201,6 +211,15 @@ TEST (ProfilePicture, RefusesWhatCannotBeStoredSafely)
     EXPECT_EQ (profilePicture::storeScaledPicture (folders.chosen ("none.png"), folders.images(), "local"), "");
     EXPECT_TRUE (folders.chosen ("empty.png").replaceWithText (""));
     EXPECT_EQ (profilePicture::storeScaledPicture (folders.chosen ("empty.png"), folders.images(), "local"), "");
+
+    // 100,000,000 bytes are too many (a sparse file: the size is refused before anything is read).
+    const auto huge = folders.chosen ("huge.png");
+    juce::MemoryBlock header;
+    ASSERT_TRUE (good.loadFileAsData (header));
+    ASSERT_TRUE (huge.replaceWithData (header.getData(), 24));
+    std::filesystem::resize_file (huge.getFullPathName().toStdString(), 100'000'000);
+    EXPECT_EQ (profilePicture::storeScaledPicture (huge, folders.images(), "local"), "");
+
     EXPECT_TRUE (folders.imageFileNames().isEmpty());
     EXPECT_FALSE (folders.root().getChildFile ("x.png").exists());
     EXPECT_FALSE (folders.root().getChildFile ("UserProfileImage_../x.png").exists());
@@ -223,7 +242,7 @@ TEST (ProfilePicture, RefusesWhatCannotBeStoredSafely)
     EXPECT_TRUE (folders.imageFileNames().isEmpty());
 }
 
-TEST (ProfilePicture, ANewPictureReplacesTheOldOneAndAFailedWriteKeepsIt)
+TEST_F (ProfilePicture, ANewPictureReplacesTheOldOneAndAFailedWriteKeepsIt)
 {
     Folders folders;
     const auto first = writePicture (folders.chosen ("first.png"), 800, 400, false);
@@ -245,7 +264,7 @@ TEST (ProfilePicture, ANewPictureReplacesTheOldOneAndAFailedWriteKeepsIt)
     EXPECT_EQ (folders.imageFileNames(), juce::StringArray ("UserProfileImage_u8Xk2.png"));
 }
 
-TEST (ProfilePicture, FindsTheJpegFirstThenThePng)
+TEST_F (ProfilePicture, FindsTheJpegFirstThenThePng)
 {
     Folders folders;
     EXPECT_EQ (profilePicture::findPicture (folders.images(), "local"), juce::File());
