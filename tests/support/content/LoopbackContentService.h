@@ -1,0 +1,145 @@
+// A content service inside the test process: plain http on 127.0.0.1, an ephemeral port, the content
+// fixture per key, pictures by GET, faults on demand, and a log of every request it received.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace testsupport
+{
+class LoopbackContentService
+{
+public:
+    // The documents of one key: package operation name -> result document (as the fixture files hold it).
+    using Fixture = std::map<juce::String, juce::String>;
+
+    // The generated fixtures in the build tree.
+    static juce::File publicFixtureFolder();
+    static juce::File betaFixtureFolder();
+
+    // Reads the six package documents of a fixture folder; a missing file leaves its operation out
+    // (which then answers an empty result).
+    static Fixture loadFixture (const juce::File& folder);
+
+    // Starts listening at once. The default key (content::defaultContentKey()) serves the public fixture,
+    // the fixture's beta key its beta fixture; servicePath is the path the SOAP requests are posted to.
+    explicit LoopbackContentService (const juce::String& servicePath = "/SonoPlateService.svc");
+
+    // Stops the service: waits and slow bodies end at once, open connections are closed and the threads
+    // joined.
+    ~LoopbackContentService();
+
+    void stop();
+
+    // "127.0.0.1:<port>": what the client's host setting takes.
+    juce::String getHost() const;
+    int getPort() const;
+    juce::String getServicePath() const;
+    juce::String getServiceUrl() const; // http://127.0.0.1:<port><servicePath>
+    juce::String getPictureBase() const; // http://127.0.0.1:<port>/pictures/
+    // A second listener on another port; it answers like the first but never applies a fault.
+    int getOtherPort() const;
+
+    //==============================================================================
+    // Content per key. An unknown key gets an empty result element.
+    void setFixture (const juce::String& key, Fixture fixture);
+    void removeFixture (const juce::String& key);
+
+    // The answer of "GetVersionsAndInfo".
+    struct VersionsAndInfo
+    {
+        int earliestCompatibleVersion = 470;
+        int latestVersion = 470;
+        juce::String latestVersionString = "4.7.0";
+        juce::StringArray messages1 { "2099-01-01T00:00:00.000+00:00" };
+        juce::StringArray messages2, messages3;
+        juce::Array<int> values1, values2, values3;
+    };
+
+    void setVersionsAndInfo (const VersionsAndInfo& info);
+
+    // The result element of "GetVersionsAndInfo" as the service writes it.
+    static juce::String versionsAndInfoDocument (const VersionsAndInfo& info);
+
+    //==============================================================================
+    struct Fault
+    {
+        enum class Kind
+        {
+            delayHeaders, // waits delayMs before the status line, then answers as usual
+            slowBody, // the usual answer, chunkBytes at a time with intervalMs between the chunks
+            truncatedBody, // announces the whole length, sends half the body and closes the connection
+            malformedXml, // 200 with text that is not well-formed XML
+            soapFault, // 500 with a SOAP fault envelope
+            notFoundPage, // 404 with an HTML page
+            notFoundEnvelope, // 404 with the usual envelope
+            serverErrorPage, // 500 with an HTML page
+            serverErrorEnvelope, // 500 with the usual envelope
+            // Redirects answer redirectStatus. A client that sends its POST body from a stream (JUCE
+            // over curl) cannot follow a 307 or 308 with it; with 301 to 303 it follows with a GET.
+            redirectSameHost, // to /moved<target> on this port, answered as usual
+            redirectOtherPort, // to the same target on the other port
+            redirectHttps, // to https on this port (which speaks plain http)
+            redirectLoop, // round a loop of four addresses that never ends
+            oversizedBody, // 200, an envelope's start and padding streamed up to sizeBytes, without a length
+            doctypeEntities, // 200, the envelope behind a DOCTYPE with nested internal and an external entity
+            deepNesting, // 200, the result element holds depth nested elements
+            wrongCaseEnvelope, // 200, envelope and body tags in upper case, the rest as usual
+            wrongCaseResult, // 200, response and result element names in lower case
+            faultBeforeResponse // 200, a fault element before the response element in the body
+        };
+
+        Kind kind = Kind::serverErrorPage;
+        int delayMs = 0;
+        int intervalMs = 0;
+        int chunkBytes = 64;
+        juce::int64 sizeBytes = 8 * 1024 * 1024;
+        int depth = 100000;
+        int redirectStatus = 307;
+
+        // Which matching requests it hits, counted from when it is added: the next `times` (-1: all), or,
+        // when onlyRequest is above 0, only that one (1 for the first).
+        int times = -1;
+        int onlyRequest = 0;
+    };
+
+    // Every wait and every streamed body is bounded by this, whatever a fault asks for.
+    static constexpr int maximumFaultMs = 30000;
+
+    // target: an operation name, a picture path ("/pictures/..." as requested) or "*" for every request.
+    // Several faults may wait on one target; the first that applies is used.
+    void addFault (const juce::String& target, const Fault& fault);
+    void clearFaults();
+
+    //==============================================================================
+    struct Request
+    {
+        int port = 0;
+        juce::String method;
+        juce::String target; // as requested, query included
+        juce::String path; // decoded, without the query
+        juce::StringPairArray headers;
+        juce::MemoryBlock body; // raw
+        juce::String operation; // from the SOAPAction header; empty for other requests
+        juce::String key; // from the body's key element
+        int status = 0;
+    };
+
+    std::vector<Request> getRequests() const;
+    int getRequestCount() const;
+    int countRequests (const juce::String& operationOrPath) const;
+    void clearRequests();
+
+    // Blocks until the log holds at least count requests or timeoutMs passed; whether it did.
+    bool waitForRequestCount (int count, int timeoutMs = 5000) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoopbackContentService)
+};
+} // namespace testsupport
