@@ -44,11 +44,13 @@ public:
     int getOtherPort() const;
 
     //==============================================================================
-    // Content per key. An unknown key gets an empty result element.
+    // Content per key; the documents' picture addresses are moved to this service's own. An unknown key
+    // gets an empty result element.
     void setFixture (const juce::String& key, Fixture fixture);
     void removeFixture (const juce::String& key);
 
-    // The answer of "GetVersionsAndInfo".
+    // The answer of "GetVersionsAndInfo". By default the server's content time lies after any content,
+    // so a client always finds newer content to fetch.
     struct VersionsAndInfo
     {
         int earliestCompatibleVersion = 470;
