@@ -148,15 +148,17 @@ void expectReadablePreset (const PresetRecord& preset)
     EXPECT_EQ (bytes[1], 0x00);
     EXPECT_EQ (bytes[2], 0x20);
     EXPECT_EQ (bytes[3], 0x1F);
-    EXPECT_EQ ((bytes[4] << 8) | bytes[5], preset.midiId);
-    EXPECT_EQ (bytes[6], contentfixture::presetDumpCommand);
     EXPECT_EQ (bytes[size - 1], 0xF7);
 
     for (size_t i = 1; i + 1 < size; ++i)
         ASSERT_LT (bytes[i], 0x80) << "byte " << i << " is not a data byte";
 
-    juce::Array<juce::uint8> unpacked;
-    SysexHelpers::Drv8x7Unpack (unpacked, bytes + 7, size - 8);
+    const auto frame = SysexHelpers::readFrame (bytes, size);
+    ASSERT_TRUE (frame.has_value());
+    EXPECT_EQ (frame->productId, preset.midiId);
+    EXPECT_EQ (frame->command, contentfixture::presetDumpCommand);
+    EXPECT_TRUE (frame->endSeen);
+    const auto& unpacked = frame->payload;
     ASSERT_EQ (juce::MemoryBlock (unpacked.begin(), static_cast<size_t> (unpacked.size())), preset.blob);
 
     const auto templateName = preset.sonoplateEffectName.toStdString();
