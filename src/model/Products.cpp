@@ -21,6 +21,17 @@ int groupLengthOf (const Modifier& modifier)
     return modifier.maxControlledParameters > 0 ? modifier.parameters.size() / modifier.maxControlledParameters : 0;
 }
 
+// The visible preset parameters of an effect below `end`: the one visibility rule of the editor's order.
+int countVisibleParameters (const Effect& effect, int end)
+{
+    int count = 0;
+
+    for (int p = 0; p < juce::jmin (end, effect.numberOfParameters); ++p)
+        count += effect.isParameterVisible (p) ? 1 : 0;
+
+    return count;
+}
+
 int valueAt (const Modifier& modifier, juce::int64 position)
 {
     return juce::isPositiveAndBelow (position, static_cast<juce::int64> (modifier.parameters.size()))
@@ -210,16 +221,6 @@ int Products::getIndexOfModifierControlledParameter (const juce::String& id, int
     if (slot == nullptr || f < 0 || q < 0 || f >= slot->getNumberOfEffects())
         return 0;
 
-    const auto visibleBelow = [] (const Effect& effect, int end)
-    {
-        int count = 0;
-
-        for (int p = 0; p < juce::jmin (end, effect.parameters.size()); ++p)
-            count += effect.parameters.getReference (p).visible ? 1 : 0;
-
-        return count;
-    };
-
     int position = 1;
 
     for (int v = 0; v < f; ++v)
@@ -229,14 +230,54 @@ int Products::getIndexOfModifierControlledParameter (const juce::String& id, int
         if (effect == nullptr)
             return 0;
 
-        const auto shown = effect->controllingEffect < 0 || effect->controllingParameter < 0 || isSetVisiblyByParameterValue (v);
-
-        if (shown)
-            position += visibleBelow (*effect, effect->numberOfParameters);
+        if (isEffectShown (v))
+            position += countVisibleParameters (*effect, effect->numberOfParameters);
     }
 
+    // The driven effect's own parameters count whether or not the effect is shown.
     const auto* driven = slot->getActiveEffect (f);
-    return driven != nullptr ? position + visibleBelow (*driven, q) : 0;
+    return driven != nullptr ? position + countVisibleParameters (*driven, q) : 0;
+}
+
+bool Products::isEffectShown (int e)
+{
+    auto* slot = getSelectedSlot();
+    const auto* effect = slot != nullptr ? slot->getActiveEffect (e) : nullptr;
+
+    if (effect == nullptr)
+        return false;
+
+    return effect->controllingEffect < 0 || effect->controllingParameter < 0 || isSetVisiblyByParameterValue (e);
+}
+
+bool Products::findParameterAtVisiblePosition (int position, int& e, int& p)
+{
+    auto* slot = getSelectedSlot();
+
+    if (slot == nullptr || position < 1)
+        return false;
+
+    int count = 0;
+
+    for (int v = 0; v < slot->getNumberOfEffects(); ++v)
+    {
+        const auto* effect = slot->getActiveEffect (v);
+
+        if (effect == nullptr || ! isEffectShown (v))
+            continue;
+
+        for (int q = 0; q < effect->numberOfParameters; ++q)
+        {
+            if (effect->isParameterVisible (q) && ++count == position)
+            {
+                e = v;
+                p = q;
+                return true;
+            }
+        }
+    }
+
+    return false;
 }
 
 //==============================================================================

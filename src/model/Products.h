@@ -44,6 +44,17 @@ public:
     int getParameterRangeMax (unsigned int e, unsigned int p);
     // Whether effect e names a controlling parameter that holds a value other than 0.
     bool isSetVisiblyByParameterValue (int e);
+
+    // Parameter p of effect e by the index rule, or null. Found under the two locks; its value is read
+    // after both are released.
+    const Parameter* findParameter (unsigned int e, unsigned int p);
+
+    // The editor's order of parameters, which the modifier tabs number from 1: the shown effects of the
+    // active template in order, within each its visible preset parameters. An effect naming a
+    // controlling pair is shown only while isSetVisiblyByParameterValue holds; any other always is.
+    bool isEffectShown (int e);
+    // The parameter at 1-based position `position` of that order; false when the order is shorter.
+    bool findParameterAtVisiblePosition (int position, int& e, int& p);
     int getStatusParameterAlgoId (int n);
     int getStatusParameterId (int n);
 
@@ -70,7 +81,6 @@ public:
     juce::CriticalSection lock;
 
 private:
-    const Parameter* findParameter (unsigned int e, unsigned int p);
     juce::Array<int> getModifierGroupValues (const juce::String& id, int positionInGroup);
 
     productDefinitions::ProductTable definitionTable;

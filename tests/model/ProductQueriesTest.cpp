@@ -341,3 +341,51 @@ TEST_F (PedalSelected, StatusSwitchIdsByPosition)
         EXPECT_EQ (list.getStatusParameterId (n), 0) << n;
     }
 }
+
+TEST_F (PedalSelected, VisiblePositionsAndTheWalkAgree)
+{
+    selectBoard();
+    auto& delay = fixture.effect (1);
+    auto& tape = fixture.effect (2);
+
+    // Router 3 visible; delay 5 when on; tape delay 4 when on; modulation 2 when the delay is on.
+    const std::tuple<int, int, int> cases[] = {
+        { 0, 0, 3 },
+        { 1, 0, 10 },
+        { 0, 1, 7 },
+        { 1, 1, 14 },
+    };
+
+    for (const auto& [delayOn, tapeOn, total] : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "delay " << delayOn << ", tape " << tapeOn);
+        delay.parameters.getReference (1).value = delayOn;
+        tape.parameters.getReference (0).value = tapeOn;
+        int previousEffect = -1;
+        int previousParameter = -1;
+
+        for (int position = 1; position <= total; ++position)
+        {
+            int e = -1;
+            int p = -1;
+            ASSERT_TRUE (list.findParameterAtVisiblePosition (position, e, p)) << position;
+            EXPECT_TRUE (list.isEffectShown (e));
+            EXPECT_TRUE (fixture.slot().getParameterVisible (e, p));
+            EXPECT_TRUE (std::tie (previousEffect, previousParameter) < std::tie (e, p)) << "walk order";
+            previousEffect = e;
+            previousParameter = p;
+
+            setGroup ("PM5", 0, { e, p });
+            EXPECT_EQ (list.getIndexOfModifierControlledParameter ("PM5", 0), position) << e << "/" << p;
+        }
+
+        int e = -7;
+        int p = -7;
+        EXPECT_FALSE (list.findParameterAtVisiblePosition (total + 1, e, p));
+        EXPECT_FALSE (list.findParameterAtVisiblePosition (0, e, p));
+        EXPECT_EQ (e, -7);
+        EXPECT_EQ (p, -7);
+    }
+
+    EXPECT_FALSE (list.isEffectShown (9));
+}
