@@ -27,7 +27,7 @@ const Modifier* ActiveSlot::findModifier (const juce::String& modifierId) const
 
 bool ActiveSlot::isMultiEffectProduct() const
 {
-    const auto midiId = dataModel.products.connectedMidiId & 0xFFFF;
+    const auto midiId = dataModel.products.getConnectedMidiId();
     return midiId != 0 && dataModel.products.getDefinitions().isMultiEffect (midiId);
 }
 

@@ -160,7 +160,7 @@ juce::Array<ModifierControlledParameter> ActiveSlot::getParametersControlledByMo
     if (slot == nullptr)
         return driven;
 
-    const auto midiId = products.connectedMidiId & 0xFFFF;
+    const auto midiId = products.getConnectedMidiId();
     const auto activeTemplate = products.getNameOfCurrentlyActiveSonoplateEffect().toStdString();
 
     for (const auto& id : slot->getModifierIDs())

@@ -324,14 +324,7 @@ void DataModel::getCustomDimensions (juce::StringPairArray& dimensions)
 
     if (connected)
     {
-        int midiId = 0;
-
-        {
-            const juce::ScopedLock hold (products.lock);
-            midiId = products.connectedMidiId & 0xFFFF;
-        }
-
-        dimensions.set ("cd1", juce::String (midiId));
+        dimensions.set ("cd1", juce::String (products.getConnectedMidiId()));
 
         if (const auto* product = products.getCurrentProduct())
             dimensions.set ("cd2", product->displayName);
@@ -391,7 +384,7 @@ bool DataModel::splitEnumDisplayValueIntoValueAndUnit (const juce::String& text,
 juce::Colour DataModel::getModifierColor (const juce::String& modifierId)
 {
     const auto black = juce::Colour (0xff000000);
-    const int midiId = products.connectedMidiId & 0xFFFF;
+    const int midiId = products.getConnectedMidiId();
     const auto templateName = products.getNameOfCurrentlyActiveSonoplateEffect().toStdString();
     const auto& definitions = products.getDefinitions();
 

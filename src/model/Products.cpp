@@ -80,6 +80,12 @@ SonoplateEffectSlot* Products::getSelectedSlot()
     return product != nullptr ? product->slots[currentSlotIndex] : nullptr;
 }
 
+int Products::getConnectedMidiId()
+{
+    const juce::ScopedLock hold (lock);
+    return connectedMidiId & 0xFFFF;
+}
+
 const Parameter* Products::findParameter (unsigned int e, unsigned int p)
 {
     auto* slot = getSelectedSlot();

@@ -36,6 +36,8 @@ public:
     // The selected product and slot, or null. Take the selection lock only for the fetch.
     Product* getCurrentProduct();
     SonoplateEffectSlot* getSelectedSlot();
+    // The low 16 bits of connectedMidiId, read under the selection lock (0xFFFF: none).
+    int getConnectedMidiId();
 
     // Queries on the selected slot's active template. Effect and parameter indices follow the
     // parameter index rule (Parameters::getParameter).
