@@ -57,6 +57,7 @@ public:
     bool isEffectShown (int e);
     // The parameter at 1-based position `position` of that order; false when the order is shorter.
     bool findParameterAtVisiblePosition (int position, int& e, int& p);
+
     int getStatusParameterAlgoId (int n);
     int getStatusParameterId (int n);
 
