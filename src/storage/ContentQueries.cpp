@@ -71,7 +71,7 @@ CreateUserSonoplate::CreateUserSonoplate (DBalSqlite3& layer)
 
 WriteResult CreateUserSonoplate::operator() (const UserSonoplateRecord& preset)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindString (preset.id, 1);
     bindString (preset.creatorId, 2);
     bindInt (preset.effectId, 3);
@@ -95,7 +95,7 @@ DeleteSonoplate::DeleteSonoplate (DBalSqlite3& layer)
 
 WriteResult DeleteSonoplate::operator() (const juce::String& id)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindString (id, 1);
     return write (execution);
 }
@@ -107,7 +107,7 @@ DeleteAUsersSonoplates::DeleteAUsersSonoplates (DBalSqlite3& layer)
 
 WriteResult DeleteAUsersSonoplates::operator() (const juce::String& creatorId)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindString (creatorId, 1);
     return write (execution);
 }
@@ -119,7 +119,7 @@ DeleteFactorySonoplates::DeleteFactorySonoplates (DBalSqlite3& layer)
 
 WriteResult DeleteFactorySonoplates::operator() (int productId, const juce::String& sonoplateEffectName)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindInt (productId, 1);
     bindString (sonoplateEffectName, 2);
     return write (execution);
@@ -137,7 +137,7 @@ WriteResult UpdateSonoplate::operator() (const juce::String& id,
                                          bool isSynced,
                                          const juce::String& updated)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindString (id, 1);
     bindString (name, 2);
     bindString (description, 3);
@@ -154,7 +154,7 @@ UpdateSonoplateName::UpdateSonoplateName (DBalSqlite3& layer)
 
 WriteResult UpdateSonoplateName::operator() (const juce::String& id, const juce::String& name)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindString (id, 1);
     bindString (name, 2);
     return write (execution);
@@ -167,7 +167,7 @@ UpdateSonoplateDescription::UpdateSonoplateDescription (DBalSqlite3& layer)
 
 WriteResult UpdateSonoplateDescription::operator() (const juce::String& id, const juce::String& description)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindString (id, 1);
     bindString (description, 2);
     return write (execution);
@@ -180,7 +180,7 @@ UpdateSonoplateData::UpdateSonoplateData (DBalSqlite3& layer)
 
 WriteResult UpdateSonoplateData::operator() (const juce::String& id, const juce::MemoryBlock& data)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindString (id, 1);
     bindBlob (data, 2);
     return write (execution);
@@ -193,7 +193,7 @@ UpdateSonoplateFavorite::UpdateSonoplateFavorite (DBalSqlite3& layer)
 
 WriteResult UpdateSonoplateFavorite::operator() (const juce::String& id, bool isFavorite)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindString (id, 1);
     bindBool (isFavorite, 2);
     return write (execution);
@@ -206,7 +206,7 @@ UpdateSonoplateFeatured::UpdateSonoplateFeatured (DBalSqlite3& layer)
 
 WriteResult UpdateSonoplateFeatured::operator() (const juce::String& id, bool isFeatured)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindString (id, 1);
     bindBool (isFeatured, 2);
     return write (execution);
@@ -219,7 +219,7 @@ UpdateCloudId::UpdateCloudId (DBalSqlite3& layer)
 
 WriteResult UpdateCloudId::operator() (const juce::String& id, const juce::String& cloudId)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindString (id, 1);
     bindString (cloudId, 2);
     return write (execution);
@@ -246,7 +246,7 @@ UpdateArtistImage::UpdateArtistImage (DBalSqlite3& layer)
 
 WriteResult UpdateArtistImage::operator() (const juce::String& creatorId, const juce::String& locationImageMain)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindString (creatorId, 1);
     bindString (locationImageMain, 2);
     return write (execution);
@@ -284,7 +284,7 @@ CreateOrUpdateSonoplate::CreateOrUpdateSonoplate (DBalSqlite3& layer)
 
 WriteResult CreateOrUpdateSonoplate::operator() (const SonoplateRecord& preset)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindString (preset.id, 1);
     bindString (preset.creatorId, 2);
     bindInt (preset.effectId, 3);
@@ -318,7 +318,7 @@ CreateOrUpdateArtist::CreateOrUpdateArtist (DBalSqlite3& layer)
 
 WriteResult CreateOrUpdateArtist::operator() (const ArtistRecord& artist)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindString (artist.creatorId, 1);
     bindString (artist.name, 2);
     bindString (artist.description, 3);
@@ -347,7 +347,7 @@ CreateOrUpdateProduct::CreateOrUpdateProduct (DBalSqlite3& layer)
 
 WriteResult CreateOrUpdateProduct::operator() (const ProductRecord& product)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindInt (product.cmsId, 1);
     bindInt (product.productTypeId, 2);
     bindInt (product.selectTypeId, 3);
@@ -379,7 +379,7 @@ CreateOrUpdateEffect::CreateOrUpdateEffect (DBalSqlite3& layer)
 
 WriteResult CreateOrUpdateEffect::operator() (const EffectRecord& effect)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindInt (effect.cmsId, 1);
     bindString (effect.name, 2);
     bindString (effect.description, 3);
@@ -407,7 +407,7 @@ CreateOrUpdateSelectType::CreateOrUpdateSelectType (DBalSqlite3& layer)
 
 WriteResult CreateOrUpdateSelectType::operator() (const SelectTypeRecord& selectType)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindInt (selectType.cmsId, 1);
     bindString (selectType.name, 2);
     bindString (selectType.description, 3);
@@ -431,7 +431,7 @@ CreateOrUpdateProductType::CreateOrUpdateProductType (DBalSqlite3& layer)
 
 WriteResult CreateOrUpdateProductType::operator() (const ProductTypeRecord& productType)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindInt (productType.cmsId, 1);
     bindString (productType.name, 2);
     bindString (productType.description, 3);
@@ -464,7 +464,7 @@ ArtistsGraphicsUpdated::ArtistsGraphicsUpdated (DBalSqlite3& layer)
 
 WriteResult ArtistsGraphicsUpdated::operator() (const juce::String& creatorId, const juce::String& locationImageMain, const juce::String& graphicsUpdated)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindString (locationImageMain, 1);
     bindString (graphicsUpdated, 2);
     bindString (creatorId, 3);
@@ -493,7 +493,7 @@ WriteResult ProductsGraphicsUpdated::operator() (int cmsId,
                                                  const juce::String& locationImageProductListUpdate,
                                                  const juce::String& graphicsUpdated)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindString (locationImageProductPancakeListUpdate, 1);
     bindString (locationImageProductListUpdate, 2);
     bindString (graphicsUpdated, 3);
@@ -525,7 +525,7 @@ EffectsGraphicsUpdated::EffectsGraphicsUpdated (DBalSqlite3& layer)
 
 WriteResult EffectsGraphicsUpdated::operator() (int cmsId, const EffectImageLocations& locations, const juce::String& graphicsUpdated)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindString (locations.circle, 1);
     bindString (locations.icon, 2);
     bindString (locations.beamButton, 3);
@@ -558,7 +558,7 @@ WriteResult ProductTypesGraphicsUpdated::operator() (int cmsId,
                                                      const juce::String& locationImageSendButtonOverlay,
                                                      const juce::String& graphicsUpdated)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindString (locationImageBeamButtonOverlay, 1);
     bindString (locationImageSendButtonOverlay, 2);
     bindString (graphicsUpdated, 3);
@@ -585,7 +585,7 @@ SelectTypesGraphicsUpdated::SelectTypesGraphicsUpdated (DBalSqlite3& layer)
 
 WriteResult SelectTypesGraphicsUpdated::operator() (int cmsId, const juce::String& locationImage, const juce::String& graphicsUpdated)
 {
-    const Execution execution (*this);
+    const WriteExecution execution (*this);
     bindString (locationImage, 1);
     bindString (graphicsUpdated, 2);
     bindInt (cmsId, 3);

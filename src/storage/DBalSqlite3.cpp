@@ -46,6 +46,7 @@ public:
     explicit Reconnection (DBalSqlite3& layerToHold)
         : layer (layerToHold)
     {
+        layer.writeLock.enter();
         layer.connectionLock.enterWrite();
         layer.registerLock.enter();
 
@@ -60,6 +61,7 @@ public:
 
         layer.registerLock.exit();
         layer.connectionLock.exitWrite();
+        layer.writeLock.exit();
     }
 
 private:
@@ -167,6 +169,7 @@ bool DBalSqlite3::opensAsContentDatabase (const juce::File& file, bool checkEver
 
 int DBalSqlite3::execute (const char* sql)
 {
+    const ScopedStorageWriteLock writing (writeLock);
     return withConnection ([sql] (sqlite3* connection)
                            { return sqlite3_exec (connection, sql, nullptr, nullptr, nullptr); });
 }

@@ -2,6 +2,8 @@
 // the page key or else without one, and the register of the query objects prepared on it.
 #pragma once
 
+#include "storage/WriteTransaction.h"
+
 #include <juce_core/juce_core.h>
 
 #include <sqlite3.h>
@@ -19,7 +21,8 @@ class QueryBase;
 /*  Threads: one connection serves every thread. Each query object's operation holds the connection lock
     for reading and the object's own lock; re-preparation (openEncrypted, encrypt) holds the connection
     lock for writing and then every query object's lock in the order of registration, so a read runs
-    wholly on the old connection or wholly on the new one. The register itself has a lock of its own. */
+    wholly on the old connection or wholly on the new one. The register itself has a lock of its own.
+    Writers, and re-preparation, first take the storage write lock (WriteTransaction.h). */
 class DBalSqlite3
 {
 public:
@@ -53,8 +56,12 @@ public:
         return fn (db);
     }
 
-    // sqlite3_exec of sql without a callback, with the connection held as withConnection holds it.
+    // sqlite3_exec of sql without a callback, holding the write lock and the connection as
+    // withConnection holds it.
     int execute (const char* sql);
+
+    // Taken by every writer; see StorageWriteLock.
+    StorageWriteLock& getWriteLock() noexcept { return writeLock; }
 
     // The current handle, for a caller that knows no other thread re-prepares meanwhile (start-up, tests).
     sqlite3* getHandle() const noexcept { return db; }
@@ -66,7 +73,8 @@ public:
 private:
     friend class request::QueryBase;
 
-    // Holds the connection lock for writing, the register's lock and every query object's lock.
+    // Holds the write lock, the connection lock for writing, the register's lock and every query
+    // object's lock: closing the connection would end a transaction another thread has open.
     class Reconnection;
 
     void unregisterQuery (request::QueryBase&);
@@ -86,6 +94,7 @@ private:
     std::string path;
     std::string pageKey;
 
+    StorageWriteLock writeLock;
     juce::ReadWriteLock connectionLock;
     juce::CriticalSection registerLock;
     std::vector<request::QueryBase*> queries; // in the order of preparation

@@ -32,6 +32,25 @@ QueryBase::Execution::~Execution()
         connectionLock->exitRead();
 }
 
+QueryBase::WriteExecution::HeldWriteLock::HeldWriteLock (const StorageWriteLock* lockToHold)
+    : writeLock (lockToHold)
+{
+    if (writeLock != nullptr)
+        writeLock->enter();
+}
+
+QueryBase::WriteExecution::HeldWriteLock::~HeldWriteLock()
+{
+    if (writeLock != nullptr)
+        writeLock->exit();
+}
+
+QueryBase::WriteExecution::WriteExecution (QueryBase& query)
+    : writing (query.layer != nullptr ? &query.layer->getWriteLock() : nullptr)
+    , execution (query)
+{
+}
+
 QueryBase::QueryBase (DBalSqlite3& owner, std::string sqlText)
     : layer (&owner)
     , sql (std::move (sqlText))
@@ -133,7 +152,7 @@ void QueryBase::bindStandardFilters (const StandardFilters& filters)
     bindBool (filters.featuredOnly, 10);
 }
 
-WriteResult QueryBase::write (const Execution&)
+WriteResult QueryBase::write (const WriteExecution&)
 {
     if (statement == nullptr)
         return {};

@@ -19,6 +19,7 @@ namespace appdatabase
 {
 class DBalSqlite3;
 class EntityLookup;
+class StorageWriteLock;
 } // namespace appdatabase
 
 namespace appdatabase::request
@@ -39,7 +40,7 @@ struct WriteResult
     - bindings are never cleared: a value stays bound until overwritten, so every execution binds every
       parameter it relies on.
     - a read steps until the statement stops giving rows, a write steps once; both end with a reset. A
-      write succeeded when its step returned SQLITE_OK or SQLITE_DONE.
+      write succeeded when its step returned SQLITE_OK or SQLITE_DONE, and it holds a WriteExecution.
     - values always go in through bindings, never into the SQL text.
     A query object whose statement failed to prepare is inert: reads give no rows, writes fail.
 
@@ -81,6 +82,33 @@ protected:
         JUCE_DECLARE_NON_COPYABLE (Execution)
     };
 
+    // What a write holds: the layer's write lock first (WriteTransaction.h), then the Execution. The
+    // write lock is never taken under an Execution, so a transaction's writes on one thread and a
+    // waiting writer on another cannot hold each other's locks.
+    class WriteExecution
+    {
+    public:
+        explicit WriteExecution (QueryBase& query);
+
+    private:
+        class HeldWriteLock
+        {
+        public:
+            explicit HeldWriteLock (const StorageWriteLock* lockToHold);
+            ~HeldWriteLock();
+
+        private:
+            const StorageWriteLock* writeLock;
+
+            JUCE_DECLARE_NON_COPYABLE (HeldWriteLock)
+        };
+
+        HeldWriteLock writing; // declared first: taken before, released after the Execution
+        Execution execution;
+
+        JUCE_DECLARE_NON_COPYABLE (WriteExecution)
+    };
+
     void bindInt (int value, unsigned index);
     void bindBool (bool value, unsigned index);
     void bindBlob (const void* data, std::size_t size, unsigned index);
@@ -118,7 +146,7 @@ protected:
         return row;
     }
 
-    WriteResult write (const Execution&);
+    WriteResult write (const WriteExecution&);
 
     // Binds, reads every row into a value with makeRow, resets and releases the statement: the caller
     // then works on the copies without holding anything.

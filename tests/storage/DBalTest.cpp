@@ -43,7 +43,7 @@ public:
 
     bool operator() (const juce::String& body)
     {
-        const Execution execution (*this);
+        const WriteExecution execution (*this);
         bindString (body, 1);
         return write (execution).succeeded;
     }
