@@ -282,12 +282,25 @@ juce::StringArray GetSelectedArtists::operator() (const SelectionParameters& sel
         { return columnString (0); }));
 }
 
+namespace
+{
+// "(t.creatorId=?1 OR ?2=true) AND (t.effectId=?5 OR ?6=true)" as three branches the flags make
+// exclusive (an artist; no artist but an effect; neither), so that each reads through its own index.
+std::string selectedProductsSql()
+{
+    const std::string branchStart = std::string ("SELECT p.cmsId AS cmsId, p.name AS name ") + artistsWithPresetsSql + "WHERE ";
+    const std::string branchEnd = std::string (" AND (t.effectId=?5 OR ?6=true) AND ") + standardFilterSql + " AND " + editableOnlySql;
+
+    return "SELECT cmsId FROM ("
+           + branchStart + "?2=false AND t.creatorId=?1" + branchEnd
+           + " UNION ALL " + branchStart + "?2=true AND ?6=false AND t.effectId=?5" + branchEnd
+           + " UNION ALL " + branchStart + "?2=true AND ?6=true" + branchEnd
+           + ") GROUP BY name ORDER BY name";
+}
+} // namespace
+
 GetSelectedProducts::GetSelectedProducts (DBalSqlite3& layer)
-    : QueryBase (layer,
-                 std::string ("SELECT p.cmsId ") + artistsWithPresetsSql
-                     + "WHERE (t.creatorId=?1 OR ?2=true) AND (t.effectId=?5 OR ?6=true) AND "
-                     + standardFilterSql + " AND " + editableOnlySql
-                     + " GROUP BY p.name ORDER BY p.name")
+    : QueryBase (layer, selectedProductsSql())
 {
 }
 

@@ -26,5 +26,12 @@ struct StandardFilters
 
 // The conditions of ?7 to ?10, word for word the same in every statement that has them.
 inline constexpr const char* standardFilterSql = "(segment=?7 OR ?8=true) AND (isFavorite=true OR ?9=false) AND (isFeatured=true OR ?10=false)";
+
+// The segment a list filter asks for: "Guitar" for 3, "Bass" for 4, otherwise empty.
+juce::String filteringSegment (int listFilter);
+
+// What every library getter binds for the filters: segment (off with ignoreSegment or no segment),
+// favourites only for list filter 1, featured only for 2.
+StandardFilters standardFiltersFor (const RequestFilters& filters);
 } // namespace request
 } // namespace appdatabase

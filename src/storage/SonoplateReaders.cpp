@@ -12,11 +12,13 @@ juce::String withStandardFilters (const juce::String& before, const juce::String
 }
 } // namespace
 
-const juce::String SonoplateQueryBase::defaultSelectClause {
-    "SELECT id, sonoplate.creatorId AS artistId, effectId, productId, modelId, sonoplate.name, sonoplate.description, youtubeId, "
+const juce::String SonoplateQueryBase::presetColumns {
+    "id, sonoplate.creatorId AS artistId, effectId, productId, modelId, sonoplate.name, sonoplate.description, youtubeId, "
     "videoHeadline, videoDescription, soundcloudId, soundcloudType, segment, isFavorite, data, sonoplate.created, sonoplate.updated, "
-    "readPermission, isUser, cloudId, sonoplateEffectName, isFeatured FROM sonoplate  "
+    "readPermission, isUser, cloudId, sonoplateEffectName, isFeatured"
 };
+
+const juce::String SonoplateQueryBase::defaultSelectClause { "SELECT " + presetColumns + " FROM sonoplate  " };
 
 SonoplateQueryBase::SonoplateQueryBase (DBalSqlite3& layer, const juce::String& selectClause, const juce::String& tail)
     : QueryBase (layer, (selectClause + tail).toStdString())
@@ -345,12 +347,30 @@ BE_Sonoplate::Ptr GetSonoplateById::operator() (const juce::String& id)
     return preset;
 }
 
+namespace
+{
+/*  The condition "(artistId=?1 OR (?2=true AND isUser=false)) AND (productId=?3 OR ?4=true) AND
+    (effectId=?5 OR ?6=true)" and the filters, as four branches that the flags make exclusive: an
+    artist; no artist but a product; only an effect; nothing. Each branch adds only what its flags
+    imply, so together they give the same rows; a condition of "OR ?N" can use no index, the branch's
+    own equality can, and the flags are tested once before a branch reads anything. */
+juce::String selectedSonoplatesSql()
+{
+    const juce::String joins = "JOIN product ON sonoplate.productId=product.cmsId JOIN artist ON sonoplate.creatorId=artist.creatorId ";
+    const juce::String branchStart = "SELECT " + SonoplateQueryBase::presetColumns + ", product.name, artist.name FROM sonoplate " + joins + "WHERE ";
+    const juce::String anyArtist = " AND (sonoplate.creatorId=?1 OR isUser=false)";
+    const juce::String branchEnd = juce::String (" AND (productId=?3 OR ?4=true) AND (effectId=?5 OR ?6=true) AND ") + standardFilterSql;
+
+    return branchStart + "?2=false AND sonoplate.creatorId=?1" + branchEnd
+           + " UNION ALL " + branchStart + "?2=true AND ?4=false AND productId=?3" + anyArtist + branchEnd
+           + " UNION ALL " + branchStart + "?2=true AND ?4=true AND ?6=false AND effectId=?5" + anyArtist + branchEnd
+           + " UNION ALL " + branchStart + "?2=true AND ?4=true AND ?6=true" + anyArtist + branchEnd
+           + " ORDER BY 23, 24, 6"; // product name, artist name, preset name
+}
+} // namespace
+
 GetSelectedSonoplates::GetSelectedSonoplates (DBalSqlite3& layer)
-    : SonoplateQueryBase (layer,
-                          defaultSelectClause,
-                          withStandardFilters ("JOIN product ON sonoplate.productId=product.cmsId JOIN artist ON sonoplate.creatorId=artist.creatorId "
-                                               "WHERE (artistId=?1 OR (?2=true AND isUser=false)) AND (productId=?3 OR ?4=true) AND (effectId=?5 OR ?6=true) AND ",
-                                               " ORDER BY product.name, artist.name, sonoplate.name"))
+    : SonoplateQueryBase (layer, {}, selectedSonoplatesSql())
 {
 }
 

@@ -20,7 +20,8 @@ class SonoplateQueryBase : public QueryBase
 {
 public:
     // The 22 preset columns every preset reader selects, in the order the row mapping reads them.
-    static const juce::String defaultSelectClause;
+    static const juce::String presetColumns;
+    static const juce::String defaultSelectClause; // "SELECT " presetColumns " FROM sonoplate  "
 
     // Prepares selectClause followed directly by tail.
     SonoplateQueryBase (DBalSqlite3& layer, const juce::String& selectClause, const juce::String& tail);
@@ -166,6 +167,7 @@ public:
 };
 
 // With allArtists, every preset that is no user preset; user presets only under their own creator.
+// One branch per kind of selection, so that each reads through the index of what is selected.
 class GetSelectedSonoplates : public SonoplateQueryBase
 {
 public:

@@ -9,6 +9,7 @@
 #include "storage/RequestFilters.h"
 #include "storage/SettingsStorage.h"
 #include "storage/ShippedDatabase.h"
+#include "storage/WriteTransaction.h"
 
 #include <functional>
 #include <memory>
@@ -76,6 +77,93 @@ public:
     // Records location as the main image of the artist with the creator id; the result is not reported.
     void updateArtistImage (const juce::String& creatorId, const juce::String& location);
 
+    // ---- presets one at a time (SonoplateStorageSonoplates.cpp) ----
+    // Database errors show only in the results: writers give false, readers nothing; nothing throws.
+
+    // Content threads write whole packages inside one of these, on *database: the storage's other
+    // writers wait for its commit or roll-back instead of joining it.
+    using WriteTransaction = appdatabase::ScopedWriteTransaction;
+
+    // Inserts a new user preset of the current creator, with the product of the MIDI id (-1 when no
+    // product has it). An empty id is first replaced by a new one, which the caller learns even when
+    // the insert fails. False when nothing was stored (an id that exists already, say). Neither the
+    // name nor the selection is looked at.
+    bool storeSonoplate (const juce::String& name,
+                         juce::String& id,
+                         const juce::MemoryBlock& data,
+                         int midiId,
+                         int effectId,
+                         const juce::String& sonoplateEffectName,
+                         const juce::String& description);
+
+    // Overwrites name, description and data of the preset and marks it unsynced. True only when a row
+    // changed, so a save of a preset that is gone is never reported as done. When the preset is the
+    // selected one, it is selected again.
+    bool updateSonoplate (const juce::String& id, const juce::String& name, const juce::MemoryBlock& data, const juce::String& description);
+
+    // The preset with the id as it is stored now, or none for the empty id or an id without a row.
+    void setSelectedSonoplate (const juce::String& id);
+
+    bool getSelectedSonoplateIsATemplate() const;
+
+    // True when a row changed, so the library can take back a toggle that stored nothing. The selected
+    // preset keeps its flag until it is selected again.
+    bool updateSonoplateFavorite (const juce::String& id, bool favourite);
+
+    // False when the current creator has a preset of that name for the MIDI id. A failing database
+    // answers true: callers add a number while a name is taken, and the store that follows fails.
+    bool sonoplateNameForMidiIdIsUnique (const juce::String& name, int midiId);
+
+    // Every preset that has an artist and a product row, ordered by artist, product and preset name.
+    // Any thread: its statement is used by nothing else.
+    appdatabase::request::SonoplateList getAllSonoplates();
+
+    // A new preset id: a random version-4 UUID as 32 lower-case hexadecimal digits.
+    static juce::String createSonoplateId();
+
+    // Ids of 1 to 31 characters (not bytes) are those of template presets.
+    static bool isTemplateId (const juce::String& id);
+
+    // ---- the library's selection and its queries (SonoplateStorageLibrary.cpp), message thread ----
+
+    // The empty id selects every artist; an id the cache lacks too.
+    void setSelectedArtist (const juce::String& artistId);
+
+    // 2147483647 selects every product (every effect); an id the cache lacks too.
+    void setSelectedProduct (int productId);
+    void setSelectedEffect (int effectId);
+
+    // "Guitar" for list filter 3, "Bass" for 4, otherwise empty.
+    juce::String getFilteringSegment() const;
+
+    // Each getter empties its result first, then fills it in the statement's order; presets pass the
+    // editable-only test of the templates view. Grouped results are keyed by the name of the preset's
+    // product, effect or artist; a preset whose entity the cache lacks is left out.
+
+    // The presets of the selection; with no artist selected, no user presets.
+    appdatabase::request::SonoplateList& getSelectedSonoplates (appdatabase::request::SonoplateList& out);
+
+    // The cache's products that have presets of the selected artist and effect, by name.
+    juce::Array<BE_Product::Ptr>& getSelectedProducts (juce::Array<BE_Product::Ptr>& out);
+
+    void getSonoplatesForArtistGroupedByProduct (appdatabase::request::SonoplateGroups& out, const juce::String& artistId);
+    void getSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect (appdatabase::request::SonoplateGroups& out, const juce::String& artistId, int productId);
+
+    // The user's own presets for the artist "local", content presets for any other; the twin of the
+    // effect is asked for too.
+    void getSonoplatesForArtistAndProduct (appdatabase::request::SonoplateList& out, const juce::String& artistId, int productId, int effectId);
+
+    void getSonoplatesForProductGroupedByArtist (appdatabase::request::SonoplateGroups& out, int productId);
+    void getSonoplatesForEffectGroupedByArtist (appdatabase::request::SonoplateGroups& out, int effectId, int productId);
+
+    // New effect entities, one per effect name with presets; no filter applies.
+    void getEffectsForProduct (juce::Array<BE_Effect::Ptr>& out, int productId);
+    void getEffectsForProductAndArtist (juce::Array<BE_Effect::Ptr>& out, int productId, const juce::String& artistId);
+
+    // The effect asked for together with effectId for the product: the pairs of one product's two
+    // generations of effects; 0 when there is none.
+    static int getTwinEffectId (int productId, int effectId);
+
     // The previous generation's file name in the cache root, and where a migrated one is moved.
     static juce::File previousDatabaseFile (const juce::File& cacheRoot);
     static juce::File migratedPreviousDatabaseFile (const juce::File& cacheRoot);
@@ -85,5 +173,7 @@ public:
     static bool migrateVersionZeroDatabase (const juce::File& database, const juce::File& previous);
 
 private:
+    appdatabase::SelectionParameters getSelectionParameters() const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SonoplateStorage)
 };

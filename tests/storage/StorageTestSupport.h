@@ -5,6 +5,7 @@
 #include "CodecTestSupport.h"
 
 #include "storage/DBalQueries.h"
+#include "storage/SonoplateStorage.h"
 #include "support/TempFolder.h"
 #include "support/juce/ContentFixture.h"
 
@@ -59,6 +60,59 @@ protected:
     appdatabase::LocalEntityIndex index;
     std::unique_ptr<appdatabase::DBal> db;
 };
+
+// The storage facade on the named fixture, with a LocalEntityIndex filled from it and a
+// LocalAccountIdentity (logged out).
+class FacadeOnNamedDatabase : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (root.createDirectory());
+        ASSERT_TRUE (testsupport::createNamedFixtureDatabase (root.getChildFile ("databaseV1.sqlite3")));
+
+        SonoplateStorage::Options options;
+        options.account = account;
+        options.makeCache = [this] (SettingsStorage&, const juce::File&)
+        {
+            auto made = std::make_unique<appdatabase::LocalEntityIndex>();
+            index = made.get();
+            return made;
+        };
+
+        storage = std::make_unique<SonoplateStorage> (root, options);
+        ASSERT_NE (index, nullptr);
+        testsupport::fillEntityIndex (*index, *storage->database);
+    }
+
+    void TearDown() override { storage.reset(); }
+
+    // The first column of the first row of sql on the storage's connection, or "error N".
+    std::string text (const std::string& sql) const { return Connection::textOn (storage->database->getHandle(), sql); }
+
+    testsupport::TempFolder home { "sonoplate-facade" };
+    juce::File root = asFile (home.path() / "SonoPlate");
+    std::shared_ptr<LocalAccountIdentity> account = std::make_shared<LocalAccountIdentity>();
+    appdatabase::LocalEntityIndex* index = nullptr; // owned by the storage
+    std::unique_ptr<SonoplateStorage> storage;
+};
+
+// Polls condition until it holds or timeoutMs passed; whether it held.
+template <typename Condition>
+bool waitUntil (Condition&& condition, int timeoutMs = 20000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    return true;
+}
 
 // Runs each job on its own thread; true when all finished within timeoutMs. Threads that did not finish
 // are left running (detached), so a deadlock fails the test instead of hanging it.

@@ -1,0 +1,141 @@
+// The storage facade's library selection (artist, product, effect, filters) and the queries of the
+// library browser, which bind that selection into the library statements.
+#include "storage/SonoplateStorage.h"
+
+#include "templates/SharedConstants.h"
+
+#include <climits>
+
+namespace
+{
+using appdatabase::request::standardFiltersFor;
+
+constexpr int noneSelected = INT_MAX;
+
+// One product carries two generations of effects; asking for one asks for its twin too.
+struct TwinEffects
+{
+    int productId;
+    int effectId;
+    int twinEffectId;
+};
+
+// clang-format off
+constexpr TwinEffects twinEffects[] = {
+    { 45368, 2446, 41241 },
+    { 45368, 2447, 41402 },
+};
+// clang-format on
+} // namespace
+
+int SonoplateStorage::getTwinEffectId (int productId, int effectId)
+{
+    for (const auto& row : twinEffects)
+    {
+        if (row.productId != productId)
+            continue;
+
+        if (row.effectId == effectId)
+            return row.twinEffectId;
+
+        if (row.twinEffectId == effectId)
+            return row.effectId;
+    }
+
+    return 0;
+}
+
+void SonoplateStorage::setSelectedArtist (const juce::String& artistId)
+{
+    selectedArtist = artistId == ID_ALL_SELECTED_STRING ? nullptr : cache->getArtistById (artistId);
+}
+
+void SonoplateStorage::setSelectedProduct (int productId)
+{
+    selectedProduct = productId == noneSelected ? nullptr : cache->getProductByCmsId (productId);
+}
+
+void SonoplateStorage::setSelectedEffect (int effectId)
+{
+    selectedEffect = effectId == noneSelected ? nullptr : cache->getEffectByCmsId (effectId);
+}
+
+juce::String SonoplateStorage::getFilteringSegment() const
+{
+    return appdatabase::request::filteringSegment (requestFilters.listFilter);
+}
+
+appdatabase::SelectionParameters SonoplateStorage::getSelectionParameters() const
+{
+    appdatabase::SelectionParameters selection;
+    selection.creatorId = selectedArtist != nullptr ? selectedArtist->creatorId : juce::String();
+    selection.allArtists = selection.creatorId.isEmpty();
+    selection.productId = selectedProduct != nullptr ? selectedProduct->cmsId : noneSelected;
+    selection.allProducts = selectedProduct == nullptr;
+    selection.effectId = selectedEffect != nullptr ? selectedEffect->cmsId : noneSelected;
+    selection.allEffects = selectedEffect == nullptr;
+    return selection;
+}
+
+appdatabase::request::SonoplateList& SonoplateStorage::getSelectedSonoplates (appdatabase::request::SonoplateList& out)
+{
+    database->getSelectedSonoplates (out, getSelectionParameters(), standardFiltersFor (requestFilters), requestFilters);
+    return out;
+}
+
+juce::Array<BE_Product::Ptr>& SonoplateStorage::getSelectedProducts (juce::Array<BE_Product::Ptr>& out)
+{
+    // The ids are read and the statement released first; each look-up then takes the cache's lock alone.
+    const auto ids = database->getSelectedProducts (getSelectionParameters(), standardFiltersFor (requestFilters), requestFilters.editableOnly);
+    out.clearQuick();
+
+    for (const int id : ids)
+        if (auto product = cache->getProductByCmsId (id))
+            out.add (std::move (product));
+
+    return out;
+}
+
+void SonoplateStorage::getSonoplatesForArtistGroupedByProduct (appdatabase::request::SonoplateGroups& out, const juce::String& artistId)
+{
+    database->getSonoplatesForArtistGroupedByProduct (out, artistId, standardFiltersFor (requestFilters), requestFilters);
+}
+
+void SonoplateStorage::getSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect (appdatabase::request::SonoplateGroups& out,
+                                                                                     const juce::String& artistId,
+                                                                                     int productId)
+{
+    database->getSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect (out, artistId, productId, standardFiltersFor (requestFilters), requestFilters);
+}
+
+void SonoplateStorage::getSonoplatesForArtistAndProduct (appdatabase::request::SonoplateList& out, const juce::String& artistId, int productId, int effectId)
+{
+    database->getSonoplatesForArtistAndProduct (out,
+                                                artistId,
+                                                productId,
+                                                effectId,
+                                                getTwinEffectId (productId, effectId),
+                                                standardFiltersFor (requestFilters),
+                                                artistId == AccountIdentity::localCreatorId,
+                                                requestFilters);
+}
+
+void SonoplateStorage::getSonoplatesForProductGroupedByArtist (appdatabase::request::SonoplateGroups& out, int productId)
+{
+    database->getSonoplatesForProductGroupedByArtist (out, productId, standardFiltersFor (requestFilters), requestFilters);
+}
+
+void SonoplateStorage::getSonoplatesForEffectGroupedByArtist (appdatabase::request::SonoplateGroups& out, int effectId, int productId)
+{
+    database->getSonoplatesForEffectGroupedByArtist (out, effectId, getTwinEffectId (productId, effectId), productId, standardFiltersFor (requestFilters), requestFilters);
+}
+
+void SonoplateStorage::getEffectsForProduct (juce::Array<BE_Effect::Ptr>& out, int productId)
+{
+    database->getEffectsForProduct (out, productId);
+}
+
+void SonoplateStorage::getEffectsForProductAndArtist (juce::Array<BE_Effect::Ptr>& out, int productId, const juce::String& artistId)
+{
+    database->getEffectsForProductAndArtist (out, artistId, productId);
+}

@@ -1,0 +1,372 @@
+// The library's selection and filters on the storage facade, and the getters that bind them.
+#include "StorageTestSupport.h"
+
+#include <algorithm>
+#include <climits>
+#include <tuple>
+
+namespace
+{
+namespace fx = testsupport::fixture;
+using appdatabase::request::SonoplateGroups;
+using appdatabase::request::SonoplateList;
+
+juce::StringArray idsOf (const SonoplateList& presets)
+{
+    juce::StringArray ids;
+
+    for (const auto& preset : presets)
+        ids.add (preset->id);
+
+    return ids;
+}
+
+// Key, then the ids under it, in order: "Bass X: sp-anna-low sp-same-2 | ...".
+juce::String describe (const SonoplateGroups& groups)
+{
+    juce::StringArray parts;
+
+    for (const auto& [key, presets] : groups)
+        parts.add (key + ": " + idsOf (presets).joinIntoString (" "));
+
+    return parts.joinIntoString (" | ");
+}
+
+juce::StringArray namesOf (const juce::Array<BE_Product::Ptr>& products)
+{
+    juce::StringArray names;
+
+    for (const auto& product : products)
+        names.add (product != nullptr ? product->name : juce::String ("(null)"));
+
+    return names;
+}
+
+juce::StringArray namesOf (const juce::Array<BE_Effect::Ptr>& effects)
+{
+    juce::StringArray names;
+
+    for (const auto& effect : effects)
+        names.add (effect != nullptr ? effect->name : juce::String ("(null)"));
+
+    return names;
+}
+
+class LibraryQueries : public storagetest::FacadeOnNamedDatabase
+{
+protected:
+    juce::StringArray selectedIds()
+    {
+        SonoplateList presets;
+        presets.add (nullptr); // the getter empties its result first
+        return idsOf (storage->getSelectedSonoplates (presets));
+    }
+
+    void setFilters (int listFilter, bool ignoreSegment = false, bool editableOnly = false)
+    {
+        storage->requestFilters.listFilter = listFilter;
+        storage->requestFilters.ignoreSegment = ignoreSegment;
+        storage->requestFilters.editableOnly = editableOnly;
+    }
+
+    void addServerPreset (const juce::String& id, const juce::String& creator, int product, int effect, const juce::String& segment)
+    {
+        appdatabase::SonoplateRecord preset;
+        preset.id = id;
+        preset.creatorId = creator;
+        preset.productId = product;
+        preset.effectId = effect;
+        preset.name = "Added " + id;
+        preset.segment = segment;
+        preset.data = testsupport::presetData (3);
+        ASSERT_TRUE (storage->database->createOrUpdateSonoplate (preset));
+    }
+
+    void addUserPreset (const juce::String& id, int product, int effect)
+    {
+        appdatabase::UserSonoplateRecord preset { id, fx::local, effect, product, 52, "Template", "User " + id, "", testsupport::presetData (4), 1, false, "", "" };
+        ASSERT_TRUE (storage->database->createUserSonoplate (preset));
+    }
+
+    // Fills the cache again, without the product.
+    void dropProductFromCache (int productId)
+    {
+        index->clear();
+        std::map<juce::String, BE_Artist::Ptr> artists;
+        storage->database->getArtistMapSimple (artists);
+
+        for (const auto& [id, artist] : artists)
+            index->addArtist (artist);
+
+        storage->database->getEffectMap ([this] (const appdatabase::EffectMapRow& row)
+                                         { index->addEffect (appdatabase::request::EffectColumnsQuery::newEffect (row)); });
+        storage->database->getProductMap ([this, productId] (const appdatabase::ProductMapRow& row)
+                                          {
+                                              if (row.cmsId == productId)
+                                                  return;
+
+                                              BE_Product::Ptr product = new BE_Product();
+                                              product->cmsId = row.cmsId;
+                                              product->name = row.name;
+                                              product->canBeEdited = row.canBeEdited;
+                                              index->addProduct (product); });
+    }
+};
+
+TEST_F (LibraryQueries, TheFilteringSegmentOfEachListFilter)
+{
+    const std::pair<int, const char*> cases[] = { { 0, "" }, { 1, "" }, { 2, "" }, { 3, "Guitar" }, { 4, "Bass" }, { 5, "" }, { -1, "" } };
+
+    for (const auto& [listFilter, segment] : cases)
+    {
+        setFilters (listFilter);
+        EXPECT_EQ (storage->getFilteringSegment(), segment) << listFilter;
+    }
+}
+
+TEST_F (LibraryQueries, WithoutSelectionEveryServerPresetInProductArtistAndNameOrder)
+{
+    // Product names in code-point order: "Bass X", "Ostrel Pedal", "bass a"; user presets never.
+    const juce::StringArray expected { fx::annaLow, fx::sameTwoTone, fx::templateChorus, fx::annaLead, fx::bertClean, fx::sameOneTone, fx::templateLead, fx::bertDeep };
+    EXPECT_EQ (selectedIds(), expected);
+}
+
+TEST_F (LibraryQueries, TheStandardFiltersOfEachListFilter)
+{
+    const juce::StringArray all { fx::annaLow, fx::sameTwoTone, fx::templateChorus, fx::annaLead, fx::bertClean, fx::sameOneTone, fx::templateLead, fx::bertDeep };
+
+    const struct
+    {
+        int listFilter;
+        bool ignoreSegment;
+        juce::StringArray expected;
+    } cases[] = {
+        { 0, false, all },
+        { 5, false, all },
+        { 3, true, all },
+        { 4, true, all },
+        { 1, false, { fx::annaLead, fx::bertDeep } },
+        { 2, false, { fx::sameTwoTone, fx::annaLead } },
+        { 3, false, { fx::annaLead, fx::bertClean, fx::sameOneTone, fx::templateLead } },
+        { 4, false, { fx::annaLow, fx::sameTwoTone, fx::templateChorus, fx::bertDeep } },
+    };
+
+    for (const auto& c : cases)
+    {
+        setFilters (c.listFilter, c.ignoreSegment);
+        EXPECT_EQ (selectedIds(), c.expected) << "list filter " << c.listFilter << (c.ignoreSegment ? " ignoring the segment" : "");
+    }
+}
+
+TEST_F (LibraryQueries, TheSelectionNarrowsAndAnUnknownIdWidensAgain)
+{
+    storage->setSelectedArtist (fx::anna);
+    EXPECT_EQ (selectedIds(), (juce::StringArray { fx::annaLow, fx::annaLead }));
+
+    storage->setSelectedProduct (fx::ostrelPedal);
+    EXPECT_EQ (selectedIds(), (juce::StringArray { fx::annaLead }));
+
+    storage->setSelectedArtist ("");
+    storage->setSelectedEffect (fx::harmony);
+    EXPECT_EQ (selectedIds(), (juce::StringArray { fx::annaLead, fx::bertClean, fx::sameOneTone, fx::templateLead }));
+
+    // The user's own presets only under their own creator.
+    storage->setSelectedArtist (fx::local);
+    EXPECT_EQ (selectedIds(), (juce::StringArray { fx::userLead }));
+
+    for (const int unknown : { INT_MAX, 99999 })
+    {
+        storage->setSelectedProduct (fx::bassX);
+        ASSERT_NE (storage->selectedProduct, nullptr);
+        storage->setSelectedProduct (unknown);
+        EXPECT_EQ (storage->selectedProduct, nullptr) << unknown;
+
+        storage->setSelectedEffect (fx::drive);
+        storage->setSelectedEffect (unknown);
+        EXPECT_EQ (storage->selectedEffect, nullptr) << unknown;
+    }
+
+    storage->setSelectedArtist ("nobody");
+    EXPECT_EQ (storage->selectedArtist, nullptr);
+    EXPECT_EQ (selectedIds().size(), fx::serverPresetCount);
+}
+
+// Every combination of selection and filters against the rule worked out here over every preset.
+TEST_F (LibraryQueries, EverySelectionGivesThePresetsAndProductsOfTheRule)
+{
+    addUserPreset ("u-bass-x", fx::bassX, fx::drive);
+    addServerPreset ("sp-anna-deep", fx::anna, fx::bassA, fx::drive, "Guitar");
+    addServerPreset ("sp-no-segment", fx::bert, fx::bassX, fx::chorusTwin, "");
+    ASSERT_TRUE (storage->database->updateSonoplateFeatured ("sp-no-segment", true));
+    const auto all = storage->getAllSonoplates();
+
+    const juce::String artists[] = { "", fx::anna, fx::bert, fx::local, fx::templates };
+    const int products[] = { INT_MAX, fx::ostrelPedal, fx::bassX, fx::bassA };
+    const int effects[] = { INT_MAX, fx::harmony, fx::drive, fx::chorus };
+    const appdatabase::RequestFilters filterSets[] = { { 0, false, false }, { 1, false, false }, { 2, false, false }, { 3, false, false }, { 4, false, false }, { 3, true, false }, { 0, false, true } };
+
+    int nonEmpty = 0;
+
+    for (const auto& filters : filterSets)
+    {
+        storage->requestFilters = filters;
+        const auto segment = storage->getFilteringSegment();
+
+        const auto passesFilters = [&] (const BE_Sonoplate& p)
+        {
+            return (p.segment == segment || filters.ignoreSegment || segment.isEmpty())
+                   && (p.isFavorite || filters.listFilter != 1) && (p.isFeatured || filters.listFilter != 2);
+        };
+
+        for (const auto& artist : artists)
+        {
+            for (const int product : products)
+            {
+                for (const int effect : effects)
+                {
+                    storage->setSelectedArtist (artist);
+                    storage->setSelectedProduct (product);
+                    storage->setSelectedEffect (effect);
+
+                    std::vector<BE_Sonoplate::Ptr> expected;
+
+                    for (const auto& p : all)
+                        if ((artist.isEmpty() ? ! p->isUser : p->artistId == artist) && (product == INT_MAX || p->productId == product)
+                            && (effect == INT_MAX || p->effectId == effect) && passesFilters (*p)
+                            && appdatabase::request::SonoplateQueryBase::evaluateFilters (p, filters))
+                            expected.push_back (p);
+
+                    std::stable_sort (expected.begin(), expected.end(), [] (const auto& a, const auto& b)
+                                      {
+                                          const auto key = [] (const BE_Sonoplate& p)
+                                          { return std::make_tuple (p.product->name, p.artist->name, p.name); };
+                                          return key (*a) < key (*b); });
+
+                    juce::StringArray expectedIds;
+
+                    for (const auto& p : expected)
+                        expectedIds.add (p->id);
+
+                    const auto trace = "artist '" + artist + "' product " + juce::String (product) + " effect " + juce::String (effect) + " list filter "
+                                       + juce::String (filters.listFilter) + (filters.ignoreSegment ? " ignoring segments" : "") + (filters.editableOnly ? " editable only" : "");
+                    EXPECT_EQ (selectedIds(), expectedIds) << trace;
+                    nonEmpty += expectedIds.isEmpty() ? 0 : 1;
+
+                    // Products: the selected artist's (any creator's without one) and effect's, with an
+                    // effect row, one per name; editable only asks for editable artist, product and effect.
+                    if (product != INT_MAX)
+                        continue;
+
+                    juce::StringArray expectedProducts;
+
+                    for (const auto& p : all)
+                        if ((artist.isEmpty() || p->artistId == artist) && (effect == INT_MAX || p->effectId == effect) && p->effect != nullptr
+                            && passesFilters (*p)
+                            && (! filters.editableOnly || (p->artist->canBeEdited && p->product->canBeEdited && p->effect->canBeEdited)))
+                            expectedProducts.addIfNotAlreadyThere (p->product->name);
+
+                    expectedProducts.sort (false);
+                    juce::Array<BE_Product::Ptr> found;
+                    EXPECT_EQ (namesOf (storage->getSelectedProducts (found)), expectedProducts) << trace;
+                }
+            }
+        }
+    }
+
+    EXPECT_GT (nonEmpty, 100); // the combinations are not all empty
+}
+
+TEST_F (LibraryQueries, SelectedProductsByNameOnlyEditableWhenAskedAndOnlyThoseTheCacheHolds)
+{
+    juce::Array<BE_Product::Ptr> products;
+    EXPECT_EQ (namesOf (storage->getSelectedProducts (products)), (juce::StringArray { "Bass X", "Ostrel Pedal", "bass a" }));
+
+    // Only the templates' harmony preset has an editable artist, product and effect.
+    setFilters (0, false, true);
+    EXPECT_EQ (namesOf (storage->getSelectedProducts (products)), (juce::StringArray { "Ostrel Pedal" }));
+
+    setFilters (0);
+    storage->setSelectedArtist (fx::bert);
+    EXPECT_EQ (namesOf (storage->getSelectedProducts (products)), (juce::StringArray { "Ostrel Pedal", "bass a" }));
+
+    dropProductFromCache (fx::bassA);
+    EXPECT_EQ (namesOf (storage->getSelectedProducts (products)), (juce::StringArray { "Ostrel Pedal" }));
+}
+
+TEST_F (LibraryQueries, ArtistAndProductListsTheTwinEffectAndTheUsersOwnPresetsOnlyForLocal)
+{
+    addUserPreset ("u-twin", fx::bassX, fx::driveTwin);
+    addUserPreset ("u-drive", fx::bassX, fx::drive);
+    addUserPreset ("u-a-drive", fx::bassA, fx::drive);
+    addUserPreset ("u-a-twin", fx::bassA, fx::driveTwin);
+
+    SonoplateList presets;
+    storage->getSonoplatesForArtistAndProduct (presets, fx::local, fx::bassX, fx::drive);
+    EXPECT_EQ (idsOf (presets), (juce::StringArray { "u-drive", "u-twin" }));
+
+    storage->getSonoplatesForArtistAndProduct (presets, fx::local, fx::bassX, fx::driveTwin);
+    EXPECT_EQ (idsOf (presets), (juce::StringArray { "u-drive", "u-twin" }));
+
+    // No twins for another product.
+    storage->getSonoplatesForArtistAndProduct (presets, fx::local, fx::bassA, fx::drive);
+    EXPECT_EQ (idsOf (presets), (juce::StringArray { "u-a-drive" }));
+
+    // Any other artist lists content presets only.
+    storage->getSonoplatesForArtistAndProduct (presets, fx::anna, fx::bassX, fx::driveTwin);
+    EXPECT_EQ (idsOf (presets), (juce::StringArray { fx::annaLow }));
+
+    EXPECT_EQ (SonoplateStorage::getTwinEffectId (fx::bassX, fx::chorus), fx::chorusTwin);
+    EXPECT_EQ (SonoplateStorage::getTwinEffectId (fx::bassX, fx::harmony), 0);
+    EXPECT_EQ (SonoplateStorage::getTwinEffectId (fx::bassA, fx::chorus), 0);
+}
+
+TEST_F (LibraryQueries, GroupedGettersKeyByNameAndHoldOnlyTheirLastRun)
+{
+    SonoplateGroups groups;
+
+    storage->getSonoplatesForEffectGroupedByArtist (groups, fx::chorusTwin, fx::bassX);
+    EXPECT_EQ (describe (groups), "Same Name: sp-same-2 | Templates: T-CHORUS");
+
+    storage->getSonoplatesForProductGroupedByArtist (groups, fx::ostrelPedal);
+    EXPECT_EQ (describe (groups), "Anna Arc: sp-anna-lead | Bert Bolt: sp-bert-clean | Same Name: sp-same-1 | Templates: T-LEAD");
+
+    storage->getSonoplatesForProductGroupedByArtist (groups, fx::bassA);
+    EXPECT_EQ (describe (groups), "Bert Bolt: sp-bert-deep");
+
+    storage->getSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect (groups, fx::templates, fx::bassX);
+    EXPECT_EQ (describe (groups), "Chorus: T-CHORUS");
+
+    // Upper-case letters sort before lower-case ones: two keys, "Bass X" first.
+    addServerPreset ("sp-anna-deep", fx::anna, fx::bassA, fx::drive, "Bass");
+    storage->getSonoplatesForArtistGroupedByProduct (groups, fx::anna);
+    EXPECT_EQ (describe (groups), "Bass X: sp-anna-low | Ostrel Pedal: sp-anna-lead | bass a: sp-anna-deep");
+
+    setFilters (3);
+    storage->getSonoplatesForArtistGroupedByProduct (groups, fx::anna);
+    EXPECT_EQ (describe (groups), "Ostrel Pedal: sp-anna-lead");
+
+    // A preset whose product the cache lacks has no key.
+    setFilters (0);
+    dropProductFromCache (fx::bassA);
+    storage->getSonoplatesForArtistGroupedByProduct (groups, fx::anna);
+    EXPECT_EQ (describe (groups), "Bass X: sp-anna-low | Ostrel Pedal: sp-anna-lead");
+}
+
+TEST_F (LibraryQueries, EffectListsIgnoreTheFilters)
+{
+    setFilters (3, false, true);
+    juce::Array<BE_Effect::Ptr> effects;
+
+    storage->getEffectsForProduct (effects, fx::bassA);
+    EXPECT_EQ (namesOf (effects), (juce::StringArray { "Drive" }));
+
+    storage->getEffectsForProduct (effects, fx::bassX);
+    EXPECT_EQ (namesOf (effects), (juce::StringArray { "Chorus", "Chorus Twin", "Drive" }));
+
+    storage->getEffectsForProductAndArtist (effects, fx::bassX, fx::anna);
+    EXPECT_EQ (namesOf (effects), (juce::StringArray { "Drive" }));
+
+    storage->getEffectsForProductAndArtist (effects, fx::silentBox, fx::anna);
+    EXPECT_TRUE (effects.isEmpty());
+}
+} // namespace
