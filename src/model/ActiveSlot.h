@@ -127,6 +127,24 @@ public:
     // The curve number of the last modifier curve driving the parameter; 0 when none does.
     int getControllingCurveNumber (int effect, int parameter) const;
 
+    //==============================================================================
+    // The selected slot's preset blob and preset state.
+
+    // Empties out and writes the blob of the selected slot's values under the name, with the connected
+    // product's firmware word (see sonoplateBlob::write; no selected slot: the 24-byte header alone).
+    void buildUnpackedSonoplate (juce::Array<juce::uint8>& out, const juce::String& name) const;
+
+    // The bytes buildUnpackedSonoplate writes for the name.
+    juce::MemoryBlock getCurrentlyActiveSonoplate (const juce::String& name) const;
+
+    // Records the preset now in the selected slot: its id, that the slot holds one, whether it is a user
+    // preset (an id of exactly 32 characters) and whether the editor shows it.
+    void setStateValuesShowEditorAndSonoplateID (bool showEditor, const juce::String& sonoplateId) const;
+
+    // Sets the selected slot's and the shared ViewModel's editor-shown flags; showing logs the analytics
+    // event "editor became visible by selecting a template". Nothing while no slot is selected.
+    void setStateValueShowEditor (bool showEditor) const;
+
 private:
     SonoplateEffectSlot* getSelectedSlot() const;
     const Parameter* findParameter (int effect, int parameter) const;

@@ -83,12 +83,19 @@ struct Effect : Parameters
     bool isParameterVisible (int p) const;
 };
 
+class BE_Sonoplate;
+
 // One template instance of a slot: the template's name and its sub-effects in template order (none
 // when no template has the name).
 struct SonoplateEffect
 {
     juce::String name;
     juce::Array<Effect> effects;
+
+    // The template of a stored preset (defined with SonoplateData): its stored template name when its
+    // product runs that template; with no stored name, the product's only template. Empty otherwise,
+    // and for null. A variant's preset counts as one of its main product. Any thread.
+    static juce::String getSonoplateEffectName (const juce::ReferenceCountedObjectPtr<BE_Sonoplate>& preset);
 };
 
 // A device status parameter that the editor shows as a switch.

@@ -1,5 +1,7 @@
 #include "model/Products.h"
 
+#include "model/SonoplateBlob.h"
+
 #include "products/ApplicationSpecificProductDefinitions.h"
 #include "products/ProductDefinitions.h"
 #include "templates/vzq/VZQ.h"
@@ -332,4 +334,10 @@ bool Products::setParameterValueForModifier (unsigned int m, unsigned int i, int
 
     target->parameters.getReference (valueIndex).value = value;
     return true;
+}
+
+bool Products::setSonoplateFromBuffer (const juce::MemoryBlock& blob)
+{
+    auto* slot = getSelectedSlot();
+    return slot != nullptr && sonoplateBlob::load (*slot, blob);
 }

@@ -77,6 +77,11 @@ public:
     // written.
     bool setParameterValueForModifier (unsigned int m, unsigned int i, int value);
 
+    // Loads a preset blob's values into the selected slot (see sonoplateBlob::load): false, with the
+    // slot unchanged, without a selected slot or active template or for a blob shorter than the
+    // slot's. Callers refresh what depends on the values.
+    bool setSonoplateFromBuffer (const juce::MemoryBlock& blob);
+
     juce::OwnedArray<Product> products;
     int connectedMidiId = -1; // readers compare the low 16 bits: -1 and 0xFFFF both mean none
     int currentProductIndex = -1;

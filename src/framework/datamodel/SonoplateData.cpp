@@ -15,14 +15,7 @@ SonoplateData::SonoplateData (const unsigned char* bytes, unsigned length, bool)
     data.reserve (words);
 
     for (unsigned i = 0; i < words; ++i)
-    {
-        const unsigned char* b = bytes + 4 * i;
-
-        // Assembled unsigned so that a top byte of 0x80 or more cannot overflow; the cast wraps.
-        const std::uint32_t word = (std::uint32_t (b[0]) << 24) | (std::uint32_t (b[1]) << 16)
-                                   | (std::uint32_t (b[2]) << 8) | std::uint32_t (b[3]);
-        data.push_back (static_cast<int> (word));
-    }
+        data.push_back (readBigEndianWord (bytes + bytesPerWord * i));
 }
 
 serializer::SerializerGeneric& operator<< (serializer::SerializerGeneric& s, const SonoplateData& record)

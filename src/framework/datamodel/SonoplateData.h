@@ -1,6 +1,7 @@
 // A preset's values as the protocol carries them: the preset blob read as big-endian 32-bit words.
 #pragma once
 
+#include "framework/datamodel/BigEndianWord.h"
 #include "framework/datamodel/SerializerDeclarations.h"
 
 #include <cstdint>
@@ -36,13 +37,14 @@ struct SonoplateData
 
         for (const auto word : data)
         {
-            const auto u = static_cast<std::uint32_t> (word);
+            const auto wordBytes = bigEndianBytes (word);
 
-            for (int i = 0; i < 4; ++i)
-            {
-                const int shift = endian == bigEndian ? 24 - 8 * i : 8 * i;
-                bytes.push_back (static_cast<Byte> ((u >> shift) & 0xFFu));
-            }
+            if constexpr (endian == bigEndian)
+                for (const auto b : wordBytes)
+                    bytes.push_back (static_cast<Byte> (b));
+            else
+                for (auto b = wordBytes.rbegin(); b != wordBytes.rend(); ++b)
+                    bytes.push_back (static_cast<Byte> (*b));
         }
 
         return bytes;
