@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 
 scripts/install-deps.sh test
 
-jobs=$(nproc)
+jobs=${SONOPLATE_JOBS:-$(nproc)}
 common=(-G Ninja -Wno-dev)
 
 # libFuzzer targets need clang; they cover the plain libraries only, so this build skips JUCE.
