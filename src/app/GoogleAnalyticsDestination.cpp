@@ -66,12 +66,16 @@ bool GoogleAnalyticsDestination::logBatchedEvents (const juce::Array<AnalyticsEv
 
     const auto delivered = post (analytics::buildBatchBody (events, configuration.trackingId, configuration.applicationVersion));
 
-    currentPeriodMs = nextPeriod (currentPeriodMs, delivered, configuration);
+    // Once stopped, batches stay queued for the file without touching the period.
+    if (! delivered.has_value())
+        return false;
+
+    currentPeriodMs = nextPeriod (currentPeriodMs, *delivered, configuration);
     setBatchPeriod (currentPeriodMs);
-    return delivered;
+    return *delivered;
 }
 
-bool GoogleAnalyticsDestination::post (const juce::String& body)
+std::optional<bool> GoogleAnalyticsDestination::post (const juce::String& body)
 {
     // Parsing would move a query in the endpoint into the body. Asking for the parameters in the body makes
     // the request a POST even when the body is empty (JUCE cannot copy empty POST data).
@@ -86,7 +90,7 @@ bool GoogleAnalyticsDestination::post (const juce::String& body)
         const juce::ScopedLock lock (webStreamLock);
 
         if (stopped)
-            return false;
+            return std::nullopt;
 
         request = std::make_unique<juce::WebInputStream> (url, true);
         request->withConnectionTimeout (configuration.requestTimeLimitMs);

@@ -7,6 +7,7 @@
 #include <juce_analytics/juce_analytics.h>
 
 #include <atomic>
+#include <optional>
 
 class GoogleAnalyticsDestination : public juce::ThreadedAnalyticsDestination
 {
@@ -55,7 +56,8 @@ private:
     // Analytics thread, before the first batch.
     void restoreUnloggedEvents (std::deque<AnalyticsEvent>& restoredEventQueue) override;
 
-    bool post (const juce::String& body);
+    // Whether the service accepted the body; nothing once stopped.
+    std::optional<bool> post (const juce::String& body);
     bool connectWithinTimeLimit (juce::WebInputStream& stream);
     void cancelRequest();
 

@@ -228,6 +228,7 @@ TEST_F (AnalyticsDestinationTest, StoppingCancelsAStalledRequestAndSendsNothingM
     stopped.stopLoggingEvents();
     EXPECT_FALSE (stopped.logBatchedEvents (batchOf (makeEvent ("startup"))));
     EXPECT_EQ (server.getRequestCount(), 1u);
+    EXPECT_EQ (stopped.getCurrentBatchPeriod(), 50);
 }
 
 TEST_F (AnalyticsDestinationTest, ASilentServerHoldsARequestNoLongerThanTheTimeLimit)
