@@ -64,6 +64,8 @@ bool GoogleAnalyticsDestination::logBatchedEvents (const juce::Array<AnalyticsEv
     if (! sending)
         return true;
 
+    // One batch at a time, even when a caller other than the analytics thread sends one.
+    const juce::ScopedLock oneBatch (batchLock);
     const auto delivered = post (analytics::buildBatchBody (events, configuration.trackingId, configuration.applicationVersion));
 
     // Once stopped, batches stay queued for the file without touching the period.

@@ -66,6 +66,7 @@ private:
     const analytics::AnalyticsEventsFile eventsFile;
     std::atomic<int> currentPeriodMs;
 
+    juce::CriticalSection batchLock;
     juce::CriticalSection webStreamLock;
     bool stopped = false; // guarded by webStreamLock
     std::unique_ptr<juce::WebInputStream> request; // guarded by webStreamLock

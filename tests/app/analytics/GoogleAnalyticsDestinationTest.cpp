@@ -107,6 +107,9 @@ TEST_F (AnalyticsDestinationTest, DeliveredBatchesAreNotSentAgain)
         reply (status);
         const auto before = server.getRequestCount();
 
+        // A batch of the previous run that was still in flight at its end would be sent first.
+        eventsFile.deleteFile();
+
         Destination destination (configurationFor (batchUrl()));
         EXPECT_TRUE (destination.logBatchedEvents (batchOf (makeEvent ("startup"))));
 
