@@ -2,6 +2,7 @@
 
 #include "app/AnalyticsEndpoint.h"
 #include "app/AnalyticsHits.h"
+#include "model/DataModel.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -35,6 +36,18 @@ int nextPeriod (int current, bool delivered, const GoogleAnalyticsDestination::C
 }
 } // namespace
 
+GoogleAnalyticsDestination::Configuration GoogleAnalyticsDestination::applicationConfiguration (const juce::String& endpoint,
+                                                                                                const juce::String& trackingId,
+                                                                                                const juce::File& cacheRoot)
+{
+    Configuration configuration;
+    configuration.endpoint = endpoint;
+    configuration.trackingId = trackingId;
+    configuration.applicationVersion = DataModel::getApplicationVersion();
+    configuration.eventsFile = cacheRoot.getChildFile (eventsFileName);
+    return configuration;
+}
+
 GoogleAnalyticsDestination::GoogleAnalyticsDestination (Configuration configurationToUse)
     : juce::ThreadedAnalyticsDestination (threadName)
     , configuration (std::move (configurationToUse))
@@ -42,8 +55,7 @@ GoogleAnalyticsDestination::GoogleAnalyticsDestination (Configuration configurat
     , eventsFile (configuration.eventsFile, configuration.maximumSavedEvents)
     , currentPeriodMs (configuration.initialPeriodMs)
 {
-    if (sending)
-        configuration.eventsFile.getParentDirectory().createDirectory();
+    configuration.eventsFile.getParentDirectory().createDirectory();
 
     startAnalyticsThread (configuration.initialPeriodMs);
 }
@@ -156,12 +168,9 @@ void GoogleAnalyticsDestination::cancelRequest()
 
 void GoogleAnalyticsDestination::stopLoggingEvents()
 {
-    {
-        const juce::ScopedLock lock (webStreamLock);
-        stopped = true;
-    }
-
-    cancelRequest();
+    const juce::ScopedLock lock (webStreamLock);
+    stopped = true;
+    cancelRequest(); // the lock is recursive
 }
 
 void GoogleAnalyticsDestination::saveUnloggedEvents (const std::deque<AnalyticsEvent>& eventsToSave)

@@ -29,7 +29,14 @@ public:
         int shutdownGracePeriodMs = 1000; // the destructor lets a last batch go out first
     };
 
-    // Starts the thread at once; it first queues the events left in the file.
+    // What the application starts the destination with: the endpoint and id from its settings, this
+    // build's version text and the events file in the cache root folder, the other values as above.
+    static Configuration applicationConfiguration (const juce::String& endpoint,
+                                                   const juce::String& trackingId,
+                                                   const juce::File& cacheRoot);
+
+    // Creates the events file's folder when it is missing and starts the thread, which first queues the
+    // events left in the file.
     explicit GoogleAnalyticsDestination (Configuration configuration);
 
     // Waits the grace period, stops the thread (cancelling a request in flight) and saves what is still queued.

@@ -3,6 +3,7 @@
 
 #include "AnalyticsTestHelpers.h"
 #include "app/GoogleAnalyticsDestination.h"
+#include "model/DataModel.h"
 #include "support/TempFolder.h"
 #include "support/juce/RecordingHttpServer.h"
 #include "support/juce/RecordingMessageListener.h"
@@ -324,4 +325,29 @@ TEST_F (AnalyticsDestinationTest, EventsLeftAtShutdownAreSentFirstAtTheNextStart
 
     const auto lastLine = linesOf (juce::String (server.getRequests().back().body));
     EXPECT_EQ (valueOf (splitLine (lastLine[lastLine.size() - 1]), "ea"), "midi disconnected");
+}
+
+TEST_F (AnalyticsDestinationTest, TheApplicationsDestinationCarriesThisBuildsVersionAndKeepsEventsInTheCacheRoot)
+{
+    const auto cacheRoot = juce::File (folder.path().string()).getChildFile ("not yet made");
+    const auto configuration = Destination::applicationConfiguration (batchUrl(), "TEST-ID-000001", cacheRoot);
+
+    {
+        Destination destination (configuration);
+        EXPECT_TRUE (cacheRoot.isDirectory());
+        EXPECT_TRUE (destination.logBatchedEvents (batchOf (makeEvent ("startup"))));
+
+        reply (500);
+        destination.logEvent (makeEvent ("shutdown", {}, "kept"));
+    }
+
+    ASSERT_GE (server.getRequestCount(), 1u);
+    const auto version = DataModel::getApplicationVersion();
+    EXPECT_TRUE (version.isNotEmpty());
+    EXPECT_EQ (valueOf (splitLine (juce::String (server.getRequests().front().body)), "av"), version);
+
+    std::deque<Event> saved;
+    analytics::AnalyticsEventsFile (cacheRoot.getChildFile ("analytics_events.xml"), 1000).restoreInto (saved);
+    ASSERT_EQ (saved.size(), 1u);
+    EXPECT_EQ (saved.front().userID, "kept");
 }
