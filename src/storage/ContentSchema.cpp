@@ -1,5 +1,6 @@
 #include "storage/ContentSchema.h"
 
+#include "storage/DBalSqlite3.h"
 #include "storage/PageCodec.h"
 #include "storage/PageKey.h"
 
@@ -135,6 +136,17 @@ bool runSchema (sqlite3* db)
 juce::String createIndexSql (const ContentIndex& index)
 {
     return juce::String ("CREATE INDEX IF NOT EXISTS ") + index.name + " ON " + index.table + "(" + index.columns + ")";
+}
+
+void maintainContentIndices (DBalSqlite3& layer)
+{
+    const ScopedStorageWriteLock writing (layer.getWriteLock());
+
+    for (const auto& index : contentIndices)
+        layer.execute (createIndexSql (index).toRawUTF8());
+
+    for (const auto* name : obsoleteContentIndices)
+        layer.execute ((juce::String ("DROP INDEX IF EXISTS ") + name).toRawUTF8());
 }
 
 bool createContentDatabase (const juce::File& file)

@@ -7,6 +7,8 @@
 
 namespace appdatabase
 {
+class DBalSqlite3;
+
 struct ContentIndex
 {
     const char* name;
@@ -28,8 +30,20 @@ inline constexpr std::array<ContentIndex, 7> contentIndices { {
 } };
 // clang-format on
 
+// Indices of earlier versions that nothing reads any more, in the order they are dropped.
+// clang-format off
+inline constexpr std::array<const char*, 10> obsoleteContentIndices { {
+    "IDXcreatorId", "IDXEffectId", "IDXProductId", "IDXProductTypeId", "IDXSelectTypeId",
+    "IDXGrUpdArtist", "IDXGrUpdProduct", "IDXGrUpdEffect", "IDXGrUpdPT", "IDXGrUpdST",
+} };
+// clang-format on
+
 // "CREATE INDEX IF NOT EXISTS name ON table(columns)" of one entry.
 juce::String createIndexSql (const ContentIndex& index);
+
+// Creates the indices above where they are missing, then drops the obsolete ones, holding the write
+// lock throughout; each statement's result is ignored, so a second run changes nothing.
+void maintainContentIndices (DBalSqlite3& layer);
 
 // Creates a new content database file encrypted with the page key: every table and column, one
 // databaseInfo row (version 1) and the indices above. Refuses a file that exists (false, untouched);

@@ -9,6 +9,7 @@
 #include "storage/RequestFilters.h"
 #include "storage/SettingsStorage.h"
 #include "storage/ShippedDatabase.h"
+#include "storage/SonoplateStorageXML.h"
 #include "storage/WriteTransaction.h"
 
 #include <functional>
@@ -163,6 +164,18 @@ public:
     // The effect asked for together with effectId for the product: the pairs of one product's two
     // generations of effects; 0 when there is none.
     static int getTwinEffectId (int productId, int effectId);
+
+    // ---- the legacy preset store (SonoplateStorageLegacyImport.cpp), message thread at start-up ----
+
+    // Imports the presets of the legacy preset file in the cache root as user presets, once: the file
+    // is first copied to a backup (a free name next to it; without a backup nothing is imported and the
+    // file stays), repaired, read and removed. Then, whether or not there was a file, the database's
+    // current indices are created and obsolete ones dropped. Entries of products without exactly one
+    // template, and entries whose id is taken, are not imported; the backup keeps them.
+    void transferXMLsonoplatesToDb (const LegacyImportHooks& hooks);
+
+    // "SonoPlate.UserSonoPlates.bak" next to the legacy file, or a free name derived from it.
+    static juce::File legacyBackupFile (const juce::File& legacyFile);
 
     // The previous generation's file name in the cache root, and where a migrated one is moved.
     static juce::File previousDatabaseFile (const juce::File& cacheRoot);

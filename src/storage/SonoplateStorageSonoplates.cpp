@@ -52,7 +52,7 @@ bool SonoplateStorage::storeSonoplate (const juce::String& name,
     preset.sonoplateEffectName = sonoplateEffectName;
     preset.name = name;
     preset.description = description;
-    preset.data = data;
+    preset.data = juce::MemoryBlock (data); // copied by construction: assigning an empty block hands memcpy a null
     preset.version = 1;
     preset.isSynced = false;
     preset.created = appdatabase::currentUtcTimeText();

@@ -69,12 +69,17 @@ TEST_F (PresetStore, AnIdThatExistsIsRefusedAndItsRowKept)
     EXPECT_EQ (column (fx::annaLead, "name"), "Lead Anna");
 }
 
-TEST_F (PresetStore, AnUnknownMidiIdStoresProductMinusOne)
+TEST_F (PresetStore, AnUnknownMidiIdAndEmptyDataAreStored)
 {
     juce::String id;
     ASSERT_TRUE (store (id, "Nowhere", 999));
     EXPECT_EQ (column (id, "productId"), "-1");
     EXPECT_EQ (column (id, "modelId"), "999");
+
+    juce::String empty;
+    ASSERT_TRUE (storage->storeSonoplate ("Empty", empty, {}, 26, 0, "", ""));
+    EXPECT_EQ (column (empty, "length(data)"), "0");
+    EXPECT_TRUE (storage->updateSonoplate (empty, "Still empty", {}, ""));
 }
 
 TEST_F (PresetStore, HostileTextsAreStoredAndReadBackExactly)

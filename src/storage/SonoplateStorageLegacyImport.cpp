@@ -1,0 +1,152 @@
+// The import of the legacy preset file into the database at start-up, and the index maintenance that
+// follows it at every start.
+#include "storage/SonoplateStorage.h"
+
+#include "products/ProductDefinitions.h"
+#include "storage/ContentSchema.h"
+
+#include <cstring>
+#include <map>
+
+namespace
+{
+void logImport (const juce::String& text)
+{
+    juce::Logger::writeToLog ("Legacy presets: " + text);
+}
+
+// Writes a copy of the file to backup and reads it back: true only when it holds the same bytes.
+bool writeBackup (const juce::File& original, const juce::File& backup)
+{
+    juce::MemoryBlock content;
+
+    if (! original.loadFileAsData (content))
+        return false;
+
+    {
+        juce::FileOutputStream out (backup);
+
+        if (out.failedToOpen() || ! out.write (content.getData(), content.getSize()))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    juce::MemoryBlock written;
+
+    return backup.loadFileAsData (written) && written.getSize() == content.getSize()
+           && (content.isEmpty() || std::memcmp (written.getData(), content.getData(), content.getSize()) == 0);
+}
+
+// The record of the entry's product, when the import can place its presets: exactly one template and
+// a content effect id to store. Otherwise null, and the reason is logged.
+const productDefinitions::ProductDefinition* importableProduct (const UserSonoplate& entry)
+{
+    const productDefinitions::ProductTable table (ProductDefinitions::productsDefinitions());
+    const auto* definition = table.findFirst (entry.modelId);
+    const auto which = "entry \"" + entry.id + "\" of MIDI id " + juce::String (entry.modelId);
+
+    if (definition == nullptr)
+        logImport (which + " not imported: no such product");
+    else if (definition->effectTemplates.size() != 1)
+        logImport (which + " not imported: the product has " + juce::String ((int) definition->effectTemplates.size()) + " templates");
+    else if (definition->cmsEffectIds.empty())
+        logImport (which + " not imported: the product names no content effect");
+    else
+        return definition;
+
+    return nullptr;
+}
+} // namespace
+
+juce::File SonoplateStorage::legacyBackupFile (const juce::File& legacyFile)
+{
+    const auto backup = legacyFile.getSiblingFile (legacyFile.getFileName() + ".bak");
+    return backup.exists() ? backup.getNonexistentSibling() : backup;
+}
+
+void SonoplateStorage::transferXMLsonoplatesToDb (const LegacyImportHooks& hooks)
+{
+    const auto legacy = SonoplateStorageXML::fileIn (cacheRoot);
+
+    if (cacheRoot != juce::File() && cacheRoot.isDirectory() && legacy.existsAsFile())
+    {
+        // Entries the import cannot place (boards, taken ids) would be gone with the file: keep a copy.
+        const auto backup = legacyBackupFile (legacy);
+
+        if (! writeBackup (legacy, backup))
+        {
+            logImport ("no backup could be written to " + backup.getFullPathName() + "; the file stays for the next start");
+        }
+        else
+        {
+            bool imported = false;
+
+            {
+                SonoplateStorageXML file (legacy);
+                auto& properties = file.getUserSettings();
+
+                if (properties.getIntValue (SonoplateStorageXML::settingsKeyVersion) == 0)
+                    properties.setValue (SonoplateStorageXML::settingsKeyVersion, "1");
+
+                file.verifyUserSonoplates (hooks.expectedValueCount);
+
+                std::map<juce::String, BE_Artist::Ptr> artists;
+                database->getArtistMapSimple (artists);
+
+                // One transaction: a user's save waits for it, and a failed commit leaves the file.
+                WriteTransaction transaction (*database);
+
+                if (transaction.isOpen())
+                {
+                    for (auto& entry : file.getUserSonoplates())
+                    {
+                        const auto* definition = importableProduct (entry);
+
+                        if (definition == nullptr)
+                            continue;
+
+                        const juce::String templateName (definition->effectTemplates.front());
+                        const auto creatorId = userAccount->getCreatorId();
+
+                        if (hooks.validate != nullptr)
+                        {
+                            BE_Sonoplate::Ptr preset = new BE_Sonoplate();
+                            preset->id = entry.id;
+                            preset->name = entry.name;
+                            preset->artistId = creatorId;
+                            preset->productId = definition->cmsProductId;
+                            preset->effectId = 0;
+                            preset->sonoplateEffectName = templateName;
+                            preset->modelId = entry.modelId;
+                            preset->data = juce::MemoryBlock (entry.data); // not assigned: an empty block would hand memcpy a null
+                            preset->isUser = true;
+                            preset->readPermission = true;
+
+                            if (const auto artist = artists.find (creatorId); artist != artists.end())
+                                preset->artist = artist->second;
+
+                            hooks.validate (preset);
+                        }
+
+                        if (! storeSonoplate (entry.name, entry.id, entry.data, entry.modelId, definition->cmsEffectIds.front(), templateName, entry.description))
+                            logImport ("entry \"" + entry.id + "\" not stored (its id is taken, or the database refused it)");
+                    }
+
+                    imported = transaction.commit();
+                }
+
+                if (! imported)
+                    logImport ("the presets could not be written to the database; the file stays for the next start");
+            } // closed here: pending changes are written
+
+            if (imported)
+                legacy.deleteFile();
+        }
+    }
+
+    appdatabase::maintainContentIndices (*database);
+}
