@@ -2,6 +2,8 @@
 
 #include "model/SonoplateBlob.h"
 
+#include "framework/datamodel/BigEndianWord.h"
+
 #include "products/ApplicationSpecificProductDefinitions.h"
 #include "products/ProductDefinitions.h"
 #include "templates/vzq/VZQ.h"
@@ -340,4 +342,24 @@ bool Products::setSonoplateFromBuffer (const juce::MemoryBlock& blob)
 {
     auto* slot = getSelectedSlot();
     return slot != nullptr && sonoplateBlob::load (*slot, blob);
+}
+
+int Products::getExpectedValueCount (int midiId)
+{
+    for (auto* product : products)
+    {
+        if (product->midiId != midiId)
+            continue;
+
+        auto* slot = product->slots.getFirst();
+
+        if (slot == nullptr)
+            return -1;
+
+        const auto values = (sonoplateBlob::getSizeFor (*slot) - sonoplateBlob::headerSize)
+                            / static_cast<juce::int64> (framework::datamodel::bytesPerWord);
+        return static_cast<int> (juce::jmin<juce::int64> (values, std::numeric_limits<int>::max()));
+    }
+
+    return -1;
 }

@@ -82,6 +82,11 @@ public:
     // slot's. Callers refresh what depends on the values.
     bool setSonoplateFromBuffer (const juce::MemoryBlock& blob);
 
+    // The 32-bit values of a preset of the product with the MIDI id without its header (the legacy
+    // import's expected value count): every preset parameter of its first slot's active template and
+    // every value of that slot's modifiers; -1 when the list has no such product or it has no slot.
+    int getExpectedValueCount (int midiId);
+
     juce::OwnedArray<Product> products;
     int connectedMidiId = -1; // readers compare the low 16 bits: -1 and 0xFFFF both mean none
     int currentProductIndex = -1;

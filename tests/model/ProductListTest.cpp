@@ -183,6 +183,37 @@ TEST (ProductList, SlotWithoutTemplateHasNoEffectsButItsModifiers)
     EXPECT_EQ (slot.getModifierIDs(), (juce::Array<juce::String> { "PM1", "PM2" }));
 }
 
+TEST (ProductList, ExpectedValueCountIsTheFirstSlotsParametersAndModifierValues)
+{
+    Products shipped;
+
+    // Counted through the definitions, not the slot's value lists the count reads.
+    for (auto* p : shipped.products)
+    {
+        auto& slot = *p->slots.getFirst();
+        const auto* instance = slot.getActiveSonoplateEffect();
+        int expected = ProductDefinitions::getTotalNumberOfParametersForModifiers (p->midiId, instance != nullptr ? instance->name.toStdString() : std::string());
+
+        for (int e = 0; e < slot.getNumberOfEffects(); ++e)
+            expected += slot.getNumberOfParametersForEffect (e);
+
+        EXPECT_EQ (shipped.getExpectedValueCount (p->midiId), expected) << p->midiId;
+    }
+
+    EXPECT_GT (shipped.getExpectedValueCount (26), 0);
+    EXPECT_EQ (shipped.getExpectedValueCount (54), -1) << "another application's product";
+    EXPECT_EQ (shipped.getExpectedValueCount (-1), -1);
+
+    // No template: the modifier values alone. No slot: no count.
+    auto withoutTemplate = product (110, {});
+    withoutTemplate.modifierGroups = { { productDefinitions::ModifierGroupType::mapping, { modifierSpec ("PM1"), modifierSpec ("PM2") } } };
+    const std::vector<ProductDefinition> table { withoutTemplate, product (111, { names::TavrilChorus }, 0) };
+    SelectedList fixture (table);
+    EXPECT_EQ (fixture.list.getExpectedValueCount (110), fixture.slot().modifiers[0].parameters.size() + fixture.slot().modifiers[1].parameters.size());
+    EXPECT_GT (fixture.list.getExpectedValueCount (110), 0);
+    EXPECT_EQ (fixture.list.getExpectedValueCount (111), -1);
+}
+
 TEST (ProductList, ProductCopiesItsDefinitionAndApplicationRecord)
 {
     auto definition = product (120, { names::TavrilChorus });
