@@ -44,22 +44,6 @@ const juce::String SettingsStorage::settingsKeyShowWhatsNewInThisVersionPopup { 
 
 namespace
 {
-juce::PropertiesFile::Options storageParameters (int millisecondsBeforeSaving)
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = CacheStorage::folderName;
-    options.filenameSuffix = SettingsStorage::filenameSuffix;
-    options.folderName = CacheStorage::folderName;
-    options.osxLibrarySubFolder = CacheStorage::appleLibrarySubFolder;
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = millisecondsBeforeSaving;
-    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-    options.processLock = nullptr;
-    return options;
-}
-
 juce::String defaultSettingsPageSettings()
 {
     auto* object = new juce::DynamicObject();
@@ -84,13 +68,31 @@ juce::String SettingsStorage::defaultLatestVersionUrl()
     return SONOPLATE_LATEST_VERSION_URL;
 }
 
+juce::PropertiesFile::Options SettingsStorage::propertiesFileOptions (const juce::String& applicationName,
+                                                                      const juce::String& suffix,
+                                                                      int millisecondsBeforeSaving)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = applicationName;
+    options.filenameSuffix = suffix;
+    options.folderName = CacheStorage::folderName;
+    options.osxLibrarySubFolder = CacheStorage::appleLibrarySubFolder;
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = millisecondsBeforeSaving;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    options.processLock = nullptr;
+    return options;
+}
+
 SettingsStorage::SettingsStorage (const juce::File& cacheRoot, int millisecondsBeforeSaving)
 {
     fillDefaults();
 
     // JUCE's own place for the file on Linux is elsewhere: name it in the cache root.
     const auto file = cacheRoot.getChildFile (CacheStorage::folderName + "." + filenameSuffix);
-    userSettings = std::make_unique<juce::PropertiesFile> (file, storageParameters (millisecondsBeforeSaving));
+    userSettings = std::make_unique<juce::PropertiesFile> (file, propertiesFileOptions (CacheStorage::folderName, filenameSuffix, millisecondsBeforeSaving));
     userSettings->setFallbackPropertySet (&defaults);
     removeStoredPassword();
 }

@@ -48,6 +48,12 @@ public:
     static juce::String defaultWebserver();
     static juce::String defaultLatestVersionUrl();
 
+    // The options of the application's properties files in the cache root (the settings, the legacy
+    // presets): per user, keys case-sensitive, compressed binary, no inter-process lock.
+    static juce::PropertiesFile::Options propertiesFileOptions (const juce::String& applicationName,
+                                                                const juce::String& suffix,
+                                                                int millisecondsBeforeSaving);
+
     // Opens (reads) cacheRoot / "SonoPlate.Properties" and installs the defaults as its fallback.
     explicit SettingsStorage (const juce::File& cacheRoot, int millisecondsBeforeSaving = 3000);
     ~SettingsStorage(); // saves an unsaved change

@@ -1,8 +1,8 @@
 #include "storage/SonoplateStorageXML.h"
 
 #include "entities/Base64MemBlock.h"
-#include "storage/CacheStorage.h"
 #include "storage/SonoplateNameField.h"
+#include "storage/SettingsStorage.h"
 #include "storage/SonoplateStorage.h"
 
 #include <climits>
@@ -22,22 +22,7 @@ constexpr char headerlessVersionMark = 'x'; // "xxxx" where a blob keeps the fir
 constexpr int versionWordSize = 4;
 constexpr const char* nameAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr int unnamedSuffixLength = 4;
-
-juce::PropertiesFile::Options legacyOptions()
-{
-    juce::PropertiesFile::Options options;
-    options.applicationName = SonoplateStorageXML::filename;
-    options.filenameSuffix = SonoplateStorageXML::filenameSuffix;
-    options.folderName = CacheStorage::folderName;
-    options.osxLibrarySubFolder = CacheStorage::appleLibrarySubFolder;
-    options.commonToAllUsers = false;
-    options.ignoreCaseOfKeyNames = false;
-    options.doNotSave = false;
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-    options.processLock = nullptr;
-    return options;
-}
+constexpr int millisecondsBeforeSaving = 3000;
 
 // The hexadecimal digits of text as a number, other characters ignored; -1 beyond the int range.
 int hexadecimalValue (const juce::String& text)
@@ -127,7 +112,7 @@ juce::File SonoplateStorageXML::fileIn (const juce::File& cacheRoot)
 }
 
 SonoplateStorageXML::SonoplateStorageXML (const juce::File& file)
-    : properties (std::make_unique<juce::PropertiesFile> (file, legacyOptions()))
+    : properties (std::make_unique<juce::PropertiesFile> (file, SettingsStorage::propertiesFileOptions (filename, filenameSuffix, millisecondsBeforeSaving)))
 {
     properties->setFallbackPropertySet (&fallback);
 }
