@@ -3,13 +3,12 @@
 // report over 10,000 rows, three in four of them failing.
 #include "validation/SonoplateValidator.h"
 
-#include "contentfixture/ContentFixture.h"
 #include "support/TempFolder.h"
+#include "validation/FixtureEntities.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <map>
 #include <memory>
 
 namespace
@@ -46,57 +45,19 @@ private:
     std::unique_ptr<juce::SharedResourcePointer<DataModel>> model;
 };
 
-BE_Sonoplate::Ptr copyOf (const BE_Sonoplate& source)
-{
-    BE_Sonoplate::Ptr preset (new BE_Sonoplate());
-    preset->id = source.id;
-    preset->name = source.name;
-    preset->artistId = source.artistId;
-    preset->productId = source.productId;
-    preset->effectId = source.effectId;
-    preset->sonoplateEffectName = source.sonoplateEffectName;
-    preset->modelId = source.modelId;
-    preset->data = source.data;
-    preset->artist = source.artist;
-    preset->product = source.product;
-    return preset;
-}
-
-juce::Array<BE_Sonoplate::Ptr> makePresets()
-{
-    const auto content = contentfixture::buildScaledContent (presetCount);
-    std::map<juce::String, BE_Artist::Ptr> artists;
-
-    for (const auto& record : content.artists)
-        artists[record.id] = new BE_Artist (record.id, record.name, record.description, record.bands, record.bands.size(), {}, record.canBeEdited ? 1 : 0);
-
-    juce::Array<BE_Sonoplate::Ptr> presets;
-
-    for (const auto& record : content.presets)
-    {
-        BE_Sonoplate::Ptr preset (new BE_Sonoplate());
-        preset->id = record.id;
-        preset->name = record.name;
-        preset->artistId = record.artistId;
-        preset->productId = record.productId;
-        preset->effectId = record.effectId;
-        preset->sonoplateEffectName = record.sonoplateEffectName;
-        preset->modelId = record.midiId;
-        preset->data = record.blob;
-        preset->artist = artists[record.artistId];
-        BE_Product::Ptr product (new BE_Product());
-        product->cmsId = record.productId;
-        preset->product = product;
-        presets.add (preset);
-    }
-
-    return presets;
-}
-
 struct Fixture
 {
     BenchModel model;
-    juce::Array<BE_Sonoplate::Ptr> presets = makePresets();
+    const contentfixture::Content content = contentfixture::buildScaledContent (presetCount);
+    const juce::Array<BE_Sonoplate::Ptr> presets = [this]
+    {
+        juce::Array<BE_Sonoplate::Ptr> made;
+
+        for (const auto& record : content.presets)
+            made.add (validatortests::presetFrom (record, content));
+
+        return made;
+    }();
 };
 
 Fixture& fixture()
@@ -130,13 +91,13 @@ BENCHMARK (BM_ValidateScaledFixture)->Unit (benchmark::kMillisecond);
 
 void BM_PrintReportOf10000Rows (benchmark::State& state)
 {
-    auto& presets = fixture().presets;
+    const auto& content = fixture().content;
     SonoplateValidator validator;
 
     // A quarter each: passing, wrong length, unknown effect id, no artist.
-    for (int i = 0; i < presets.size(); ++i)
+    for (size_t i = 0; i < content.presets.size(); ++i)
     {
-        auto preset = copyOf (*presets[i]);
+        auto preset = validatortests::presetFrom (content.presets[i], content);
 
         switch (i % 4)
         {

@@ -1,13 +1,13 @@
 // Fixtures of the validator tests: a validator on a model of the test's own (HOME in a temporary folder),
-// the content fixture's presets as entities, the word layout of a preset's blob for changing one value,
-// and a recording analytics destination.
+// the content fixture's presets, the word layout of a preset's blob for changing one value, and a
+// recording analytics destination.
 #pragma once
 
 #include "validation/SonoplateValidator.h"
 
-#include "contentfixture/ContentFixture.h"
 #include "framework/datamodel/BigEndianWord.h"
 #include "model/DataModelTestSupport.h"
+#include "validation/FixtureEntities.h"
 
 #include <juce_analytics/juce_analytics.h>
 
@@ -23,36 +23,6 @@ inline const contentfixture::Content& publicContent()
 {
     static const auto content = contentfixture::buildPublicContent();
     return content;
-}
-
-inline BE_Artist::Ptr artistFrom (const contentfixture::ArtistRecord& record)
-{
-    return new BE_Artist (record.id, record.name, record.description, record.bands, record.bands.size(), {}, record.canBeEdited ? 1 : 0);
-}
-
-// The preset entity as the content import makes it from a record, with its artist and product entities.
-inline BE_Sonoplate::Ptr presetFrom (const contentfixture::PresetRecord& record, const contentfixture::Content& content)
-{
-    BE_Sonoplate::Ptr preset (new BE_Sonoplate());
-    preset->id = record.id;
-    preset->name = record.name;
-    preset->description = record.description;
-    preset->artistId = record.artistId;
-    preset->productId = record.productId;
-    preset->effectId = record.effectId;
-    preset->sonoplateEffectName = record.sonoplateEffectName;
-    preset->modelId = record.midiId;
-    preset->segment = record.segment;
-    preset->data = record.blob;
-
-    for (const auto& artist : content.artists)
-        if (artist.id == record.artistId)
-            preset->artist = artistFrom (artist);
-
-    BE_Product::Ptr product (new BE_Product());
-    product->cmsId = record.productId;
-    preset->product = product;
-    return preset;
 }
 
 // Where the values of a stored preset lie in its blob, from the template and the product's modifiers that
