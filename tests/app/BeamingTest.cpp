@@ -3,8 +3,7 @@
 
 #include "app/Beaming.h"
 #include "app/SonoPlateByteStream.h"
-
-#include <juce_analytics/juce_analytics.h>
+#include "support/juce/RecordingAnalytics.h"
 
 #include <gtest/gtest.h>
 
@@ -14,14 +13,6 @@ namespace
 {
 using beamingtest::Bytes;
 using Outcome = Beaming::Outcome;
-
-class RecordingDestination : public juce::AnalyticsDestination
-{
-public:
-    void logEvent (const AnalyticsEvent& event) override { events.push_back (event); }
-
-    std::vector<AnalyticsEvent> events;
-};
 
 class RecordingLogger : public juce::Logger
 {
@@ -52,9 +43,6 @@ class BeamingTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        auto owned = std::make_unique<RecordingDestination>();
-        destination = owned.get();
-        juce::Analytics::getInstance()->addDestination (owned.release());
         juce::Logger::setCurrentLogger (&logger);
 
         dimensions.set ("cd1", "Dorvane Delay");
@@ -64,7 +52,6 @@ protected:
     void TearDown() override
     {
         juce::Logger::setCurrentLogger (nullptr);
-        juce::Analytics::getInstance()->getDestinations().removeObject (destination, true);
     }
 
     static BeamingPreset makePreset (size_t dataSize, bool isUser)
@@ -81,7 +68,7 @@ protected:
         return preset;
     }
 
-    RecordingDestination* destination = nullptr;
+    testsupport::ScopedAnalyticsRecording analytics;
     RecordingLogger logger;
     juce::StringPairArray dimensions;
 };
@@ -122,7 +109,7 @@ TEST_F (BeamingTest, OutcomesSignalsAndEvents)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        destination->events.clear();
+        analytics.events().clear();
         logger.lines.clear();
 
         // Every player already holds a signal, played to its end unless it is still busy.
@@ -172,12 +159,12 @@ TEST_F (BeamingTest, OutcomesSignalsAndEvents)
 
         if (c.event == nullptr)
         {
-            EXPECT_TRUE (destination->events.empty());
+            EXPECT_TRUE (analytics.events().empty());
             continue;
         }
 
-        ASSERT_EQ (destination->events.size(), 1u);
-        const auto& event = destination->events.front();
+        ASSERT_EQ (analytics.events().size(), 1u);
+        const auto& event = analytics.events().front();
         EXPECT_EQ (event.name, c.event);
         EXPECT_EQ (event.eventType, 0);
         EXPECT_EQ (event.parameters.size(), 3);

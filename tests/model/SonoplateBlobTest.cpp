@@ -4,8 +4,7 @@
 #include "ModelTestSupport.h"
 
 #include "model/SonoplateBlob.h"
-
-#include <juce_analytics/juce_analytics.h>
+#include "support/juce/RecordingAnalytics.h"
 
 #include <climits>
 
@@ -258,14 +257,6 @@ TEST_F (SmallSlot, ShortBlobsAreRefusedAndLongOnesReadUpToTheirSize)
 //==============================================================================
 namespace
 {
-class RecordingDestination : public juce::AnalyticsDestination
-{
-public:
-    void logEvent (const AnalyticsEvent& event) override { events.push_back (event); }
-
-    std::vector<AnalyticsEvent> events;
-};
-
 // The shared model connected to product 16 (Dorvane Triple Delay), recording analytics events.
 class ActiveSlotBlob : public DataModelFixture
 {
@@ -273,22 +264,13 @@ protected:
     void SetUp() override
     {
         DataModelFixture::SetUp();
-        auto owned = std::make_unique<RecordingDestination>();
-        destination = owned.get();
-        juce::Analytics::getInstance()->addDestination (owned.release());
         model().setConnected (true, 16);
-    }
-
-    void TearDown() override
-    {
-        juce::Analytics::getInstance()->getDestinations().removeObject (destination, true);
-        DataModelFixture::TearDown();
     }
 
     ActiveSlot& activeSlot() { return model().connectedProduct.activeSlot; }
     SonoplateEffectSlot& slot() { return *model().products.getSelectedSlot(); }
 
-    RecordingDestination* destination = nullptr;
+    testsupport::ScopedAnalyticsRecording analytics;
 };
 } // namespace
 
@@ -353,14 +335,14 @@ TEST_F (ActiveSlotBlob, ShowingTheEditorSetsBothFlagsAndLogsOnce)
     activeSlot().setStateValueShowEditor (true);
     EXPECT_TRUE (slot().showEditor);
     EXPECT_TRUE (viewModel->editorIsShown);
-    ASSERT_EQ (destination->events.size(), 1u);
-    EXPECT_EQ (destination->events[0].name, "editor became visible by selecting a template");
-    EXPECT_TRUE (destination->events[0].parameters.containsKey ("cd1"));
+    ASSERT_EQ (analytics.events().size(), 1u);
+    EXPECT_EQ (analytics.events()[0].name, "editor became visible by selecting a template");
+    EXPECT_TRUE (analytics.events()[0].parameters.containsKey ("cd1"));
 
     activeSlot().setStateValueShowEditor (false);
     EXPECT_FALSE (slot().showEditor);
     EXPECT_FALSE (viewModel->editorIsShown);
-    EXPECT_EQ (destination->events.size(), 1u);
+    EXPECT_EQ (analytics.events().size(), 1u);
 
     // Nothing while no slot is selected.
     auto& selected = slot();
@@ -368,5 +350,5 @@ TEST_F (ActiveSlotBlob, ShowingTheEditorSetsBothFlagsAndLogsOnce)
     activeSlot().setStateValueShowEditor (true);
     EXPECT_FALSE (selected.showEditor);
     EXPECT_FALSE (viewModel->editorIsShown);
-    EXPECT_EQ (destination->events.size(), 1u);
+    EXPECT_EQ (analytics.events().size(), 1u);
 }

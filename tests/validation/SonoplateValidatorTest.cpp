@@ -101,7 +101,7 @@ TEST_F (SonoplateValidatorTest, EveryFixturePresetPassesWithTheFieldsOfItsRow)
     }
 
     EXPECT_GT (withVisibilityChecks, 0) << "no fixture preset ran the visibility checks";
-    EXPECT_TRUE (analytics->events.empty());
+    EXPECT_TRUE (analytics->events().empty());
 }
 
 TEST_F (SonoplateValidatorTest, ProductNamesComeFromTheModel)
@@ -402,6 +402,40 @@ TEST_F (VisibilityTest, TheSwitchMustBeBooleanAndHidden)
     expectSwitchRow (shownSwitchValidator.testResults.getLast(), slot, T::controllingParameterVisible, {});
 }
 
+TEST_F (VisibilityTest, WithoutVisibilityBitsOnlyTheSwitchsValueDecides)
+{
+    // Missing bits fail nothing: the switch counts as hidden and the driven parameter as shown. Once
+    // without any bits for the template, once with bit lists too short for either parameter.
+    auto slot = switchedSlot();
+    const BlobLayout layout (*slot.preset);
+
+    for (const auto withoutLists : { true, false })
+    {
+        SCOPED_TRACE (withoutLists ? "no lists" : "empty lists");
+        auto records = ProductDefinitions::productsDefinitions();
+
+        for (auto& record : records)
+            if (record.midiId == layout.midiId)
+                for (auto& entry : record.parameterVisibility)
+                    if (entry.templateName == layout.templateName)
+                        for (auto& subEffect : entry.subEffects)
+                            subEffect.visible.clear();
+
+        for (auto& record : records)
+            if (withoutLists && record.midiId == layout.midiId)
+                record.parameterVisibility.clear();
+
+        SonoplateValidator withoutBits ({ productDefinitions::ProductTable (records), &SonoplateEffectTemplates::getSonoplateEffectTemplate });
+
+        BlobLayout::write (*slot.preset, slot.switchOffset, 1);
+        EXPECT_TRUE (withoutBits.validateSonoplate (slot.preset, false)) << withoutBits.testResults.getLast().testName;
+
+        BlobLayout::write (*slot.preset, slot.switchOffset, 0);
+        EXPECT_FALSE (withoutBits.validateSonoplate (slot.preset, false));
+        expectSwitchRow (withoutBits.testResults.getLast(), slot, T::controlledEffectHidden, "0");
+    }
+}
+
 TEST_F (VisibilityTest, ADrivenParameterMustBeShownWhileTheArtistCanEdit)
 {
     int hidden = -1;
@@ -507,6 +541,20 @@ TEST_F (SonoplateValidatorTest, RowsAccumulateUntilEmptied)
     }
 }
 
+TEST_F (SonoplateValidatorTest, HoldersOfTheSharedValidatorUseOneInstance)
+{
+    // The content refresh validates, the developer tools print: the rows of one reach the other's report.
+    juce::SharedResourcePointer<SonoplateValidator> refresh;
+    juce::SharedResourcePointer<SonoplateValidator> developerTools;
+    ASSERT_EQ (&refresh.get(), &developerTools.get());
+
+    EXPECT_TRUE (refresh->validateSonoplate (fixturePreset (hasEffects), false));
+    developerTools->printCurrentResults ("Validate entire database.");
+
+    EXPECT_TRUE (refresh->consoleText.contains ("\nTotal number of sonoplates tested:     1\n"));
+    EXPECT_TRUE (refresh->testResults.isEmpty());
+}
+
 TEST_F (SonoplateValidatorTest, PrintEachWritesTheRowsText)
 {
     auto preset = fixturePreset (hasEffects);
@@ -529,8 +577,8 @@ TEST_F (SonoplateValidatorTest, AFailedContentPresetSendsOneEventWithItsIds)
 
     EXPECT_FALSE (validator->validateSonoplateWithGoogleAnalyticsEvent (preset, false));
 
-    ASSERT_EQ (analytics->events.size(), 1u);
-    const auto& event = analytics->events.front();
+    ASSERT_EQ (analytics->events().size(), 1u);
+    const auto& event = analytics->events().front();
     EXPECT_EQ (event.name, "invalid sonoplate");
     EXPECT_EQ (event.parameters["sonoplate_cmsId"], preset->id);
     EXPECT_EQ (event.parameters["sonoplate_name"], preset->name);
@@ -549,9 +597,9 @@ TEST_F (SonoplateValidatorTest, AUserPresetsNameStaysOnTheMachine)
 
     EXPECT_FALSE (validator->validateSonoplateWithGoogleAnalyticsEvent (preset, false));
 
-    ASSERT_EQ (analytics->events.size(), 1u);
-    EXPECT_EQ (analytics->events.front().parameters["sonoplate_name"], "User: ");
-    EXPECT_FALSE (analytics->events.front().parameters.getAllValues().joinIntoString ("|").contains ("secret"));
+    ASSERT_EQ (analytics->events().size(), 1u);
+    EXPECT_EQ (analytics->events().front().parameters["sonoplate_name"], "User: ");
+    EXPECT_FALSE (analytics->events().front().parameters.getAllValues().joinIntoString ("|").contains ("secret"));
 }
 
 TEST_F (SonoplateValidatorTest, PassingOrPlainValidationsSendNothing)
@@ -563,7 +611,7 @@ TEST_F (SonoplateValidatorTest, PassingOrPlainValidationsSendNothing)
     failing->effectId = 987654;
     EXPECT_FALSE (validator->validateSonoplate (failing, false));
 
-    EXPECT_TRUE (analytics->events.empty());
+    EXPECT_TRUE (analytics->events().empty());
 }
 
 //==============================================================================

@@ -7,9 +7,8 @@
 
 #include "framework/datamodel/BigEndianWord.h"
 #include "model/DataModelTestSupport.h"
+#include "support/juce/RecordingAnalytics.h"
 #include "validation/FixtureEntities.h"
-
-#include <juce_analytics/juce_analytics.h>
 
 #include <gtest/gtest.h>
 
@@ -104,14 +103,6 @@ private:
     std::vector<productDefinitions::ModifierSpecification> modifiers;
 };
 
-class RecordingDestination : public juce::AnalyticsDestination
-{
-public:
-    void logEvent (const AnalyticsEvent& event) override { events.push_back (event); }
-
-    std::vector<AnalyticsEvent> events;
-};
-
 // A validator on a model of the test's own, and a recording analytics destination for its life.
 class ValidatorFixture : public modeltests::DataModelFixture
 {
@@ -121,15 +112,12 @@ protected:
         DataModelFixture::SetUp();
         model();
         validator = std::make_unique<SonoplateValidator>();
-
-        auto owned = std::make_unique<RecordingDestination>();
-        analytics = owned.get();
-        juce::Analytics::getInstance()->addDestination (owned.release());
+        analytics.emplace();
     }
 
     void TearDown() override
     {
-        juce::Analytics::getInstance()->getDestinations().removeObject (analytics, true);
+        analytics.reset();
         validator.reset();
         DataModelFixture::TearDown();
     }
@@ -149,6 +137,6 @@ protected:
     const SPValTestInfo& lastRow() const { return validator->testResults.getReference (validator->testResults.size() - 1); }
 
     std::unique_ptr<SonoplateValidator> validator;
-    RecordingDestination* analytics = nullptr;
+    std::optional<testsupport::ScopedAnalyticsRecording> analytics;
 };
 } // namespace validatortests
