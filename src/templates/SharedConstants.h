@@ -1,6 +1,7 @@
 // Named texts shared by the whole program: the selection id, the content-service progress ids, the
-// template and product names, the type and control names of the product definitions, the state titles
-// of the device's status switches and the texts of the library's empty detail pane.
+// preset converters' edit steps, the template and product names, the type and control names of the
+// product definitions, the state titles of the device's status switches and the texts of the library's
+// empty detail pane.
 // All are constant data (character arrays or records of character pointers), so they can be read during
 // any translation unit's static initialisation; texts that the UI keeps as juce::String convert
 // implicitly where one is assigned or compared.
@@ -19,6 +20,51 @@ inline constexpr char activatedBetaContentDownload[]      = "activatedBetaConten
 inline constexpr char cleanDBAndDownloadPublicContent[]   = "cleanDBAndDownloadPublicContent";
 // clang-format on
 } // namespace ProgressIDs
+
+// The edit steps of the preset converters. Compared by text, case-sensitive.
+namespace ConverterOperations
+{
+// clang-format off
+inline constexpr char RemoveEffect[]                                        = "Remove effect";
+inline constexpr char RemoveModifier[]                                      = "Remove modifier";
+inline constexpr char SwapModifierIndexes[]                                 = "Swap modifier indexes";
+inline constexpr char InsertInactiveModifier[]                              = "Insert inactive modifier";
+inline constexpr char AddCadrelModifiers[]                                  = "Add Cadrel modifiers";
+inline constexpr char AddOstrelModifiers[]                                  = "Add Ostrel modifiers";
+inline constexpr char AddEnableParameterToOctaverEffect[]                   = "Add Enable-parameter to Octaver Effect";
+inline constexpr char AddFXLevelModifier[]                                  = "Add FX Level modifier";
+inline constexpr char ReplaceEffectParametersWithModifierMidSettings[]      = "Replace effect parameters with modifier Mid Settings";
+inline constexpr char ReplaceRouterWithAdvancedRouter[]                     = "Replace router with advanced router";
+inline constexpr char ReplaceDelayWithNewDelay[]                            = "Replace delay with new delay";
+inline constexpr char ReplaceChorusWithModulation[]                         = "Replace chorus with modulation";
+inline constexpr char ReplaceReverbWithNewReverb[]                          = "Replace reverb with new reverb";
+inline constexpr char AddInactiveTapeDelay[]                                = "Add inactive tape delay";
+inline constexpr char AddInactiveAdvancedOctaverUp[]                        = "Add inactive advanced octaver up";
+inline constexpr char AddInactiveOctaverUp[]                                = "Add inactive octaver up";
+inline constexpr char AddLooper[]                                           = "Add looper";
+inline constexpr char ModifyModifierToNewAdvancedRouter[]                   = "Modify modifier to new advanced router";
+inline constexpr char ModifyModifierToNewDelay[]                            = "Modify modifier to new delay";
+inline constexpr char ModifyModifierToNewReverb[]                           = "Modify modifier to new reverb";
+inline constexpr char ChangeParameterWetLevelSub2OnOctaverEffectToMinus100[] = "Change parameter wet level sub 2 on octaver effect to minus 100";
+inline constexpr char ChangeModifierFXId[]                                  = "Change modifier fx id";
+inline constexpr char AdaptParameterToNewMinMaxRange[]                      = "Adapt parameter to new min max range";
+inline constexpr char ForceParameterWithinRange[]                           = "Force parameter within range";
+inline constexpr char UseAlternativeConverter[]                             = "Use Alternative Converter";
+inline constexpr char RemoveMappingsToHiddenParameters[]                    = "Remove Mappings To Hidden Parameters";
+// clang-format on
+
+// All 26, in the order above.
+inline constexpr const char* all[] = { RemoveEffect, RemoveModifier, SwapModifierIndexes, InsertInactiveModifier,
+                                       AddCadrelModifiers, AddOstrelModifiers, AddEnableParameterToOctaverEffect,
+                                       AddFXLevelModifier, ReplaceEffectParametersWithModifierMidSettings,
+                                       ReplaceRouterWithAdvancedRouter, ReplaceDelayWithNewDelay,
+                                       ReplaceChorusWithModulation, ReplaceReverbWithNewReverb, AddInactiveTapeDelay,
+                                       AddInactiveAdvancedOctaverUp, AddInactiveOctaverUp, AddLooper,
+                                       ModifyModifierToNewAdvancedRouter, ModifyModifierToNewDelay,
+                                       ModifyModifierToNewReverb, ChangeParameterWetLevelSub2OnOctaverEffectToMinus100,
+                                       ChangeModifierFXId, AdaptParameterToNewMinMaxRange, ForceParameterWithinRange,
+                                       UseAlternativeConverter, RemoveMappingsToHiddenParameters };
+} // namespace ConverterOperations
 
 namespace productDefinitions
 {
