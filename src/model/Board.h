@@ -4,8 +4,16 @@
 
 #include <juce_core/juce_core.h>
 
+class BE_Sonoplate;
+
 struct BoardSonoplateInfo
 {
+    BoardSonoplateInfo() = default;
+
+    // Filled from a stored preset: its id, name and artist's name, and the display names and colours
+    // of its effect template (empty and -1 when the template is unknown).
+    explicit BoardSonoplateInfo (const BE_Sonoplate& preset);
+
     juce::String sonoplateId;
     juce::String sonoplateName;
     juce::String artistName;

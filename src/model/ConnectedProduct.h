@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/ActiveSlot.h"
+#include "model/Modifier.h"
 
 #include "framework/datamodel/SettingsGroup.h"
 
@@ -18,12 +19,82 @@ struct GainCurve
 
 /*  Plain public fields: the device link, the application core and the pages read and write them.
     boardLock (recursive) guards the current product's boards and its selected board id; settingsLock
-    (recursive) guards settingsGroups while the device link merges received groups. */
+    (recursive) guards settingsGroups, which the device link merges off the message thread.
+
+    The operations answer for the current product and its selected slot of the owning model and run on
+    the message thread unless they say otherwise. Unknown or absent data gives the neutral answer
+    (false, -1, 0, an empty text or list). */
 class ConnectedProduct
 {
 public:
     explicit ConnectedProduct (DataModel& owner);
     ~ConnectedProduct();
+
+    //==============================================================================
+    // Stores the number and sets serialNumberChanged when it differs from the stored one; a new non-empty
+    // number logs "serial number received" with the model's analytics dimensions.
+    void setSerialNumber (const juce::String& number);
+
+    // The firmware word as text: empty while unknown (-1), dotted on products that show it so, else
+    // the signed decimal number.
+    juce::String getSvnNumberString();
+
+    // Whether the connected device runs firmware below this application's minimum for it. Only a
+    // product with a product page (where the update is found) is ever reported.
+    bool needsFirmwareUpdate();
+
+    // Whether the connected device's firmware is below the version the product needs for the template.
+    bool needsFirmwareUpdateForSonoplateEffect (const juce::String& templateName);
+
+    // In the first settings group of that name that has the key, sets every setting with the key to the
+    // decimal value; false when no group has it. Any thread (takes settingsLock).
+    bool setSettingsValue (const juce::String& group, const juce::String& key, int value);
+
+    // The setting's value as a number (-1 when it is empty or undefined) from the first group of that
+    // name that has the key; false, and value untouched, when none has it. Any thread.
+    bool getSettingsValue (const juce::String& group, const juce::String& key, int& value);
+
+    // The display texts of the values "1" and "0" of the first setting with the key that has exactly
+    // two allowed values; the outputs are left alone when none qualifies. Any thread.
+    void getTwoValuesSettingAllowedValuesTexts (const juce::String& group, const juce::String& key, juce::String& textOfOne, juce::String& textOfZero);
+
+    //==============================================================================
+    // Whether the connected product's wemp switch works with the selected slot's active template.
+    bool supportsWempModifier();
+
+    // Where the wemp switch's and the expression pedal's values sit in the hardware status package
+    // (the first such modifier over the current product's slots); -1 when the product has none.
+    int getWempSwitchHardwarePackageIndex();
+    int getExpressionPedalHardwarePackageIndex();
+
+    // A multi-effect product's wemp switch is always on; otherwise the selected slot's "WEMP" status
+    // switch says.
+    bool getWempSwitchEnabled();
+
+    // The modifier's current position, 0.0 to 1.0, from its raw value with the dead band applied; 0.0
+    // for a modifier without a valid package index.
+    float getPotentiometerNormalizedMidiValue (const juce::String& modifierId);
+
+    //==============================================================================
+    // Puts the stored preset into slot `slot` of every board with the id (appended when the board holds
+    // fewer slots). Nothing when not connected, either id is empty, the preset is not stored or the slot
+    // is outside the product's boards. Holds boardLock and queries the database meanwhile.
+    void setSonoplateInBoard (const juce::String& boardId, const juce::String& sonoplateId, int slot);
+
+    // Refreshes the names and colours of every filled board slot from the database; slots whose preset
+    // is gone keep theirs. Nothing when not connected. Holds boardLock.
+    void updateBoardInfo();
+
+    // The preset id in that board slot; empty when there is none. Any thread (takes boardLock).
+    juce::String getBoardSonoplateID (int board, int slot);
+
+    // Selects the first board with the id; an id no board has keeps the selection. Any thread.
+    void setSelectedBoard (const juce::String& boardId);
+
+    // The selected board's id (empty for a product without boards) and its position in the product's
+    // boards (-1 when none). Any thread.
+    juce::String getSelectedBoardID();
+    int getSelectedBoardIndex();
 
     ActiveSlot activeSlot;
     juce::Array<GainCurve> gainCurves; // by curve number
@@ -58,5 +129,9 @@ public:
     juce::CriticalSection settingsLock;
 
 private:
+    juce::String getDeviceVersionText();
+    int findPackageIndex (bool Modifier::*kind);
+    int clampedRawValue (const juce::Array<int>& values, int index) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConnectedProduct)
 };

@@ -51,14 +51,15 @@ Products::Products()
 }
 
 Products::Products (productDefinitions::ProductTable definitions,
-                    const std::vector<ApplicationSpecificProductDefinition>& applicationRecords,
+                    const std::vector<ApplicationSpecificProductDefinition>& records,
                     const HardwareStatusParserFactory* parserFactory)
     : definitionTable (definitions)
+    , applicationRecords (records)
 {
     // The value converters' unit prefixes; rebuilding the table gives the same one.
     TXT_Init();
 
-    const productDefinitions::ApplicationSpecificProductTable applicationTable (applicationRecords, definitionTable.getRecords());
+    const auto applicationTable = getApplicationTable();
 
     for (const auto midiId : applicationTable.getMidiIdsForApplication())
         if (const auto* definition = definitionTable.findLast (midiId))
@@ -68,6 +69,11 @@ Products::Products (productDefinitions::ProductTable definitions,
 Products::~Products()
 {
     products.clear();
+}
+
+productDefinitions::ApplicationSpecificProductTable Products::getApplicationTable() const
+{
+    return { applicationRecords, definitionTable.getRecords() };
 }
 
 //==============================================================================

@@ -4,7 +4,10 @@
 
 #include "model/Product.h"
 
+#include "entities/BusinessEntities.h"
+
 #include "products/ApplicationSpecificProductDefinition.h"
+#include "products/ApplicationSpecificProductTable.h"
 #include "products/ProductTable.h"
 
 #include <vector>
@@ -22,8 +25,8 @@ public:
     Products();
 
     // One product per MIDI id of this application's records, in their order; an id without a record
-    // in definitions is skipped. definitions' records must outlive the list; the application records
-    // and the factory are used only while constructing.
+    // in definitions is skipped. definitions' records must outlive the list; the list keeps a copy of
+    // the application records, and the factory is used only while constructing.
     Products (productDefinitions::ProductTable definitions,
               const std::vector<ApplicationSpecificProductDefinition>& applicationRecords,
               const HardwareStatusParserFactory* parserFactory = nullptr);
@@ -32,6 +35,9 @@ public:
 
     // The table every definition question goes to (visibility, modifier groups, per-template maxima).
     const productDefinitions::ProductTable& getDefinitions() const { return definitionTable; }
+
+    // The application records the list was built from, over the same product table (minimum firmware).
+    productDefinitions::ApplicationSpecificProductTable getApplicationTable() const;
 
     // The selected product and slot, or null. Take the selection lock only for the fetch.
     Product* getCurrentProduct();
@@ -87,6 +93,13 @@ public:
     // every value of that slot's modifiers; -1 when the list has no such product or it has no slot.
     int getExpectedValueCount (int midiId);
 
+    // Replaces board `index` of the current product with a board of that id, name and program-change
+    // number whose slots are filled from presets (a null preset: the slot keeps only its id). Does
+    // nothing unless the product has its configured boards, the id is not empty, and there are exactly
+    // slotsPerBoard presets and as many ids. Takes no lock: the caller holds the connected product's
+    // boardLock. Any thread.
+    void setBoard (const juce::String& boardId, const juce::String& name, const juce::Array<juce::String>& ids, const juce::Array<BE_Sonoplate::Ptr>& presets, int programChangeNumber, int index);
+
     juce::OwnedArray<Product> products;
     int connectedMidiId = -1; // readers compare the low 16 bits: -1 and 0xFFFF both mean none
     int currentProductIndex = -1;
@@ -97,6 +110,7 @@ private:
     juce::Array<int> getModifierGroupValues (const juce::String& id, int positionInGroup);
 
     productDefinitions::ProductTable definitionTable;
+    const std::vector<ApplicationSpecificProductDefinition> applicationRecords;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Products)
 };

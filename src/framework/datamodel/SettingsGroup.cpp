@@ -1,13 +1,12 @@
 #include "framework/datamodel/SettingsGroup.h"
 
 #include "framework/datamodel/FrameworkConstants.h"
+#include "framework/text/LeadingInt.h"
 
 #include "framework/serializer/SerializerDump.h"
 #include "framework/serializer/SerializerGeneric.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
 
 namespace framework::datamodel
 {
@@ -19,29 +18,6 @@ const Setting* findSetting (const std::vector<Setting>& settings, const std::str
     const auto found = std::find_if (settings.begin(), settings.end(), [&key] (const Setting& s)
                                      { return s.key == key; });
     return found == settings.end() ? nullptr : &*found;
-}
-
-bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// Leading white space, an optional sign, then digits up to the first other character; text that
-// does not start with a number gives 0, and values beyond the int range saturate.
-int parseLeadingInt (const std::string& text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && isSpace (text[i]))
-        ++i;
-
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-
-    const std::int64_t limit = negative ? -static_cast<std::int64_t> (INT_MIN) : INT_MAX;
-    std::int64_t magnitude = 0;
-
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        magnitude = std::min<std::int64_t> (magnitude * 10 + (text[i] - '0'), limit);
-
-    return static_cast<int> (negative ? -magnitude : magnitude);
 }
 } // namespace
 
@@ -63,7 +39,7 @@ int SettingsGroup::getSettingValueInt (std::string key) const
     if (text == undefinedSetting)
         return -1;
 
-    return parseLeadingInt (text);
+    return text::parseLeadingInt (text);
 }
 
 std::optional<int> SettingsGroup::getSettingValueIntWithin (const std::string& key, int minimum, int maximum) const
