@@ -59,6 +59,14 @@ public:
     void getTwoValuesSettingAllowedValuesTexts (const juce::String& group, const juce::String& key, juce::String& textOfOne, juce::String& textOfZero);
 
     //==============================================================================
+    // Applies the controls' positions to the parameters their mapping curves drive, in the selected
+    // slot's modifier order: a control counts only when it moved by more than the dead band (or force is
+    // set), the wemp switch only while available and on, the pedal only while plugged in. Gives the
+    // (effect, parameter) pairs of every parameter written, in the order written. When the wemp switch
+    // is released (at 0.2 or less), the knobs and the plugged-in pedal driving its parameters set them
+    // again from their own positions.
+    juce::Array<int> onPotentiometerValuesChanged (bool force);
+
     // Whether the connected product's wemp switch works with the selected slot's active template.
     bool supportsWempModifier();
 
@@ -132,6 +140,11 @@ private:
     juce::String getDeviceVersionText();
     int findPackageIndex (bool Modifier::*kind);
     int clampedRawValue (const juce::Array<int>& values, int index) const;
+    bool holdsRawValue (int index) const;
+    bool passesGate (const juce::String& type);
+    std::array<int, 3> getCurveTargets (const juce::String& modifierId);
+    void applyCurve (const juce::String& modifierId, int curve, float x, int effect, int parameter);
+    void restoreParametersSharedWith (const juce::String& wempId);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConnectedProduct)
 };

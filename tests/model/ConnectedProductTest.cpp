@@ -5,7 +5,7 @@
 
 #include "model/FirmwareVersion.h"
 
-#include <juce_analytics/juce_analytics.h>
+#include "support/juce/RecordingAnalytics.h"
 
 using namespace modeltests;
 
@@ -14,32 +14,10 @@ namespace
 using framework::datamodel::Setting;
 using framework::datamodel::SettingsGroup;
 
-class RecordingDestination : public juce::AnalyticsDestination
-{
-public:
-    void logEvent (const AnalyticsEvent& event) override { events.push_back (event); }
-
-    std::vector<AnalyticsEvent> events;
-};
-
 // Records the analytics events of the test.
 class ConnectedProductFixture : public DataModelFixture
 {
 protected:
-    void SetUp() override
-    {
-        DataModelFixture::SetUp();
-        auto owned = std::make_unique<RecordingDestination>();
-        destination = owned.get();
-        juce::Analytics::getInstance()->addDestination (owned.release());
-    }
-
-    void TearDown() override
-    {
-        juce::Analytics::getInstance()->getDestinations().removeObject (destination, true);
-        DataModelFixture::TearDown();
-    }
-
     void connect (int midiId)
     {
         model().setConnected (false, 0);
@@ -48,7 +26,7 @@ protected:
 
     ConnectedProduct& device() { return model().connectedProduct; }
 
-    RecordingDestination* destination = nullptr;
+    testsupport::ScopedAnalyticsRecording analytics;
 };
 
 juce::int32 word (int major, int minor, int build)
@@ -69,8 +47,8 @@ TEST_F (ConnectedProductFixture, SerialNumberLogsOnlyANewNonEmptyNumber)
     d.setSerialNumber ("SN-1");
     EXPECT_EQ (d.serialNumber, "SN-1");
     EXPECT_TRUE (d.serialNumberChanged);
-    ASSERT_EQ (destination->events.size(), 1u);
-    const auto& event = destination->events.front();
+    ASSERT_EQ (analytics.events().size(), 1u);
+    const auto& event = analytics.events().front();
     EXPECT_EQ (event.name, "serial number received");
     // The model's dimensions, under keys that compare without case.
     EXPECT_EQ (event.parameters.getValue ("CD1", {}), "52");
@@ -78,12 +56,12 @@ TEST_F (ConnectedProductFixture, SerialNumberLogsOnlyANewNonEmptyNumber)
 
     d.setSerialNumber ("SN-1");
     EXPECT_FALSE (d.serialNumberChanged);
-    EXPECT_EQ (destination->events.size(), 1u);
+    EXPECT_EQ (analytics.events().size(), 1u);
 
     d.setSerialNumber ("");
     EXPECT_EQ (d.serialNumber, "");
     EXPECT_TRUE (d.serialNumberChanged);
-    EXPECT_EQ (destination->events.size(), 1u);
+    EXPECT_EQ (analytics.events().size(), 1u);
 }
 
 TEST_F (ConnectedProductFixture, FirmwareWordAsText)
