@@ -13,12 +13,6 @@ namespace
 class KnobFixture : public DataModelFixture
 {
 protected:
-    void connect (int midiId)
-    {
-        model().setConnected (false, 0);
-        model().setConnected (true, midiId);
-    }
-
     ConnectedProduct& device() { return model().connectedProduct; }
     SonoplateEffectSlot& slot() { return *model().products.getSelectedSlot(); }
 

@@ -18,12 +18,6 @@ using framework::datamodel::SettingsGroup;
 class ConnectedProductFixture : public DataModelFixture
 {
 protected:
-    void connect (int midiId)
-    {
-        model().setConnected (false, 0);
-        model().setConnected (true, midiId);
-    }
-
     ConnectedProduct& device() { return model().connectedProduct; }
 
     testsupport::ScopedAnalyticsRecording analytics;

@@ -83,6 +83,13 @@ protected:
 
     juce::PropertiesFile& settings() { return *model().storage.settings.getUserSettings(); }
 
+    // Connects the product anew, as when a device is unplugged and another one plugged in.
+    void connect (int midiId)
+    {
+        model().setConnected (false, 0);
+        model().setConnected (true, midiId);
+    }
+
     void TearDown() override
     {
         releaseModel();
