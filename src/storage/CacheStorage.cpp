@@ -1,5 +1,7 @@
 #include "storage/CacheStorage.h"
 
+#include "storage/ContentDocument.h"
+
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -51,12 +53,6 @@ bool identicalFiles (const juce::File& a, const juce::File& b)
         if (std::memcmp (chunkA.get(), chunkB.get(), (size_t) readA) != 0)
             return false;
     }
-}
-
-// Package texts come from the content service; JUCE's parser would expand a DTD's entities.
-bool holdsDoctype (const juce::String& text)
-{
-    return text.containsIgnoreCase ("<!DOCTYPE");
 }
 } // namespace
 
@@ -117,7 +113,7 @@ bool CacheStorage::WriteXml (XmlFileTypes type, const juce::String& text) const
     if (! temporary.replaceWithText ({}))
         return false;
 
-    if (holdsDoctype (text) || juce::XmlDocument (text).getDocumentElement (false) == nullptr)
+    if (appdatabase::parseContentDocument (text) == nullptr)
         return false;
 
     juce::FileOutputStream out (temporary, writeBufferBytes);

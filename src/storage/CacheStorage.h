@@ -42,8 +42,7 @@ public:
     explicit CacheStorage (juce::File cacheRoot);
 
     // Writes the temporary of the package: false when disabled, for empty text (nothing touched), for
-    // text that is no XML document or holds a DOCTYPE (the temporary is left empty), or when the write
-    // failed. The bytes are written exactly as given.
+    // text that parseContentDocument refuses (the temporary is left empty), or when the write failed. The bytes are written exactly as given.
     bool WriteXml (XmlFileTypes type, const juce::String& text) const;
 
     // Puts the temporary in the package's place when their bytes differ (changed true), in one rename;

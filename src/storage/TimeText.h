@@ -12,6 +12,10 @@ juce::String utcTimeText (juce::Time time);
 // The current time in that form, read once with millisecond resolution.
 juce::String currentUtcTimeText();
 
+// A time text as a server sends it (ISO 8601: UTC "Z", an offset, or no zone, read as UTC) in that form;
+// empty text for empty text or text that does not read as such a time.
+juce::String utcTimeTextOfIso8601 (const juce::String& text);
+
 // The time 0 in that form: what a new content row stores as graphicsUpdated, so its pictures are due.
 juce::String timeZeroText();
 } // namespace appdatabase

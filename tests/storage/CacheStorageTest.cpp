@@ -64,6 +64,7 @@ TEST_F (CacheFiles, WriteXmlWritesWellFormedTextExactly)
         { "an element",       "<a/>",                                                       true,  true  },
         { "a document",       document,                                                     true,  true  },
         { "a DOCTYPE",        "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",                  false, true  },
+        { "deep nesting",     juce::String::repeatedString ("<a>", 65) + juce::String::repeatedString ("</a>", 65), false, true },
     };
     // clang-format on
 

@@ -58,4 +58,24 @@ TEST (TimeText, LaterInstantsGiveGreaterTexts)
     EXPECT_TRUE (now.endsWith ("Z"));
     EXPECT_LT (appdatabase::utcTimeText (juce::Time (2024, 0, 1, 0, 0, 0, 0, false)), now);
 }
+// Servers write their times in any ISO 8601 form; stored and compared, they are UTC texts.
+TEST (TimeText, ServerTimesBecomeUtcTexts)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "2024-06-30T12:00:00.000Z", "2024-06-30T12:00:00.000Z" },
+        { "2024-06-30T14:00:00.000+02:00", "2024-06-30T12:00:00.000Z" },
+        { "2024-06-30T07:30:00-04:30", "2024-06-30T12:00:00.000Z" },
+        { "2024-06-30T12:00:00", "2024-06-30T12:00:00.000Z" }, // no zone: UTC
+        { " 2024-06-30T12:00:00.5Z ", "2024-06-30T12:00:00.500Z" },
+        { "2024-06-30T14:00:00.1234567+02:00", "2024-06-30T12:00:00.123Z" },
+        { "2024-06-30T12:00:00.Z", "2024-06-30T12:00:00.000Z" },
+        { "", "" },
+        { "yesterday", "" },
+        { "4.7.0", "" },
+        { "2024-06-30T12:00:00.000Q", "" },
+    };
+
+    for (const auto& [server, stored] : cases)
+        EXPECT_EQ (juce::String (stored), appdatabase::utcTimeTextOfIso8601 (server)) << server;
+}
 } // namespace

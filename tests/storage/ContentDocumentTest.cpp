@@ -1,0 +1,58 @@
+#include "storage/ContentDocument.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::String nested (int depth, const juce::String& inner = {})
+{
+    return juce::String::repeatedString ("<a:n>", depth) + inner + juce::String::repeatedString ("</a:n>", depth);
+}
+
+// What JUCE's parser must never see: a DTD (its entities expand) and nesting deep enough to exhaust the
+// stack. Everything else parses as JUCE parses it.
+TEST (ContentDocument, RefusesDeclarationsAndDeepNestingBeforeParsing)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        bool parses;
+    };
+
+    const auto envelope = juce::String ("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<s:Envelope xmlns:s=\"x\"><s:Body><R a=\"1 > 0\" b='/>'/></s:Body></s:Envelope>");
+
+    // clang-format off
+    const Case cases[] = {
+        { "a document",                   envelope,                                                         true  },
+        { "64 levels",                    nested (64),                                                      true  },
+        { "65 levels",                    nested (65),                                                      false },
+        { "a million levels",             nested (1000000),                                                 false },
+        { "self-closing elements",        nested (63, juce::String::repeatedString ("<b/>", 1000)),        true  },
+        { "markup in a comment",          "<a><!-- <b><b><!DOCTYPE x> --></a>",                            true  },
+        { "markup in CDATA",              "<a><![CDATA[" + nested (100) + "<!DOCTYPE x>]]></a>",           true  },
+        { "a DOCTYPE",                    "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>",                    false },
+        { "a DOCTYPE in lower case",      "<!doctype a><a/>",                                               false },
+        { "a DOCTYPE after an element",   "<a><!DOCTYPE a></a>",                                            false },
+        { "an unclosed comment",          "<a><!-- </a>",                                                   false },
+        { "an unclosed tag",              "<a><b",                                                          false },
+        { "no XML",                       "plain words",                                                    false },
+        { "empty text",                   "",                                                               false },
+    };
+    // clang-format on
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (c.parses, appdatabase::parseContentDocument (c.text) != nullptr);
+    }
+}
+
+TEST (ContentDocument, KeepsNamesAndTextAsWritten)
+{
+    const auto document = appdatabase::parseContentDocument ("<r:Result xmlns:r=\"x\"><r:Name>A &amp; B &lt;C&gt;</r:Name></r:Result>");
+    ASSERT_NE (nullptr, document);
+    EXPECT_EQ ("r:Result", document->getTagName());
+    EXPECT_EQ ("A & B <C>", document->getChildByName ("r:Name")->getAllSubText());
+}
+} // namespace
