@@ -46,7 +46,7 @@ public:
         }
 
         SonoplateStorage::Options options;
-        options.makeCache = [this] (SettingsStorage&, const juce::File&)
+        options.makeCache = [this] (SettingsStorage&, const juce::File&, appdatabase::DBalQueries&)
         {
             auto made = std::make_unique<appdatabase::LocalEntityIndex>();
             index = made.get();

@@ -13,12 +13,15 @@ namespace
 // The id the warm-up read asks for: it reads the preset table once before the user's first query.
 constexpr const char* warmUpPresetId = "13125";
 
-std::unique_ptr<appdatabase::EntityLookup> makeCache (const SonoplateStorageOptions& options, SettingsStorage& settings, const juce::File& cacheRoot)
+std::unique_ptr<appdatabase::EntityLookup> makeCache (const SonoplateStorageOptions& options,
+                                                      SettingsStorage& settings,
+                                                      const juce::File& cacheRoot,
+                                                      appdatabase::DBalQueries& database)
 {
     std::unique_ptr<appdatabase::EntityLookup> made;
 
     if (options.makeCache != nullptr)
-        made = options.makeCache (settings, cacheRoot);
+        made = options.makeCache (settings, cacheRoot, database);
 
     if (made == nullptr)
         made = std::make_unique<appdatabase::LocalEntityIndex>();
@@ -94,7 +97,6 @@ bool SonoplateStorage::migrateVersionZeroDatabase (const juce::File& databaseToF
 SonoplateStorage::SonoplateStorage (juce::File root, Options options)
     : settings (root, options.settingsSaveDelayMs)
     , cacheStorage (root)
-    , cache (makeCache (options, settings, root))
     , databaseFile (root.getChildFile (filename + currentVersion + "." + filenameSuffix))
     , cacheRoot (root)
 {
@@ -113,6 +115,7 @@ SonoplateStorage::SonoplateStorage (juce::File root, Options options)
     userAccount = options.account != nullptr ? std::move (options.account) : std::make_shared<LocalAccountIdentity>();
 
     database = std::make_unique<appdatabase::DBal> (databaseFile.getFullPathName().toRawUTF8());
+    cache = makeCache (options, settings, cacheRoot, *database);
     appdatabase::request::QueryBase::_cache = cache.get();
 
     appdatabase::request::SonoplateList warmUp;
@@ -146,11 +149,13 @@ void SonoplateStorage::updateArtistImage (const juce::String& creatorId, const j
 
 SonoplateStorage::~SonoplateStorage()
 {
-    database.reset();
-
     // Only this facade's lookup: another facade may have installed its own since.
     auto* ours = cache.get();
     appdatabase::request::QueryBase::_cache.compare_exchange_strong (ours, nullptr);
+
+    // The lookup may work on the database, so it goes first.
+    cache.reset();
+    database.reset();
 
     userAccount.reset();
     selectedSonoplate = nullptr;
@@ -159,5 +164,4 @@ SonoplateStorage::~SonoplateStorage()
     selectedEffect = nullptr;
     cacheRoot = juce::File();
     databaseFile = juce::File();
-    cache.reset();
 }

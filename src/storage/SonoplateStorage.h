@@ -26,18 +26,18 @@ struct SonoplateStorageOptions
     std::shared_ptr<AccountIdentity> account;
 
     // Makes the entity lookup the storage owns (the content cache in the program); called once, with the
-    // settings and the cache root, before the database is written or opened. A null result counts as
-    // no factory.
-    std::function<std::unique_ptr<appdatabase::EntityLookup> (SettingsStorage&, const juce::File& cacheRoot)> makeCache;
+    // settings, the cache root and the opened database, before the first read. The lookup may keep the
+    // database: the storage destroys the lookup first. A null result counts as no factory.
+    std::function<std::unique_ptr<appdatabase::EntityLookup> (SettingsStorage&, const juce::File& cacheRoot, appdatabase::DBalQueries& database)> makeCache;
 
     int settingsSaveDelayMs = 3000;
 };
 
 /*  Built and destroyed on the message thread, before the content threads start and after they stopped.
-    Construction: settings, cache folders and the entity lookup, BE_Base::imageDir, the database file
-    written from the resources when missing (a 0-byte file counts as missing) with the migration of a
-    version-0 database, the account, the database opened, QueryBase::_cache set, one warm-up read.
-    Destruction runs in the reverse order; settings are saved last. */
+    Construction: settings, cache folders, BE_Base::imageDir, the database file written from the
+    resources when missing (a 0-byte file counts as missing) with the migration of a version-0 database,
+    the account, the database opened, the entity lookup made on it, QueryBase::_cache set, one warm-up
+    read. Destruction runs in the reverse order; settings are saved last. */
 class SonoplateStorage
 {
 public:

@@ -119,14 +119,14 @@ TEST_F (StorageStartUp, AFirstStartWritesTheDatabaseFromTheSegments)
 {
     ASSERT_TRUE (root.createDirectory());
     int factoryCalls = 0;
-    bool databaseExistedAtFactory = true;
+    bool databaseOpenAtFactory = false;
     appdatabase::EntityLookup* made = nullptr;
 
     auto o = options();
-    o.makeCache = [&] (SettingsStorage& settings, const juce::File& cacheRoot) -> std::unique_ptr<appdatabase::EntityLookup>
+    o.makeCache = [&] (SettingsStorage& settings, const juce::File& cacheRoot, appdatabase::DBalQueries& database) -> std::unique_ptr<appdatabase::EntityLookup>
     {
         ++factoryCalls;
-        databaseExistedAtFactory = databaseFile().exists();
+        databaseOpenAtFactory = database.getSonoplateById (fx::annaLead) != nullptr;
         EXPECT_EQ (root, cacheRoot);
         EXPECT_EQ (360, settings.getUserSettings()->getIntValue (SettingsStorage::settingsKeyUpdateRate));
         auto index = std::make_unique<appdatabase::LocalEntityIndex>();
@@ -138,7 +138,7 @@ TEST_F (StorageStartUp, AFirstStartWritesTheDatabaseFromTheSegments)
         SonoplateStorage storage (root, std::move (o));
 
         EXPECT_EQ (1, factoryCalls);
-        EXPECT_FALSE (databaseExistedAtFactory);
+        EXPECT_TRUE (databaseOpenAtFactory);
         EXPECT_EQ (made, storage.cache.get());
         EXPECT_EQ (made, appdatabase::request::QueryBase::_cache.load());
         EXPECT_TRUE (root.getChildFile ("XML").isDirectory());

@@ -73,7 +73,7 @@ protected:
 
         SonoplateStorage::Options options;
         options.account = account;
-        options.makeCache = [this] (SettingsStorage&, const juce::File&)
+        options.makeCache = [this] (SettingsStorage&, const juce::File&, appdatabase::DBalQueries&)
         {
             auto made = std::make_unique<appdatabase::LocalEntityIndex>();
             index = made.get();
