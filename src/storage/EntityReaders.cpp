@@ -114,6 +114,21 @@ void GetProductMap::operator() (const std::function<void (const ProductMapRow&)>
              onRow);
 }
 
+BE_Product::Ptr GetProductMap::newProduct (const ProductMapRow& row)
+{
+    BE_Product::Ptr product = new BE_Product();
+    product->cmsId = row.cmsId;
+    product->productTypeId = row.productTypeId;
+    product->selectTypeId = row.selectTypeId;
+    product->name = row.name;
+    product->description = row.description;
+    product->locationImageProductListUpdate = row.locationImageProductListUpdate;
+    product->locationImageProductPancakeListUpdate = row.locationImageProductPancakeListUpdate;
+    product->canBeEdited = row.canBeEdited;
+    product->isMultiEffectVersionProduct = row.isMultiEffectVersionProduct;
+    return product;
+}
+
 EffectMapRow EffectColumnsQuery::effectColumns() const
 {
     return EffectMapRow { columnInt (0),

@@ -42,6 +42,9 @@ class GetProductMap : public QueryBase
 public:
     explicit GetProductMap (DBalSqlite3& layer);
     void operator() (const std::function<void (const ProductMapRow&)>& onRow);
+
+    // The product entity of a row: its columns set, addresses empty, no type links, no effects.
+    static BE_Product::Ptr newProduct (const ProductMapRow& row);
 };
 
 // The nine effect columns (content id, name, description, the five picture names, editable flag) of

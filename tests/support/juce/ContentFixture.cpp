@@ -263,18 +263,7 @@ void fillEntityIndex (appdatabase::LocalEntityIndex& index, appdatabase::DBalQue
         index.addArtist (artist);
 
     database.getProductMap ([&index] (const appdatabase::ProductMapRow& row)
-                            {
-                                BE_Product::Ptr product = new BE_Product();
-                                product->cmsId = row.cmsId;
-                                product->productTypeId = row.productTypeId;
-                                product->selectTypeId = row.selectTypeId;
-                                product->name = row.name;
-                                product->description = row.description;
-                                product->locationImageProductListUpdate = row.locationImageProductListUpdate;
-                                product->locationImageProductPancakeListUpdate = row.locationImageProductPancakeListUpdate;
-                                product->canBeEdited = row.canBeEdited;
-                                product->isMultiEffectVersionProduct = row.isMultiEffectVersionProduct;
-                                index.addProduct (product); });
+                            { index.addProduct (appdatabase::request::GetProductMap::newProduct (row)); });
 
     database.getEffectMap ([&index] (const appdatabase::EffectMapRow& row)
                            { index.addEffect (appdatabase::request::EffectColumnsQuery::newEffect (row)); });
