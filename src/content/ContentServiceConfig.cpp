@@ -60,7 +60,8 @@ juce::String requestMid()
 
 juce::String requestBody (const juce::String& operation, const juce::String& key)
 {
-    return juce::String (envelopeBegin) + requestBegin + operation + requestMid() + parmKeyBegin + key + parmKeyEnd
+    const auto keyText = key.replace ("&", "&amp;").replace ("<", "&lt;").replace (">", "&gt;").replace ("\"", "&quot;").replace ("'", "&apos;");
+    return juce::String (envelopeBegin) + requestBegin + operation + requestMid() + parmKeyBegin + keyText + parmKeyEnd
            + requestEndBegin + operation + requestEndEnd + envelopeEnd;
 }
 

@@ -73,7 +73,8 @@ inline constexpr char resultSuffix[] = "Result";
 // " xmlns = \"<namespace>\">": the blanks around the equals sign are part of the request form.
 juce::String requestMid();
 
-// The one-line request body for an operation and a key (the key goes in unchanged).
+// The one-line request body for an operation and a key. The key goes in as XML text: the keys of this
+// system hold no character XML escapes, so their bytes stay as they are.
 juce::String requestBody (const juce::String& operation, const juce::String& key);
 
 // The SOAPAction header's value, quotes included.

@@ -1,0 +1,274 @@
+#include "content/Cache.h"
+
+#include "content/ContentServiceConfig.h"
+#include "storage/ContentDocument.h"
+#include "storage/TimeText.h"
+
+#include <limits>
+
+namespace
+{
+// The leading decimal integer of the trimmed text (optional sign, then digits); 0 without one. Values
+// beyond an int are clamped.
+int leadingInteger (const juce::String& text)
+{
+    const auto trimmed = text.trim();
+    auto p = trimmed.getCharPointer();
+    const bool negative = *p == '-';
+
+    if (*p == '-' || *p == '+')
+        ++p;
+
+    juce::int64 value = 0;
+
+    for (; *p >= '0' && *p <= '9'; ++p)
+        value = juce::jmin<juce::int64> (value * 10 + (*p - '0'), (juce::int64) std::numeric_limits<int>::max() + 1);
+
+    value = negative ? -value : value;
+    return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+}
+
+// The first child whose tag name equals name, ignoring case (prefix included).
+const juce::XmlElement* field (const juce::XmlElement& parent, const char* name)
+{
+    for (auto* child : parent.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (name))
+            return child;
+
+    return nullptr;
+}
+
+juce::String fieldText (const juce::XmlElement& parent, const char* name)
+{
+    const auto* found = field (parent, name);
+    return found != nullptr ? found->getAllSubText() : juce::String();
+}
+
+// A list field replaces the list only when it exists and holds text; each child element gives one entry.
+template <typename List, typename Convert>
+void readList (const juce::XmlElement& parent, const char* name, List& out, Convert&& convert)
+{
+    const auto* list = field (parent, name);
+
+    if (list == nullptr || list->getAllSubText().isEmpty())
+        return;
+
+    out.clear();
+
+    for (auto* item : list->getChildIterator())
+        if (! item->isTextElement())
+            out.add (convert (item->getAllSubText()));
+}
+
+juce::String asText (const juce::String& text)
+{
+    return text;
+}
+
+bool isNewerVersion (const juce::String& latest, const Cache& cache)
+{
+    juce::StringArray parts;
+    parts.addTokens (latest, ".", "\"");
+
+    if (parts.size() != 3)
+        return false;
+
+    const int server[] = { leadingInteger (parts[0]), leadingInteger (parts[1]), leadingInteger (parts[2]) };
+    const int own[] = { cache.versionMajor, cache.versionMinor, cache.versionPatch };
+
+    for (int i = 0; i < 3; ++i)
+        if (server[i] != own[i])
+            return server[i] > own[i];
+
+    return cache.versionTag != "release";
+}
+} // namespace
+
+//==============================================================================
+void Cache::Timing::log (const juce::String& label)
+{
+    log (label, juce::Time::getMillisecondCounter());
+}
+
+void Cache::Timing::log (const juce::String& label, juce::uint32 counter)
+{
+    const auto previous = entries.empty() ? start : entries.back().time;
+    const juce::uint32 elapsed = counter - previous; // modulo 2^32: right across a wrap of the counter
+    entries.push_back ({ counter, (int) juce::jmin<juce::uint32> (elapsed, (juce::uint32) std::numeric_limits<int>::max()), label });
+}
+
+//==============================================================================
+Cache::Cache (SettingsStorage& settingsToUse, const juce::File& cacheRoot, appdatabase::DBalQueries& databaseToUse, CacheOptions cacheOptions)
+    : settings (settingsToUse)
+    , storage (cacheRoot)
+    , soapClient (settingsToUse, { cacheOptions.allowLoopbackHttp, cacheOptions.maximumReplyBytes, cacheOptions.replyTimeoutMs })
+    , defaultKey (content::defaultContentKey())
+    , database (databaseToUse)
+    , index (databaseToUse)
+    , options (cacheOptions)
+    , currentKey (defaultKey)
+{
+}
+
+Cache::~Cache() = default;
+
+std::unique_ptr<appdatabase::EntityLookup> makeContentCache (SettingsStorage& settings, const juce::File& cacheRoot, appdatabase::DBalQueries& database)
+{
+    return std::make_unique<Cache> (settings, cacheRoot, database);
+}
+
+BE_Artist::Ptr Cache::getArtistById (const juce::String& creatorId) const
+{
+    return index.findArtist (creatorId);
+}
+
+BE_Product::Ptr Cache::getProductByCmsId (int cmsId) const
+{
+    return index.findProduct (cmsId);
+}
+
+BE_Effect::Ptr Cache::getEffectByCmsId (int cmsId) const
+{
+    return index.findEffect (cmsId);
+}
+
+//==============================================================================
+bool Cache::readVersionsAndInfo (const juce::String& reply, VersionsAndInfo& into)
+{
+    const auto answer = appdatabase::parseContentDocument (reply);
+
+    if (answer == nullptr || answer->getTagName() != juce::String (content::operations::getVersionsAndInfo) + SOAP::resultSuffix)
+        return false;
+
+    into.earliestCompatibleVersion = leadingInteger (fieldText (*answer, "a:EarliestCompatibleVersion"));
+    into.latestVersion = leadingInteger (fieldText (*answer, "a:LatestVersion"));
+    into.latestVersionString = fieldText (*answer, "a:LatestVersionString").trim();
+    readList (*answer, "a:Messages1", into.messages1, asText);
+    readList (*answer, "a:Messages2", into.messages2, asText);
+    readList (*answer, "a:Messages3", into.messages3, asText);
+    readList (*answer, "a:Values1", into.values1, leadingInteger);
+    readList (*answer, "a:Values2", into.values2, leadingInteger);
+    readList (*answer, "a:Values3", into.values3, leadingInteger);
+    return true;
+}
+
+bool Cache::GetVersionsAndInfoFromServer (juce::Thread* thread)
+{
+    juce::String reply;
+    HTTPStatus status = 0;
+    soapClient.SOAPRequestOverHTTP (content::operations::getVersionsAndInfo, {}, reply, status, thread);
+
+    if (reply.isEmpty())
+        return false;
+
+    const juce::ScopedLock holding (stateLock);
+
+    if (readVersionsAndInfo (reply, versions))
+        return true;
+
+    juce::Logger::writeToLog ("Content service: the version answer is not a version result");
+    return false;
+}
+
+bool Cache::VersionsAndInfoCheck (bool offline, juce::Thread* thread)
+{
+    {
+        const juce::ScopedLock holding (stateLock);
+        versions.serverReached = false;
+        versions.updateRequired = false;
+        versions.newerVersionAvailable = false;
+    }
+
+    if (offline)
+        return false;
+
+    const auto reached = GetVersionsAndInfoFromServer (thread);
+    juce::String serverTime;
+    juce::String latestVersion;
+
+    {
+        const juce::ScopedLock holding (stateLock);
+        versions.serverReached = reached;
+        serverTime = versions.messages1.isEmpty() ? juce::String() : versions.messages1[0];
+        latestVersion = versions.latestVersionString;
+    }
+
+    // The server writes its time in any ISO 8601 form; the database keeps UTC texts.
+    const auto serverUtc = appdatabase::utcTimeTextOfIso8601 (serverTime);
+    juce::String databaseUtc;
+    database.getLatestUpdateTime (databaseUtc);
+
+    if (serverTime.isNotEmpty() && serverUtc.isEmpty())
+        juce::Logger::writeToLog ("Content service: the server's content time is no time; no newer content assumed");
+
+    if (reached)
+    {
+        const auto newer = isNewerVersion (latestVersion, *this);
+        const juce::ScopedLock holding (stateLock);
+        versions.newerVersionAvailable = newer;
+    }
+
+    return serverUtc.compare (databaseUtc) > 0;
+}
+
+void Cache::InitBusinessEntitiesFromDatabase (juce::Thread*)
+{
+    const juce::ScopedWriteLock writing (index.lock);
+    index.initializeArtistIndexFromDB();
+    index.initializeProductIndexFromDB();
+    index.initializeEffectIndexFromDB();
+    index.initializeProductTypeIndexFromDB();
+    index.initializeSelectTypeIndexFromDB();
+    index.initializeEffectsForProductsFromDB();
+    index.joinArtists();
+    index.joinProducts();
+}
+
+//==============================================================================
+VersionsAndInfo Cache::getVersions() const
+{
+    const juce::ScopedLock holding (stateLock);
+    return versions;
+}
+
+void Cache::setServerReached (bool reached)
+{
+    const juce::ScopedLock holding (stateLock);
+    versions.serverReached = reached;
+}
+
+juce::String Cache::getCurrentKey() const
+{
+    const juce::ScopedLock holding (stateLock);
+    return currentKey;
+}
+
+void Cache::setCurrentKey (const juce::String& key)
+{
+    const juce::ScopedLock holding (stateLock);
+    currentKey = key;
+}
+
+Cache::Timing Cache::getTiming() const
+{
+    const juce::ScopedLock holding (stateLock);
+    return timing;
+}
+
+void Cache::startTiming (juce::uint32 counter)
+{
+    const juce::ScopedLock holding (stateLock);
+    timing.start = counter;
+}
+
+void Cache::logTiming (const juce::String& label)
+{
+    const juce::ScopedLock holding (stateLock);
+    timing.log (label);
+}
+
+void Cache::logTiming (const juce::String& label, juce::uint32 counter)
+{
+    const juce::ScopedLock holding (stateLock);
+    timing.log (label, counter);
+}

@@ -1,0 +1,166 @@
+// The content cache: the working state of the online content (service client, content keys, entity
+// index, cache folders, the server's version information, the start-up timings) and the operations
+// around it: the server version check, the index rebuild, the artist lookup and the picture download.
+#pragma once
+
+#include "content/BEindex.h"
+#include "content/ProgressReceiver.h"
+#include "content/SOAPClient.h"
+#include "storage/CacheStorage.h"
+#include "storage/DBalQueries.h"
+#include "storage/EntityLookup.h"
+#include "storage/SettingsStorage.h"
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// The server's answer to "GetVersionsAndInfo".
+struct VersionsAndInfo
+{
+    bool serverReached = false; // the last version query got a well-formed answer
+    bool updateRequired = false; // cleared by every check; nothing sets it
+    bool newerVersionAvailable = false;
+    int earliestCompatibleVersion = 0;
+    int latestVersion = 0;
+    juce::String latestVersionString;
+    juce::StringArray messages1, messages2, messages3; // messages1[0]: the server content's newest time
+    juce::Array<int> values1, values2, values3;
+};
+
+struct CacheOptions
+{
+    // Tests only: the content service and the pictures may be reached over plain http on a loopback
+    // host. No setting reaches this.
+    bool allowLoopbackHttp = false;
+
+    // Limits of the exchanges; tests shorten them.
+    juce::int64 maximumReplyBytes = SOAPClientOptions().maximumReplyBytes;
+    int replyTimeoutMs = SOAPClientOptions().overallTimeoutMs;
+    juce::int64 maximumPictureBytes = 16 * 1024 * 1024;
+    int pictureTimeoutMs = 60 * 1000;
+};
+
+/*  Built by the storage facade's cache factory on the message thread (tests build it on a fixture
+    database) and destroyed before the database. The operations run on the content threads, one at a
+    time under the content service's lock; versions, currentKey and timing sit behind a lock of their
+    own so that other threads (the settings page, developer mode) can take copies. The index's lock
+    guards the entity maps. */
+class Cache : public appdatabase::EntityLookup
+{
+public:
+    // Durations of the start-up steps, in the order logged; entries are never removed.
+    struct Timing
+    {
+        struct Entry
+        {
+            juce::uint32 time = 0; // the millisecond counter when logged
+            int sincePrevious = 0; // ms since the previous entry, or since start for the first
+            juce::String label;
+        };
+
+        juce::uint32 start = 0;
+        std::vector<Entry> entries;
+
+        // Appends an entry at the millisecond counter's present value.
+        void log (const juce::String& label);
+
+        // The same at the given counter value. The counter wraps: the distance is taken modulo 2^32.
+        void log (const juce::String& label, juce::uint32 counter);
+    };
+
+    static constexpr int pictureConnectionTimeoutMs = 5000;
+
+    Cache (SettingsStorage& settings, const juce::File& cacheRoot, appdatabase::DBalQueries& database, CacheOptions options = {});
+    ~Cache() override;
+
+    //==============================================================================
+    // The entity lookup of the storage's preset readers, from the index under its read lock.
+    BE_Artist::Ptr getArtistById (const juce::String& creatorId) const override; // exact creator id
+    BE_Product::Ptr getProductByCmsId (int cmsId) const override;
+    BE_Effect::Ptr getEffectByCmsId (int cmsId) const override;
+
+    //==============================================================================
+    // The version query alone: fills versions from the server's answer; true when a well-formed
+    // answer came. A failure leaves versions as they were. It does not set serverReached: callers do.
+    bool GetVersionsAndInfoFromServer (juce::Thread* thread = nullptr);
+
+    // Reads a reply of "GetVersionsAndInfo" into versions: false, changing nothing, unless it is a
+    // document whose element is named "GetVersionsAndInfoResult" exactly. Fields are found by name in
+    // any letter case; numbers are the leading integer of a field's text (0 without one); a list
+    // replaces the previous one only when its field holds text.
+    static bool readVersionsAndInfo (const juce::String& reply, VersionsAndInfo& versions);
+
+    // Clears the three flags, then (unless offline) queries the server and sets serverReached and
+    // newerVersionAvailable. True when the first entry of messages1 (the server content's newest time)
+    // is later than the database's newest server content time; both compare as UTC time texts.
+    bool VersionsAndInfoCheck (bool offline, juce::Thread* thread = nullptr);
+
+    // Rebuilds the whole entity index from the database, holding the index lock for writing
+    // throughout. thread is not consulted: the rebuild always runs to its end.
+    void InitBusinessEntitiesFromDatabase (juce::Thread* thread);
+
+    //==============================================================================
+    /*  Fetches the pictures of every content row whose pictures are out of date (updated later than
+        graphicsUpdated) into the image folder, records the rows whose pictures all arrived, and
+        rebuilds the index maps whose rows were recorded. keep: a picture whose file exists is not
+        fetched again. thread, when given, is honoured after each of the first four kinds (and stops a
+        running fetch). receiver, when given, gets three steps. True when every picture tried arrived;
+        false when one failed or the thread was asked to exit. */
+    bool AddCachedContentRefreshIfNecessary (bool keep, juce::Thread* thread, ProgressReceiver* receiver);
+
+    /*  One picture into the image folder under the name its address gives (fileName is set to it).
+        Fails without a request for an empty address (fileName untouched), an unusable name or a
+        non-https address (fileName emptied); succeeds without one when keep is set and the file
+        exists, or, after a failed version check, exactly when the file exists. Otherwise it fetches
+        the picture (GET, 2xx only, within the limits of the options) into a temporary file of the folder and
+        renames it over the target when the whole body arrived: a failed fetch leaves the previous file
+        as it was. owner names the picture's record and is not otherwise used. thread, when given, can
+        stop the fetch. */
+    bool GetAndStoreImageInCache (BE_Base* owner, const juce::String& address, juce::String& fileName, bool keep, juce::Thread* thread = nullptr);
+
+    // The file a picture name stands for, when it is a usable name whose file lies directly in the
+    // image folder; otherwise juce::File().
+    juce::File pictureFile (const juce::String& fileName) const;
+
+    //==============================================================================
+    // Copies and updates under the state lock.
+    VersionsAndInfo getVersions() const;
+    void setServerReached (bool reached);
+    juce::String getCurrentKey() const;
+    void setCurrentKey (const juce::String& key);
+    Timing getTiming() const;
+    void startTiming (juce::uint32 counter);
+    void logTiming (const juce::String& label);
+    void logTiming (const juce::String& label, juce::uint32 counter);
+
+    //==============================================================================
+    SettingsStorage& settings;
+    std::atomic<bool> cacheReady { false }; // set once the index was built for the first time
+
+    // The application's own version, written by the start-up sequence before it checks the server.
+    int versionMajor = 0;
+    int versionMinor = 0;
+    int versionPatch = 0;
+    juce::String versionTag; // "release" makes an equal server version count as not newer
+
+    const CacheStorage storage;
+    const SOAPClient soapClient;
+    const juce::String defaultKey; // the access code followed by "_nothing"; never logged or shown
+    appdatabase::DBalQueries& database;
+    BEindex index;
+
+private:
+    const CacheOptions options;
+
+    mutable juce::CriticalSection stateLock;
+    juce::String currentKey;
+    VersionsAndInfo versions;
+    Timing timing;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Cache)
+};
+
+// The storage facade's cache factory of the program (SonoplateStorage::Options::makeCache): a Cache with
+// the production options on the storage's settings, cache root and database.
+std::unique_ptr<appdatabase::EntityLookup> makeContentCache (SettingsStorage& settings, const juce::File& cacheRoot, appdatabase::DBalQueries& database);
