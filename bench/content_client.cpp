@@ -1,0 +1,132 @@
+// links: sonoplate::content sonoplate::test_support_content sonoplate::test_support_juce
+// The content client over the loopback service: the SOAP call of the largest package (10,000 presets,
+// checked against the reply limit), one picture fetched into the image folder, and the rebuild of the
+// entity index from a database of 10,000 presets.
+#include "content/Cache.h"
+#include "content/ContentServiceConfig.h"
+#include "contentfixture/ContentFixture.h"
+#include "support/TempFolder.h"
+#include "support/content/LoopbackContentService.h"
+#include "support/juce/ContentFixture.h"
+
+#include <juce_events/juce_events.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+constexpr int presetCount = 10000;
+const juce::String benchKey = "BENCH_KEY";
+
+juce::File asFile (const std::filesystem::path& path)
+{
+    return juce::File (juce::String (path.string()));
+}
+
+[[noreturn]] void fail (const char* what)
+{
+    std::fprintf (stderr, "%s\n", what);
+    std::abort();
+}
+
+// One service, one settings file, one database of 10,000 presets and one cache on them, for every case.
+struct Setup
+{
+    Setup()
+    {
+        const auto content = contentfixture::buildScaledContent (presetCount);
+        package = contentfixture::createDocument (content::operations::getAllSonoplatesFullBeta, content);
+        service.setFixture (benchKey, { { content::operations::getAllSonoplatesFullBeta, package } });
+        picture = contentfixture::pictureAddresses (content)[0].replace (contentfixture::pictureBase, service.getPictureBase());
+
+        if (! testsupport::createSyntheticDatabase (root.getChildFile ("content.sqlite3"), presetCount))
+            fail ("the synthetic database could not be made");
+
+        database = std::make_unique<appdatabase::DBal> (root.getChildFile ("content.sqlite3").getFullPathName().toRawUTF8());
+        settings.SetSetting (SettingsStorage::settingsKeyWebserver, service.getHost());
+
+        CacheOptions options; // the production limits
+        options.allowLoopbackHttp = true;
+        cache = std::make_unique<Cache> (settings, root, *database, options);
+        cache->setServerReached (true);
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    testsupport::TempFolder folder { "sonoplate-bench-content" };
+    juce::File root = asFile (folder.path());
+    SettingsStorage settings { root, 600000 };
+    testsupport::LoopbackContentService service;
+    juce::String package;
+    juce::String picture;
+    std::unique_ptr<appdatabase::DBal> database;
+    std::unique_ptr<Cache> cache;
+};
+
+Setup& setup()
+{
+    static Setup instance;
+    return instance;
+}
+
+// How far the reply limit lies above the largest package ("limit / package"): the run fails when the
+// package outgrows half the limit.
+void SoapCallOfTheLargestPackage (benchmark::State& state)
+{
+    auto& s = setup();
+    const auto limit = SOAPClientOptions().maximumReplyBytes;
+    const auto packageBytes = (juce::int64) s.package.getNumBytesAsUTF8();
+    juce::int64 replyBytes = 0;
+
+    for (auto _ : state)
+    {
+        juce::String reply;
+        HTTPStatus status = 0;
+        s.cache->soapClient.SOAPRequestOverHTTP (content::operations::getAllSonoplatesFullBeta, benchKey, reply, status);
+        replyBytes = (juce::int64) reply.getNumBytesAsUTF8();
+        benchmark::DoNotOptimize (reply);
+    }
+
+    if (replyBytes == 0)
+        state.SkipWithError ("no reply");
+
+    // The limit was set at four times this package; far less headroom means the limit needs a look.
+    if (packageBytes * 2 > limit)
+        state.SkipWithError ("the reply limit is less than twice the largest package");
+
+    state.SetBytesProcessed (state.iterations() * packageBytes);
+    state.counters["package MiB"] = (double) packageBytes / (1024.0 * 1024.0);
+    state.counters["limit / package"] = (double) limit / (double) packageBytes;
+}
+
+void OnePictureIntoTheImageFolder (benchmark::State& state)
+{
+    auto& s = setup();
+
+    for (auto _ : state)
+    {
+        juce::String name;
+
+        if (! s.cache->GetAndStoreImageInCache (nullptr, s.picture, name, false))
+            state.SkipWithError ("the picture was not fetched");
+    }
+}
+
+void IndexRebuildOf10000Presets (benchmark::State& state)
+{
+    auto& s = setup();
+
+    for (auto _ : state)
+        s.cache->InitBusinessEntitiesFromDatabase (nullptr);
+
+    state.counters["artists"] = (double) s.cache->index.artists.size();
+    state.counters["products"] = (double) s.cache->index.products.size();
+}
+
+BENCHMARK (SoapCallOfTheLargestPackage)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (OnePictureIntoTheImageFolder)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (IndexRebuildOf10000Presets)->Unit (benchmark::kMillisecond);
+} // namespace
