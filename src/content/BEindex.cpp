@@ -9,10 +9,17 @@ typename Map::mapped_type findIn (const Map& map, const Key& key)
     return found != map.end() ? found->second : nullptr;
 }
 
-// An artist's kind after one more preset: the kinds of all its presets together.
+// An artist's kind after one more preset row: only the exact words count here (any letter case),
+// unlike a preset's own kind, which looks for them anywhere in its text.
 int foldSegment (int kind, const juce::String& segment)
 {
-    return kind | SegmentKind::fromSegmentText (segment);
+    if (segment.equalsIgnoreCase ("guitar"))
+        return kind | SegmentKind::guitar;
+
+    if (segment.equalsIgnoreCase ("bass"))
+        return kind | SegmentKind::bass;
+
+    return kind;
 }
 } // namespace
 

@@ -60,6 +60,16 @@ bool Cache::GetAndStoreImageInCache (BE_Base*, const juce::String& address, juce
     if (! getVersions().serverReached)
         return target.existsAsFile();
 
+    // Refused here, before a temporary file is made; fetch would refuse it too.
+    const auto parsed = content::parseWebAddress (address);
+
+    if (! parsed.has_value() || ! content::isPermittedAddress (*parsed, options.allowLoopbackHttp))
+    {
+        logPicture (address, "only https addresses are fetched");
+        fileName = {};
+        return false;
+    }
+
     content::FetchRequest request;
     request.address = address;
     request.connectionTimeoutMs = pictureConnectionTimeoutMs;

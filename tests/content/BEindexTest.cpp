@@ -70,6 +70,7 @@ TEST_F (EntityIndex, ArtistsCarryTheirPresetsKindsAndIds)
 {
     addArtist ("a-mixed", "Mixed Pair");
     addPreset ("sp-mixed-1", "a-mixed", fx::bassX, fx::chorusTwin, "bass guitar");
+    addPreset ("sp-mixed-2", "a-mixed", fx::ostrelPedal, fx::chorusTwin, "GUITAR");
     addArtist ("a-plain", "Plain Pair");
     addPreset ("sp-plain-1", "a-plain", fx::bassX, fx::drive, "none of them");
     addPreset ("sp-same-2b", fx::sameTwo, fx::ostrelPedal, fx::chorusTwin, "Bass");
@@ -89,7 +90,7 @@ TEST_F (EntityIndex, ArtistsCarryTheirPresetsKindsAndIds)
         { fx::anna,     SegmentKind::guitarAndBass, { fx::bassX, fx::ostrelPedal }, { fx::drive, fx::harmony } },
         { fx::sameTwo,  SegmentKind::bass,          { fx::ostrelPedal, fx::bassX }, { fx::chorusTwin } },
         { fx::quiet,    SegmentKind::none,          { 0 },                          { 0 } },
-        { "a-mixed",    SegmentKind::guitar,        { fx::bassX },                  { fx::chorusTwin } }, // as the preset's own kind
+        { "a-mixed",    SegmentKind::guitar,        { fx::ostrelPedal, fx::bassX }, { fx::chorusTwin } }, // "bass guitar" is neither word
         { "a-plain",    SegmentKind::none,          { fx::bassX },                  { fx::drive } },
     };
     // clang-format on
