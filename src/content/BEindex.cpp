@@ -1,14 +1,9 @@
 #include "content/BEindex.h"
 
+#include "storage/EntityLookup.h"
+
 namespace
 {
-template <typename Map, typename Key>
-typename Map::mapped_type findIn (const Map& map, const Key& key)
-{
-    const auto found = map.find (key);
-    return found != map.end() ? found->second : nullptr;
-}
-
 // An artist's kind after one more preset row: only the exact words count here (any letter case),
 // unlike a preset's own kind, which looks for them anywhere in its text.
 int foldSegment (int kind, const juce::String& segment)
@@ -132,10 +127,10 @@ void BEindex::joinArtists()
         artist->effects.clearQuick();
 
         for (const auto id : artist->productIds)
-            artist->products.add (findIn (products, id));
+            artist->products.add (appdatabase::findEntity (products, id));
 
         for (const auto id : artist->effectIds)
-            artist->effects.add (findIn (effects, id));
+            artist->effects.add (appdatabase::findEntity (effects, id));
     }
 }
 
@@ -145,8 +140,8 @@ void BEindex::joinProducts()
 
     for (const auto& [cmsId, product] : products)
     {
-        product->productType = findIn (productTypes, product->productTypeId);
-        product->selectType = findIn (selectTypes, product->selectTypeId);
+        product->productType = appdatabase::findEntity (productTypes, product->productTypeId);
+        product->selectType = appdatabase::findEntity (selectTypes, product->selectTypeId);
     }
 }
 
@@ -169,17 +164,17 @@ juce::String BEindex::getLatestUpdateTimeAsRead() const
 BE_Artist::Ptr BEindex::findArtist (const juce::String& creatorId) const
 {
     const juce::ScopedReadLock reading (lock);
-    return findIn (artists, creatorId);
+    return appdatabase::findEntity (artists, creatorId);
 }
 
 BE_Product::Ptr BEindex::findProduct (int cmsId) const
 {
     const juce::ScopedReadLock reading (lock);
-    return findIn (products, cmsId);
+    return appdatabase::findEntity (products, cmsId);
 }
 
 BE_Effect::Ptr BEindex::findEffect (int cmsId) const
 {
     const juce::ScopedReadLock reading (lock);
-    return findIn (effects, cmsId);
+    return appdatabase::findEntity (effects, cmsId);
 }

@@ -2,32 +2,22 @@
 
 namespace appdatabase
 {
-namespace
-{
-template <typename Map, typename Key>
-typename Map::mapped_type find (const Map& map, const Key& key)
-{
-    const auto found = map.find (key);
-    return found != map.end() ? found->second : nullptr;
-}
-} // namespace
-
 BE_Artist::Ptr LocalEntityIndex::getArtistById (const juce::String& creatorId) const
 {
     const juce::ScopedReadLock reading (lock);
-    return find (artists, creatorId);
+    return findEntity (artists, creatorId);
 }
 
 BE_Product::Ptr LocalEntityIndex::getProductByCmsId (int cmsId) const
 {
     const juce::ScopedReadLock reading (lock);
-    return find (products, cmsId);
+    return findEntity (products, cmsId);
 }
 
 BE_Effect::Ptr LocalEntityIndex::getEffectByCmsId (int cmsId) const
 {
     const juce::ScopedReadLock reading (lock);
-    return find (effects, cmsId);
+    return findEntity (effects, cmsId);
 }
 
 void LocalEntityIndex::addArtist (BE_Artist::Ptr artist)

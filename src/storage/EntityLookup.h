@@ -8,6 +8,14 @@
 
 namespace appdatabase
 {
+// The entity stored under key in an id map of entity pointers, or null.
+template <typename Map, typename Key>
+typename Map::mapped_type findEntity (const Map& map, const Key& key)
+{
+    const auto found = map.find (key);
+    return found != map.end() ? found->second : nullptr;
+}
+
 /*  Each look-up takes the index's read lock for its own duration only and gives null when the index
     lacks the id. Callable from any thread; a thread that holds the index's write lock may call them
     too (juce::ReadWriteLock lets a writer read). */
