@@ -1,6 +1,7 @@
 #include "content/Cache.h"
 
 #include "content/ContentServiceConfig.h"
+#include "framework/text/LeadingInt.h"
 #include "storage/ContentDocument.h"
 #include "storage/TimeText.h"
 
@@ -8,24 +9,10 @@
 
 namespace
 {
-// The leading decimal integer of the trimmed text (optional sign, then digits); 0 without one. Values
-// beyond an int are clamped.
+// The leading decimal integer of the text (optional sign, then digits); 0 without one.
 int leadingInteger (const juce::String& text)
 {
-    const auto trimmed = text.trim();
-    auto p = trimmed.getCharPointer();
-    const bool negative = *p == '-';
-
-    if (*p == '-' || *p == '+')
-        ++p;
-
-    juce::int64 value = 0;
-
-    for (; *p >= '0' && *p <= '9'; ++p)
-        value = juce::jmin<juce::int64> (value * 10 + (*p - '0'), (juce::int64) std::numeric_limits<int>::max() + 1);
-
-    value = negative ? -value : value;
-    return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+    return framework::text::parseLeadingInt (text.toRawUTF8());
 }
 
 // The first child whose tag name equals name, ignoring case (prefix included).
