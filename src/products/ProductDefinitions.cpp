@@ -56,6 +56,12 @@ int ProductDefinitions::getMidiIdForCmsProductId (int cmsProductId)
     return table().getMidiIdForCmsProductId (cmsProductId);
 }
 
+int ProductDefinitions::getCmsProductIdForMidiId (int midiId)
+{
+    const auto* definition = table().findFirst (midiId);
+    return definition != nullptr ? definition->cmsProductId : -1;
+}
+
 std::string ProductDefinitions::getEffectTemplateName (int midiId, int cmsEffectId)
 {
     return table().getEffectTemplateName (midiId, cmsEffectId);

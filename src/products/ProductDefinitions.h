@@ -26,6 +26,9 @@ public:
     // Content product id to MIDI id (a variant leads to its main record); -1 when no record has it.
     static int getMidiIdForCmsProductId (int cmsProductId);
 
+    // MIDI id to content product id, of the first record with that MIDI id; -1 when there is none.
+    static int getCmsProductIdForMidiId (int midiId);
+
     // Templates.
     static std::string getEffectTemplateName (int midiId, int cmsEffectId);
     static bool productSupportsSonoplateEffectTemplate (int midiId, std::string templateName);

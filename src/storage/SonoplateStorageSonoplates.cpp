@@ -11,14 +11,6 @@
 namespace
 {
 constexpr int maxTemplateIdLength = 31;
-constexpr int unknownProductId = -1;
-
-int cmsProductIdForMidiId (int midiId)
-{
-    const productDefinitions::ProductTable table (ProductDefinitions::productsDefinitions());
-    const auto* definition = table.findFirst (midiId);
-    return definition != nullptr ? definition->cmsProductId : unknownProductId;
-}
 } // namespace
 
 juce::String SonoplateStorage::createSonoplateId()
@@ -47,7 +39,7 @@ bool SonoplateStorage::storeSonoplate (const juce::String& name,
     preset.id = id;
     preset.creatorId = userAccount->getCreatorId();
     preset.effectId = effectId;
-    preset.productId = cmsProductIdForMidiId (midiId);
+    preset.productId = ProductDefinitions::getCmsProductIdForMidiId (midiId);
     preset.modelId = midiId;
     preset.sonoplateEffectName = sonoplateEffectName;
     preset.name = name;

@@ -1,5 +1,5 @@
 // The preset conversion: carries a stored preset of one product and effect template to another by the
-// edit steps of the converter table.
+// edit steps of the converter table, and the developer export of converted presets as a JSON document.
 #pragma once
 
 #include "validation/ConverterTable.h"
@@ -15,7 +15,8 @@
     class is also one of the process-wide objects (juce::SharedResourcePointer<SonoplateEffectConverter>),
     which developer mode holds while it offers the conversions.
 
-    Any thread may convert. */
+    Any thread may convert; the export runs on its caller's thread and reads the storage of the shared
+    DataModel. */
 class SonoplateEffectConverter
 {
 public:
@@ -44,6 +45,20 @@ public:
 
     // Every value as four bytes, most significant first.
     static juce::Array<juce::uint8> getIntsAsBytes (const juce::Array<int>& values);
+
+    // Converts every stored preset of fromTemplate on product fromMidiId (of the artist with creator id
+    // artistId; every artist when it is empty) to toTemplate on toMidiId, and writes the results that
+    // pass a fresh validator into getExportFile under the storage's cache root, replacing the file. A
+    // preset that does not convert or fails is left out; a file that cannot be written leaves the
+    // previous one in place, with a log line. Each failed validation sends the validator's event.
+    static void convertSonoplatesAndExportAsJson (int fromMidiId, juce::String fromTemplate, int toMidiId, juce::String toTemplate, juce::String artistId);
+
+    // One preset of the export's list: eight spaces and the preset's id, effect id, artist id, name, the
+    // two fixed flags and its data in lower-case hexadecimal, each as a JSON string.
+    static juce::String getExportEntryLine (const BE_Sonoplate& preset);
+
+    // "Dazevor Avovu/Orbalt json/orbaltJ9Sonoplates.json" below the cache root.
+    static juce::File getExportFile (const juce::File& cacheRoot);
 
     // The value at the same percentage of [toMin, toMax] as value has of [fromMin, fromMax]: the
     // percentage in double precision rounded to float, times the target's hundredth in double, rounded

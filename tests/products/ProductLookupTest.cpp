@@ -112,6 +112,14 @@ TEST (ProductLookup, ContentProductIdToMidiId)
     EXPECT_EQ (ProductTable ({}).getMidiIdForCmsProductId (500), -1);
 }
 
+TEST (ProductLookup, MidiIdToContentProductId)
+{
+    const std::vector<std::pair<int, int>> cases { { 103, 1071 }, { 107, 1072 }, { 258, 47991 }, { 0, -1 }, { -1, -1 }, { 99999, -1 } };
+
+    for (const auto& [midiId, cmsProductId] : cases)
+        EXPECT_EQ (ProductDefinitions::getCmsProductIdForMidiId (midiId), cmsProductId) << midiId;
+}
+
 TEST (ProductLookup, VariantsAnswerAsTheirMainRecord)
 {
     for (const auto& r : realTable())

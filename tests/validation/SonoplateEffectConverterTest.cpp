@@ -88,16 +88,6 @@ List counting (int from, int count)
     return values;
 }
 
-const productDefinitions::ProductDefinition& product (int midiId)
-{
-    const auto* found = productDefinitions::ProductTable (ProductDefinitions::productsDefinitions()).findFirst (midiId);
-
-    if (found == nullptr)
-        throw std::runtime_error ("no product " + std::to_string (midiId));
-
-    return *found;
-}
-
 //==============================================================================
 struct ListCase
 {
@@ -469,7 +459,7 @@ BE_Sonoplate::Ptr presetWith (int midiId, const std::string& templateName, int f
     preset->description = "about it";
     preset->artistId = "a-artist";
     preset->artist = new BE_Artist ("a-artist", "Artist", {}, {}, 0, {}, 1);
-    preset->productId = product (midiId).cmsProductId;
+    preset->productId = ProductDefinitions::getCmsProductIdForMidiId (midiId);
     preset->effectId = -2447;
     preset->modelId = midiId;
     preset->sonoplateEffectName = templateName;
@@ -512,11 +502,11 @@ TEST (ConverterConvert, TheResultTakesTheTargetIdentityAndKeepsEverythingElse)
 {
     const auto source = presetWith (103, dorvane, 0);
     const auto sourceData = source->data;
-    const auto result = SonoplateEffectConverter::convert (35, product (35).cmsProductId, dorvane2, source);
+    const auto result = SonoplateEffectConverter::convert (35, ProductDefinitions::getCmsProductIdForMidiId (35), dorvane2, source);
     ASSERT_NE (result, nullptr);
     EXPECT_NE (result.get(), source.get());
 
-    EXPECT_EQ (result->productId, product (35).cmsProductId);
+    EXPECT_EQ (result->productId, ProductDefinitions::getCmsProductIdForMidiId (35));
     EXPECT_EQ (result->modelId, 35);
     EXPECT_EQ (result->sonoplateEffectName, juce::String (dorvane2));
 
@@ -545,7 +535,7 @@ TEST (ConverterConvert, TheResultTakesTheTargetIdentityAndKeepsEverythingElse)
 
 TEST (ConverterConvert, AChainedRowRunsBothRows)
 {
-    const auto result = SonoplateEffectConverter::convert (52, product (52).cmsProductId, SonoplateEffectTemplateNames::VorrinDorvane2Delay, presetWith (103, dorvane, 0));
+    const auto result = SonoplateEffectConverter::convert (52, ProductDefinitions::getCmsProductIdForMidiId (52), SonoplateEffectTemplateNames::VorrinDorvane2Delay, presetWith (103, dorvane, 0));
     ASSERT_NE (result, nullptr);
     EXPECT_EQ (result->modelId, 52);
 
