@@ -325,15 +325,7 @@ private:
 
     bool isShown (juce::int64 effect, juce::int64 parameter, const std::string& templateName, bool withoutBits) const
     {
-        if (effect < 0 || effect > INT_MAX)
-            return withoutBits;
-
-        const auto* bits = tables.products.getParameterVisibilityInfo (static_cast<int> (effect), midiId, templateName);
-
-        if (bits == nullptr || parameter < 0 || parameter >= static_cast<juce::int64> (bits->size()))
-            return withoutBits;
-
-        return (*bits)[static_cast<size_t> (parameter)];
+        return isParameterShown (tables.products, midiId, templateName, effect, parameter, withoutBits);
     }
 
     bool fail (std::string_view testName)
@@ -399,6 +391,30 @@ bool SonoplateValidator::validateSonoplateWithGoogleAnalyticsEvent (const BE_Son
 
     juce::Analytics::getInstance()->logEvent (analyticsEventName, parameters);
     return false;
+}
+
+std::function<void (const BE_Sonoplate::Ptr&)> SonoplateValidator::legacyImportValidation()
+{
+    return [shared = juce::SharedResourcePointer<SonoplateValidator>()] (const BE_Sonoplate::Ptr& preset)
+    { shared->validateSonoplateWithGoogleAnalyticsEvent (preset, true); };
+}
+
+bool SonoplateValidator::isParameterShown (const productDefinitions::ProductTable& products,
+                                           int midiId,
+                                           const std::string& templateName,
+                                           juce::int64 effect,
+                                           juce::int64 parameter,
+                                           bool withoutBits)
+{
+    if (effect < 0 || effect > INT_MAX)
+        return withoutBits;
+
+    const auto* bits = products.getParameterVisibilityInfo (static_cast<int> (effect), midiId, templateName);
+
+    if (bits == nullptr || parameter < 0 || parameter >= static_cast<juce::int64> (bits->size()))
+        return withoutBits;
+
+    return (*bits)[static_cast<size_t> (parameter)];
 }
 
 void SonoplateValidator::emptySPValTestArrays()

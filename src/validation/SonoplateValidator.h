@@ -11,6 +11,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -138,6 +139,21 @@ public:
 
     // Removes every row and sets the fourteen counters to 0 (the keys stay).
     void emptySPValTestArrays();
+
+    // The legacy preset import's check of each preset it stores (LegacyImportHooks::validate): the
+    // shared instance with the analytics event and each row's text. The hook holds the shared instance,
+    // so the rows of one import stay together; the result decides nothing. Message thread.
+    static std::function<void (const BE_Sonoplate::Ptr&)> legacyImportValidation();
+
+    // Whether the product shows parameter `parameter` of the template's sub-effect `effect`. Without
+    // bits for it (no list, or a list too short) the answer is `withoutBits`: a check fails a preset
+    // only on positive evidence, so a caller passes the answer that lets the preset through.
+    static bool isParameterShown (const productDefinitions::ProductTable& products,
+                                  int midiId,
+                                  const std::string& templateName,
+                                  juce::int64 effect,
+                                  juce::int64 parameter,
+                                  bool withoutBits);
 
     //==============================================================================
     // Sorts and counts the rows, appends the report to consoleText and then empties the rows. The flag

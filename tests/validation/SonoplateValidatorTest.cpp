@@ -2,6 +2,8 @@
 // of a failure.
 #include "ValidatorTestSupport.h"
 
+#include "storage/SonoplateStorageXML.h"
+
 #include <climits>
 
 namespace
@@ -553,6 +555,29 @@ TEST_F (SonoplateValidatorTest, HoldersOfTheSharedValidatorUseOneInstance)
 
     EXPECT_TRUE (refresh->consoleText.contains ("\nTotal number of sonoplates tested:     1\n"));
     EXPECT_TRUE (refresh->testResults.isEmpty());
+}
+
+TEST_F (SonoplateValidatorTest, TheLegacyImportsHookChecksOnTheSharedInstanceWithAnalytics)
+{
+    LegacyImportHooks hooks;
+    hooks.validate = SonoplateValidator::legacyImportValidation();
+
+    // As the import makes it (a user preset with effect id 0), with data cut short.
+    auto imported = fixturePreset (hasEffects);
+    imported->isUser = true;
+    imported->effectId = 0;
+    imported->data.setSize (3);
+    hooks.validate (imported);
+    hooks.validate (fixturePreset (hasEffects));
+
+    juce::SharedResourcePointer<SonoplateValidator> shared;
+    ASSERT_EQ (shared->testResults.size(), 2) << "the hook keeps one instance for the whole import";
+    EXPECT_EQ (shared->testResults.getReference (0).testName, T::wrongDataLength);
+    EXPECT_TRUE (shared->resultText.startsWith ("\nSonoplate validation was a succes!\n")) << "every row's text is written";
+    EXPECT_TRUE (validator->testResults.isEmpty());
+
+    ASSERT_EQ (analytics->events().size(), 1u);
+    EXPECT_EQ (analytics->events().front().parameters["sonoplate_name"], "User: ");
 }
 
 TEST_F (SonoplateValidatorTest, PrintEachWritesTheRowsText)
