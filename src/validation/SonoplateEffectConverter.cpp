@@ -1,4 +1,5 @@
 #include "validation/SonoplateEffectConverter.h"
+#include "validation/SonoplateValidator.h"
 
 #include "model/EffectRecords.h"
 #include "model/SaturatingCast.h"
@@ -581,9 +582,9 @@ private:
                                            if (effect == -1 || parameter == -1)
                                                return false;
 
-                                           const auto* visible = ProductDefinitions::getParameterVisibilityInfo (effect, instruction.toMidiId, instruction.toTemplate);
+                                           const productDefinitions::ProductTable products (ProductDefinitions::productsDefinitions());
 
-                                           if (visible == nullptr || parameter < 0 || parameter >= static_cast<int> (visible->size()) || (*visible)[static_cast<size_t> (parameter)])
+                                           if (SonoplateValidator::isParameterShown (products, instruction.toMidiId, instruction.toTemplate, effect, parameter, true))
                                                return false;
 
                                            modifier.fill (-1);
