@@ -137,6 +137,11 @@ public:
     // The bytes buildUnpackedSonoplate writes for the name.
     juce::MemoryBlock getCurrentlyActiveSonoplate (const juce::String& name) const;
 
+    // Stores the selected slot's values over the storage's selected preset, under that preset's name and
+    // description. True only when the stored row changed: false with nothing selected, for a preset
+    // without a name and for one that is not a user preset (content presets are never overwritten).
+    bool updateSonoplate() const;
+
     // Records the preset now in the selected slot: its id, that the slot holds one, whether it is a user
     // preset (an id of exactly 32 characters) and whether the editor shows it.
     void setStateValuesShowEditorAndSonoplateID (bool showEditor, const juce::String& sonoplateId) const;

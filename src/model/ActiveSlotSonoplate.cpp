@@ -24,6 +24,17 @@ juce::MemoryBlock ActiveSlot::getCurrentlyActiveSonoplate (const juce::String& n
     return juce::MemoryBlock (bytes.getRawDataPointer(), static_cast<size_t> (bytes.size()));
 }
 
+bool ActiveSlot::updateSonoplate() const
+{
+    auto& storage = dataModel.storage;
+    const auto selected = storage.getSelectedSonoplate();
+
+    if (selected == nullptr || selected->name.isEmpty() || ! selected->isUser)
+        return false;
+
+    return storage.updateSonoplate (selected->id, selected->name, getCurrentlyActiveSonoplate (selected->name), selected->description);
+}
+
 void ActiveSlot::setStateValuesShowEditorAndSonoplateID (bool showEditor, const juce::String& sonoplateId) const
 {
     auto* slot = getSelectedSlot();
