@@ -69,6 +69,16 @@ public:
     // match nothing).
     juce::String getProductName (int midiId) const;
 
+    // Makes the stored preset the storage's selected one (ID_ALL_SELECTED_STRING or an unknown id:
+    // none) and, when it fits the connected device, loads it into the current slot: its template made
+    // active, the slot's modifiers rebuilt for that template, its values loaded and the device's knob
+    // positions applied once they have been received. True only when the slot was loaded; every
+    // refusal leaves the slot as it was (the storage's selection has changed all the same). A preset
+    // fits when its product, or the main product of its variant, has the connected product's name; it
+    // needs a stored template name, the current slot an instance of the template, and a stored blob
+    // not shorter than the template's.
+    bool setSelectedSonoplate (const juce::String& sonoplateId);
+
     // The name of the storage's selected preset; empty when none is selected. Any thread.
     juce::String getSelectedSonoplateName() const;
 

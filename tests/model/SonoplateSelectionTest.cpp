@@ -1,7 +1,9 @@
 // Selecting a stored preset into the current slot, and saving the slot over the selected user preset.
 #include "DataModelTestSupport.h"
 
+#include "products/ProductDefinitions.h"
 #include "templates/SharedConstants.h"
+#include "templates/SonoplateEffectTemplates.h"
 #include "templates/SonoplateEffectTemplateNames.h"
 
 using namespace modeltests;
@@ -50,12 +52,6 @@ protected:
     SonoplateEffectSlot& slot() { return *model().products.getSelectedSlot(); }
     int value (int e, int p) { return slot().getActiveEffect (e)->parameters[p].value; }
 
-    void connect (int midiId)
-    {
-        model().setConnected (false, 0);
-        model().setConnected (true, midiId);
-    }
-
     // A blob of Dorvane Delay with every value 0 but the delay time at its minimum and PM25's first
     // curve driving the delay time linearly from its minimum to its maximum.
     juce::MemoryBlock dorvaneBlob()
@@ -90,6 +86,140 @@ protected:
 };
 } // namespace
 
+TEST_F (SonoplateSelection, PresetOfTheConnectedProductLoadsIntoTheSlot)
+{
+    const auto blob = dorvaneBlob();
+    store ("sel-dorvane", dorvaneDelay, 103, names::DorvaneDelay, blob);
+    ASSERT_NE (minimum, maximum);
+
+    // Its own product and a variant sold under the same name.
+    for (const int midiId : { 103, 111 })
+    {
+        SCOPED_TRACE (midiId);
+        connect (midiId);
+        slot().getActiveEffect (delayEffect)->parameters.getReference (delayTime).value = maximum;
+
+        ASSERT_TRUE (model().setSelectedSonoplate ("sel-dorvane"));
+        EXPECT_EQ (model().storage.getSelectedSonoplate()->id, "sel-dorvane");
+        EXPECT_EQ (model().products.getNameOfCurrentlyActiveSonoplateEffect(), names::DorvaneDelay);
+        EXPECT_EQ (value (delayEffect, delayTime), minimum);
+
+        // Knob values not received yet: every stored value stands (the header is the writer's own).
+        const auto written = bytesOf (activeSlot().getCurrentlyActiveSonoplate ("Stored"));
+        const auto stored = bytesOf (blob);
+        ASSERT_EQ (written.size(), stored.size());
+        EXPECT_TRUE (std::equal (written.begin() + 24, written.end(), stored.begin() + 24));
+    }
+}
+
+TEST_F (SonoplateSelection, ReceivedKnobPositionsDriveTheirParametersAfterLoading)
+{
+    store ("sel-dorvane", dorvaneDelay, 103, names::DorvaneDelay, dorvaneBlob());
+    connect (103);
+
+    // PM25 turned fully up.
+    model().connectedProduct.potentiometerValues = { 0, 0, 0, 1023, 0, 0 };
+
+    ASSERT_TRUE (model().setSelectedSonoplate ("sel-dorvane"));
+    EXPECT_EQ (value (delayEffect, delayTime), maximum);
+}
+
+TEST_F (SonoplateSelection, RefusalsLeaveTheSlotAsItWas)
+{
+    const auto blob = dorvaneBlob();
+    store ("sel-dorvane", dorvaneDelay, 103, names::DorvaneDelay, blob);
+    store ("sel-no-template", dorvaneDelay, 103, "", blob);
+    store ("sel-chorus", tavrilChorus, 104, names::TavrilChorus, juce::MemoryBlock (200, true));
+    store ("sel-short", dorvaneDelay, 103, names::DorvaneDelay, juce::MemoryBlock (blob.getData(), blob.getSize() - 4));
+
+    // clang-format off
+    const struct { const char* what; int connectedMidiId; juce::String id; bool selectedAfterwards; } cases[] = {
+        { "another product's preset", 103, "sel-chorus",          true  },
+        { "nothing selected",         103, ID_ALL_SELECTED_STRING, false },
+        { "unknown id",               103, "sel-missing",         false },
+        { "no stored template name",  103, "sel-no-template",     true  },
+        { "another product",          104, "sel-dorvane",         true  },
+        { "not connected",            -1,  "sel-dorvane",         true  },
+        { "stored blob too short",    103, "sel-short",           true  },
+    };
+    // clang-format on
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        connect (103);
+        auto& m = model();
+        m.products.setParameterValueForEffect (delayEffect, delayTime, maximum);
+
+        if (c.connectedMidiId < 0)
+            m.setConnected (false, 0);
+        else
+            connect (c.connectedMidiId);
+
+        // A modifier value that a rebuild of the modifiers would lose.
+        m.products.setParameterValueForModifier (0, 2, 17);
+        const auto before = activeSlot().getCurrentlyActiveSonoplate ("x");
+        const auto activeTemplate = m.products.getNameOfCurrentlyActiveSonoplateEffect();
+
+        EXPECT_FALSE (m.setSelectedSonoplate (c.id));
+        EXPECT_EQ (m.storage.getSelectedSonoplate() != nullptr, c.selectedAfterwards);
+        EXPECT_EQ (bytesOf (activeSlot().getCurrentlyActiveSonoplate ("x")), bytesOf (before));
+        EXPECT_EQ (m.products.getNameOfCurrentlyActiveSonoplateEffect(), activeTemplate);
+    }
+}
+
+TEST_F (SonoplateSelection, SlotWithoutTheTemplatesInstanceIsLeftAlone)
+{
+    // A stored name the product runs, but the selected slot lacks its instance.
+    store ("sel-dorvane", dorvaneDelay, 103, names::DorvaneDelay, dorvaneBlob());
+    connect (103);
+    slot().sonoplateEffects.getReference (0).name = "Renamed";
+    slot().getActiveEffect (delayEffect)->parameters.getReference (delayTime).value = maximum;
+    const auto modifiers = slot().modifiers.size();
+
+    EXPECT_FALSE (model().setSelectedSonoplate ("sel-dorvane"));
+    EXPECT_EQ (value (delayEffect, delayTime), maximum);
+    EXPECT_EQ (slot().modifiers.size(), modifiers);
+}
+
+TEST_F (SonoplateSelection, PresetOfAnotherTemplateSwitchesTheSlotAndRebuildsItsModifiers)
+{
+    // The multi-effect board (MIDI 52) runs several templates; its wemp switch does not work with the
+    // sustainer.
+    constexpr int boardProduct = 45368;
+    const std::string sustainer = names::VorrinElvarnSustainer;
+    const auto* effectTemplate = SonoplateEffectTemplates::getSonoplateEffectTemplate (sustainer);
+    ASSERT_NE (effectTemplate, nullptr);
+
+    std::size_t presetValues = 0;
+
+    for (const auto& effect : effectTemplate->effects)
+        presetValues += static_cast<std::size_t> (std::max (0, effect.numberOfPresetParameters));
+
+    const auto modifierValues = static_cast<std::size_t> (ProductDefinitions::getTotalNumberOfParametersForModifiers (52, sustainer));
+    juce::MemoryBlock blob (24 + 4 * (presetValues + modifierValues), true);
+
+    for (std::size_t i = 0; i < presetValues + modifierValues; ++i)
+        putWord (blob, i, i < presetValues ? static_cast<int> (i % 7) : -1);
+
+    store ("sel-sustainer", boardProduct, 52, juce::String (sustainer), blob);
+    connect (52);
+    ASSERT_NE (model().products.getNameOfCurrentlyActiveSonoplateEffect(), juce::String (sustainer));
+    const auto modifiersBefore = slot().modifiers.size();
+
+    ASSERT_TRUE (model().setSelectedSonoplate ("sel-sustainer"));
+    EXPECT_EQ (model().products.getNameOfCurrentlyActiveSonoplateEffect(), juce::String (sustainer));
+    EXPECT_EQ (slot().modifiers.size(), ProductDefinitions::getNumberOfModifiers (52, sustainer));
+    EXPECT_LT (slot().modifiers.size(), modifiersBefore);
+
+    // The values sit where the sustainer's blob has them.
+    const auto written = bytesOf (activeSlot().getCurrentlyActiveSonoplate ("Stored"));
+    const auto stored = bytesOf (blob);
+    ASSERT_EQ (written.size(), stored.size());
+    EXPECT_TRUE (std::equal (written.begin() + 24, written.end(), stored.begin() + 24));
+}
+
+//==============================================================================
 TEST_F (SonoplateSelection, SavingOverwritesOnlyASelectedNamedUserPreset)
 {
     namespace f = testsupport::fixture;
