@@ -8,12 +8,9 @@ namespace analytics
 enum class EndpointUse
 {
     unset, // no endpoint: analytics is off
-    usable, // https, or http to a loopback host
+    usable, // https, or http to a loopback host, by the same address rules as the request itself
     refused // anything else: analytics is off
 };
 
 EndpointUse checkEndpoint (const juce::String& endpoint);
-
-// True for "localhost", an IPv4 address in 127.0.0.0/8 written as four decimal numbers, and "::1".
-bool isLoopbackHost (const juce::String& host);
 } // namespace analytics

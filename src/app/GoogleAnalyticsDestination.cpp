@@ -2,15 +2,15 @@
 
 #include "app/AnalyticsEndpoint.h"
 #include "app/AnalyticsHits.h"
+#include "content/BoundedFetch.h"
 #include "model/DataModel.h"
-
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace
 {
 constexpr int maximumBatchSize = 20;
+
+// The service's reply is not read; this only bounds what a misbehaving server can make us hold.
+constexpr juce::int64 maximumReplyBytes = 64 * 1024;
 
 // A cancelled request returns within about a second (libcurl's poll step), so this bound leaves the
 // thread time to end on its own; JUCE kills a thread that outlives it.
@@ -91,86 +91,33 @@ bool GoogleAnalyticsDestination::logBatchedEvents (const juce::Array<AnalyticsEv
 
 std::optional<bool> GoogleAnalyticsDestination::post (const juce::String& body)
 {
-    // Parsing would move a query in the endpoint into the body. Asking for the parameters in the body makes
-    // the request a POST even when the body is empty (JUCE cannot copy empty POST data).
-    auto url = juce::URL::createWithoutParsing (configuration.endpoint);
+    content::FetchRequest request;
+    request.address = configuration.endpoint;
+    request.method = "POST";
+    request.body = juce::MemoryBlock (body.toRawUTF8(), body.getNumBytesAsUTF8());
+    request.connectionTimeoutMs = configuration.requestTimeLimitMs;
+    request.overallTimeoutMs = configuration.requestTimeLimitMs;
+    request.maximumBytes = maximumReplyBytes;
+    request.redirects = content::RedirectPolicy::none;
+    request.allowLoopbackHttp = true; // the endpoint check lets plain http through only to a loopback host
+    request.shouldExit = [this] { return stopped.load(); };
 
-    if (body.isNotEmpty())
-        url = url.withPOSTData (body);
+    juce::MemoryBlock reply;
+    const auto result = content::fetchToMemory (request, reply);
 
-    juce::WebInputStream* stream = nullptr;
+    // A 2xx status means the service took the hits, whatever became of its reply's body.
+    if (result.isSuccessStatus())
+        return true;
 
-    {
-        const juce::ScopedLock lock (webStreamLock);
+    if (result.outcome == content::FetchOutcome::exitRequested)
+        return std::nullopt;
 
-        if (stopped)
-            return std::nullopt;
-
-        request = std::make_unique<juce::WebInputStream> (url, true);
-        request->withConnectionTimeout (configuration.requestTimeLimitMs);
-        request->withNumRedirectsToFollow (0);
-        stream = request.get();
-    }
-
-    // Connecting happens outside the lock so that stopLoggingEvents can cancel it. The stream stays alive
-    // until it is taken out under the lock below, so a cancel never reaches a deleted stream.
-    const bool connected = connectWithinTimeLimit (*stream);
-    const auto status = stream->getStatusCode();
-
-    std::unique_ptr<juce::WebInputStream> finished;
-
-    {
-        const juce::ScopedLock lock (webStreamLock);
-        finished = std::move (request);
-    }
-
-    return connected && status >= 200 && status <= 299;
-}
-
-// JUCE gives libcurl only a connect timeout and a low-speed limit: a silent server would hold the request
-// for about twice the limit and a trickling one for ever. A second thread cancels it when the limit is up.
-bool GoogleAnalyticsDestination::connectWithinTimeLimit (juce::WebInputStream& stream)
-{
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-
-    const auto cancelWhenLate = [&]
-    {
-        std::unique_lock<std::mutex> guard (mutex);
-        const auto isDone = [&] { return done; };
-
-        if (! finished.wait_for (guard, std::chrono::milliseconds (configuration.requestTimeLimitMs), isDone))
-            cancelRequest();
-    };
-
-    std::thread deadline (cancelWhenLate);
-
-    const bool connected = stream.connect (nullptr);
-
-    {
-        const std::lock_guard<std::mutex> guard (mutex);
-        done = true;
-    }
-
-    finished.notify_one();
-    deadline.join();
-    return connected;
-}
-
-void GoogleAnalyticsDestination::cancelRequest()
-{
-    const juce::ScopedLock lock (webStreamLock);
-
-    if (request != nullptr)
-        request->cancel();
+    return false;
 }
 
 void GoogleAnalyticsDestination::stopLoggingEvents()
 {
-    const juce::ScopedLock lock (webStreamLock);
     stopped = true;
-    cancelRequest(); // the lock is recursive
 }
 
 void GoogleAnalyticsDestination::saveUnloggedEvents (const std::deque<AnalyticsEvent>& eventsToSave)

@@ -65,8 +65,6 @@ private:
 
     // Whether the service accepted the body; nothing once stopped.
     std::optional<bool> post (const juce::String& body);
-    bool connectWithinTimeLimit (juce::WebInputStream& stream);
-    void cancelRequest();
 
     const Configuration configuration;
     const bool sending;
@@ -74,9 +72,7 @@ private:
     std::atomic<int> currentPeriodMs;
 
     juce::CriticalSection batchLock;
-    juce::CriticalSection webStreamLock;
-    bool stopped = false; // guarded by webStreamLock
-    std::unique_ptr<juce::WebInputStream> request; // guarded by webStreamLock
+    std::atomic<bool> stopped { false }; // the request's exit request, polled from its threads
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GoogleAnalyticsDestination)
 };

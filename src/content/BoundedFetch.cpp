@@ -211,12 +211,15 @@ void exchange (const FetchRequest& request,
     if (! body.isEmpty())
         url = url.withPOSTData (body);
 
-    juce::WebInputStream stream (url, false);
+    // A POST carries a body even when it is empty (a length of 0): JUCE sends none otherwise, and a
+    // server then waits for one.
+    const auto sendsBody = ! body.isEmpty() || method == "POST";
+    juce::WebInputStream stream (url, sendsBody);
     stream.withExtraHeaders (request.headers);
     stream.withConnectionTimeout (juce::jmax (1, request.connectionTimeoutMs));
     stream.withNumRedirectsToFollow (0);
 
-    if (method != (body.isEmpty() ? "GET" : "POST"))
+    if (method != (sendsBody ? "POST" : "GET"))
         stream.withCustomRequestCommand (method);
 
     StreamWatch watch (stream, deadline, request.shouldExit);

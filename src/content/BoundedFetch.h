@@ -47,14 +47,14 @@ struct FetchRequest
     juce::String address;
     juce::String method { "GET" }; // "GET", "POST" or another verb
     juce::String headers; // extra request headers, "Name: value" lines ending in CR LF
-    juce::MemoryBlock body; // sent with the request when not empty
+    juce::MemoryBlock body; // sent with the request when not empty; a POST always sends one, empty included
 
     int connectionTimeoutMs = 5000; // connecting, and the longest stall of a transfer
     int overallTimeoutMs = 60000; // the whole request, redirects included
     juce::int64 maximumBytes = 16 * 1024 * 1024; // of the response body
     int maximumRedirects = 3;
     RedirectPolicy redirects = RedirectPolicy::sameHost;
-    bool allowLoopbackHttp = false; // tests only: plain http to a loopback host
+    bool allowLoopbackHttp = false; // plain http to a loopback host: tests, and a local analytics endpoint
 
     // Polled while the request runs, from the calling thread and from a watch thread, so it must be
     // safe to call from any thread (juce::Thread::threadShouldExit is). Null: never.

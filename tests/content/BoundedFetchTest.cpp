@@ -229,6 +229,22 @@ TEST_F (BoundedFetch, RedirectedPostsKeepOrDropTheirBodyByStatus)
     }
 }
 
+// JUCE sends a POST without a body as one that announces none, and a server then waits for a body.
+TEST_F (BoundedFetch, APostWithoutABodyAnnouncesAnEmptyOne)
+{
+    auto r = request (service.getServiceUrl());
+    r.method = "POST";
+    r.overallTimeoutMs = 5000;
+    const auto result = content::fetchToMemory (r, body);
+    const auto requests = service.getRequests();
+
+    EXPECT_NE (FetchOutcome::timedOut, result.outcome);
+    ASSERT_EQ (1u, requests.size());
+    EXPECT_EQ ("POST", requests[0].method);
+    EXPECT_EQ ("0", requests[0].headers["Content-Length"]);
+    EXPECT_TRUE (requests[0].body.isEmpty());
+}
+
 TEST_F (BoundedFetch, BodiesStayWithinTheirLimits)
 {
     const auto target = "/pictures/" + contenttest::knownPictures()[0];

@@ -19,11 +19,11 @@ TEST (AnalyticsEndpoint, HttpsAnywherePlainHttpOnlyOnThisMachine)
         { "https://collect.example.com/batch", EndpointUse::usable },
         { "HTTPS://collect.example.com:8443/batch?x=1", EndpointUse::usable },
         { "http://127.0.0.1:8080/batch", EndpointUse::usable },
-        { "http://127.255.3.4/batch", EndpointUse::usable },
         { "http://localhost:1234/batch", EndpointUse::usable },
         { "http://LocalHost/batch", EndpointUse::usable },
         { "http://[::1]:8080/batch", EndpointUse::usable },
-        { "http://user@127.0.0.1/batch", EndpointUse::usable },
+        { "http://127.255.3.4/batch", EndpointUse::refused }, // loopback too, but only the three usual names pass
+        { "http://user@127.0.0.1/batch", EndpointUse::refused }, // no user part in any address
         { "http://collect.example.com/batch", EndpointUse::refused },
         { "http://10.0.0.1/batch", EndpointUse::refused },
         { "http://128.0.0.1/batch", EndpointUse::refused },
