@@ -2,10 +2,23 @@
 // database, in maps by id, with the effects of each product and the links between the entities.
 #pragma once
 
+#include "content/ContentTransaction.h"
 #include "entities/BusinessEntities.h"
 #include "storage/DBalQueries.h"
 
 #include <map>
+
+class ProgressReceiver;
+
+// One line of the preset import's summary: the new presets of one product and template.
+struct CreateOrUpdateSonoplateResult
+{
+    juce::String productName; // empty when the product list has no product with the MIDI id
+    int midiId = 0;
+    juce::String templateName;
+    juce::String templateText; // the template's family and type, or empty for an unknown template
+    int count = 0;
+};
 
 /*  Every builder empties its map and fills it again from the database, holding the lock for writing for
     its whole run; a thread that already holds it (the cache's rebuild, the database transfer) re-enters
@@ -47,6 +60,28 @@ public:
     // empty text for a database without server content. Takes no lock of its own.
     juce::String getLatestUpdateTime();
     juce::String getLatestUpdateTimeAsRead() const; // the value the last call read
+
+    //==============================================================================
+    /*  The writers of the database transfer: each walks the records from first (the root's first child;
+        for presets the root itself) while their tag is the kind's record tag exactly, skips those that are
+        not newer than the latest update time as read (unless forced) and upserts the rest. They run on
+        the transfer's thread while it holds the lock for writing, inside the transaction it opened for
+        the file. A null element writes nothing. */
+    void updateDBEffect (juce::XmlElement* first, bool forced);
+
+    // Also replaces the product's entry of BE_Product's effect-id map with the record's "a:Effects", and,
+    // when the product row was inserted or changed, its effect-list rows (in a savepoint of their own).
+    void updateDBProduct (juce::XmlElement* first, bool forced);
+
+    void updateDBArtist (juce::XmlElement* first, bool forced);
+
+    // Unpacks, validates (on the shared validator) and upserts each preset; a server preset never
+    // replaces a user preset. With a receiver: progress every 500 records and a summary of the new and
+    // updated presets in its resultInfo (appended after a blank line when it holds text already).
+    void updateDBSonoplate (juce::XmlElement* root, bool forced, ProgressReceiver* receiver);
+
+    // How long the writers wait out a database another process keeps busy.
+    BusyRetry busyRetry;
 
     // Look-ups under the read lock; null for an id the map lacks (creator ids compare exactly).
     BE_Artist::Ptr findArtist (const juce::String& creatorId) const;

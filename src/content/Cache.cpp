@@ -95,6 +95,7 @@ Cache::Cache (SettingsStorage& settingsToUse, const juce::File& cacheRoot, appda
     , options (cacheOptions)
     , currentKey (defaultKey)
 {
+    index.busyRetry = options.busyRetry;
 }
 
 Cache::~Cache() = default;

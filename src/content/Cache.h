@@ -39,6 +39,9 @@ struct CacheOptions
     int replyTimeoutMs = SOAPClientOptions().overallTimeoutMs;
     juce::int64 maximumPictureBytes = 16 * 1024 * 1024;
     int pictureTimeoutMs = 60 * 1000;
+
+    // The database transfer's waits for a database another process keeps busy.
+    BusyRetry busyRetry;
 };
 
 /*  Built by the storage facade's cache factory on the message thread (tests build it on a fixture
@@ -99,6 +102,18 @@ public:
     // Rebuilds the whole entity index from the database, holding the index lock for writing
     // throughout. thread is not consulted: the rebuild always runs to its end.
     void InitBusinessEntitiesFromDatabase (juce::Thread* thread);
+
+    //==============================================================================
+    /*  Moves the six cached content packages into the database, in the order product types, select
+        types, effects, products, artists (then the artist index is reloaded), presets; each file's
+        records in one transaction. Holds the index lock for writing and the shared validator throughout;
+        every preset is validated, and the validator's report is printed at the end. forced: every record
+        is written whatever its update time (the statements' own rules still apply). thread, when given,
+        is asked once per file whether to stop. receiver, when given, gets one step before the lock is
+        taken, the preset progress and the summary. True when all six files were written; false when a
+        file is missing, empty or no document, the thread was asked to exit, or a file could not be
+        committed (that file is rolled back; the files before it stay written). */
+    bool UpdateDatabaseFromCachedXmlFiles (bool forced, juce::Thread* thread, ProgressReceiver* receiver);
 
     //==============================================================================
     /*  Fetches the pictures of every content row whose pictures are out of date (updated later than

@@ -108,6 +108,12 @@ void BE_Product::clearProductMaps()
     setProductMaps ({}, {});
 }
 
+void BE_Product::setEffectIdsForProduct (int productCmsId, juce::Array<int> effectIds)
+{
+    const juce::ScopedWriteLock lock (productMapsLock);
+    effectIdsForProduct[productCmsId] = std::move (effectIds);
+}
+
 void BE_Sonoplate::updateSegmentKind()
 {
     segmentKind = SegmentKind::fromSegmentText (segment);

@@ -158,6 +158,9 @@ public:
     static void setProductMaps (std::map<int, juce::Array<BE_Effect::Ptr>> effects, std::map<int, juce::Array<int>> effectIds);
     static void clearProductMaps();
 
+    // Replaces one product's effect ids (the content import, from the product's record).
+    static void setEffectIdsForProduct (int productCmsId, juce::Array<int> effectIds);
+
     static juce::ReadWriteLock productMapsLock;
 
 private:

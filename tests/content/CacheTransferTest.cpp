@@ -1,0 +1,231 @@
+// The transfer of the six cached content packages into the database: the generated fixture end to end,
+// missing and broken files, stop requests, a busy database and the validator's report.
+#include "content/TransferTestSupport.h"
+
+#include "content/ContentServiceConfig.h"
+#include "storage/TimeText.h"
+
+namespace
+{
+using namespace transfertest;
+
+const juce::String reportTitle = "Validate online content from XML to Database update with beta key: ";
+
+// The fixture's join rows: one per item of each product's effect list.
+int joinRowsOf (const contentfixture::Content& content)
+{
+    int rows = 0;
+
+    for (const auto& product : content.products)
+        rows += (int) product.effects.size();
+
+    return rows;
+}
+
+class CacheTransfer : public TransferFixture
+{
+};
+
+TEST_F (CacheTransfer, TheGeneratedFixtureLandsWholeAndASecondRunWritesNothing)
+{
+    installFixture();
+    const auto& content = publicContent();
+
+    ASSERT_TRUE (transfer());
+
+    EXPECT_EQ (count ("productType"), (int) content.productTypes.size());
+    EXPECT_EQ (count ("selectType"), (int) content.selectTypes.size());
+    EXPECT_EQ (count ("effect"), (int) content.effects.size());
+    EXPECT_EQ (count ("product"), (int) content.products.size());
+    EXPECT_EQ (count ("artist"), (int) content.artists.size());
+    EXPECT_EQ (count ("sonoplate"), (int) content.presets.size());
+    EXPECT_EQ (count ("joinProductEffect"), joinRowsOf (content));
+    EXPECT_EQ (count ("sonoplate WHERE isUser = 0 AND readPermission = 1"), (int) content.presets.size());
+
+    // Every preset validated, and the report went out under the title without the default key.
+    EXPECT_EQ (validator().testResults.size(), 0); // printed and emptied
+    EXPECT_TRUE (validator().consoleText.contains (reportTitle));
+    EXPECT_FALSE (validator().consoleText.contains (content::accessCode()));
+
+    for (const auto* test : SPValTestNames::all)
+        if (juce::String (test) != SPValTestNames::passed)
+            EXPECT_EQ (validator().failureCounters[test], 0) << test;
+
+    // Stored data is the unpacked dump, and times are stored in the one UTC form.
+    const auto& first = content.presets.front();
+    EXPECT_EQ (text ("SELECT hex(data) FROM sonoplate WHERE id = '" + first.id + "'"), juce::String::toHexString (first.blob.getData(), (int) first.blob.getSize(), 0).toUpperCase());
+    EXPECT_EQ (text ("SELECT updated FROM sonoplate WHERE id = '" + first.id + "'"), appdatabase::utcTimeTextOfIso8601 (first.updated));
+    EXPECT_EQ (text ("SELECT graphicsUpdated FROM product LIMIT 1"), appdatabase::timeZeroText());
+
+    const auto changes = totalChanges();
+    RecordingReceiver receiver;
+    ASSERT_TRUE (transfer (false, &receiver));
+    EXPECT_EQ (totalChanges(), changes);
+    EXPECT_EQ (receiver.resultInfo, "Updated 0 existing SonoPlates");
+}
+
+TEST_F (CacheTransfer, AForcedRunStepsEveryRecordButKeepsTheNewerTypeRows)
+{
+    installFixture();
+    ASSERT_TRUE (transfer());
+
+    const auto productTypes = snapshot ("productType");
+    const auto selectTypes = snapshot ("selectType");
+    const auto changes = totalChanges();
+
+    RecordingReceiver receiver;
+    ASSERT_TRUE (transfer (true, &receiver));
+
+    EXPECT_EQ (snapshot ("productType"), productTypes);
+    EXPECT_EQ (snapshot ("selectType"), selectTypes);
+
+    // Artists and presets are overwritten whatever their time: each counts as a change.
+    EXPECT_GE (totalChanges() - changes, (int) (publicContent().artists.size() + publicContent().presets.size()));
+    EXPECT_TRUE (receiver.resultInfo.startsWith ("Updated ")) << receiver.resultInfo;
+    EXPECT_NE (receiver.resultInfo, "Updated 0 existing SonoPlates");
+}
+
+TEST_F (CacheTransfer, AMissingOrBrokenFileEndsTheRunThere)
+{
+    const struct
+    {
+        CacheStorage::XmlFileTypes file;
+        const char* text; // null: the file is missing
+        int typesWritten; // product types and select types written before the failure
+    } cases[] = {
+        { CacheStorage::productTypes, nullptr, 0 },
+        { CacheStorage::productTypes, "", 0 },
+        { CacheStorage::productTypes, "<Result><a:CmsProductTypeFull>", 0 },
+        { CacheStorage::productTypes, "<!DOCTYPE r [<!ENTITY e \"x\">]><Result>&e;</Result>", 0 },
+        { CacheStorage::effects, "not xml at all", 6 },
+    };
+
+    for (const auto& c : cases)
+    {
+        installFixture();
+
+        if (c.text == nullptr)
+            ASSERT_TRUE (cacheFile (c.file).deleteFile());
+        else
+            writeCacheFile (c.file, c.text);
+
+        EXPECT_FALSE (transfer());
+        EXPECT_EQ (count ("productType") + count ("selectType"), c.typesWritten) << CacheStorage::xmlFileName (c.file);
+        EXPECT_EQ (count ("effect") + count ("product") + count ("artist") + count ("sonoplate"), 0);
+        db().execute ("DELETE FROM productType; DELETE FROM selectType;");
+    }
+}
+
+TEST_F (CacheTransfer, WithoutThePresetFileTheOtherKindsStayAndNoReportIsPrinted)
+{
+    installFixture();
+    ASSERT_TRUE (cacheFile (CacheStorage::sonoplates).deleteFile());
+
+    EXPECT_FALSE (transfer());
+    EXPECT_EQ (count ("artist"), (int) publicContent().artists.size());
+    EXPECT_EQ (count ("product"), (int) publicContent().products.size());
+    EXPECT_EQ (count ("sonoplate"), 0);
+    EXPECT_EQ (cache().index.artists.size(), publicContent().artists.size()); // reloaded after the artists
+    EXPECT_FALSE (validator().consoleText.contains (reportTitle));
+}
+
+TEST_F (CacheTransfer, TheReceiverGetsOneStepBeforeAnyFileIsRead)
+{
+    RecordingReceiver receiver;
+    EXPECT_FALSE (transfer (false, &receiver)); // no files at all
+    EXPECT_EQ (receiver.texts, juce::StringArray ({ "Loading artists and SonoPlates into database..." }));
+
+    installFixture();
+    RecordingReceiver second;
+    EXPECT_TRUE (transfer (false, &second));
+    EXPECT_EQ (second.texts, juce::StringArray ({ "Loading artists and SonoPlates into database..." })); // fewer than 500 presets
+}
+
+TEST_F (CacheTransfer, AStopRequestEndsTheRunBeforeTheNextFileIsWritten)
+{
+    struct Idle : juce::Thread
+    {
+        Idle()
+            : juce::Thread ("idle")
+        {
+        }
+
+        void run() override {}
+    } thread;
+
+    installFixture();
+    thread.signalThreadShouldExit();
+
+    EXPECT_FALSE (transfer (false, nullptr, &thread));
+    EXPECT_EQ (count ("productType"), 0);
+}
+
+TEST_F (CacheTransfer, ABusyDatabaseRollsTheFileBackAndEndsTheRun)
+{
+    installFixture();
+
+    // Another connection in a read transaction: the commit cannot take the file.
+    appdatabase::DBal other (db().getPath().c_str());
+    ASSERT_EQ (other.execute ("BEGIN"), SQLITE_OK);
+    ASSERT_EQ (other.execute ("SELECT count(*) FROM productType"), SQLITE_OK);
+
+    EXPECT_FALSE (transfer());
+    ASSERT_EQ (other.execute ("COMMIT"), SQLITE_OK);
+    EXPECT_EQ (count ("productType"), 0);
+
+    // The lock is free again: the same files go in.
+    EXPECT_TRUE (transfer());
+    EXPECT_EQ (count ("productType"), (int) publicContent().productTypes.size());
+}
+
+TEST_F (CacheTransfer, TheReportTitleNamesAKeyOtherThanTheDefault)
+{
+    installEmptyDocuments();
+    cache().setCurrentKey ("BETA_KEY");
+
+    ASSERT_TRUE (transfer());
+    EXPECT_TRUE (validator().consoleText.contains (reportTitle + "BETA_KEY"));
+}
+
+int presetRows (const juce::File& file)
+{
+    appdatabase::DBal filled (file.getFullPathName().toRawUTF8());
+    return filled.withConnection ([] (sqlite3* connection)
+                                  {
+                                      sqlite3_stmt* statement = nullptr;
+                                      int rows = -1;
+
+                                      if (sqlite3_prepare_v2 (connection, "SELECT count(*) FROM sonoplate", -1, &statement, nullptr) == SQLITE_OK && sqlite3_step (statement) == SQLITE_ROW)
+                                          rows = sqlite3_column_int (statement, 0);
+
+                                      sqlite3_finalize (statement);
+                                      return rows; });
+}
+
+TEST_F (CacheTransfer, TheTestSupportFillsADatabaseOnTheExistingModel)
+{
+    model();
+    testsupport::TempFolder folder { "sonoplate-transfer-fill" };
+    const juce::File root (juce::String (folder.path().string()));
+    const auto file = root.getChildFile ("filled.sqlite3");
+
+    ASSERT_EQ (testsupport::fillDatabaseFromContentFixture (file, root), "");
+    EXPECT_EQ (presetRows (file), (int) publicContent().presets.size());
+    EXPECT_TRUE (ModelEnvironment::modelExists());
+
+    EXPECT_NE (testsupport::fillDatabaseFromContentFixture (file, root), ""); // never over an existing file
+}
+
+TEST (ContentTransferSupport, FillsADatabaseWithAModelOfItsOwn)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    testsupport::TempFolder folder { "sonoplate-transfer-fill" };
+    const juce::File root (juce::String (folder.path().string()));
+    const auto file = root.getChildFile ("filled.sqlite3");
+
+    ASSERT_FALSE (ModelEnvironment::modelExists());
+    ASSERT_EQ (testsupport::fillDatabaseFromContentFixture (file, root), "");
+    EXPECT_EQ (presetRows (file), (int) publicContent().presets.size());
+    EXPECT_FALSE (ModelEnvironment::modelExists());
+}
+} // namespace
