@@ -47,9 +47,8 @@ TEST_F (CacheTransfer, TheGeneratedFixtureLandsWholeAndASecondRunWritesNothing)
     EXPECT_TRUE (validator().consoleText.contains (reportTitle));
     EXPECT_FALSE (validator().consoleText.contains (content::accessCode()));
 
-    for (const auto* test : SPValTestNames::all)
-        if (juce::String (test) != SPValTestNames::passed)
-            EXPECT_EQ (validator().failureCounters[test], 0) << test;
+    EXPECT_TRUE (validator().consoleText.contains ("Number of sonoplates failing the test: 0\n"));
+    EXPECT_TRUE (validator().consoleText.contains ("Number of sonoplates passing the test: " + juce::String ((int) content.presets.size()) + "\n"));
 
     // Stored data is the unpacked dump, and times are stored in the one UTC form.
     const auto& first = content.presets.front();
