@@ -16,14 +16,6 @@ namespace
 {
 using namespace contentxml;
 
-// Walks a record list: from first, while the tag is the record tag exactly.
-template <typename Write>
-void forEachRecord (juce::XmlElement* first, const char* recordTag, Write&& write)
-{
-    for (auto* record = first; isRecord (record, recordTag); record = record->getNextElement())
-        write (*record);
-}
-
 juce::Array<int> effectIdsOf (const juce::XmlElement& record)
 {
     juce::Array<int> ids;
@@ -144,13 +136,8 @@ juce::String summaryOf (const std::vector<CreateOrUpdateSonoplateResult>& result
 //==============================================================================
 void BEindex::updateDBEffect (juce::XmlElement* first, bool forced)
 {
-    const auto latest = getLatestUpdateTimeAsRead();
-
-    forEachRecord (first, content::records::effect, [&] (const juce::XmlElement& record)
-                   {
-                       if (! isNewEnough (record, latest, forced))
-                           return;
-
+    forEachNewRecord (first, content::records::effect, getLatestUpdateTimeAsRead(), forced, [this] (const juce::XmlElement& record)
+                      {
                        appdatabase::EffectRecord effect;
                        effect.cmsId = integerOf (record, "a:Id");
                        effect.name = textOf (record, "a:Name");
@@ -169,13 +156,8 @@ void BEindex::updateDBEffect (juce::XmlElement* first, bool forced)
 
 void BEindex::updateDBProduct (juce::XmlElement* first, bool forced)
 {
-    const auto latest = getLatestUpdateTimeAsRead();
-
-    forEachRecord (first, content::records::product, [&] (const juce::XmlElement& record)
-                   {
-                       if (! isNewEnough (record, latest, forced))
-                           return;
-
+    forEachNewRecord (first, content::records::product, getLatestUpdateTimeAsRead(), forced, [this] (const juce::XmlElement& record)
+                      {
                        const auto effectIds = effectIdsOf (record);
 
                        appdatabase::ProductRecord product;
@@ -204,13 +186,8 @@ void BEindex::updateDBProduct (juce::XmlElement* first, bool forced)
 
 void BEindex::updateDBArtist (juce::XmlElement* first, bool forced)
 {
-    const auto latest = getLatestUpdateTimeAsRead();
-
-    forEachRecord (first, content::records::artist, [&] (const juce::XmlElement& record)
-                   {
-                       if (! isNewEnough (record, latest, forced))
-                           return;
-
+    forEachNewRecord (first, content::records::artist, getLatestUpdateTimeAsRead(), forced, [this] (const juce::XmlElement& record)
+                      {
                        // The bands are read by the record's rules but stored nowhere.
                        appdatabase::ArtistRecord artist;
                        artist.creatorId = textOf (record, "a:Id");

@@ -13,40 +13,32 @@ using namespace contentxml;
 
 void writeProductTypes (const juce::XmlElement& root, appdatabase::DBalQueries& database, const juce::String& latest, bool forced)
 {
-    for (auto* record = root.getFirstChildElement(); isRecord (record, content::records::productType); record = record->getNextElement())
-    {
-        if (! isNewEnough (*record, latest, forced))
-            continue;
-
+    forEachNewRecord (root.getFirstChildElement(), content::records::productType, latest, forced, [&database] (const juce::XmlElement& record)
+                      {
         appdatabase::ProductTypeRecord productType;
-        productType.cmsId = integerOf (*record, "a:Id");
-        productType.name = textOf (*record, "a:Name");
-        productType.urlImageBeamButtonOverlay = textOf (*record, "a:ImageBeamButtonOverlay");
-        productType.urlImageSendButtonOverlay = textOf (*record, "a:ImageSendButtonOverlay");
-        productType.created = storedTimeOf (*record, "a:Created");
-        productType.updated = storedTimeOf (*record, "a:Updated");
+        productType.cmsId = integerOf (record, "a:Id");
+        productType.name = textOf (record, "a:Name");
+        productType.urlImageBeamButtonOverlay = textOf (record, "a:ImageBeamButtonOverlay");
+        productType.urlImageSendButtonOverlay = textOf (record, "a:ImageSendButtonOverlay");
+        productType.created = storedTimeOf (record, "a:Created");
+        productType.updated = storedTimeOf (record, "a:Updated");
         productType.graphicsUpdated = appdatabase::timeZeroText();
-        database.createOrUpdateProductType (productType);
-    }
+        database.createOrUpdateProductType (productType); });
 }
 
 void writeSelectTypes (const juce::XmlElement& root, appdatabase::DBalQueries& database, const juce::String& latest, bool forced)
 {
-    for (auto* record = root.getFirstChildElement(); isRecord (record, content::records::selectType); record = record->getNextElement())
-    {
-        if (! isNewEnough (*record, latest, forced))
-            continue;
-
+    forEachNewRecord (root.getFirstChildElement(), content::records::selectType, latest, forced, [&database] (const juce::XmlElement& record)
+                      {
         // A select type has no name: its text is the description.
         appdatabase::SelectTypeRecord selectType;
-        selectType.cmsId = integerOf (*record, "a:Id");
-        selectType.description = textOf (*record, "a:Text");
-        selectType.urlImage = textOf (*record, "a:Image");
-        selectType.created = storedTimeOf (*record, "a:Created");
-        selectType.updated = storedTimeOf (*record, "a:Updated");
+        selectType.cmsId = integerOf (record, "a:Id");
+        selectType.description = textOf (record, "a:Text");
+        selectType.urlImage = textOf (record, "a:Image");
+        selectType.created = storedTimeOf (record, "a:Created");
+        selectType.updated = storedTimeOf (record, "a:Updated");
         selectType.graphicsUpdated = appdatabase::timeZeroText();
-        database.createOrUpdateSelectType (selectType);
-    }
+        database.createOrUpdateSelectType (selectType); });
 }
 
 constexpr CacheStorage::XmlFileTypes transferOrder[] = { CacheStorage::productTypes,
@@ -95,12 +87,24 @@ bool Cache::UpdateDatabaseFromCachedXmlFiles (bool forced, juce::Thread* thread,
 
             switch (type)
             {
-                case CacheStorage::productTypes: writeProductTypes (*root, database, latest, forced); break;
-                case CacheStorage::selectTypes:  writeSelectTypes (*root, database, latest, forced); break;
-                case CacheStorage::effects:      index.updateDBEffect (root->getFirstChildElement(), forced); break;
-                case CacheStorage::products:     index.updateDBProduct (root->getFirstChildElement(), forced); break;
-                case CacheStorage::artists:      index.updateDBArtist (root->getFirstChildElement(), forced); break;
-                case CacheStorage::sonoplates:   index.updateDBSonoplate (root.get(), forced, receiver); break;
+                case CacheStorage::productTypes:
+                    writeProductTypes (*root, database, latest, forced);
+                    break;
+                case CacheStorage::selectTypes:
+                    writeSelectTypes (*root, database, latest, forced);
+                    break;
+                case CacheStorage::effects:
+                    index.updateDBEffect (root->getFirstChildElement(), forced);
+                    break;
+                case CacheStorage::products:
+                    index.updateDBProduct (root->getFirstChildElement(), forced);
+                    break;
+                case CacheStorage::artists:
+                    index.updateDBArtist (root->getFirstChildElement(), forced);
+                    break;
+                case CacheStorage::sonoplates:
+                    index.updateDBSonoplate (root.get(), forced, receiver);
+                    break;
             }
 
             if (! transaction.commit())

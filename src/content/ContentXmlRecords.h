@@ -38,6 +38,16 @@ juce::StringArray listOf (const juce::XmlElement& record, const char* name);
 // Whether element is a record of the kind: its tag equals recordTag exactly, case and prefix included.
 bool isRecord (const juce::XmlElement* element, const char* recordTag);
 
+// Calls write (const juce::XmlElement&) for each record of the list that starts at first (while the tag is
+// recordTag exactly) and passes the newness test.
+template <typename Write>
+void forEachNewRecord (juce::XmlElement* first, const char* recordTag, const juce::String& latest, bool forced, Write&& write)
+{
+    for (auto* record = first; isRecord (record, recordTag); record = record->getNextElement())
+        if (isNewEnough (*record, latest, forced))
+            write (*record);
+}
+
 // The preset data of a decoded SysEx dump: the bytes between the 7-byte frame header and the final byte,
 // unpacked 8 to 7. A dump of 8 bytes or fewer gives empty data.
 juce::MemoryBlock unpackPresetDump (const juce::MemoryBlock& dump);

@@ -174,11 +174,21 @@ TEST_F (PresetImport, RecordsThatCannotBeStoredAreSkippedOrRejected)
         std::function<void (contentfixture::PresetRecord&)> change;
         const char* rejectedAs; // null: skipped before the validator
     } cases[] = {
-        { "no-name", [] (auto& p) { p.name = {}; }, nullptr },
-        { "no-data", [] (auto& p) { p.sysexData = {}; }, nullptr },
-        { "no-product", [] (auto& p) { p.productId = 999999999; }, nullptr },
-        { "bad-base64", [] (auto& p) { p.sysexData = "abc"; }, SPValTestNames::wrongDataLength },
-        { "no-artist", [] (auto& p) { p.artistId = "nobody"; }, SPValTestNames::artistMissing },
+        { "no-name", [] (auto& p)
+          { p.name = {}; },
+          nullptr },
+        { "no-data", [] (auto& p)
+          { p.sysexData = {}; },
+          nullptr },
+        { "no-product", [] (auto& p)
+          { p.productId = 999999999; },
+          nullptr },
+        { "bad-base64", [] (auto& p)
+          { p.sysexData = "abc"; },
+          SPValTestNames::wrongDataLength },
+        { "no-artist", [] (auto& p)
+          { p.artistId = "nobody"; },
+          SPValTestNames::artistMissing },
     };
 
     Presets presets;

@@ -1,0 +1,152 @@
+// links: sonoplate::content sonoplate::storage sonoplate::test_support_content
+// The database transfer of the six cached content packages with 10,000 presets: a forced transfer into a
+// fresh encrypted database, a second run that finds nothing new, and the index rebuild afterwards.
+#include "content/Cache.h"
+#include "contentfixture/ContentFixture.h"
+#include "model/DataModel.h"
+#include "model/ModelEnvironment.h"
+#include "storage/ContentSchema.h"
+#include "support/TempFolder.h"
+#include "support/content/ContentTransfer.h"
+
+#include <juce_events/juce_events.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace
+{
+constexpr int presetCount = 10000;
+
+[[noreturn]] void fail (const char* what)
+{
+    std::fprintf (stderr, "%s\n", what);
+    std::abort();
+}
+
+// The scaled fixture in the cache root's XML folder, the validator's model in a folder of its own, and a
+// database with its cache that each case makes afresh or reuses.
+struct Setup
+{
+    Setup()
+    {
+        ModelEnvironment environment;
+        environment.cacheRoot = root.getChildFile ("model");
+        environment.platformRoot = environment.cacheRoot;
+
+        if (! ModelEnvironment::install (environment))
+            fail ("the model environment could not be installed");
+
+        model.emplace();
+
+        const auto documents = root.getChildFile ("fixture");
+
+        if (contentfixture::writeDocuments (contentfixture::buildScaledContent (presetCount), documents).isNotEmpty())
+            fail ("the scaled fixture could not be written");
+
+        if (! testsupport::installFixtureDocuments (documents, CacheStorage (root)))
+            fail ("the fixture documents could not be installed");
+    }
+
+    // A fresh encrypted database with no rows and a cache on it.
+    void freshDatabase()
+    {
+        cache.reset();
+        database.reset();
+
+        const auto file = root.getChildFile ("content.sqlite3");
+        file.deleteFile();
+        file.getSiblingFile ("content.sqlite3-journal").deleteFile();
+
+        if (! appdatabase::createContentDatabase (file))
+            fail ("the database could not be made");
+
+        database = std::make_unique<appdatabase::DBal> (file.getFullPathName().toRawUTF8());
+        cache = std::make_unique<Cache> (settings, root, *database);
+    }
+
+    int rows (const char* sql)
+    {
+        return database->withConnection ([sql] (sqlite3* db)
+                                         {
+                                             sqlite3_stmt* statement = nullptr;
+                                             int value = -1;
+
+                                             if (sqlite3_prepare_v2 (db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step (statement) == SQLITE_ROW)
+                                                 value = sqlite3_column_int (statement, 0);
+
+                                             sqlite3_finalize (statement);
+                                             return value; });
+    }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    testsupport::TempFolder folder { "sonoplate-bench-transfer" };
+    juce::File root { juce::String (folder.path().string()) };
+    std::optional<juce::SharedResourcePointer<DataModel>> model;
+    SettingsStorage settings { root, 600000 };
+    std::unique_ptr<appdatabase::DBal> database;
+    std::unique_ptr<Cache> cache;
+};
+
+Setup& setup()
+{
+    static Setup instance;
+    return instance;
+}
+
+void ForcedTransferIntoAFreshDatabase (benchmark::State& state)
+{
+    auto& s = setup();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        s.freshDatabase();
+        state.ResumeTiming();
+
+        if (! s.cache->UpdateDatabaseFromCachedXmlFiles (true, nullptr, nullptr))
+            state.SkipWithError ("the transfer failed");
+    }
+
+    if (s.rows ("SELECT count(*) FROM sonoplate") != presetCount)
+        state.SkipWithError ("not every preset was written");
+
+    state.counters["presets"] = presetCount;
+}
+
+void SecondRunWithNothingNew (benchmark::State& state)
+{
+    auto& s = setup();
+    s.freshDatabase();
+
+    if (! s.cache->UpdateDatabaseFromCachedXmlFiles (false, nullptr, nullptr))
+        state.SkipWithError ("the first transfer failed");
+
+    for (auto _ : state)
+        if (! s.cache->UpdateDatabaseFromCachedXmlFiles (false, nullptr, nullptr))
+            state.SkipWithError ("the transfer failed");
+}
+
+void IndexRebuildAfterTheTransfer (benchmark::State& state)
+{
+    auto& s = setup();
+    s.freshDatabase();
+
+    if (! s.cache->UpdateDatabaseFromCachedXmlFiles (false, nullptr, nullptr))
+        state.SkipWithError ("the transfer failed");
+
+    for (auto _ : state)
+        s.cache->InitBusinessEntitiesFromDatabase (nullptr);
+
+    state.counters["artists"] = (double) s.cache->index.artists.size();
+    state.counters["products"] = (double) s.cache->index.products.size();
+}
+
+BENCHMARK (ForcedTransferIntoAFreshDatabase)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
+BENCHMARK (SecondRunWithNothingNew)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
+BENCHMARK (IndexRebuildAfterTheTransfer)->Unit (benchmark::kMillisecond)->UseRealTime();
+} // namespace
