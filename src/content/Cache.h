@@ -112,7 +112,9 @@ public:
         is asked once per file whether to stop. receiver, when given, gets one step before the lock is
         taken, the preset progress and the summary. True when all six files were written; false when a
         file is missing, empty or no document, the thread was asked to exit, or a file could not be
-        committed (that file is rolled back; the files before it stay written). */
+        committed (that file is rolled back; the files before it stay written). Runs on a content thread
+        (or the message thread, for developer mode's export); the caller rebuilds the index when it
+        succeeded. */
     bool UpdateDatabaseFromCachedXmlFiles (bool forced, juce::Thread* thread, ProgressReceiver* receiver);
 
     //==============================================================================

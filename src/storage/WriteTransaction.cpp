@@ -24,6 +24,8 @@ ScopedWriteTransaction::ScopedWriteTransaction (DBalSqlite3& layerToWrite)
     , holding (layerToWrite.getWriteLock())
 {
     // A savepoint outside a transaction begins one; inside one (this thread's outer transaction) it nests.
+    outermost = layer.withConnection ([] (sqlite3* db)
+                                      { return db != nullptr && sqlite3_get_autocommit (db) != 0; });
     open = layer.execute ("SAVEPOINT storageWrite") == SQLITE_OK;
 }
 
@@ -52,7 +54,11 @@ bool ScopedWriteTransaction::rollBack()
 
     // Rolling back to the savepoint keeps it open; releasing it then ends the (now empty) transaction.
     const bool rolledBack = layer.execute ("ROLLBACK TO storageWrite") == SQLITE_OK;
-    const bool released = layer.execute ("RELEASE storageWrite") == SQLITE_OK;
+    auto released = layer.execute ("RELEASE storageWrite") == SQLITE_OK;
+
+    if (! released && outermost)
+        released = layer.execute ("ROLLBACK") == SQLITE_OK;
+
     open = false;
     return rolledBack && released;
 }

@@ -54,12 +54,15 @@ public:
     // or rollBack.
     bool commit();
 
-    // Discards every change made since the begin; true when that succeeded.
+    // Discards every change made since the begin; true when that succeeded. An outermost transaction
+    // whose emptied savepoint cannot be released (that too is a commit, which a busy file refuses) ends
+    // in a full roll-back: the connection never stays inside a transaction later writes would join.
     bool rollBack();
 
 private:
     DBalSqlite3& layer;
     ScopedStorageWriteLock holding;
+    bool outermost = false; // no transaction was open on the connection at the begin
     bool open = false;
 
     JUCE_DECLARE_NON_COPYABLE (ScopedWriteTransaction)

@@ -172,6 +172,10 @@ TEST_F (CacheTransfer, ABusyDatabaseRollsTheFileBackAndEndsTheRun)
     ASSERT_EQ (other.execute ("COMMIT"), SQLITE_OK);
     EXPECT_EQ (count ("productType"), 0);
 
+    // Nothing is left open on the connection for later writes to join.
+    EXPECT_TRUE (db().withConnection ([] (sqlite3* connection)
+                                      { return sqlite3_get_autocommit (connection) != 0; }));
+
     // The lock is free again: the same files go in.
     EXPECT_TRUE (transfer());
     EXPECT_EQ (count ("productType"), (int) publicContent().productTypes.size());
