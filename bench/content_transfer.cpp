@@ -5,6 +5,7 @@
 #include "contentfixture/ContentFixture.h"
 #include "model/DataModel.h"
 #include "model/ModelEnvironment.h"
+#include "storage/CodecTestSupport.h"
 #include "storage/ContentSchema.h"
 #include "support/TempFolder.h"
 #include "support/content/ContentTransfer.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace
 {
@@ -69,19 +71,7 @@ struct Setup
         cache = std::make_unique<Cache> (settings, root, *database);
     }
 
-    int rows (const char* sql)
-    {
-        return database->withConnection ([sql] (sqlite3* db)
-                                         {
-                                             sqlite3_stmt* statement = nullptr;
-                                             int value = -1;
-
-                                             if (sqlite3_prepare_v2 (db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step (statement) == SQLITE_ROW)
-                                                 value = sqlite3_column_int (statement, 0);
-
-                                             sqlite3_finalize (statement);
-                                             return value; });
-    }
+    std::string text (const char* sql) { return storagetest::Connection::textOn (database->getHandle(), sql); }
 
     const juce::ScopedJuceInitialiser_GUI juce;
     testsupport::TempFolder folder { "sonoplate-bench-transfer" };
@@ -112,7 +102,7 @@ void ForcedTransferIntoAFreshDatabase (benchmark::State& state)
             state.SkipWithError ("the transfer failed");
     }
 
-    if (s.rows ("SELECT count(*) FROM sonoplate") != presetCount)
+    if (s.text ("SELECT count(*) FROM sonoplate") != std::to_string (presetCount))
         state.SkipWithError ("not every preset was written");
 
     state.counters["presets"] = presetCount;

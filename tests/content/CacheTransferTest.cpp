@@ -193,16 +193,7 @@ TEST_F (CacheTransfer, TheReportTitleNamesAKeyOtherThanTheDefault)
 int presetRows (const juce::File& file)
 {
     appdatabase::DBal filled (file.getFullPathName().toRawUTF8());
-    return filled.withConnection ([] (sqlite3* connection)
-                                  {
-                                      sqlite3_stmt* statement = nullptr;
-                                      int rows = -1;
-
-                                      if (sqlite3_prepare_v2 (connection, "SELECT count(*) FROM sonoplate", -1, &statement, nullptr) == SQLITE_OK && sqlite3_step (statement) == SQLITE_ROW)
-                                          rows = sqlite3_column_int (statement, 0);
-
-                                      sqlite3_finalize (statement);
-                                      return rows; });
+    return std::stoi (storagetest::Connection::textOn (filled.getHandle(), "SELECT count(*) FROM sonoplate"));
 }
 
 TEST_F (CacheTransfer, TheTestSupportFillsADatabaseOnTheExistingModel)

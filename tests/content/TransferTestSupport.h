@@ -6,6 +6,7 @@
 #include "content/Cache.h"
 #include "contentfixture/ContentFixture.h"
 #include "model/DataModelTestSupport.h"
+#include "storage/CodecTestSupport.h"
 #include "storage/ContentSchema.h"
 #include "support/content/ContentTransfer.h"
 #include "validation/SonoplateValidator.h"
@@ -115,23 +116,11 @@ protected:
         return cache().UpdateDatabaseFromCachedXmlFiles (forced, thread, receiver);
     }
 
-    // The first column of the first row of sql, as text ("no row" when there is none).
+    // The first column of the first row of sql, as text ("error N" when it fails).
     juce::String text (const juce::String& sql)
     {
         return db().withConnection ([&sql] (sqlite3* connection)
-                                    {
-                                        sqlite3_stmt* statement = nullptr;
-                                        juce::String value = "error";
-
-                                        if (sqlite3_prepare_v2 (connection, sql.toRawUTF8(), -1, &statement, nullptr) == SQLITE_OK)
-                                        {
-                                            const auto step = sqlite3_step (statement);
-                                            value = step == SQLITE_ROW ? juce::String::fromUTF8 ((const char*) sqlite3_column_text (statement, 0))
-                                                                       : (step == SQLITE_DONE ? "no row" : "error");
-                                        }
-
-                                        sqlite3_finalize (statement);
-                                        return value; });
+                                    { return juce::String (storagetest::Connection::textOn (connection, sql.toStdString())); });
     }
 
     int count (const juce::String& table) { return text ("SELECT count(*) FROM " + table).getIntValue(); }
