@@ -1,7 +1,7 @@
 #include "content/Cache.h"
 
 #include "content/ContentServiceConfig.h"
-#include "framework/text/LeadingInt.h"
+#include "content/ContentXmlRecords.h"
 #include "storage/ContentDocument.h"
 #include "storage/TimeText.h"
 
@@ -9,33 +9,17 @@
 
 namespace
 {
-// The leading decimal integer of the text (optional sign, then digits); 0 without one.
+// The leading integer of a text (list items and version parts), as the content records read it.
 int leadingInteger (const juce::String& text)
 {
-    return framework::text::parseLeadingInt (text.toRawUTF8());
-}
-
-// The first child whose tag name equals name, ignoring case (prefix included).
-const juce::XmlElement* field (const juce::XmlElement& parent, const char* name)
-{
-    for (auto* child : parent.getChildIterator())
-        if (child->getTagName().equalsIgnoreCase (name))
-            return child;
-
-    return nullptr;
-}
-
-juce::String fieldText (const juce::XmlElement& parent, const char* name)
-{
-    const auto* found = field (parent, name);
-    return found != nullptr ? found->getAllSubText() : juce::String();
+    return contentxml::integerOf (text);
 }
 
 // A list field replaces the list only when it exists and holds text; each child element gives one entry.
 template <typename List, typename Convert>
 void readList (const juce::XmlElement& parent, const char* name, List& out, Convert&& convert)
 {
-    const auto* list = field (parent, name);
+    const auto* list = contentxml::findField (parent, name);
 
     if (list == nullptr || list->getAllSubText().isEmpty())
         return;
@@ -128,9 +112,9 @@ bool Cache::readVersionsAndInfo (const juce::String& reply, VersionsAndInfo& int
     if (answer == nullptr || answer->getTagName() != juce::String (content::operations::getVersionsAndInfo) + SOAP::resultSuffix)
         return false;
 
-    into.earliestCompatibleVersion = leadingInteger (fieldText (*answer, "a:EarliestCompatibleVersion"));
-    into.latestVersion = leadingInteger (fieldText (*answer, "a:LatestVersion"));
-    into.latestVersionString = fieldText (*answer, "a:LatestVersionString").trim();
+    into.earliestCompatibleVersion = contentxml::integerOf (*answer, "a:EarliestCompatibleVersion");
+    into.latestVersion = contentxml::integerOf (*answer, "a:LatestVersion");
+    into.latestVersionString = contentxml::textOf (*answer, "a:LatestVersionString");
     readList (*answer, "a:Messages1", into.messages1, asText);
     readList (*answer, "a:Messages2", into.messages2, asText);
     readList (*answer, "a:Messages3", into.messages3, asText);

@@ -1,9 +1,8 @@
 #include "content/ContentXmlRecords.h"
 
 #include "device/SysexHelpers.h"
+#include "framework/text/LeadingInt.h"
 #include "storage/TimeText.h"
-
-#include <limits>
 
 namespace contentxml
 {
@@ -24,25 +23,7 @@ juce::String textOf (const juce::XmlElement& record, const char* name)
 
 int integerOf (const juce::String& text)
 {
-    auto p = text.getCharPointer();
-
-    while (juce::CharacterFunctions::isWhitespace (*p))
-        ++p;
-
-    const bool negative = *p == '-';
-
-    if (*p == '-' || *p == '+')
-        ++p;
-
-    // Saturates one past the int range, so both ends clamp after the sign is applied.
-    constexpr auto limit = (juce::int64) std::numeric_limits<int>::max() + 1;
-    juce::int64 value = 0;
-
-    for (; *p >= '0' && *p <= '9'; ++p)
-        value = juce::jmin<juce::int64> (value * 10 + (*p - '0'), limit);
-
-    value = negative ? -value : value;
-    return (int) juce::jlimit<juce::int64> (std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), value);
+    return framework::text::parseLeadingInt (text.toRawUTF8());
 }
 
 int integerOf (const juce::XmlElement& record, const char* name)

@@ -216,7 +216,9 @@ TEST_F (PresetImport, RecordsThatCannotBeStoredAreSkippedOrRejected)
 
     for (const auto& c : cases)
         if (c.rejectedAs != nullptr)
+        {
             EXPECT_TRUE (report.contains ("1 sonoplates failed test ") && report.contains ("due to \"" + juce::String (c.rejectedAs) + "\"\nSP-ID")) << c.id;
+        }
 }
 
 TEST_F (PresetImport, AnythingButAPresetFirstWritesNothingAndMakesNoSummary)
