@@ -22,11 +22,12 @@ bool probeOn (sqlite3* connection)
     return sqlite3_exec (connection, probeSql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-// Reads every page of every table and index; a page the codec cannot decode fails it.
-bool everyPageIntact (sqlite3* connection)
+// Reads every page of every table and index; a page the codec cannot decode fails it. The full check
+// also compares every index with its table.
+bool everyPageIntact (sqlite3* connection, const char* check = "PRAGMA quick_check(1)")
 {
     sqlite3_stmt* statement = nullptr;
-    bool intact = sqlite3_prepare_v2 (connection, "PRAGMA quick_check(1)", -1, &statement, nullptr) == SQLITE_OK
+    bool intact = sqlite3_prepare_v2 (connection, check, -1, &statement, nullptr) == SQLITE_OK
                   && sqlite3_step (statement) == SQLITE_ROW;
 
     if (intact)
@@ -165,6 +166,12 @@ bool DBalSqlite3::opensAsContentDatabase (const juce::File& file, bool checkEver
     }
 
     return false;
+}
+
+bool DBalSqlite3::integrityCheckPasses()
+{
+    return withConnection ([] (sqlite3* connection)
+                           { return connection != nullptr && everyPageIntact (connection, "PRAGMA integrity_check(1)"); });
 }
 
 int DBalSqlite3::execute (const char* sql)

@@ -47,6 +47,9 @@ public:
     // Opens the file for this check only and never creates it.
     static bool opensAsContentDatabase (const juce::File& file, bool checkEveryPage = false);
 
+    // Whether "PRAGMA integrity_check" answers "ok" on the connection; false without a connection.
+    bool integrityCheckPasses();
+
     // Runs fn (sqlite3*) with the connection while nothing can replace it: for callers that run their
     // own SQL (sqlite3_exec, or statements of their own with every value bound and finalized inside fn).
     template <typename Fn>

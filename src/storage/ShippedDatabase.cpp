@@ -1,6 +1,6 @@
 #include "storage/ShippedDatabase.h"
 
-#include "storage/DBalSqlite3.h"
+#include "storage/DBalQueries.h"
 
 #include <cstdio>
 #include <vector>
@@ -36,7 +36,7 @@ std::vector<Piece> piecesOf (const NamedResourceLookup& lookup)
 
     for (int i = 0; i < dbSegmentCount; ++i)
     {
-        const auto segment = lookUp (lookup, juce::String (dbSegmentBaseName) + juce::String::charToString ((juce::juce_wchar) ('a' + i)));
+        const auto segment = lookUp (lookup, dbSegmentName (i));
 
         if (segment.bytes != nullptr)
             pieces.push_back (segment);
@@ -55,44 +55,55 @@ bool fail (const juce::File& temporary, const juce::String& reason)
 }
 } // namespace
 
+juce::String dbSegmentName (int index)
+{
+    return juce::String (dbSegmentBaseName) + juce::String::charToString ((juce::juce_wchar) ('a' + index));
+}
+
+bool joinResources (const NamedResourceLookup& lookup, const juce::File& file)
+{
+    const auto pieces = piecesOf (lookup);
+
+    if (pieces.empty())
+        return false;
+
+    juce::int64 expectedSize = 0;
+    bool written = file.deleteFile();
+
+    if (written)
+    {
+        juce::FileOutputStream out (file, 8192);
+        written = out.openedOk();
+
+        for (const auto& piece : pieces)
+        {
+            written = written && out.write (piece.bytes, piece.size);
+            expectedSize += (juce::int64) piece.size;
+        }
+
+        out.flush();
+        written = written && out.getStatus().wasOk();
+    }
+
+    if (written && file.getSize() == expectedSize)
+        return true;
+
+    file.deleteFile();
+    return false;
+}
+
 bool writeDatabaseFromResources (const NamedResourceLookup& lookup, const juce::File& target)
 {
     if (target.exists() && target.getSize() > 0)
         return false;
 
     const auto temporary = target.getSiblingFile (target.getFileName() + ".tmp");
-    const auto pieces = piecesOf (lookup);
 
-    if (pieces.empty())
+    if (piecesOf (lookup).empty())
         return fail (temporary, "the program carries none of its resources");
 
-    if (! temporary.deleteFile())
-        return fail (temporary, "an earlier temporary file cannot be removed");
-
-    juce::int64 expectedSize = 0;
-
-    {
-        juce::FileOutputStream out (temporary, 8192);
-
-        if (! out.openedOk())
-            return fail (temporary, "the temporary file cannot be created");
-
-        for (const auto& piece : pieces)
-        {
-            if (! out.write (piece.bytes, piece.size))
-                return fail (temporary, "writing failed");
-
-            expectedSize += (juce::int64) piece.size;
-        }
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return fail (temporary, "writing failed");
-    }
-
-    if (temporary.getSize() != expectedSize)
-        return fail (temporary, "the written size differs from the resources'");
+    if (! joinResources (lookup, temporary))
+        return fail (temporary, "writing failed");
 
     if (! DBalSqlite3::opensAsContentDatabase (temporary, true))
         return fail (temporary, "the written file does not open as the content database");
@@ -101,5 +112,103 @@ bool writeDatabaseFromResources (const NamedResourceLookup& lookup, const juce::
         return fail (temporary, "the file cannot be put in place");
 
     return true;
+}
+
+juce::String splitIntoSegments (const juce::File& database, const juce::File& folder, juce::int64 segmentSize, int maximumSegments)
+{
+    if (! database.existsAsFile())
+        return "no database file at " + database.getFullPathName();
+
+    if (segmentSize <= 0 || maximumSegments <= 0)
+        return "no segment size or count";
+
+    const auto total = database.getSize();
+    const auto needed = (total + segmentSize - 1) / segmentSize;
+
+    if (needed > maximumSegments)
+        return "the database of " + juce::String (total) + " bytes needs " + juce::String (needed) + " segments of at most "
+               + juce::String (segmentSize) + " bytes; the start-up reads " + juce::String (maximumSegments);
+
+    juce::FileInputStream in (database);
+
+    if (! in.openedOk() || ! folder.createDirectory())
+        return "the database cannot be read or the folder made";
+
+    juce::Array<juce::File> written;
+
+    const auto failWith = [&written] (const juce::String& reason)
+    {
+        for (const auto& file : written)
+            file.deleteFile();
+
+        return reason;
+    };
+
+    juce::HeapBlock<char> buffer (8192);
+
+    for (int index = 0; in.getPosition() < total; ++index)
+    {
+        const auto segment = folder.getChildFile (dbSegmentName (index));
+        written.add (segment);
+
+        if (! segment.deleteFile())
+            return failWith ("cannot replace " + segment.getFullPathName());
+
+        juce::FileOutputStream out (segment, 16384);
+
+        if (! out.openedOk())
+            return failWith ("cannot write " + segment.getFullPathName());
+
+        for (juce::int64 left = segmentSize; left > 0 && in.getPosition() < total;)
+        {
+            // A read that brings nothing before the end would repeat for ever.
+            const auto got = in.read (buffer, (int) juce::jmin<juce::int64> (8192, left));
+
+            if (got <= 0)
+                return failWith ("reading " + database.getFullPathName() + " failed");
+
+            if (! out.write (buffer, (size_t) got))
+                return failWith ("cannot write " + segment.getFullPathName());
+
+            left -= got;
+        }
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return failWith ("cannot write " + segment.getFullPathName());
+    }
+
+    return {};
+}
+
+juce::String prepareInitialDatabase (const juce::File& database)
+{
+    if (! database.existsAsFile())
+        return "no database file at " + database.getFullPathName();
+
+    // The local artist's times stay 0: it is editable, so no content time comparison reads them.
+    // clang-format off
+    static constexpr const char* statements[] = {
+        "INSERT INTO artist (creatorId, name, description, urlWebsite, urlImageMain, locationImageMain, canBeEdited, created, updated, graphicsUpdated) "
+            "VALUES ('local', 'Local User', 'Description of the local user of this app', '', '', 'local-user.png', 1, 0, 0, 0);",
+        "UPDATE artist SET graphicsUpdated=updated;",
+        "UPDATE artist SET locationImageMain='local-user.png' WHERE creatorId='local';",
+        "UPDATE effect SET graphicsUpdated=updated;",
+        "UPDATE product SET graphicsUpdated=updated;",
+        "UPDATE productType SET graphicsUpdated=updated;",
+        "UPDATE selectType SET graphicsUpdated=updated;",
+        "DELETE FROM sonoplate WHERE isUser=1;",
+        "VACUUM;",
+    };
+    // clang-format on
+
+    DBal layer (database.getFullPathName().toRawUTF8());
+
+    for (const auto* sql : statements)
+        if (layer.execute (sql) != SQLITE_OK)
+            return "\"" + juce::String (sql) + "\" failed: " + juce::String (sqlite3_errmsg (layer.getHandle()));
+
+    return {};
 }
 } // namespace appdatabase
