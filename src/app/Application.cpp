@@ -1,5 +1,17 @@
 #include "app/Application.h"
 
+#include "content/Cache.h"
+#include "device/HardwareStatusParsers.h"
+#include "model/DataModel.h"
+#include "model/ModelEnvironment.h"
+
+BriskoApplication::BriskoApplication (appdatabase::NamedResourceLookup resources)
+    : embeddedResources (std::move (resources))
+{
+}
+
+BriskoApplication::~BriskoApplication() = default;
+
 const juce::String BriskoApplication::getApplicationName()
 {
     return "SonoPlate";
@@ -10,14 +22,29 @@ const juce::String BriskoApplication::getApplicationVersion()
     return SONOPLATE_VERSION_STRING;
 }
 
+ModelEnvironment BriskoApplication::makeModelEnvironment (appdatabase::NamedResourceLookup resources)
+{
+    ModelEnvironment environment;
+    environment.storage.embeddedResources = std::move (resources);
+    environment.storage.makeCache = &makeContentCache;
+    environment.parserFactory = std::make_shared<DeviceHardwareStatusParserFactory>();
+    return environment;
+}
+
 void BriskoApplication::initialise (const juce::String&)
 {
+    // The environment goes in before the model is first built; building the model writes the content
+    // database from the resources on a first start.
+    ModelEnvironment::install (makeModelEnvironment (embeddedResources));
+    dataModel = std::make_unique<juce::SharedResourcePointer<DataModel>>();
+
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 }
 
 void BriskoApplication::shutdown()
 {
     mainWindow.reset();
+    dataModel.reset();
 }
 
 void BriskoApplication::systemRequestedQuit()

@@ -1,6 +1,9 @@
 #include "content/ContentServiceConfig.h"
 
+#include "storage/CacheStorage.h"
+
 #include <cstddef>
+#include <utility>
 
 // Configuration, not secrets of the source: release builds pass theirs with the CMake cache variables of
 // the same names, which define these macros. The values here are the development defaults that local
@@ -70,3 +73,23 @@ juce::String soapAction (const juce::String& operation)
     return "\"" + content::serviceNamespace() + serviceInterface + operation + "\"";
 }
 } // namespace SOAP
+
+int content::operations::cacheFileOfPackage (const juce::String& operation)
+{
+    // clang-format off
+    static const std::pair<const char*, CacheStorage::XmlFileTypes> files[] = {
+        { getAllProductsFullBeta,   CacheStorage::products },
+        { getAllEffectsFullBeta,    CacheStorage::effects },
+        { getAllArtistsFullBeta,    CacheStorage::artists },
+        { getAllSonoplatesFullBeta, CacheStorage::sonoplates },
+        { getAllProductTypesFull,   CacheStorage::productTypes },
+        { getAllSelectTypes,        CacheStorage::selectTypes },
+    };
+    // clang-format on
+
+    for (const auto& [name, type] : files)
+        if (operation == name)
+            return type;
+
+    return -1;
+}

@@ -37,6 +37,10 @@ inline constexpr std::array<const char*, 6> packages { getAllSonoplatesFullBeta,
                                                        getAllEffectsFullBeta,
                                                        getAllProductTypesFull,
                                                        getAllSelectTypes };
+
+// The cache file (a CacheStorage::XmlFileTypes) a package operation's document is kept in; -1 for any
+// other operation.
+int cacheFileOfPackage (const juce::String& operation);
 } // namespace operations
 
 // The record element of each package's result, as the readers compare it (prefix included).

@@ -1,8 +1,10 @@
 // Starts the real program under the test display, waits for its window, closes it the way a window
-// manager would (WM_DELETE_WINDOW) and expects a clean exit.
+// manager would (WM_DELETE_WINDOW) and expects a clean exit; the first start writes the content database
+// the program carries, the second leaves it as it is.
 
 #include <gtest/gtest.h>
 
+#include "storage/DBalSqlite3.h"
 #include "support/TempFolder.h"
 
 #include <X11/Xatom.h>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <thread>
@@ -44,8 +47,7 @@ std::optional<long> windowPid (Display* display, Window window)
     unsigned long items = 0, remaining = 0;
     unsigned char* data = nullptr;
 
-    if (XGetWindowProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
-                            &actualType, &actualFormat, &items, &remaining, &data)
+    if (XGetWindowProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &actualType, &actualFormat, &items, &remaining, &data)
             != Success
         || data == nullptr)
         return std::nullopt;
@@ -116,9 +118,80 @@ int ignoreXErrors (Display*, XErrorEvent*)
     // Windows can vanish between XQueryTree and the attribute query.
     return 0;
 }
+
+// Starts the program with HOME at home, waits for its window, closes it and returns how it ended.
+void startAndClose (Display* display, const std::string& home, std::optional<int>& status)
+{
+    setenv ("HOME", home.c_str(), 1);
+
+    const char* argv[] = { SONOPLATE_APP_PATH, nullptr };
+    pid_t pid = 0;
+    Window window = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds (60);
+
+    while (window == 0 && Clock::now() < deadline)
+    {
+        if (pid == 0)
+            ASSERT_EQ (::posix_spawn (&pid, SONOPLATE_APP_PATH, nullptr, nullptr, const_cast<char**> (argv), environ), 0);
+
+        int exitStatus = 0;
+        if (::waitpid (pid, &exitStatus, WNOHANG) == pid)
+        {
+            // The program allows one instance per machine: while another one (of another test run) holds
+            // the lock, it hands over its command line and ends at once. Try again once that one is gone.
+            if (! WIFEXITED (exitStatus) || WEXITSTATUS (exitStatus) != 0)
+                FAIL() << "the program exited before showing its window, status " << exitStatus;
+
+            pid = 0;
+            std::this_thread::sleep_for (std::chrono::milliseconds (500));
+            continue;
+        }
+
+        window = findViewableWindow (display, DefaultRootWindow (display), "SonoPlate", pid);
+        if (window == 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
+
+    if (window == 0)
+    {
+        if (pid != 0)
+        {
+            ::kill (pid, SIGKILL);
+            ::waitpid (pid, nullptr, 0);
+        }
+
+        FAIL() << "no window named SonoPlate appeared";
+    }
+
+    // JUCE polls the X socket, so a message that Xlib has already read into its queue during one of the
+    // program's own round trips waits for the next event; a user would click again, and so do we.
+    const auto closeDeadline = Clock::now() + std::chrono::seconds (60);
+    while (! status && Clock::now() < closeDeadline)
+    {
+        // Looked up again each time, in case the program replaced its window meanwhile.
+        if (const auto current = findViewableWindow (display, DefaultRootWindow (display), "SonoPlate", pid); current != 0)
+            window = current;
+
+        sendCloseRequest (display, window);
+        status = waitForExit (pid, std::chrono::milliseconds (500));
+    }
+
+    if (! status)
+    {
+        ::kill (pid, SIGKILL);
+        ::waitpid (pid, nullptr, 0);
+    }
+}
+
+void expectCleanExit (const std::optional<int>& status)
+{
+    ASSERT_TRUE (status.has_value()) << "the program did not exit after its window was closed";
+    ASSERT_TRUE (WIFEXITED (*status)) << "the program ended by signal " << WTERMSIG (*status);
+    EXPECT_EQ (WEXITSTATUS (*status), 0);
+}
 } // namespace
 
-TEST (ApplicationSmoke, WindowAppearsAndClosesCleanly)
+TEST (ApplicationSmoke, WindowAppearsAndClosesCleanlyAndTheFirstStartWritesTheDatabase)
 {
     const char* displayName = std::getenv ("DISPLAY");
     ASSERT_NE (displayName, nullptr) << "GUI tests need a display; the test command runs them under xvfb-run";
@@ -129,57 +202,32 @@ TEST (ApplicationSmoke, WindowAppearsAndClosesCleanly)
 
     // A bare Xvfb has no window manager, and JUCE only looks up (never creates) the window-manager
     // atoms; create them first, as a window manager would have.
-    for (const char* atomName : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_CHANGE_STATE",
-                                  "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
+    for (const char* atomName : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
         XInternAtom (display, atomName, False);
     XSync (display, False);
 
     testsupport::TempFolder home;
-    setenv ("HOME", home.path().c_str(), 1);
+    const juce::File database (juce::String ((home.path() / ".config" / "Application Support" / "SonoPlate" / "databaseV1.sqlite3").string()));
 
-    const char* argv[] = { SONOPLATE_APP_PATH, nullptr };
-    pid_t pid = 0;
-    ASSERT_EQ (::posix_spawn (&pid, SONOPLATE_APP_PATH, nullptr, nullptr, const_cast<char**> (argv), environ), 0);
+    std::optional<int> first;
+    startAndClose (display, home.path().string(), first);
+    expectCleanExit (first);
 
-    Window window = 0;
-    const auto deadline = Clock::now() + std::chrono::seconds (60);
-    while (window == 0 && Clock::now() < deadline)
-    {
-        int status = 0;
-        if (::waitpid (pid, &status, WNOHANG) == pid)
-            FAIL() << "the program exited before showing its window, status " << status;
+    ASSERT_TRUE (database.existsAsFile());
+    juce::MemoryBlock written;
+    ASSERT_TRUE (database.loadFileAsData (written));
+    // Encrypted with the page key: no clear SQLite header, and it opens as the storage opens it.
+    EXPECT_NE (0, std::memcmp (written.getData(), "SQLite format 3", 15));
+    EXPECT_TRUE (appdatabase::DBalSqlite3::opensAsContentDatabase (database, true));
 
-        window = findViewableWindow (display, DefaultRootWindow (display), "SonoPlate", pid);
-        if (window == 0)
-            std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    }
-
-    if (window == 0)
-    {
-        ::kill (pid, SIGKILL);
-        ::waitpid (pid, nullptr, 0);
-        XCloseDisplay (display);
-        FAIL() << "no window named SonoPlate appeared";
-    }
-
-    // JUCE polls the X socket, so a message that Xlib has already read into its queue during one of the
-    // program's own round trips waits for the next event; a user would click again, and so do we.
-    std::optional<int> status;
-    const auto closeDeadline = Clock::now() + std::chrono::seconds (60);
-    while (! status && Clock::now() < closeDeadline)
-    {
-        sendCloseRequest (display, window);
-        status = waitForExit (pid, std::chrono::milliseconds (500));
-    }
-
-    if (! status)
-    {
-        ::kill (pid, SIGKILL);
-        ::waitpid (pid, nullptr, 0);
-    }
+    const auto writtenAt = database.getLastModificationTime();
+    std::optional<int> second;
+    startAndClose (display, home.path().string(), second);
     XCloseDisplay (display);
+    expectCleanExit (second);
 
-    ASSERT_TRUE (status.has_value()) << "the program did not exit after its window was closed";
-    ASSERT_TRUE (WIFEXITED (*status)) << "the program ended by signal " << WTERMSIG (*status);
-    EXPECT_EQ (WEXITSTATUS (*status), 0);
+    juce::MemoryBlock afterSecond;
+    ASSERT_TRUE (database.loadFileAsData (afterSecond));
+    EXPECT_EQ (written, afterSecond);
+    EXPECT_EQ (writtenAt, database.getLastModificationTime());
 }

@@ -12,34 +12,12 @@
 
 namespace testsupport
 {
-int cacheFileOfOperation (const juce::String& operation)
-{
-    namespace op = content::operations;
-
-    // clang-format off
-    static const std::pair<const char*, CacheStorage::XmlFileTypes> files[] = {
-        { op::getAllProductsFullBeta,   CacheStorage::products },
-        { op::getAllEffectsFullBeta,    CacheStorage::effects },
-        { op::getAllArtistsFullBeta,    CacheStorage::artists },
-        { op::getAllSonoplatesFullBeta, CacheStorage::sonoplates },
-        { op::getAllProductTypesFull,   CacheStorage::productTypes },
-        { op::getAllSelectTypes,        CacheStorage::selectTypes },
-    };
-    // clang-format on
-
-    for (const auto& [name, type] : files)
-        if (operation == name)
-            return type;
-
-    return -1;
-}
-
 bool installFixtureDocuments (const juce::File& fixtureFolder, const CacheStorage& storage)
 {
     for (const auto* operation : content::operations::packages)
     {
         const auto source = fixtureFolder.getChildFile (contentfixture::documentFileName (operation));
-        const auto target = storage.getXmlFolder().getChildFile (CacheStorage::xmlFileName ((CacheStorage::XmlFileTypes) cacheFileOfOperation (operation)));
+        const auto target = storage.getXmlFolder().getChildFile (CacheStorage::xmlFileName ((CacheStorage::XmlFileTypes) content::operations::cacheFileOfPackage (operation)));
 
         if (! source.existsAsFile() || ! source.copyFileTo (target))
             return false;

@@ -9,9 +9,6 @@
 
 namespace testsupport
 {
-// The cache file that holds a package operation's document; -1 for any other operation.
-int cacheFileOfOperation (const juce::String& operation);
-
 // Copies the six package documents of a fixture folder (the generated public or beta fixture, or one that
 // contentfixture::writeDocuments wrote) into the cache's XML folder under the cache file names. False when
 // one is missing or cannot be written.
