@@ -187,6 +187,11 @@ juce::String generateInto (const juce::File& folder, const juce::File& work, int
     environment.cacheRoot = work.getChildFile ("model");
     environment.platformRoot = environment.cacheRoot;
 
+    // An empty database where the model's storage looks for its own, so it writes none from resources
+    // (it carries none here).
+    if (! environment.cacheRoot.createDirectory() || ! appdatabase::createContentDatabase (environment.cacheRoot.getChildFile ("databaseV1.sqlite3")))
+        return "cannot create the model's folder in " + work.getFullPathName();
+
     if (! ModelEnvironment::install (environment))
         return "the model environment cannot be installed";
 
