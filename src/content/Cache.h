@@ -141,6 +141,36 @@ public:
     juce::File pictureFile (const juce::String& fileName) const;
 
     //==============================================================================
+    /*  Fetches the six content packages with one key and replaces the six cache files as one set: each
+        reply goes to its temporary file, and only when all six were written are they committed;
+        otherwise all six temporaries are removed and the cache files keep their content. The key is the
+        current key, or, when that is empty, the empty text for a full run and the database's latest
+        update time otherwise. downloaded: set when a committed file differed (always after a full run);
+        false after a failure. thread, when given, is asked before each request (and stops a running
+        one). receiver, when given, gets one step per package reached. True when all six were committed;
+        a commit that fails ends the run with false, the remaining temporaries removed. */
+    bool RefreshXmlOnline (bool& downloaded, bool full, juce::Thread* thread, ProgressReceiver* receiver);
+
+    /*  The database transfer of the cached packages (forced when full) under the index's write lock and,
+        when it succeeded, the index rebuilt, with the timing entries "update DB" and "create business
+        entities 2". Returns the transfer's result. */
+    bool UpdateDBAndInitBEs (bool full, juce::Thread* thread, ProgressReceiver* receiver);
+
+    /*  Everything for the current key: a full refresh, the database update and the picture fetch. True at
+        once, fetching nothing, when the last version query did not reach the server. True when the
+        refresh, the transfer and every picture succeeded. refreshFailed, when given, tells whether the
+        refresh was what failed (the database and the index are then untouched). */
+    bool ForceUpdateDataOnline (juce::Thread* thread, ProgressReceiver* receiver, bool* refreshFailed = nullptr);
+
+    /*  Clears the database for a fresh copy of the current key's presets: after a full refresh with the
+        key, deletes the server presets of every known product and template that the preset package
+        names. User presets are never deleted (one that fails validation is logged). Nothing is deleted
+        when the last version query failed, the refresh fails, the package is no document, a child of its
+        root is no preset record, or the thread was asked to exit. True when it deleted (the cache files
+        then hold this key's packages, from which the presets can be written back). */
+    bool RemoveDataMatchingBetaKey (juce::Thread* thread);
+
+    //==============================================================================
     // Copies and updates under the state lock.
     VersionsAndInfo getVersions() const;
     void setServerReached (bool reached);

@@ -1,0 +1,234 @@
+// The package refresh, the database update with the index rebuild, the full download and the removal of
+// a content key's server presets.
+#include "content/Cache.h"
+
+#include "content/ContentServiceConfig.h"
+#include "content/ContentXmlRecords.h"
+#include "products/ProductDefinitions.h"
+#include "storage/ContentDocument.h"
+#include "validation/SonoplateValidator.h"
+
+#include <map>
+
+namespace
+{
+struct Package
+{
+    const char* operation;
+    CacheStorage::XmlFileTypes file;
+    const char* progressText;
+};
+
+// clang-format off
+constexpr Package packages[] = {
+    { content::operations::getAllSonoplatesFullBeta, CacheStorage::sonoplates,   "Downloading 1 of 6 packages..." },
+    { content::operations::getAllArtistsFullBeta,    CacheStorage::artists,      "Downloading 2 of 6 packages..." },
+    { content::operations::getAllProductsFullBeta,   CacheStorage::products,     "Downloading 3 of 6 packages..." },
+    { content::operations::getAllEffectsFullBeta,    CacheStorage::effects,      "Downloading 4 of 6 packages..." },
+    { content::operations::getAllProductTypesFull,   CacheStorage::productTypes, "Downloading 5 of 6 packages..." },
+    { content::operations::getAllSelectTypes,        CacheStorage::selectTypes,  "Downloading 6 of 6 packages..." },
+};
+// clang-format on
+
+// Commits and removals go in the order of the file types.
+constexpr CacheStorage::XmlFileTypes fileOrder[] = { CacheStorage::products,  CacheStorage::effects,      CacheStorage::artists,
+                                                     CacheStorage::sonoplates, CacheStorage::productTypes, CacheStorage::selectTypes };
+
+void removeTemporaries (const CacheStorage& storage)
+{
+    for (const auto type : fileOrder)
+        storage.RemoveTmpXmlFile (type);
+}
+
+bool exitRequested (juce::Thread* thread)
+{
+    return thread != nullptr && thread->threadShouldExit();
+}
+
+// Product id -> the template names the preset package names for it, each once, first seen first.
+using CoveredPairs = std::map<int, juce::StringArray>;
+
+// False when a child of the root is no preset record: then nothing may be deleted.
+bool collectCoveredPairs (const juce::XmlElement& root, CoveredPairs& pairs)
+{
+    for (auto* record : root.getChildIterator())
+    {
+        if (record->isTextElement())
+            continue;
+
+        if (! contentxml::isRecord (record, content::records::sonoplate))
+        {
+            juce::Logger::writeToLog ("Content removal: the preset package holds a " + record->getTagName() + " element; nothing is removed");
+            return false;
+        }
+
+        const auto templateName = contentxml::textOf (*record, "a:SonoplateEffectName");
+        const auto productId = contentxml::integerOf (*record, "a:ProductId");
+
+        if (templateName.isNotEmpty() && ProductDefinitions::getMidiIdForCmsProductId (productId) > 0)
+            pairs[productId].addIfNotAlreadyThere (templateName);
+    }
+
+    return true;
+}
+} // namespace
+
+//==============================================================================
+bool Cache::RefreshXmlOnline (bool& downloaded, bool full, juce::Thread* thread, ProgressReceiver* receiver)
+{
+    downloaded = false;
+
+    // Read once per run; the current key, when set, wins over it.
+    const auto baseKey = full ? juce::String() : index.getLatestUpdateTime();
+    const auto currentKeyNow = getCurrentKey();
+    const auto key = currentKeyNow.isNotEmpty() ? currentKeyNow : baseKey;
+
+    bool written = false;
+    bool stopped = false;
+
+    for (size_t i = 0; i < std::size (packages); ++i)
+    {
+        const auto& package = packages[i];
+
+        if (receiver != nullptr)
+            receiver->sendProgressUpdate (package.progressText);
+
+        if ((i > 0 && ! written) || exitRequested (thread))
+        {
+            stopped = true;
+            break;
+        }
+
+        juce::String reply;
+        HTTPStatus status = 0;
+        soapClient.SOAPRequestOverHTTP (package.operation, key, reply, status, thread);
+        written = storage.WriteXml (package.file, reply);
+
+        if (! written)
+            juce::Logger::writeToLog (juce::String ("Content refresh: no usable reply to ") + package.operation + "; the cache files stay as they were");
+    }
+
+    if (! stopped && written)
+    {
+        for (const auto type : fileOrder)
+        {
+            bool changed = false;
+
+            if (! storage.CommitTmpXmlFile (type, changed))
+            {
+                juce::Logger::writeToLog ("Content refresh: " + CacheStorage::xmlFileName (type) + " could not be replaced; the refresh fails");
+                removeTemporaries (storage);
+                downloaded = false;
+                return false;
+            }
+
+            downloaded = downloaded || changed;
+        }
+
+        downloaded = downloaded || full;
+        return true;
+    }
+
+    removeTemporaries (storage);
+    return false;
+}
+
+bool Cache::UpdateDBAndInitBEs (bool full, juce::Thread* thread, ProgressReceiver* receiver)
+{
+    // Readers of the index wait until the transfer and the rebuild have both ended.
+    const juce::ScopedWriteLock writing (index.lock);
+
+    if (! UpdateDatabaseFromCachedXmlFiles (full, thread, receiver))
+        return false;
+
+    logTiming ("update DB");
+    InitBusinessEntitiesFromDatabase (thread);
+    logTiming ("create business entities 2");
+    return true;
+}
+
+bool Cache::ForceUpdateDataOnline (juce::Thread* thread, ProgressReceiver* receiver, bool* refreshFailed)
+{
+    if (refreshFailed != nullptr)
+        *refreshFailed = false;
+
+    if (! getVersions().serverReached)
+        return true;
+
+    bool downloaded = false;
+
+    if (! RefreshXmlOnline (downloaded, true, thread, receiver))
+    {
+        if (refreshFailed != nullptr)
+            *refreshFailed = true;
+
+        return false;
+    }
+
+    if (receiver != nullptr)
+        receiver->sendProgressUpdate ("Updating database...");
+
+    if (! downloaded)
+        return true;
+
+    // The pictures follow whatever the transfer did; a failed transfer still fails the download.
+    const auto transferred = UpdateDBAndInitBEs (true, thread, receiver);
+    const auto pictures = AddCachedContentRefreshIfNecessary (false, thread, receiver);
+    return transferred && pictures;
+}
+
+bool Cache::RemoveDataMatchingBetaKey (juce::Thread* thread)
+{
+    if (! getVersions().serverReached)
+        return false;
+
+    bool downloaded = false;
+
+    if (! RefreshXmlOnline (downloaded, true, thread, nullptr))
+        return false;
+
+    juce::String text;
+    storage.ReadXml (CacheStorage::sonoplates, text);
+    const auto root = appdatabase::parseContentDocument (text);
+
+    if (root == nullptr)
+    {
+        juce::Logger::writeToLog ("Content removal: the preset package is no document; nothing is removed");
+        return false;
+    }
+
+    if (exitRequested (thread))
+        return false;
+
+    CoveredPairs pairs;
+
+    if (! collectCoveredPairs (*root, pairs) || pairs.empty())
+        return false;
+
+    for (const auto& [productId, templateNames] : pairs)
+    {
+        for (const auto& templateName : templateNames)
+        {
+            if (! database.deleteFactorySonoplates (productId, templateName))
+                juce::Logger::writeToLog ("Content removal: the server presets of product " + juce::String (productId) + ", " + templateName + " could not be deleted");
+
+            // The user's own presets stay whatever the validator says: one whose creator has no artist
+            // entity always fails, and the user would lose it without a word.
+            appdatabase::request::SonoplateList userPresets;
+            database.getUserSonoplatesForProductAndSonoplateEffect (userPresets, productId, templateName);
+
+            for (const auto& preset : userPresets)
+            {
+                if (preset == nullptr || ! preset->isUser)
+                    continue;
+
+                SonoplateValidator validator;
+
+                if (! validator.validateSonoplate (preset, false))
+                    juce::Logger::writeToLog ("Content removal: user preset " + preset->id + " fails validation; it is kept");
+            }
+        }
+    }
+
+    return true;
+}

@@ -1,0 +1,543 @@
+#include "content/ServiceInterface.h"
+
+#include "content/ContentMessages.h"
+#include "model/ApplicationVersion.h"
+#include "model/DataModel.h"
+#include "templates/SharedConstants.h"
+
+#include <juce_analytics/juce_analytics.h>
+
+namespace
+{
+// The framework's lowest priority, background, is an idle-only scheduler on Linux: on a busy machine the
+// thread would starve while holding the index lock that the message thread waits for.
+constexpr auto contentThreadPriority = juce::Thread::Priority::low;
+
+bool startIfIdle (juce::Thread& thread)
+{
+    if (thread.isThreadRunning())
+        return false;
+
+    return thread.startThread (contentThreadPriority);
+}
+
+// Writes one archive entry through a temporary file, so a failed write leaves an existing picture intact.
+bool extractEntry (juce::ZipFile& zip, int index, const juce::File& target)
+{
+    const auto* entry = zip.getEntry (index);
+    const std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
+
+    if (entry == nullptr || in == nullptr)
+        return false;
+
+    juce::TemporaryFile temporary (target);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk())
+            return false;
+
+        const auto written = out.writeFromInputStream (*in, -1);
+        out.flush();
+
+        if (! out.getStatus().wasOk() || written != entry->uncompressedSize)
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+//==============================================================================
+ServiceInterfaceThread::ServiceInterfaceThread (const juce::String& name, ServiceInterface& ownerToUse)
+    : juce::Thread (name)
+    , owner (ownerToUse)
+    , cache (ownerToUse.cache)
+{
+}
+
+ServiceInterfaceProgressThread::ServiceInterfaceProgressThread (const juce::String& name, ServiceInterface& ownerToUse, int budget, const char* id)
+    : ServiceInterfaceThread (name, ownerToUse)
+    , ProgressReceiver (budget)
+    , progressId (id)
+{
+}
+
+void ServiceInterfaceProgressThread::onProgressUpdate (float newProgress, juce::String text)
+{
+    owner.postProgressUpdate (newProgress, text, progressId);
+}
+
+ServiceInterfaceInitThread::ServiceInterfaceInitThread (ServiceInterface& ownerToUse)
+    : ServiceInterfaceThread ("ServiceInterfaceInitThread", ownerToUse)
+{
+}
+
+ServiceInterfaceUpdateThread::ServiceInterfaceUpdateThread (ServiceInterface& ownerToUse)
+    : ServiceInterfaceThread ("ServiceInterfaceUpdateThread", ownerToUse)
+{
+}
+
+ServiceInterfaceActivatedBetaContentDownloadThread::ServiceInterfaceActivatedBetaContentDownloadThread (ServiceInterface& ownerToUse)
+    : ServiceInterfaceProgressThread ("ServiceInterfaceActivatedBetaContentDownloadThread", ownerToUse, 13, ProgressIDs::activatedBetaContentDownload)
+{
+}
+
+ServiceInterfaceAllBetaContentDownloadThread::ServiceInterfaceAllBetaContentDownloadThread (ServiceInterface& ownerToUse)
+    : ServiceInterfaceThread ("ServiceInterfaceAllBetaContentDownloadThread", ownerToUse)
+{
+}
+
+ServiceInterfaceCleanDBAndDownloadPublicContentThread::ServiceInterfaceCleanDBAndDownloadPublicContentThread (ServiceInterface& ownerToUse)
+    : ServiceInterfaceProgressThread ("ServiceInterfaceCleanDBAndDownloadPublicContentThread", ownerToUse, 13, ProgressIDs::cleanDBAndDownloadPublicContent)
+{
+}
+
+ServiceInterfaceDownloadAndUpdatePublicContentThread::ServiceInterfaceDownloadAndUpdatePublicContentThread (ServiceInterface& ownerToUse)
+    : ServiceInterfaceProgressThread ("ServiceInterfaceDownloadAndUpdatePublicContentThread", ownerToUse, 12, ProgressIDs::downloadAndUpdateAllOnlineContent)
+{
+}
+
+//==============================================================================
+ServiceInterface::ServiceInterface (Cache& cacheToUse, DataModel& modelToUse, Options optionsToUse)
+    : cache (cacheToUse)
+    , model (modelToUse)
+    , options (std::move (optionsToUse))
+{
+}
+
+ServiceInterface::~ServiceInterface()
+{
+    stopTimer();
+
+    juce::Thread* const threads[] = { &initThread, &updateThread, &betaContentThread, &allBetaContentThread, &cleanDBThread, &publicContentThread };
+
+    for (auto* thread : threads)
+        thread->signalThreadShouldExit();
+
+    // Never killed: see the class comment.
+    for (auto* thread : threads)
+        thread->waitForThreadToExit (-1);
+
+    // A thread may have started the timer between the first stop and its exit check.
+    stopTimer();
+}
+
+void ServiceInterface::setListener (juce::MessageListener* newListener)
+{
+    const juce::ScopedLock holding (listenerLock);
+    listener = newListener;
+}
+
+void ServiceInterface::post (std::unique_ptr<BaseMessage> message)
+{
+    const juce::ScopedLock holding (listenerLock);
+
+    if (auto* target = listener.get())
+        target->postMessage (message.release());
+}
+
+void ServiceInterface::postProgressUpdate (float progress, const juce::String& message, const juce::String& progressId)
+{
+    post (std::make_unique<ProgressUpdateMessage> (progress, message, progressId));
+}
+
+//==============================================================================
+bool ServiceInterface::startInitThread()
+{
+    return startIfIdle (initThread);
+}
+
+bool ServiceInterface::startActivatedBetaContentDownload (const juce::StringArray& betaContentKeys)
+{
+    if (betaContentThread.isThreadRunning())
+        return false;
+
+    betaContentThread.keys = betaContentKeys;
+    return startIfIdle (betaContentThread);
+}
+
+bool ServiceInterface::startAllBetaContentDownload (const juce::StringArray& betaContentKeys)
+{
+    if (allBetaContentThread.isThreadRunning())
+        return false;
+
+    allBetaContentThread.keys = betaContentKeys;
+    return startIfIdle (allBetaContentThread);
+}
+
+bool ServiceInterface::startCleanDBAndDownloadPublicContent()
+{
+    return startIfIdle (cleanDBThread);
+}
+
+bool ServiceInterface::startDownloadAndUpdatePublicContent()
+{
+    return startIfIdle (publicContentThread);
+}
+
+void ServiceInterface::timerCallback()
+{
+    startIfIdle (updateThread);
+}
+
+//==============================================================================
+int ServiceInterface::CheckForUpdatesOnServer() const
+{
+    if (! cache.cacheReady)
+        return 0;
+
+    const auto versions = cache.getVersions();
+
+    if (versions.updateRequired)
+        return 2;
+
+    if (versions.newerVersionAvailable)
+        return 1;
+
+    if (! versions.serverReached)
+        return 3;
+
+    return 0;
+}
+
+int ServiceInterface::getUpdatePeriodMs() const
+{
+    auto minutes = defaultUpdateRateMinutes;
+
+    if (const auto* settings = cache.settings.getUserSettings())
+        minutes = settings->getIntValue (SettingsStorage::settingsKeyUpdateRate, defaultUpdateRateMinutes);
+
+    if (minutes <= 0 || minutes > longestUpdateRateMinutes)
+        minutes = defaultUpdateRateMinutes;
+
+    return (int) juce::jmin<juce::int64> ((juce::int64) minutes * options.millisecondsPerMinute, std::numeric_limits<int>::max());
+}
+
+void ServiceInterface::sendTimingEvents (const Cache::Timing& timing, const juce::StringPairArray& dimensions)
+{
+    auto* analytics = juce::Analytics::getInstance();
+
+    for (const auto& entry : timing.entries)
+    {
+        auto parameters = dimensions;
+        parameters.set ("seconds", juce::String ((entry.sincePrevious + 500) / 1000));
+        analytics->logEvent (entry.label, parameters);
+    }
+}
+
+bool ServiceInterface::unpackPictureArchives() const
+{
+    if (options.resources == nullptr)
+        return true;
+
+    for (int n = 1;; ++n)
+    {
+        const auto name = "zip_img" + juce::String (n) + "_zip";
+        int size = 0;
+        const auto* data = options.resources (name.toRawUTF8(), size);
+
+        if (data == nullptr || size <= 0)
+            return true;
+
+        juce::MemoryInputStream archive (data, (size_t) size, false);
+        juce::ZipFile zip (archive);
+
+        for (int i = 0; i < zip.getNumEntries(); ++i)
+        {
+            const auto entryName = zip.getEntry (i)->filename;
+
+            if (entryName.endsWithChar ('/'))
+                continue;
+
+            const auto target = cache.pictureFile (entryName);
+
+            if (target == juce::File())
+            {
+                juce::Logger::writeToLog ("Content pictures: archive entry " + entryName + " is no picture name; skipped");
+                continue;
+            }
+
+            if (! extractEntry (zip, i, target))
+            {
+                juce::Logger::writeToLog ("Content pictures: archive entry " + entryName + " could not be unpacked; unpacking stops");
+                return false;
+            }
+        }
+    }
+}
+
+//==============================================================================
+void ServiceInterfaceInitThread::run()
+{
+    const juce::ScopedLock holding (owner.getLock());
+
+    if (threadShouldExit())
+        return;
+
+    cache.setCurrentKey (cache.defaultKey);
+
+    const auto& build = applicationVersion::thisBuild();
+    cache.versionMajor = build.major;
+    cache.versionMinor = build.minor;
+    cache.versionPatch = build.revision;
+    cache.versionTag = juce::String (build.major) + "." + juce::String (build.minor) + "." + juce::String (build.revision);
+    cache.startTiming (juce::Time::getMillisecondCounter());
+
+    bool unpack = true;
+
+    if (owner.model.shouldShowWhatsNew)
+    {
+        // Two effect names that older content stored wrongly for these products.
+        cache.database.execute ("UPDATE sonoplate SET sonoplateEffectName = 'Dorvane 2 J7 Delay' WHERE effectId = '41402' AND productId = '43267'");
+        cache.database.execute ("UPDATE sonoplate SET sonoplateEffectName = 'Pellora 2 Mini Reverb' WHERE effectId = '41241' AND productId = '47191'");
+    }
+    else if (cache.storage.isEnabled() && cache.storage.getImgFolder().getNumberOfChildFiles (juce::File::findFiles) > 0)
+    {
+        unpack = false;
+    }
+
+    if (unpack)
+        owner.unpackPictureArchives();
+
+    if (threadShouldExit())
+        return;
+
+    cache.logTiming ("unpack content");
+    cache.InitBusinessEntitiesFromDatabase (this);
+    cache.logTiming ("create business entities 1");
+    cache.cacheReady = true;
+
+    if (threadShouldExit())
+        return;
+
+    owner.post (std::make_unique<ContentReadyMessage>());
+
+    const auto newerContent = cache.VersionsAndInfoCheck (false, this);
+    cache.logTiming ("update check");
+
+    const auto forceOnlineFlag = cache.storage.FlagIsSet (CacheStorage::forceOnline);
+    const auto forceFromXmlFlag = cache.storage.FlagIsSet (CacheStorage::forceInitFromXml);
+    const auto forceOnline = forceOnlineFlag && ! forceFromXmlFlag;
+    const auto forceFromXml = forceFromXmlFlag && ! forceOnlineFlag;
+    auto xmlChanged = forceFromXml;
+    auto newer = newerContent || forceFromXml;
+
+    [&]
+    {
+        if (! cache.getVersions().serverReached)
+            return;
+
+        if (! (unpack || forceOnline || newer))
+            return;
+
+        if (! forceFromXml && ! cache.RefreshXmlOnline (xmlChanged, forceOnline, this, nullptr))
+            return;
+
+        cache.logTiming ("get xml");
+
+        if (! (newer || xmlChanged))
+            return;
+
+        cache.UpdateDBAndInitBEs (forceOnline, this, nullptr);
+
+        if (threadShouldExit())
+            return;
+
+        cache.AddCachedContentRefreshIfNecessary (unpack, this, nullptr);
+        cache.logTiming ("get missing images");
+    }();
+
+    if (threadShouldExit())
+        return;
+
+    juce::StringPairArray dimensions;
+    owner.model.getCustomDimensions (dimensions);
+    ServiceInterface::sendTimingEvents (cache.getTiming(), dimensions);
+
+    owner.startTimer (owner.getUpdatePeriodMs());
+}
+
+void ServiceInterfaceUpdateThread::run()
+{
+    const juce::ScopedLock holding (owner.getLock());
+
+    if (threadShouldExit())
+        return;
+
+    cache.setCurrentKey (cache.defaultKey);
+    const auto newer = cache.VersionsAndInfoCheck (false, this);
+
+    if (newer && cache.getVersions().serverReached)
+    {
+        bool downloaded = false;
+
+        if (cache.RefreshXmlOnline (downloaded, false, this, nullptr) && downloaded)
+        {
+            cache.UpdateDBAndInitBEs (false, this, nullptr);
+            cache.AddCachedContentRefreshIfNecessary (false, this, nullptr);
+        }
+    }
+
+    if (! threadShouldExit())
+        owner.startTimer (owner.getUpdatePeriodMs());
+}
+
+namespace
+{
+// The removal, then the download of the same key. When the download fails in its refresh, the removed
+// server presets are written back from the packages the removal's own refresh committed.
+bool removeAndDownload (Cache& cache, juce::Thread& thread, ProgressReceiver& receiver)
+{
+    const auto removed = cache.RemoveDataMatchingBetaKey (&thread);
+    bool refreshFailed = false;
+    const auto downloaded = cache.ForceUpdateDataOnline (&thread, &receiver, &refreshFailed);
+
+    if (! downloaded && refreshFailed && removed && ! thread.threadShouldExit())
+    {
+        juce::Logger::writeToLog ("Content download: the download failed; the removed server presets are written back");
+        cache.UpdateDBAndInitBEs (true, &thread, nullptr);
+    }
+
+    return downloaded;
+}
+
+bool askServer (Cache& cache, juce::Thread& thread)
+{
+    const auto reached = cache.GetVersionsAndInfoFromServer (&thread);
+    cache.setServerReached (reached);
+    return reached;
+}
+} // namespace
+
+void ServiceInterfaceActivatedBetaContentDownloadThread::run()
+{
+    const juce::ScopedLock holding (owner.getLock());
+
+    if (threadShouldExit())
+        return;
+
+    if (! askServer (cache, *this))
+    {
+        owner.post (std::make_unique<DeviceAppearOfflineMessage>());
+    }
+    else
+    {
+        if (keys.size() > 1)
+            totalSteps += 13 * (keys.size() - 1);
+
+        bool success = true;
+
+        for (const auto& key : keys)
+        {
+            if (threadShouldExit())
+            {
+                success = false;
+                break;
+            }
+
+            cache.setCurrentKey (key);
+            sendProgressUpdate ("Removing factory beta sonoplates.");
+            success = removeAndDownload (cache, *this, *this) && success;
+        }
+
+        owner.post (std::make_unique<DownloadAndUpdateActiveBetaContentIsDoneMessage> (success, resultInfo));
+    }
+
+    resetProgress();
+    cache.setCurrentKey (cache.defaultKey);
+}
+
+void ServiceInterfaceCleanDBAndDownloadPublicContentThread::run()
+{
+    const juce::ScopedLock holding (owner.getLock());
+
+    if (threadShouldExit())
+        return;
+
+    if (askServer (cache, *this))
+    {
+        cache.setCurrentKey (cache.defaultKey);
+        sendProgressUpdate ("Removing factory sonoplates.");
+        const auto success = removeAndDownload (cache, *this, *this);
+        owner.post (std::make_unique<CleanDBAndDownloadPublicContentIsDoneMessage> (success, resultInfo));
+    }
+    else
+    {
+        owner.post (std::make_unique<DeviceAppearOfflineMessage>());
+    }
+
+    resetProgress();
+}
+
+void ServiceInterfaceDownloadAndUpdatePublicContentThread::run()
+{
+    const juce::ScopedLock holding (owner.getLock());
+
+    if (threadShouldExit())
+        return;
+
+    cache.setCurrentKey (cache.defaultKey);
+
+    if (askServer (cache, *this))
+    {
+        const auto success = cache.ForceUpdateDataOnline (this, this);
+        owner.post (std::make_unique<DownloadAndUpdatePublicContentIsDoneMessage> (success, resultInfo));
+    }
+    else
+    {
+        owner.post (std::make_unique<DeviceAppearOfflineMessage>());
+    }
+
+    resetProgress();
+}
+
+void ServiceInterfaceAllBetaContentDownloadThread::run()
+{
+    const juce::ScopedLock holding (owner.getLock());
+
+    if (threadShouldExit())
+        return;
+
+    keys.addIfNotAlreadyThere (cache.defaultKey);
+
+    for (const auto& key : keys)
+    {
+        if (threadShouldExit())
+            break;
+
+        cache.setCurrentKey (key);
+
+        // This thread does not ask the server again: the last check decides.
+        if (! cache.getVersions().serverReached)
+            continue;
+
+        bool downloaded = false;
+
+        if (cache.RefreshXmlOnline (downloaded, true, this, nullptr) && downloaded)
+        {
+            cache.UpdateDBAndInitBEs (true, this, nullptr);
+            cache.AddCachedContentRefreshIfNecessary (false, this, nullptr);
+        }
+    }
+
+    owner.post (std::make_unique<DownloadAndUpdateAllOnlineContentIsDoneMessage>());
+    cache.setCurrentKey (cache.defaultKey);
+}
+
+//==============================================================================
+ModelEnvironment::ContentServiceFactory makeContentServiceFactory (appdatabase::NamedResourceLookup resources)
+{
+    return [resources] (DataModel& model) -> std::unique_ptr<ContentService>
+    {
+        auto* cache = dynamic_cast<Cache*> (model.storage.cache.get());
+
+        if (cache == nullptr)
+            return nullptr;
+
+        ServiceInterfaceOptions options;
+        options.resources = resources;
+        return std::make_unique<ServiceInterface> (*cache, model, options);
+    };
+}

@@ -1,0 +1,243 @@
+// The package refresh against the loopback content service: the set of six committed together or not at
+// all, the key rules, exit requests and failed commits.
+#include "ContentTestSupport.h"
+#include "ServiceTestSupport.h"
+
+#include "content/ContentServiceConfig.h"
+
+namespace
+{
+using Service = testsupport::LoopbackContentService;
+using Fault = Service::Fault;
+using Kind = Fault::Kind;
+
+constexpr CacheStorage::XmlFileTypes allFiles[] = { CacheStorage::products,   CacheStorage::effects,      CacheStorage::artists,
+                                                    CacheStorage::sonoplates, CacheStorage::productTypes, CacheStorage::selectTypes };
+
+using servicetest::IdleThread;
+using servicetest::StepRecorder;
+
+class Refresh : public contenttest::ContentDatabase
+{
+protected:
+    void SetUp() override
+    {
+        ContentDatabase::SetUp();
+        makeLoopbackCache (service);
+    }
+
+    juce::File cacheFile (CacheStorage::XmlFileTypes type) const { return cache->storage.getXmlFolder().getChildFile (CacheStorage::xmlFileName (type)); }
+
+    juce::File temporaryOf (CacheStorage::XmlFileTypes type) const { return cacheFile (type).withFileExtension ("xml.tmp"); }
+
+    // Every cache file's bytes, in file-type order.
+    juce::StringArray cacheFiles() const
+    {
+        juce::StringArray texts;
+
+        for (const auto type : allFiles)
+            texts.add (cacheFile (type).loadFileAsString());
+
+        return texts;
+    }
+
+    int temporaries() const { return cache->storage.getXmlFolder().getNumberOfChildFiles (juce::File::findFiles, "*.tmp"); }
+
+    // Cache files that differ from anything the service sends.
+    void writeOldCacheFiles()
+    {
+        for (const auto type : allFiles)
+            ASSERT_TRUE (cacheFile (type).replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Old/>"));
+    }
+
+    juce::StringArray keysSent() const
+    {
+        juce::StringArray keys;
+
+        for (const auto& request : service.getRequests())
+            keys.add (request.key);
+
+        return keys;
+    }
+
+    bool refresh (bool& downloaded, bool full, juce::Thread* thread = nullptr, ProgressReceiver* receiver = nullptr)
+    {
+        return cache->RefreshXmlOnline (downloaded, full, thread, receiver);
+    }
+
+    Service service;
+};
+
+TEST_F (Refresh, AFirstRunWritesTheSixPackagesInRequestOrder)
+{
+    bool downloaded = false;
+    StepRecorder receiver;
+
+    ASSERT_TRUE (refresh (downloaded, false, nullptr, &receiver));
+    EXPECT_TRUE (downloaded);
+    EXPECT_EQ (temporaries(), 0);
+
+    juce::StringArray operations;
+
+    for (const auto& request : service.getRequests())
+        operations.add (request.operation);
+
+    EXPECT_EQ (operations, juce::StringArray ({ "GetAllSonoplatesFullBeta", "GetAllArtistsFullBeta", "GetAllProductsFullBeta", "GetAllEffectsFullBeta", "GetAllProductTypesFull", "GetAllSelectTypes" }));
+    EXPECT_EQ (receiver.texts, juce::StringArray ({ "Downloading 1 of 6 packages...", "Downloading 2 of 6 packages...", "Downloading 3 of 6 packages...", "Downloading 4 of 6 packages...", "Downloading 5 of 6 packages...", "Downloading 6 of 6 packages..." }));
+
+    // Each package in its own file, as the service sent it.
+    EXPECT_TRUE (cacheFile (CacheStorage::sonoplates).loadFileAsString().contains ("GetAllSonoplatesFullBetaResult"));
+    EXPECT_TRUE (cacheFile (CacheStorage::selectTypes).loadFileAsString().contains ("GetAllSelectTypesResult"));
+}
+
+TEST_F (Refresh, RepliesEqualToTheCacheFilesOnlyTouchThem)
+{
+    bool downloaded = false;
+    ASSERT_TRUE (refresh (downloaded, true));
+    const auto before = cacheFiles();
+    const auto old = juce::Time::getCurrentTime() - juce::RelativeTime::hours (2);
+
+    for (const bool full : { false, true })
+    {
+        SCOPED_TRACE (full ? "full" : "not full");
+
+        for (const auto type : allFiles)
+            ASSERT_TRUE (cacheFile (type).setLastModificationTime (old));
+
+        ASSERT_TRUE (refresh (downloaded, full));
+        EXPECT_EQ (downloaded, full);
+        EXPECT_EQ (cacheFiles(), before);
+        EXPECT_EQ (temporaries(), 0);
+
+        for (const auto type : allFiles)
+            EXPECT_GT (cacheFile (type).getLastModificationTime(), old + juce::RelativeTime::hours (1)) << CacheStorage::xmlFileName (type);
+    }
+}
+
+TEST_F (Refresh, AFailedFourthRequestEndsTheRunBeforeTheRestAndCommitsNothing)
+{
+    writeOldCacheFiles();
+    const auto before = cacheFiles();
+
+    // A leftover of an interrupted run, for a package the run never reaches.
+    ASSERT_TRUE (temporaryOf (CacheStorage::selectTypes).replaceWithText ("left over"));
+
+    Fault fault;
+    fault.kind = Kind::serverErrorPage;
+    service.addFault (content::operations::getAllEffectsFullBeta, fault);
+
+    bool downloaded = true;
+    EXPECT_FALSE (refresh (downloaded, true));
+    EXPECT_FALSE (downloaded);
+    EXPECT_EQ (service.countRequests (content::operations::getAllEffectsFullBeta), 1);
+    EXPECT_EQ (service.countRequests (content::operations::getAllProductTypesFull), 0);
+    EXPECT_EQ (service.countRequests (content::operations::getAllSelectTypes), 0);
+    EXPECT_EQ (temporaries(), 0);
+    EXPECT_EQ (cacheFiles(), before);
+}
+
+TEST_F (Refresh, ASixthReplyThatIsEmptyOrNoXmlCommitsNothing)
+{
+    for (const auto kind : { Kind::notFoundPage, Kind::malformedXml })
+    {
+        writeOldCacheFiles();
+        const auto before = cacheFiles();
+        service.clearFaults();
+        service.clearRequests();
+
+        Fault fault;
+        fault.kind = kind;
+        service.addFault (content::operations::getAllSelectTypes, fault);
+
+        bool downloaded = true;
+        EXPECT_FALSE (refresh (downloaded, true));
+        EXPECT_FALSE (downloaded);
+        EXPECT_EQ (service.getRequestCount(), 6);
+        EXPECT_EQ (cacheFiles(), before);
+        EXPECT_EQ (temporaries(), 0);
+    }
+}
+
+TEST_F (Refresh, AnExitRequestBeforeTheRunSendsNothing)
+{
+    IdleThread thread;
+    thread.signalThreadShouldExit();
+    StepRecorder receiver;
+
+    bool downloaded = true;
+    EXPECT_FALSE (refresh (downloaded, true, &thread, &receiver));
+    EXPECT_FALSE (downloaded);
+    EXPECT_EQ (receiver.texts, juce::StringArray ({ "Downloading 1 of 6 packages..." }));
+    EXPECT_EQ (service.getRequestCount(), 0);
+    EXPECT_EQ (temporaries(), 0);
+}
+
+TEST_F (Refresh, ThirdWriteFailingReportsTheTextsUpToTheFourth)
+{
+    Fault fault;
+    fault.kind = Kind::malformedXml;
+    service.addFault (content::operations::getAllProductsFullBeta, fault);
+    StepRecorder receiver;
+
+    bool downloaded = false;
+    EXPECT_FALSE (refresh (downloaded, false, nullptr, &receiver));
+    EXPECT_EQ (receiver.texts.size(), 4);
+    EXPECT_EQ (receiver.texts[3], "Downloading 4 of 6 packages...");
+    EXPECT_EQ (service.getRequestCount(), 3);
+}
+
+TEST_F (Refresh, TheKeyFollowsTheCurrentKeyThenTheRunKind)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String currentKey;
+        bool full;
+        bool emptyDatabase;
+        juce::String expectedKey;
+    };
+
+    const Case cases[] = {
+        { "empty key, full", "", true, false, "" },
+        { "empty key, not full", "", false, false, contenttest::fx::latestServerTime },
+        { "key set, not full", "SOMEBETAKEY", false, false, "SOMEBETAKEY" },
+        { "key set, full", "SOMEBETAKEY", true, false, "SOMEBETAKEY" },
+        { "empty key, not full, no server content", "", false, true, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        if (c.emptyDatabase)
+            useEmptyDatabase();
+
+        makeLoopbackCache (service).setCurrentKey (c.currentKey);
+        service.clearRequests();
+
+        bool downloaded = false;
+        ASSERT_TRUE (refresh (downloaded, c.full));
+
+        const auto keys = keysSent();
+        ASSERT_EQ (keys.size(), 6);
+
+        for (const auto& key : keys)
+            EXPECT_EQ (key, c.expectedKey);
+
+        // The latest time is read for every run that is not full, whatever the key.
+        EXPECT_EQ (cache->index.getLatestUpdateTimeAsRead(), c.full || c.emptyDatabase ? juce::String() : contenttest::fx::latestServerTime);
+    }
+}
+
+TEST_F (Refresh, ACommitThatFailsFailsTheRunAndLeavesNoTemporary)
+{
+    // A folder in the place of the product package cannot be replaced by a rename.
+    ASSERT_TRUE (cacheFile (CacheStorage::products).getChildFile ("inside").create().wasOk());
+
+    bool downloaded = true;
+    EXPECT_FALSE (refresh (downloaded, true));
+    EXPECT_FALSE (downloaded);
+    EXPECT_EQ (temporaries(), 0);
+    EXPECT_TRUE (cacheFile (CacheStorage::products).isDirectory());
+}
+} // namespace
