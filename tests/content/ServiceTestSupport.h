@@ -10,6 +10,7 @@
 #include "support/juce/RecordingMessageListener.h"
 
 #include <map>
+#include <set>
 
 namespace servicetest
 {
@@ -60,12 +61,77 @@ inline juce::MemoryBlock zipArchive (const std::map<juce::String, juce::String>&
     return out.getMemoryBlock();
 }
 
+// The first six presets of the content with only the artists, products and effects they name: whole
+// runs of the threads with a few pictures to fetch.
+inline contentfixture::Content reducedContent (const contentfixture::Content& all)
+{
+    contentfixture::Content small;
+    small.productTypes = all.productTypes;
+    small.selectTypes = all.selectTypes;
+    small.presets.assign (all.presets.begin(), all.presets.begin() + (std::ptrdiff_t) juce::jmin<size_t> (6, all.presets.size()));
+
+    std::set<juce::String> artists;
+    std::set<int> products, effects;
+
+    for (const auto& preset : small.presets)
+    {
+        artists.insert (preset.artistId);
+        products.insert (preset.productId);
+        effects.insert (preset.effectId);
+    }
+
+    for (const auto& artist : all.artists)
+        if (artists.count (artist.id) > 0)
+            small.artists.push_back (artist);
+
+    for (const auto& effect : all.effects)
+        if (effects.count (effect.id) > 0)
+            small.effects.push_back (effect);
+
+    for (auto product : all.products)
+    {
+        if (products.count (product.id) == 0)
+            continue;
+
+        std::erase_if (product.effects, [&effects] (int id)
+                       { return effects.count (id) == 0; });
+        small.products.push_back (product);
+    }
+
+    return small;
+}
+
+inline const contentfixture::Content& smallContent()
+{
+    static const auto content = reducedContent (transfertest::publicContent());
+    return content;
+}
+
+inline Service::Fixture documentsOf (const contentfixture::Content& content)
+{
+    Service::Fixture fixture;
+
+    for (const auto* operation : content::operations::packages)
+        fixture[operation] = contentfixture::createDocument (operation, content);
+
+    return fixture;
+}
+
+// The request path of the loopback service for a fixture picture address.
+inline juce::String picturePath (const juce::String& address)
+{
+    return "/pictures/" + address.substring (juce::String (contentfixture::pictureBase).length());
+}
+
 class OnlineFixture : public transfertest::TransferFixture
 {
 protected:
     void SetUp() override
     {
         TransferFixture::SetUp();
+
+        // The public key serves a few presets: whole runs stay short.
+        server.setFixture (content::defaultContentKey(), documentsOf (smallContent()));
 
         environment.storage.makeCache = [this] (SettingsStorage& settings, const juce::File& root, appdatabase::DBalQueries& database)
         {
@@ -140,11 +206,12 @@ protected:
         return requests;
     }
 
-    // The server's content time before any content, so a version check finds nothing newer.
+    // An answer without a content time and with an older version: a version check finds nothing newer.
     void serverHasNothingNewer()
     {
         Service::VersionsAndInfo info;
-        info.messages1 = { "2000-01-01T00:00:00.000Z" };
+        info.messages1 = {};
+        info.latestVersionString = "4.6.9";
         server.setVersionsAndInfo (info);
     }
 
