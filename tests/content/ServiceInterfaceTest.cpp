@@ -326,6 +326,44 @@ TEST_F (ContentThreads, AStartWhileTheThreadRunsChangesNothing)
     ASSERT_TRUE (finished (service.betaContentThread));
 }
 
+TEST_F (ContentThreads, TheProgramFactoryMakesTheServiceOnTheContentCacheOnly)
+{
+    archives["zip_img1_zip"] = zipArchive ({ { "first.png", "one" } });
+    environment.contentServiceFactory = makeContentServiceFactory ([this] (const char* name, int& size) -> const char*
+                                                                   {
+                                                                       const auto found = archives.find (name);
+                                                                       size = found != archives.end() ? (int) found->second.getSize() : 0;
+                                                                       return found != archives.end() ? static_cast<const char*> (found->second.getData()) : nullptr; });
+
+    auto& service = contentService();
+    EXPECT_EQ (&service.cache, &cache());
+    EXPECT_EQ (service.options.millisecondsPerMinute, 60000);
+    EXPECT_TRUE (service.unpackPictureArchives());
+    EXPECT_EQ (imageFolder().getChildFile ("first.png").loadFileAsString(), "one");
+
+    releaseModel();
+    ASSERT_TRUE (ModelEnvironment::uninstall());
+    environment.storage.makeCache = [] (SettingsStorage&, const juce::File&, appdatabase::DBalQueries&)
+    { return std::make_unique<appdatabase::LocalEntityIndex>(); };
+
+    EXPECT_EQ (model().serviceInterface, nullptr);
+}
+
+TEST_F (ContentThreads, AnArchiveEntryThatCannotBeWrittenStopsTheUnpacking)
+{
+    archives["zip_img1_zip"] = zipArchive ({ { "a-first.png", "one" }, { "b-blocked.png", "two" }, { "c-third.png", "three" } });
+    archives["zip_img2_zip"] = zipArchive ({ { "second.png", "two" } });
+    auto& service = contentService();
+
+    // A folder where the second entry goes cannot be overwritten by a file.
+    ASSERT_TRUE (imageFolder().getChildFile ("b-blocked.png").getChildFile ("inside").create().wasOk());
+
+    EXPECT_FALSE (service.unpackPictureArchives());
+    EXPECT_TRUE (imageFolder().getChildFile ("a-first.png").existsAsFile());
+    EXPECT_FALSE (imageFolder().getChildFile ("c-third.png").exists());
+    EXPECT_FALSE (imageFolder().getChildFile ("second.png").exists());
+}
+
 TEST_F (ContentThreads, TimingEventsCarryWholeSecondsRounded)
 {
     Cache::Timing timing;
