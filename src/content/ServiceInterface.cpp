@@ -402,14 +402,25 @@ bool removeAndDownload (Cache& cache, juce::Thread& thread, ProgressReceiver& re
 
     return downloaded;
 }
-
-bool askServer (Cache& cache, juce::Thread& thread)
-{
-    const auto reached = cache.GetVersionsAndInfoFromServer (&thread);
-    cache.setServerReached (reached);
-    return reached;
-}
 } // namespace
+
+void ServiceInterfaceProgressThread::askServerThenDownload (const std::function<bool()>& download, const MakeDoneMessage& makeDoneMessage)
+{
+    const auto reached = cache.GetVersionsAndInfoFromServer (this);
+    cache.setServerReached (reached);
+
+    if (reached)
+    {
+        const auto success = download();
+        owner.post (makeDoneMessage (success, resultInfo));
+    }
+    else
+    {
+        owner.post (std::make_unique<DeviceAppearOfflineMessage>());
+    }
+
+    resetProgress();
+}
 
 void ServiceInterfaceActivatedBetaContentDownloadThread::run()
 {
@@ -418,34 +429,29 @@ void ServiceInterfaceActivatedBetaContentDownloadThread::run()
     if (threadShouldExit())
         return;
 
-    if (! askServer (cache, *this))
-    {
-        owner.post (std::make_unique<DeviceAppearOfflineMessage>());
-    }
-    else
-    {
-        if (keys.size() > 1)
-            totalSteps += 13 * (keys.size() - 1);
-
-        bool success = true;
-
-        for (const auto& key : keys)
+    askServerThenDownload (
+        [this]
         {
-            if (threadShouldExit())
+            if (keys.size() > 1)
+                totalSteps += 13 * (keys.size() - 1);
+
+            bool success = true;
+
+            for (const auto& key : keys)
             {
-                success = false;
-                break;
+                if (threadShouldExit())
+                    return false;
+
+                cache.setCurrentKey (key);
+                sendProgressUpdate ("Removing factory beta sonoplates.");
+                success = removeAndDownload (cache, *this, *this) && success;
             }
 
-            cache.setCurrentKey (key);
-            sendProgressUpdate ("Removing factory beta sonoplates.");
-            success = removeAndDownload (cache, *this, *this) && success;
-        }
+            return success;
+        },
+        [] (bool success, const juce::String& result)
+        { return std::make_unique<DownloadAndUpdateActiveBetaContentIsDoneMessage> (success, result); });
 
-        owner.post (std::make_unique<DownloadAndUpdateActiveBetaContentIsDoneMessage> (success, resultInfo));
-    }
-
-    resetProgress();
     cache.setCurrentKey (cache.defaultKey);
 }
 
@@ -456,19 +462,15 @@ void ServiceInterfaceCleanDBAndDownloadPublicContentThread::run()
     if (threadShouldExit())
         return;
 
-    if (askServer (cache, *this))
-    {
-        cache.setCurrentKey (cache.defaultKey);
-        sendProgressUpdate ("Removing factory sonoplates.");
-        const auto success = removeAndDownload (cache, *this, *this);
-        owner.post (std::make_unique<CleanDBAndDownloadPublicContentIsDoneMessage> (success, resultInfo));
-    }
-    else
-    {
-        owner.post (std::make_unique<DeviceAppearOfflineMessage>());
-    }
-
-    resetProgress();
+    askServerThenDownload (
+        [this]
+        {
+            cache.setCurrentKey (cache.defaultKey);
+            sendProgressUpdate ("Removing factory sonoplates.");
+            return removeAndDownload (cache, *this, *this);
+        },
+        [] (bool success, const juce::String& result)
+        { return std::make_unique<CleanDBAndDownloadPublicContentIsDoneMessage> (success, result); });
 }
 
 void ServiceInterfaceDownloadAndUpdatePublicContentThread::run()
@@ -479,18 +481,10 @@ void ServiceInterfaceDownloadAndUpdatePublicContentThread::run()
         return;
 
     cache.setCurrentKey (cache.defaultKey);
-
-    if (askServer (cache, *this))
-    {
-        const auto success = cache.ForceUpdateDataOnline (this, this);
-        owner.post (std::make_unique<DownloadAndUpdatePublicContentIsDoneMessage> (success, resultInfo));
-    }
-    else
-    {
-        owner.post (std::make_unique<DeviceAppearOfflineMessage>());
-    }
-
-    resetProgress();
+    askServerThenDownload ([this]
+                           { return cache.ForceUpdateDataOnline (this, this); },
+                           [] (bool success, const juce::String& result)
+                           { return std::make_unique<DownloadAndUpdatePublicContentIsDoneMessage> (success, result); });
 }
 
 void ServiceInterfaceAllBetaContentDownloadThread::run()

@@ -12,6 +12,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
+#include <memory>
+
 class DataModel;
 class ServiceInterface;
 
@@ -34,6 +37,12 @@ public:
 
 protected:
     ServiceInterfaceProgressThread (const juce::String& name, ServiceInterface& owner, int budget, const char* progressId);
+
+    using MakeDoneMessage = std::function<std::unique_ptr<BaseMessage> (bool success, const juce::String& resultInfo)>;
+
+    // Asks the server for its versions (and stores whether it answered). When it answered, runs the
+    // download and posts its end; otherwise posts DeviceAppearOfflineMessage. Then resets the progress.
+    void askServerThenDownload (const std::function<bool()>& download, const MakeDoneMessage& makeDoneMessage);
 
 private:
     const char* const progressId;

@@ -4,41 +4,13 @@
 
 #include "content/ContentMessages.h"
 #include "products/ProductDefinitions.h"
+#include "support/juce/CapturingLogger.h"
 
 namespace
 {
 using namespace servicetest;
 using transfertest::document;
 using transfertest::element;
-
-// Keeps the log lines written while it is installed.
-class RecordingLogger : public juce::Logger
-{
-public:
-    RecordingLogger() { juce::Logger::setCurrentLogger (this); }
-    ~RecordingLogger() override { juce::Logger::setCurrentLogger (nullptr); }
-
-    void logMessage (const juce::String& message) override
-    {
-        const juce::ScopedLock holding (lock);
-        lines.add (message);
-    }
-
-    bool contains (const juce::String& text) const
-    {
-        const juce::ScopedLock holding (lock);
-
-        for (const auto& line : lines)
-            if (line.contains (text))
-                return true;
-
-        return false;
-    }
-
-private:
-    juce::CriticalSection lock;
-    juce::StringArray lines;
-};
 
 class FullDownload : public OnlineFixture
 {
@@ -248,11 +220,11 @@ TEST_F (Removal, AUserPresetThatFailsValidationIsKeptAndLogged)
     addPreset ("user-broken", product, "Tpl A", true);
     serve (record (product, "Tpl A"));
     checkServer();
-    RecordingLogger log;
+    testsupport::CapturingLogger log;
 
     EXPECT_TRUE (cache().RemoveDataMatchingBetaKey (nullptr));
     EXPECT_EQ (presetIds(), juce::StringArray ({ "user-broken" }));
-    EXPECT_TRUE (log.contains ("user preset user-broken fails validation; it is kept"));
+    EXPECT_TRUE (log.getLines().joinIntoString ("\n").contains ("user preset user-broken fails validation; it is kept"));
 }
 
 TEST_F (Removal, AFailedDownloadAfterTheRemovalWritesTheServerPresetsBack)

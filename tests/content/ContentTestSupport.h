@@ -42,6 +42,22 @@ inline const juce::StringArray& knownPictures()
     return pictures;
 }
 
+// Points the settings at the loopback service and gives the options of a cache that may reach it over
+// plain http, with small limits.
+inline CacheOptions pointAtLoopback (SettingsStorage& settings, const testsupport::LoopbackContentService& service)
+{
+    settings.SetSetting (SettingsStorage::settingsKeyWebserver, service.getHost());
+    settings.SetSetting (SettingsStorage::settingsKeyWebservice, service.getServicePath().substring (1));
+
+    CacheOptions options;
+    options.allowLoopbackHttp = true;
+    options.maximumReplyBytes = 4 * 1024 * 1024;
+    options.replyTimeoutMs = 20000;
+    options.maximumPictureBytes = 1024 * 1024;
+    options.pictureTimeoutMs = 20000;
+    return options;
+}
+
 class ContentDatabase : public ::testing::Test
 {
 protected:
@@ -105,19 +121,7 @@ protected:
     }
 
     // A cache that asks the loopback service (plain http allowed) with small limits.
-    Cache& makeLoopbackCache (const testsupport::LoopbackContentService& service)
-    {
-        getSettings().SetSetting (SettingsStorage::settingsKeyWebserver, service.getHost());
-        getSettings().SetSetting (SettingsStorage::settingsKeyWebservice, service.getServicePath().substring (1));
-
-        CacheOptions options;
-        options.allowLoopbackHttp = true;
-        options.maximumReplyBytes = 4 * 1024 * 1024;
-        options.replyTimeoutMs = 20000;
-        options.maximumPictureBytes = 1024 * 1024;
-        options.pictureTimeoutMs = 20000;
-        return makeCache (options);
-    }
+    Cache& makeLoopbackCache (const testsupport::LoopbackContentService& service) { return makeCache (pointAtLoopback (getSettings(), service)); }
 
     SettingsStorage& getSettings()
     {

@@ -4,6 +4,8 @@
 // and the helpers to look at the database and the cache files.
 #pragma once
 
+#include "ContentTestSupport.h"
+
 #include "content/ContentServiceConfig.h"
 #include "content/ServiceInterface.h"
 #include "content/TransferTestSupport.h"
@@ -135,15 +137,7 @@ protected:
 
         environment.storage.makeCache = [this] (SettingsStorage& settings, const juce::File& root, appdatabase::DBalQueries& database)
         {
-            settings.SetSetting (SettingsStorage::settingsKeyWebserver, server.getHost());
-            settings.SetSetting (SettingsStorage::settingsKeyWebservice, server.getServicePath().substring (1));
-
-            CacheOptions options;
-            options.allowLoopbackHttp = true;
-            options.maximumReplyBytes = 16 * 1024 * 1024;
-            options.replyTimeoutMs = 30000;
-            options.maximumPictureBytes = 1024 * 1024;
-            options.pictureTimeoutMs = 30000;
+            auto options = contenttest::pointAtLoopback (settings, server);
             options.busyRetry = busyRetry;
             return std::make_unique<Cache> (settings, root, database, options);
         };

@@ -1,6 +1,7 @@
 #include "StorageTestSupport.h"
 
 #include "storage/SettingsStorage.h"
+#include "support/juce/CapturingLogger.h"
 #include "support/juce/RecordingMessageListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,29 +10,7 @@ namespace
 {
 using storagetest::asFile;
 
-// Keeps every log line written while it lives.
-class CapturingLogger : public juce::Logger
-{
-public:
-    CapturingLogger() { juce::Logger::setCurrentLogger (this); }
-    ~CapturingLogger() override { juce::Logger::setCurrentLogger (nullptr); }
-
-    void logMessage (const juce::String& message) override
-    {
-        const juce::ScopedLock holding (lock);
-        lines.add (message);
-    }
-
-    juce::StringArray getLines() const
-    {
-        const juce::ScopedLock holding (lock);
-        return lines;
-    }
-
-private:
-    juce::CriticalSection lock;
-    juce::StringArray lines;
-};
+using testsupport::CapturingLogger;
 
 class Settings : public ::testing::Test
 {
