@@ -158,9 +158,10 @@ public:
 
     /*  Everything for the current key: a full refresh, the database update and the picture fetch. True at
         once, fetching nothing, when the last version query did not reach the server. True when the
-        refresh, the transfer and every picture succeeded. refreshFailed, when given, tells whether the
-        refresh was what failed (the database and the index are then untouched). */
-    bool ForceUpdateDataOnline (juce::Thread* thread, ProgressReceiver* receiver, bool* refreshFailed = nullptr);
+        refresh, the transfer and every picture succeeded. databaseUpdated, when given, tells whether
+        the packages went into the database (false also when the refresh failed: the database and the
+        index are then untouched). */
+    bool ForceUpdateDataOnline (juce::Thread* thread, ProgressReceiver* receiver, bool* databaseUpdated = nullptr);
 
     /*  Clears the database for a fresh copy of the current key's presets: after a full refresh with the
         key, deletes the server presets of every known product and template that the preset package

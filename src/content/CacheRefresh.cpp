@@ -147,10 +147,10 @@ bool Cache::UpdateDBAndInitBEs (bool full, juce::Thread* thread, ProgressReceive
     return true;
 }
 
-bool Cache::ForceUpdateDataOnline (juce::Thread* thread, ProgressReceiver* receiver, bool* refreshFailed)
+bool Cache::ForceUpdateDataOnline (juce::Thread* thread, ProgressReceiver* receiver, bool* databaseUpdated)
 {
-    if (refreshFailed != nullptr)
-        *refreshFailed = false;
+    if (databaseUpdated != nullptr)
+        *databaseUpdated = false;
 
     if (! getVersions().serverReached)
         return true;
@@ -158,12 +158,7 @@ bool Cache::ForceUpdateDataOnline (juce::Thread* thread, ProgressReceiver* recei
     bool downloaded = false;
 
     if (! RefreshXmlOnline (downloaded, true, thread, receiver))
-    {
-        if (refreshFailed != nullptr)
-            *refreshFailed = true;
-
         return false;
-    }
 
     if (receiver != nullptr)
         receiver->sendProgressUpdate ("Updating database...");
@@ -173,6 +168,10 @@ bool Cache::ForceUpdateDataOnline (juce::Thread* thread, ProgressReceiver* recei
 
     // The pictures follow whatever the transfer did; a failed transfer still fails the download.
     const auto transferred = UpdateDBAndInitBEs (true, thread, receiver);
+
+    if (databaseUpdated != nullptr)
+        *databaseUpdated = transferred;
+
     const auto pictures = AddCachedContentRefreshIfNecessary (false, thread, receiver);
     return transferred && pictures;
 }

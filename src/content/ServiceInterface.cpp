@@ -386,18 +386,20 @@ void ServiceInterfaceUpdateThread::run()
 
 namespace
 {
-// The removal, then the download of the same key. When the download fails in its refresh, the removed
-// server presets are written back from the packages the removal's own refresh committed.
+// The removal, then the download of the same key. When the download did not bring the key's presets into
+// the database, the removed ones are written back from the packages the removal's own refresh committed
+// (its refresh failed: the cache files are still those), even while the service shuts down, so the
+// library is never left without them.
 bool removeAndDownload (Cache& cache, juce::Thread& thread, ProgressReceiver& receiver)
 {
     const auto removed = cache.RemoveDataMatchingBetaKey (&thread);
-    bool refreshFailed = false;
-    const auto downloaded = cache.ForceUpdateDataOnline (&thread, &receiver, &refreshFailed);
+    bool databaseUpdated = false;
+    const auto downloaded = cache.ForceUpdateDataOnline (&thread, &receiver, &databaseUpdated);
 
-    if (! downloaded && refreshFailed && removed && ! thread.threadShouldExit())
+    if (removed && ! databaseUpdated)
     {
         juce::Logger::writeToLog ("Content download: the download failed; the removed server presets are written back");
-        cache.UpdateDBAndInitBEs (true, &thread, nullptr);
+        cache.UpdateDBAndInitBEs (true, nullptr, nullptr);
     }
 
     return downloaded;

@@ -26,10 +26,10 @@ TEST_F (FullDownload, BringsPackagesDatabaseIndexAndPicturesAndSaysSo)
 {
     checkServer();
     StepRecorder receiver;
-    bool refreshFailed = true;
+    bool databaseUpdated = false;
 
-    EXPECT_TRUE (cache().ForceUpdateDataOnline (nullptr, &receiver, &refreshFailed));
-    EXPECT_FALSE (refreshFailed);
+    EXPECT_TRUE (cache().ForceUpdateDataOnline (nullptr, &receiver, &databaseUpdated));
+    EXPECT_TRUE (databaseUpdated);
     EXPECT_EQ (serverPresets(), (int) smallContent().presets.size());
     EXPECT_FALSE (cache().index.products.empty());
     EXPECT_EQ (receiver.texts[6], "Updating database...");
@@ -52,10 +52,10 @@ TEST_F (FullDownload, AFailedRefreshLeavesDatabaseAndIndexAlone)
     fault.kind = Kind::serverErrorPage;
     server.addFault (content::operations::getAllProductsFullBeta, fault);
     StepRecorder receiver;
-    bool refreshFailed = false;
+    bool databaseUpdated = true;
 
-    EXPECT_FALSE (cache().ForceUpdateDataOnline (nullptr, &receiver, &refreshFailed));
-    EXPECT_TRUE (refreshFailed);
+    EXPECT_FALSE (cache().ForceUpdateDataOnline (nullptr, &receiver, &databaseUpdated));
+    EXPECT_FALSE (databaseUpdated);
     EXPECT_FALSE (receiver.texts.contains ("Updating database..."));
     EXPECT_EQ (count ("sonoplate"), 0);
     EXPECT_TRUE (cache().getTiming().entries.empty());
@@ -67,10 +67,10 @@ TEST_F (FullDownload, OneMissingPictureFailsTheDownloadAfterTheDatabaseWasUpdate
     Fault fault;
     fault.kind = Kind::notFoundPage;
     server.addFault (picturePath (smallContent().artists.front().imageMain), fault);
-    bool refreshFailed = true;
+    bool databaseUpdated = false;
 
-    EXPECT_FALSE (cache().ForceUpdateDataOnline (nullptr, nullptr, &refreshFailed));
-    EXPECT_FALSE (refreshFailed);
+    EXPECT_FALSE (cache().ForceUpdateDataOnline (nullptr, nullptr, &databaseUpdated));
+    EXPECT_TRUE (databaseUpdated);
     EXPECT_EQ (serverPresets(), (int) smallContent().presets.size());
     EXPECT_FALSE (cache().index.products.empty());
 }
@@ -84,7 +84,9 @@ TEST_F (FullDownload, AFailedTransferFailsTheDownloadAndKeepsTheIndex)
     ASSERT_EQ (other.execute ("BEGIN"), SQLITE_OK);
     ASSERT_EQ (other.execute ("SELECT count(*) FROM productType"), SQLITE_OK);
 
-    EXPECT_FALSE (cache().ForceUpdateDataOnline (nullptr, nullptr));
+    bool databaseUpdated = true;
+    EXPECT_FALSE (cache().ForceUpdateDataOnline (nullptr, nullptr, &databaseUpdated));
+    EXPECT_FALSE (databaseUpdated);
     ASSERT_EQ (other.execute ("COMMIT"), SQLITE_OK);
     EXPECT_EQ (count ("sonoplate"), 0);
     EXPECT_TRUE (cache().index.products.empty());
