@@ -5,8 +5,8 @@
 class DataModel;
 
 /*  Made while the model is constructed, after its storage, on the message thread; nothing is started then.
-    Destroyed before the storage: the destructor stops every thread still running, waiting up to 5000 ms
-    for each, so no thread outlives the storage it reads. */
+    Destroyed before the storage: the destructor asks every thread still running to stop and waits for
+    each to end (never killing one), so no thread outlives the storage it reads. */
 class ContentService
 {
 public:
