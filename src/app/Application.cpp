@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "content/Cache.h"
+#include "content/ServiceInterface.h"
 #include "device/HardwareStatusParsers.h"
 #include "model/DataModel.h"
 #include "model/ModelEnvironment.h"
@@ -25,6 +26,7 @@ const juce::String BriskoApplication::getApplicationVersion()
 ModelEnvironment BriskoApplication::makeModelEnvironment (appdatabase::NamedResourceLookup resources)
 {
     ModelEnvironment environment;
+    environment.contentServiceFactory = makeContentServiceFactory (resources);
     environment.storage.embeddedResources = std::move (resources);
     environment.storage.makeCache = &makeContentCache;
     environment.parserFactory = std::make_shared<DeviceHardwareStatusParserFactory>();

@@ -12,24 +12,6 @@
 
 namespace
 {
-struct Package
-{
-    const char* operation;
-    CacheStorage::XmlFileTypes file;
-    const char* progressText;
-};
-
-// clang-format off
-constexpr Package packages[] = {
-    { content::operations::getAllSonoplatesFullBeta, CacheStorage::sonoplates,   "Downloading 1 of 6 packages..." },
-    { content::operations::getAllArtistsFullBeta,    CacheStorage::artists,      "Downloading 2 of 6 packages..." },
-    { content::operations::getAllProductsFullBeta,   CacheStorage::products,     "Downloading 3 of 6 packages..." },
-    { content::operations::getAllEffectsFullBeta,    CacheStorage::effects,      "Downloading 4 of 6 packages..." },
-    { content::operations::getAllProductTypesFull,   CacheStorage::productTypes, "Downloading 5 of 6 packages..." },
-    { content::operations::getAllSelectTypes,        CacheStorage::selectTypes,  "Downloading 6 of 6 packages..." },
-};
-// clang-format on
-
 // Commits and removals go in the order of the file types.
 constexpr CacheStorage::XmlFileTypes fileOrder[] = { CacheStorage::products,  CacheStorage::effects,      CacheStorage::artists,
                                                      CacheStorage::sonoplates, CacheStorage::productTypes, CacheStorage::selectTypes };
@@ -86,12 +68,15 @@ bool Cache::RefreshXmlOnline (bool& downloaded, bool full, juce::Thread* thread,
     bool written = false;
     bool stopped = false;
 
-    for (size_t i = 0; i < std::size (packages); ++i)
+    const auto& packages = content::operations::packages;
+
+    for (size_t i = 0; i < packages.size(); ++i)
     {
-        const auto& package = packages[i];
+        const auto* operation = packages[i];
+        const auto file = (CacheStorage::XmlFileTypes) content::operations::cacheFileOfPackage (operation);
 
         if (receiver != nullptr)
-            receiver->sendProgressUpdate (package.progressText);
+            receiver->sendProgressUpdate ("Downloading " + juce::String ((int) i + 1) + " of " + juce::String ((int) packages.size()) + " packages...");
 
         if ((i > 0 && ! written) || exitRequested (thread))
         {
@@ -101,11 +86,11 @@ bool Cache::RefreshXmlOnline (bool& downloaded, bool full, juce::Thread* thread,
 
         juce::String reply;
         HTTPStatus status = 0;
-        soapClient.SOAPRequestOverHTTP (package.operation, key, reply, status, thread);
-        written = storage.WriteXml (package.file, reply);
+        soapClient.SOAPRequestOverHTTP (operation, key, reply, status, thread);
+        written = storage.WriteXml (file, reply);
 
         if (! written)
-            juce::Logger::writeToLog (juce::String ("Content refresh: no usable reply to ") + package.operation + "; the cache files stay as they were");
+            juce::Logger::writeToLog (juce::String ("Content refresh: no usable reply to ") + operation + "; the cache files stay as they were");
     }
 
     if (! stopped && written)

@@ -1,5 +1,7 @@
 #include "content/PictureArchives.h"
 
+#include "content/PictureNames.h"
+
 namespace content
 {
 juce::String pictureArchiveFileName (int number)
@@ -35,6 +37,13 @@ int unpackPictureArchives (const appdatabase::NamedResourceLookup& lookup, const
 
         for (int entry = 0; entry < archive.getNumEntries(); ++entry)
         {
+            // Pictures lie directly in the folder under the picture-name rule: no subfolders, no hidden files.
+            if (const auto* info = archive.getEntry (entry); info == nullptr || ! isUsablePictureFileName (info->filename))
+            {
+                juce::Logger::writeToLog ("Content pictures: an entry of " + pictureArchiveResourceName (number) + " is no picture name; unpacking stops");
+                return number - 1;
+            }
+
             const auto result = archive.uncompressEntry (entry, imageFolder, true);
 
             if (result.failed())

@@ -19,7 +19,8 @@ juce::String pictureArchiveResourceName (int number);
 
 /*  Extracts every entry of the carried archives, numbers 1 onward up to the first that is absent or
     empty, into imageFolder, replacing files of the same name. An archive that does not read as one, or
-    an entry that cannot be written or would land outside the folder, stops the unpacking altogether
+    an entry that cannot be written or is no picture name (content::isUsablePictureFileName: so none
+    lands outside the folder or in a folder of its own), stops the unpacking altogether
     with a log line. Returns the number of archives unpacked whole. Runs on the content start-up
     thread. */
 int unpackPictureArchives (const appdatabase::NamedResourceLookup& lookup, const juce::File& imageFolder);

@@ -1,6 +1,7 @@
 #include "content/ServiceInterface.h"
 
 #include "content/ContentMessages.h"
+#include "content/PictureArchives.h"
 #include "model/ApplicationVersion.h"
 #include "model/DataModel.h"
 #include "templates/SharedConstants.h"
@@ -19,33 +20,6 @@ bool startIfIdle (juce::Thread& thread)
         return false;
 
     return thread.startThread (contentThreadPriority);
-}
-
-// Writes one archive entry through a temporary file, so a failed write leaves an existing picture intact.
-bool extractEntry (juce::ZipFile& zip, int index, const juce::File& target)
-{
-    const auto* entry = zip.getEntry (index);
-    const std::unique_ptr<juce::InputStream> in (zip.createStreamForEntry (index));
-
-    if (entry == nullptr || in == nullptr)
-        return false;
-
-    juce::TemporaryFile temporary (target);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
-            return false;
-
-        const auto written = out.writeFromInputStream (*in, -1);
-        out.flush();
-
-        if (! out.getStatus().wasOk() || written != entry->uncompressedSize)
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
 }
 } // namespace
 
@@ -227,47 +201,6 @@ void ServiceInterface::sendTimingEvents (const Cache::Timing& timing, const juce
     }
 }
 
-bool ServiceInterface::unpackPictureArchives() const
-{
-    if (options.resources == nullptr)
-        return true;
-
-    for (int n = 1;; ++n)
-    {
-        const auto name = "zip_img" + juce::String (n) + "_zip";
-        int size = 0;
-        const auto* data = options.resources (name.toRawUTF8(), size);
-
-        if (data == nullptr || size <= 0)
-            return true;
-
-        juce::MemoryInputStream archive (data, (size_t) size, false);
-        juce::ZipFile zip (archive);
-
-        for (int i = 0; i < zip.getNumEntries(); ++i)
-        {
-            const auto entryName = zip.getEntry (i)->filename;
-
-            if (entryName.endsWithChar ('/'))
-                continue;
-
-            const auto target = cache.pictureFile (entryName);
-
-            if (target == juce::File())
-            {
-                juce::Logger::writeToLog ("Content pictures: archive entry " + entryName + " is no picture name; skipped");
-                continue;
-            }
-
-            if (! extractEntry (zip, i, target))
-            {
-                juce::Logger::writeToLog ("Content pictures: archive entry " + entryName + " could not be unpacked; unpacking stops");
-                return false;
-            }
-        }
-    }
-}
-
 //==============================================================================
 void ServiceInterfaceInitThread::run()
 {
@@ -299,7 +232,7 @@ void ServiceInterfaceInitThread::run()
     }
 
     if (unpack)
-        owner.unpackPictureArchives();
+        content::unpackPictureArchives (owner.options.resources, cache.storage.getImgFolder());
 
     if (threadShouldExit())
         return;

@@ -160,10 +160,6 @@ public:
     // milliseconds since the previous entry, rounded to whole seconds.
     static void sendTimingEvents (const Cache::Timing& timing, const juce::StringPairArray& dimensions);
 
-    // Unpacks the embedded picture archives into the image folder; stops at the first entry that cannot
-    // be written. Entries whose names are no picture names are skipped. False when one failed.
-    bool unpackPictureArchives() const;
-
     Cache& cache;
     DataModel& model;
     const Options options;

@@ -98,6 +98,26 @@ TEST_F (PictureArchives, AnEntryOutsideTheFolderStopsTheUnpackingAndWritesNothin
     EXPECT_FALSE (images.getChildFile ("c.png").exists());
 }
 
+TEST_F (PictureArchives, AnEntryThatIsNoPictureNameOrCannotBeWrittenStopsTheUnpacking)
+{
+    ASSERT_TRUE (images.getChildFile ("blocked.png").getChildFile ("inside").create().wasOk());
+
+    for (const auto& name : { juce::String ("blocked.png"), juce::String ("sub/b.png"), juce::String (".hidden.png") })
+    {
+        SCOPED_TRACE (name);
+        resources.clear();
+        images.getChildFile ("a.png").deleteFile();
+        carry (1, archiveOf ({ "a.png", name, "z.png" }));
+        carry (2, archiveOf ({ "c.png" }));
+
+        EXPECT_EQ (0, content::unpackPictureArchives (lookup(), images));
+        EXPECT_TRUE (images.getChildFile ("a.png").existsAsFile());
+        EXPECT_FALSE (images.getChildFile ("z.png").exists());
+        EXPECT_FALSE (images.getChildFile ("sub").exists());
+        EXPECT_FALSE (images.getChildFile ("c.png").exists());
+    }
+}
+
 TEST_F (PictureArchives, NoLookupUnpacksNothing)
 {
     EXPECT_EQ (0, content::unpackPictureArchives (nullptr, images));

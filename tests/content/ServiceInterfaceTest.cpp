@@ -3,6 +3,7 @@
 #include "ServiceTestSupport.h"
 
 #include "content/ContentMessages.h"
+#include "content/PictureArchives.h"
 #include "content/PictureNames.h"
 #include "support/juce/RecordingAnalytics.h"
 
@@ -46,7 +47,7 @@ protected:
     void installSmallDocuments()
     {
         for (const auto& [operation, text] : documentsOf (smallContent()))
-            ASSERT_TRUE (cache().storage.getXmlFolder().getChildFile (CacheStorage::xmlFileName ((CacheStorage::XmlFileTypes) testsupport::cacheFileOfOperation (operation))).replaceWithText (text));
+            ASSERT_TRUE (cache().storage.getXmlFolder().getChildFile (CacheStorage::xmlFileName ((CacheStorage::XmlFileTypes) content::operations::cacheFileOfPackage (operation))).replaceWithText (text));
     }
 
     void addPreset (const juce::String& id, int effectId, int productId)
@@ -75,7 +76,7 @@ TEST_F (ContentThreads, TheFirstRunOfAVersionCorrectsNamesUnpacksAndRefreshes)
 {
     const auto& kept = smallContent().artists.front().imageMain;
     const auto keptName = content::pictureFileName (kept);
-    archives["zip_img1_zip"] = zipArchive ({ { "first.png", "one" }, { keptName, "from the archive" }, { "../outside.png", "no" } });
+    archives["zip_img1_zip"] = zipArchive ({ { "first.png", "one" }, { keptName, "from the archive" } });
     archives["zip_img2_zip"] = zipArchive ({ { "second.png", "two" } });
     archives["zip_img4_zip"] = zipArchive ({ { "after-a-gap.png", "never" } });
 
@@ -97,7 +98,6 @@ TEST_F (ContentThreads, TheFirstRunOfAVersionCorrectsNamesUnpacksAndRefreshes)
     EXPECT_EQ (imageFolder().getChildFile ("first.png").loadFileAsString(), "one");
     EXPECT_EQ (imageFolder().getChildFile ("second.png").loadFileAsString(), "two");
     EXPECT_FALSE (imageFolder().getChildFile ("after-a-gap.png").exists());
-    EXPECT_FALSE (imageFolder().getSiblingFile ("outside.png").exists());
 
     // Nothing newer on the server, yet the unpacked pictures lead to the refresh and the update.
     EXPECT_EQ (packageRequests(), 6);
@@ -338,7 +338,7 @@ TEST_F (ContentThreads, TheProgramFactoryMakesTheServiceOnTheContentCacheOnly)
     auto& service = contentService();
     EXPECT_EQ (&service.cache, &cache());
     EXPECT_EQ (service.options.millisecondsPerMinute, 60000);
-    EXPECT_TRUE (service.unpackPictureArchives());
+    EXPECT_EQ (content::unpackPictureArchives (service.options.resources, imageFolder()), 1);
     EXPECT_EQ (imageFolder().getChildFile ("first.png").loadFileAsString(), "one");
 
     releaseModel();
@@ -347,21 +347,6 @@ TEST_F (ContentThreads, TheProgramFactoryMakesTheServiceOnTheContentCacheOnly)
     { return std::make_unique<appdatabase::LocalEntityIndex>(); };
 
     EXPECT_EQ (model().serviceInterface, nullptr);
-}
-
-TEST_F (ContentThreads, AnArchiveEntryThatCannotBeWrittenStopsTheUnpacking)
-{
-    archives["zip_img1_zip"] = zipArchive ({ { "a-first.png", "one" }, { "b-blocked.png", "two" }, { "c-third.png", "three" } });
-    archives["zip_img2_zip"] = zipArchive ({ { "second.png", "two" } });
-    auto& service = contentService();
-
-    // A folder where the second entry goes cannot be overwritten by a file.
-    ASSERT_TRUE (imageFolder().getChildFile ("b-blocked.png").getChildFile ("inside").create().wasOk());
-
-    EXPECT_FALSE (service.unpackPictureArchives());
-    EXPECT_TRUE (imageFolder().getChildFile ("a-first.png").existsAsFile());
-    EXPECT_FALSE (imageFolder().getChildFile ("c-third.png").exists());
-    EXPECT_FALSE (imageFolder().getChildFile ("second.png").exists());
 }
 
 TEST_F (ContentThreads, TimingEventsCarryWholeSecondsRounded)
