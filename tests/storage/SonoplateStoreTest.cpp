@@ -96,7 +96,7 @@ TEST_F (PresetStore, HostileTextsAreStoredAndReadBackExactly)
 
     for (const auto& hostile : texts)
     {
-        auto id = "id " + hostile.substring (0, 40);
+        auto id = "id " + hostile;
         ASSERT_TRUE (storage->storeSonoplate (hostile, id, testsupport::presetData (1), 26, fx::harmony, hostile, hostile)) << hostile;
 
         storage->setSelectedSonoplate (id);
