@@ -153,7 +153,7 @@ public:
 
     /*  The database transfer of the cached packages (forced when full) under the index's write lock and,
         when it succeeded, the index rebuilt, with the timing entries "update DB" and "create business
-        entities 2". Returns the transfer's result. */
+        entities 2". Returns the transfer's result; false at once when the thread was asked to exit. */
     bool UpdateDBAndInitBEs (bool full, juce::Thread* thread, ProgressReceiver* receiver);
 
     /*  Everything for the current key: a full refresh, the database update and the picture fetch. True at

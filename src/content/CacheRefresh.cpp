@@ -120,6 +120,11 @@ bool Cache::RefreshXmlOnline (bool& downloaded, bool full, juce::Thread* thread,
 
 bool Cache::UpdateDBAndInitBEs (bool full, juce::Thread* thread, ProgressReceiver* receiver)
 {
+    // A thread asked to exit may be asked by the shared model's destruction: the transfer's validator
+    // must not take the model then.
+    if (exitRequested (thread))
+        return false;
+
     // Readers of the index wait until the transfer and the rebuild have both ended.
     const juce::ScopedWriteLock writing (index.lock);
 
@@ -203,7 +208,8 @@ bool Cache::RemoveDataMatchingBetaKey (juce::Thread* thread)
 
             for (const auto& preset : userPresets)
             {
-                if (preset == nullptr || ! preset->isUser)
+                // The validator takes the shared model: not while it may be going.
+                if (preset == nullptr || ! preset->isUser || exitRequested (thread))
                     continue;
 
                 SonoplateValidator validator;

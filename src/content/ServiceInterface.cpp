@@ -321,18 +321,18 @@ namespace
 {
 // The removal, then the download of the same key. When the download did not bring the key's presets into
 // the database, the removed ones are written back from the packages the removal's own refresh committed
-// (its refresh failed: the cache files are still those), even while the service shuts down, so the
-// library is never left without them.
+// (after a failed refresh the cache files are still those). Not while the service shuts down: the
+// transfer's validator takes the shared model, which is being destroyed then.
 bool removeAndDownload (Cache& cache, juce::Thread& thread, ProgressReceiver& receiver)
 {
     const auto removed = cache.RemoveDataMatchingBetaKey (&thread);
     bool databaseUpdated = false;
     const auto downloaded = cache.ForceUpdateDataOnline (&thread, &receiver, &databaseUpdated);
 
-    if (removed && ! databaseUpdated)
+    if (removed && ! databaseUpdated && ! thread.threadShouldExit())
     {
         juce::Logger::writeToLog ("Content download: the download failed; the removed server presets are written back");
-        cache.UpdateDBAndInitBEs (true, nullptr, nullptr);
+        cache.UpdateDBAndInitBEs (true, &thread, nullptr);
     }
 
     return downloaded;

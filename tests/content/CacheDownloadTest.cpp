@@ -93,6 +93,21 @@ TEST_F (FullDownload, AFailedTransferFailsTheDownloadAndKeepsTheIndex)
     EXPECT_TRUE (cache().getTiming().entries.empty());
 }
 
+TEST_F (FullDownload, ADatabaseUpdateForAThreadAskedToExitWritesNothing)
+{
+    installFixture();
+    IdleThread thread;
+    thread.signalThreadShouldExit();
+
+    EXPECT_FALSE (cache().UpdateDBAndInitBEs (true, &thread, nullptr));
+    EXPECT_EQ (count ("productType"), 0);
+    EXPECT_TRUE (cache().getTiming().entries.empty());
+
+    EXPECT_TRUE (cache().UpdateDBAndInitBEs (true, nullptr, nullptr));
+    EXPECT_EQ (serverPresets(), (int) transfertest::publicContent().presets.size());
+    EXPECT_FALSE (cache().index.products.empty());
+}
+
 //==============================================================================
 class Removal : public OnlineFixture
 {

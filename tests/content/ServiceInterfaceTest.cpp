@@ -60,6 +60,16 @@ protected:
 
     juce::String effectNameOf (const juce::String& id) { return text ("SELECT sonoplateEffectName FROM sonoplate WHERE id = '" + id + "'"); }
 
+    // The first progress value posted under the process id, or -1.
+    float firstProgressOf (const juce::String& progressId)
+    {
+        for (const auto& message : listener.getMessages())
+            if (message.type == MessageType::ProgressUpdateMessage && message.info.contains ("progressID = " + progressId + "\n"))
+                return std::any_cast<float> (message.payload);
+
+        return -1.0f;
+    }
+
     std::vector<float> progressValues()
     {
         std::vector<float> values;
@@ -280,13 +290,14 @@ TEST_F (ContentThreads, ThePublicDownloadsReportTheirResults)
     ASSERT_TRUE (finished (service.publicContentThread));
     ASSERT_TRUE (received (MessageType::DownloadAndUpdatePublicContentIsDoneMessage));
     EXPECT_TRUE (lastOf (MessageType::DownloadAndUpdatePublicContentIsDoneMessage).info.contains ("wasSuccessful = 1\nprogressEndResultInfo =\nAdded"));
-    EXPECT_TRUE (lastOf (MessageType::ProgressUpdateMessage).info.contains ("progressID = downloadAndUpdateAllOnlineContent"));
+    EXPECT_FLOAT_EQ (firstProgressOf ("downloadAndUpdateAllOnlineContent"), 1.0f / 12.0f);
     EXPECT_EQ (serverPresets(), (int) smallContent().presets.size());
 
     ASSERT_TRUE (service.startCleanDBAndDownloadPublicContent());
     ASSERT_TRUE (finished (service.cleanDBThread));
     ASSERT_TRUE (received (MessageType::CleanDBAndDownloadPublicContentIsDoneMessage));
     EXPECT_TRUE (lastOf (MessageType::CleanDBAndDownloadPublicContentIsDoneMessage).info.contains ("wasSuccessful = 1"));
+    EXPECT_FLOAT_EQ (firstProgressOf ("cleanDBAndDownloadPublicContent"), 1.0f / 13.0f);
     EXPECT_EQ (serverPresets(), (int) smallContent().presets.size());
 }
 
