@@ -46,6 +46,12 @@ void BriskoApplication::initialise (const juce::String&)
 void BriskoApplication::shutdown()
 {
     mainWindow.reset();
+
+    // The content threads end before the model's release: its destruction runs under the shared
+    // pointer's lock, which a content thread building a validator would wait on.
+    if (dataModel != nullptr)
+        (*dataModel)->stopContentService();
+
     dataModel.reset();
 }
 

@@ -13,14 +13,6 @@ namespace
 // The framework's lowest priority, background, is an idle-only scheduler on Linux: on a busy machine the
 // thread would starve while holding the index lock that the message thread waits for.
 constexpr auto contentThreadPriority = juce::Thread::Priority::low;
-
-bool startIfIdle (juce::Thread& thread)
-{
-    if (thread.isThreadRunning())
-        return false;
-
-    return thread.startThread (contentThreadPriority);
-}
 } // namespace
 
 //==============================================================================
@@ -83,6 +75,12 @@ ServiceInterface::ServiceInterface (Cache& cacheToUse, DataModel& modelToUse, Op
 
 ServiceInterface::~ServiceInterface()
 {
+    stop();
+}
+
+void ServiceInterface::stop()
+{
+    stopped = true;
     stopTimer();
 
     juce::Thread* const threads[] = { &initThread, &updateThread, &betaContentThread, &allBetaContentThread, &cleanDBThread, &publicContentThread };
@@ -118,6 +116,16 @@ void ServiceInterface::postProgressUpdate (float progress, const juce::String& m
 }
 
 //==============================================================================
+bool ServiceInterface::mayStart (const juce::Thread& thread) const
+{
+    return ! stopped && ! thread.isThreadRunning();
+}
+
+bool ServiceInterface::startIfIdle (juce::Thread& thread)
+{
+    return mayStart (thread) && thread.startThread (contentThreadPriority);
+}
+
 bool ServiceInterface::startInitThread()
 {
     return startIfIdle (initThread);
@@ -125,7 +133,7 @@ bool ServiceInterface::startInitThread()
 
 bool ServiceInterface::startActivatedBetaContentDownload (const juce::StringArray& betaContentKeys)
 {
-    if (betaContentThread.isThreadRunning())
+    if (! mayStart (betaContentThread))
         return false;
 
     betaContentThread.keys = betaContentKeys;
@@ -134,7 +142,7 @@ bool ServiceInterface::startActivatedBetaContentDownload (const juce::StringArra
 
 bool ServiceInterface::startAllBetaContentDownload (const juce::StringArray& betaContentKeys)
 {
-    if (allBetaContentThread.isThreadRunning())
+    if (! mayStart (allBetaContentThread))
         return false;
 
     allBetaContentThread.keys = betaContentKeys;

@@ -12,6 +12,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -109,9 +110,10 @@ struct ServiceInterfaceOptions
     the whole of its run, so content operations never overlap. The starters, the timer and the
     destructor run on the message thread.
 
-    Destruction stops the timer, asks every thread to exit and then waits for each to end without ever
-    killing one (a killed thread could hold this lock, the index lock or the database's write lock): the
-    operations' exit checks and the bounded fetches keep that wait short. */
+    stop (and destruction, when stop has not run) stops the timer, asks every thread to exit and then
+    waits for each to end without ever killing one (a killed thread could hold this lock, the index lock
+    or the database's write lock): the operations' exit checks and the bounded fetches keep that wait
+    short. After stop no starter and no timer tick starts a thread. */
 class ServiceInterface : public ContentService
     , public juce::Timer
 {
@@ -124,12 +126,14 @@ public:
     ServiceInterface (Cache& cache, DataModel& model, Options options = {});
     ~ServiceInterface() override;
 
+    void stop() override;
+
     // Receives every message the threads post; a post after it has gone is dropped. Any thread.
     void setListener (juce::MessageListener* listener);
 
     //==============================================================================
     // The starters: each starts its thread at the lowest priority, and does nothing (false) while that
-    // thread still runs; the download starters replace the key list first.
+    // thread still runs or once the service is stopped; the download starters replace the key list first.
     bool startInitThread();
     bool startActivatedBetaContentDownload (const juce::StringArray& betaContentKeys);
     bool startAllBetaContentDownload (const juce::StringArray& betaContentKeys);
@@ -165,6 +169,11 @@ public:
     const Options options;
 
 private:
+    // Whether the thread may start now: not running, service not stopped.
+    bool mayStart (const juce::Thread& thread) const;
+    bool startIfIdle (juce::Thread& thread);
+
+    std::atomic<bool> stopped { false };
     juce::CriticalSection lock;
 
     juce::CriticalSection listenerLock;

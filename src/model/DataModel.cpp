@@ -94,6 +94,12 @@ DataModel::DataModel()
 
 DataModel::~DataModel() = default;
 
+void DataModel::stopContentService()
+{
+    if (serviceInterface != nullptr)
+        serviceInterface->stop();
+}
+
 void DataModel::checkStoredVersion()
 {
     const auto& release = applicationVersion::thisBuild();

@@ -65,6 +65,11 @@ public:
     // connected changes nothing but the flag.
     void setConnected (bool isConnected, int midiId);
 
+    // Stops the content service's threads and timer and waits for them (ContentService::stop); nothing
+    // when the environment made no service. The service stays in place until the model goes. The
+    // application calls it before releasing the model, outside the shared pointer's lock.
+    void stopContentService();
+
     // The product name of the first product with the MIDI id; empty for none (ids outside 0 to 65535
     // match nothing).
     juce::String getProductName (int midiId) const;

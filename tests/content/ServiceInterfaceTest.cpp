@@ -379,6 +379,45 @@ TEST_F (ContentThreads, TimingEventsCarryWholeSecondsRounded)
     EXPECT_EQ (analytics.events()[1].parameters["cd1"], "N/A");
 }
 
+TEST_F (ContentThreads, AStoppedServiceHasEndedItsThreadsAndStartsNoMore)
+{
+    Fault slow;
+    slow.kind = Kind::slowBody;
+    slow.intervalMs = 1000;
+    slow.chunkBytes = 16;
+    server.addFault (content::operations::getAllSonoplatesFullBeta, slow);
+    auto& service = contentService();
+
+    ASSERT_TRUE (service.startDownloadAndUpdatePublicContent());
+    service.startTimer (service.getUpdatePeriodMs());
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return server.countRequests (content::operations::getAllSonoplatesFullBeta) > 0; },
+                                         20000));
+
+    model().stopContentService();
+    EXPECT_FALSE (service.publicContentThread.isThreadRunning());
+    EXPECT_FALSE (service.isTimerRunning());
+    model().stopContentService(); // nothing left to stop
+
+    const std::function<bool()> starters[] = {
+        [&service] { return service.startInitThread(); },
+        [&service] { return service.startActivatedBetaContentDownload ({ "KEY" }); },
+        [&service] { return service.startAllBetaContentDownload ({ "KEY" }); },
+        [&service] { return service.startCleanDBAndDownloadPublicContent(); },
+        [&service] { return service.startDownloadAndUpdatePublicContent(); },
+    };
+
+    for (const auto& start : starters)
+        EXPECT_FALSE (start());
+
+    EXPECT_TRUE (service.betaContentThread.keys.isEmpty());
+    EXPECT_TRUE (service.allBetaContentThread.keys.isEmpty());
+
+    service.timerCallback();
+    EXPECT_FALSE (service.updateThread.isThreadRunning());
+    EXPECT_EQ (listener.countOf (MessageType::ContentReadyMessage), 0);
+}
+
 TEST_F (ContentThreads, DestructionDuringASlowDownloadEndsEveryThreadPromptly)
 {
     Fault slow;

@@ -47,6 +47,8 @@ public:
         log->add ("content destroyed, " + juce::String (model.products.products.size()).toStdString() + " products");
     }
 
+    void stop() override { log->add ("content stopped"); }
+
     DataModel& model;
     std::shared_ptr<EventLog> log;
 };
@@ -128,6 +130,7 @@ TEST_F (DataModelFixture, WithoutAnEnvironmentTheShippedProductsAndNoServicesApp
     const auto ids = ApplicationSpecificProductDefinitions::getMidiIdsForApplication();
     ASSERT_EQ (model->products.products.size(), static_cast<int> (ids.size()));
     EXPECT_EQ (model->serviceInterface, nullptr);
+    model->stopContentService(); // without a service: nothing to stop
 
     for (const auto* product : model->products.products)
         EXPECT_EQ (product->hardwareStatusPackageParser, nullptr);
@@ -144,11 +147,15 @@ TEST_F (DataModelFixture, ContentServiceIsMadeAfterTheProductsAndGoesBeforeThem)
     auto& m = model();
     EXPECT_GT (parsers->made, 0);
     ASSERT_NE (m.serviceInterface, nullptr);
+    const auto* service = m.serviceInterface.get();
     const auto count = std::to_string (m.products.products.size());
     EXPECT_EQ (log->get(), (std::vector<std::string> { "content made, " + count + " products" }));
 
+    // Stopping leaves the service in place until the model goes.
+    m.stopContentService();
+    EXPECT_EQ (m.serviceInterface.get(), service);
     releaseModel();
-    EXPECT_EQ (log->get(), (std::vector<std::string> { "content made, " + count + " products", "content destroyed, " + count + " products", "parser destroyed" }));
+    EXPECT_EQ (log->get(), (std::vector<std::string> { "content made, " + count + " products", "content stopped", "content destroyed, " + count + " products", "parser destroyed" }));
 }
 
 TEST_F (DataModelFixture, ConstructionFixesTheTextsAndTheExportKey)
