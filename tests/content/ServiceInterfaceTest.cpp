@@ -70,6 +70,22 @@ protected:
         return -1.0f;
     }
 
+    // The public download started on a server that sends the full package slowly, and the package
+    // requested: the thread is busy in its fetch.
+    void startSlowPublicDownload()
+    {
+        Fault slow;
+        slow.kind = Kind::slowBody;
+        slow.intervalMs = 1000;
+        slow.chunkBytes = 16;
+        server.addFault (content::operations::getAllSonoplatesFullBeta, slow);
+
+        ASSERT_TRUE (contentService().startDownloadAndUpdatePublicContent());
+        ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                             { return server.countRequests (content::operations::getAllSonoplatesFullBeta) > 0; },
+                                             20000));
+    }
+
     std::vector<float> progressValues()
     {
         std::vector<float> values;
@@ -381,18 +397,9 @@ TEST_F (ContentThreads, TimingEventsCarryWholeSecondsRounded)
 
 TEST_F (ContentThreads, AStoppedServiceHasEndedItsThreadsAndStartsNoMore)
 {
-    Fault slow;
-    slow.kind = Kind::slowBody;
-    slow.intervalMs = 1000;
-    slow.chunkBytes = 16;
-    server.addFault (content::operations::getAllSonoplatesFullBeta, slow);
+    ASSERT_NO_FATAL_FAILURE (startSlowPublicDownload());
     auto& service = contentService();
-
-    ASSERT_TRUE (service.startDownloadAndUpdatePublicContent());
     service.startTimer (service.getUpdatePeriodMs());
-    ASSERT_TRUE (testsupport::pumpUntil ([this]
-                                         { return server.countRequests (content::operations::getAllSonoplatesFullBeta) > 0; },
-                                         20000));
 
     model().stopContentService();
     EXPECT_FALSE (service.publicContentThread.isThreadRunning());
@@ -420,17 +427,7 @@ TEST_F (ContentThreads, AStoppedServiceHasEndedItsThreadsAndStartsNoMore)
 
 TEST_F (ContentThreads, DestructionDuringASlowDownloadEndsEveryThreadPromptly)
 {
-    Fault slow;
-    slow.kind = Kind::slowBody;
-    slow.intervalMs = 1000;
-    slow.chunkBytes = 16;
-    server.addFault (content::operations::getAllSonoplatesFullBeta, slow);
-    auto& service = contentService();
-
-    ASSERT_TRUE (service.startDownloadAndUpdatePublicContent());
-    ASSERT_TRUE (testsupport::pumpUntil ([this]
-                                         { return server.countRequests (content::operations::getAllSonoplatesFullBeta) > 0; },
-                                         20000));
+    ASSERT_NO_FATAL_FAILURE (startSlowPublicDownload());
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
     releaseModel();
