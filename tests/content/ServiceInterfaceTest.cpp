@@ -221,8 +221,12 @@ TEST_F (ContentThreads, ForceOnlineRefreshesInFullWithoutNewerContent)
     EXPECT_EQ (packageRequests(), 6);
 
     for (const auto& request : server.getRequests())
+    {
         if (request.operation != content::operations::getVersionsAndInfo && request.operation.isNotEmpty())
+        {
             EXPECT_EQ (request.key, cache().defaultKey);
+        }
+    }
 
     EXPECT_EQ (serverPresets(), (int) smallContent().presets.size());
 }
