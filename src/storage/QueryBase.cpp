@@ -172,18 +172,30 @@ WriteResult QueryBase::write (const WriteExecution&)
     return result;
 }
 
-juce::String QueryBase::columnString (int column) const
+namespace
 {
-    if (statement == nullptr || sqlite3_column_type (statement, column) == SQLITE_NULL)
-        return {};
-
+// The column's text and its byte count, or null for NULL and for text that is empty or no UTF-8.
+// sqlite3_column_text gives null for NULL itself, so the type needs no call of its own.
+const char* validColumnText (sqlite3_stmt* statement, int column, int& bytes)
+{
     const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (statement, column));
-    const int bytes = sqlite3_column_bytes (statement, column);
+    bytes = sqlite3_column_bytes (statement, column);
 
     if (text == nullptr || bytes <= 0 || ! juce::CharPointer_UTF8::isValidString (text, bytes))
+        return nullptr;
+
+    return text;
+}
+} // namespace
+
+juce::String QueryBase::columnString (int column) const
+{
+    if (statement == nullptr)
         return {};
 
-    return juce::String::fromUTF8 (text, bytes);
+    int bytes = 0;
+    const auto* text = validColumnText (statement, column, bytes);
+    return text != nullptr ? juce::String::fromUTF8 (text, bytes) : juce::String();
 }
 
 int QueryBase::columnInt (int column) const
@@ -198,7 +210,8 @@ bool QueryBase::columnFlag (int column) const
 
 juce::MemoryBlock QueryBase::columnBlob (int column) const
 {
-    if (statement == nullptr || sqlite3_column_type (statement, column) == SQLITE_NULL)
+    // sqlite3_column_blob gives null for NULL.
+    if (statement == nullptr)
         return {};
 
     const void* const bytes = sqlite3_column_blob (statement, column);
@@ -212,8 +225,13 @@ juce::MemoryBlock QueryBase::columnBlob (int column) const
 
 juce::Time QueryBase::columnTime (int column) const
 {
-    const auto text = columnString (column);
-    return text.isEmpty() ? juce::Time() : juce::Time::fromISO8601 (text);
+    if (statement == nullptr)
+        return {};
+
+    // Parsed in place: no string is made for a value that is only read once.
+    int bytes = 0;
+    const auto* text = validColumnText (statement, column, bytes);
+    return text != nullptr ? juce::Time::fromISO8601 (juce::CharPointer_UTF8 (text)) : juce::Time();
 }
 
 bool QueryBase::columnIsNull (int column) const

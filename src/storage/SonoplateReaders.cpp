@@ -56,14 +56,22 @@ BE_Sonoplate::Ptr SonoplateQueryBase::newSonoplateFromRow() const
 
 void SonoplateQueryBase::joinEntities (BE_Sonoplate& preset)
 {
+    EntityJoiner().join (preset);
+}
+
+void SonoplateQueryBase::EntityJoiner::join (BE_Sonoplate& preset)
+{
     const auto* const lookup = _cache.load();
 
     if (lookup == nullptr)
         return;
 
-    preset.artist = lookup->getArtistById (preset.artistId);
-    preset.product = lookup->getProductByCmsId (preset.productId);
-    preset.effect = lookup->getEffectByCmsId (preset.effectId);
+    const auto* const same = lookup == previousLookup ? previous : nullptr;
+    preset.artist = same != nullptr && preset.artistId == same->artistId ? same->artist : lookup->getArtistById (preset.artistId);
+    preset.product = same != nullptr && preset.productId == same->productId ? same->product : lookup->getProductByCmsId (preset.productId);
+    preset.effect = same != nullptr && preset.effectId == same->effectId ? same->effect : lookup->getEffectByCmsId (preset.effectId);
+    previous = &preset;
+    previousLookup = lookup;
 }
 
 void SonoplateQueryBase::addSonoplateToArrayMap (SonoplateGroups& groups, const juce::String& key, BE_Sonoplate::Ptr preset)

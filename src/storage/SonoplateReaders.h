@@ -42,6 +42,18 @@ public:
     static inline const juce::String templatesArtistId { "1210" };
 
 protected:
+    // joinEntities for the rows of one read: the rows come sorted, so an id mostly repeats the row
+    // before's, and then the entity looked up for that row is taken again without a look-up.
+    class EntityJoiner
+    {
+    public:
+        void join (BE_Sonoplate& preset);
+
+    private:
+        const BE_Sonoplate* previous = nullptr; // joined through previousLookup, still alive in the read
+        const EntityLookup* previousLookup = nullptr;
+    };
+
     // A new entity from the statement's current row, artist, product and effect not yet attached.
     // The caller holds the Execution and has just stepped to a row.
     BE_Sonoplate::Ptr newSonoplateFromRow() const;
@@ -51,15 +63,16 @@ protected:
     template <typename Bind>
     SonoplateList readSonoplates (Bind&& bind)
     {
-        const auto rows = readRows (bind, [this]
-                                    { return newSonoplateFromRow(); });
+        auto rows = readRows (bind, [this]
+                              { return newSonoplateFromRow(); });
         SonoplateList presets;
         presets.ensureStorageAllocated ((int) rows.size());
+        EntityJoiner joiner;
 
-        for (const auto& preset : rows)
+        for (auto& preset : rows)
         {
-            joinEntities (*preset);
-            presets.add (preset);
+            joiner.join (*preset);
+            presets.add (std::move (preset));
         }
 
         return presets;
