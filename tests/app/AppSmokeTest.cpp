@@ -132,7 +132,9 @@ void startAndClose (Display* display, const std::string& home, std::optional<int
     while (window == 0 && Clock::now() < deadline)
     {
         if (pid == 0)
+        {
             ASSERT_EQ (::posix_spawn (&pid, SONOPLATE_APP_PATH, nullptr, nullptr, const_cast<char**> (argv), environ), 0);
+        }
 
         int exitStatus = 0;
         if (::waitpid (pid, &exitStatus, WNOHANG) == pid)

@@ -346,7 +346,9 @@ TEST_F (CommandProtocolEmulatorTest, EveryFaultPlanEndsInSuccessSyncErrorOrAnUns
         const auto framesReceived = c.emulator.getReceived().size();
         const auto requests = requestsReceived (c.emulator).size();
         if (plan.askedAgain != Again::either)
+        {
             EXPECT_EQ (framesReceived > requests, plan.askedAgain == Again::yes);
+        }
 
         switch (plan.outcome)
         {
