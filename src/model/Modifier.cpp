@@ -4,20 +4,20 @@
 
 #include <limits>
 
-Modifier::Modifier (const productDefinitions::ModifierSpecification& specification, int positionInSlot)
-    : name (stringFromUtf8 (specification.name))
-    , id (stringFromUtf8 (specification.id))
+Modifier::Modifier (const productDefinitions::ModifierSpecification& definition, int positionInSlot)
+    : name (stringFromUtf8 (definition.name))
+    , id (stringFromUtf8 (definition.id))
     , index (positionInSlot)
-    , numberOfCurvePoints (specification.numberOfCurvePoints)
-    , maxControlledParameters (specification.maxNumberOfParametersControlledByModifier)
-    , groupLength (specification.numberOfCurvePoints + 2)
-    , hardwareStatusPackageIndex (specification.indexIntoHardwareStatusPackage)
+    , numberOfCurvePoints (definition.numberOfCurvePoints)
+    , maxControlledParameters (definition.maxNumberOfParametersControlledByModifier)
+    , groupLength (definition.numberOfCurvePoints + 2)
+    , hardwareStatusPackageIndex (definition.indexIntoHardwareStatusPackage)
 {
     namespace T = productDefinitions::ModifierType;
 
-    isWempSwitch = specification.type == T::wempSwitch;
-    isToggleSwitch = specification.type == T::toggleSwitch;
-    isExpressionPedal = specification.type == T::expressionPedal;
+    isWempSwitch = definition.type == T::wempSwitch;
+    isToggleSwitch = definition.type == T::toggleSwitch;
+    isExpressionPedal = definition.type == T::expressionPedal;
 
     setNewParameters();
 }

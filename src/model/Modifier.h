@@ -13,9 +13,9 @@ struct Modifier : Parameters
 {
     Modifier() = default;
 
-    // From a specification of the product table, at position index of the slot's list, with its
+    // From a modifier row of the product table, at position index of the slot's list, with its
     // value list all -1.
-    Modifier (const productDefinitions::ModifierSpecification& specification, int index);
+    Modifier (const productDefinitions::ModifierSpecification& definition, int index);
 
     juce::String name;
     juce::String id;

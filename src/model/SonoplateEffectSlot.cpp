@@ -66,9 +66,9 @@ void SonoplateEffectSlot::addModifiers (const std::vector<productDefinitions::Mo
         modifierTab tab;
         tab.name = stringFromUtf8 (group.groupType);
 
-        for (const auto& specification : group.modifiers)
+        for (const auto& definition : group.modifiers)
         {
-            const Modifier modifier (specification, runningIndex++);
+            const Modifier modifier (definition, runningIndex++);
             modifiers.add (modifier);
             tab.modifiers.add (modifier);
         }

@@ -35,7 +35,7 @@ public:
     bool showEditor = false;
     Product* product = nullptr;
 
-    // Appends one modifier per specification of every group (indices counted from 0 over this call)
+    // Appends one modifier per product-table row of every group (indices counted from 0 over this call)
     // and one tab per group, also for a group without modifiers. Does not clear the lists first.
     void addModifiers (const std::vector<productDefinitions::ModifierGroup>* groups);
 

@@ -1,4 +1,4 @@
-// Modifiers: the value list of a specification, its type flags, and a slot's modifier list and tabs.
+// Modifiers: the value list of a product-table modifier, its type flags, and a slot's modifier list and tabs.
 #include "ModelTestSupport.h"
 
 using namespace modeltests;

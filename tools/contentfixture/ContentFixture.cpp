@@ -304,7 +304,7 @@ std::vector<ArtistRecord> makeArtists()
 //==============================================================================
 // One preset to make: a product of the application, one of its templates (empty for a bass product) and
 // the kind of values.
-struct PresetSpec
+struct PresetPlan
 {
     int applicationMidiId = 0;
     int midiId = 0; // the product the dump addresses: what the content product id leads to
@@ -355,9 +355,9 @@ std::vector<DrivenParameter> drivableParameters (int midiId, const SonoplateEffe
     return result;
 }
 
-std::vector<PresetSpec> presetSpecs()
+std::vector<PresetPlan> presetPlans()
 {
-    std::vector<PresetSpec> specs;
+    std::vector<PresetPlan> plans;
     size_t pairIndex = 0;
 
     for (const auto applicationMidiId : ApplicationSpecificProductDefinitions::getMidiIdsForApplication())
@@ -372,23 +372,23 @@ std::vector<PresetSpec> presetSpecs()
         if (midiId <= 0)
             continue;
 
-        PresetSpec spec { applicationMidiId, midiId, definition->cmsProductId, {}, PresetKind::minima, 0 };
+        PresetPlan plan { applicationMidiId, midiId, definition->cmsProductId, {}, PresetKind::minima, 0 };
 
         if (isBassProduct (definition->cmsProductId))
         {
-            spec.pairIndex = pairIndex++;
-            specs.push_back (spec);
+            plan.pairIndex = pairIndex++;
+            plans.push_back (plan);
             continue;
         }
 
         for (const auto& templateName : definition->effectTemplates)
         {
-            spec.templateName = templateName;
-            spec.pairIndex = pairIndex++;
+            plan.templateName = templateName;
+            plan.pairIndex = pairIndex++;
 
             for (const auto kind : { PresetKind::minima, PresetKind::maxima, PresetKind::modifier })
             {
-                spec.kind = kind;
+                plan.kind = kind;
 
                 if (kind == PresetKind::modifier)
                 {
@@ -400,12 +400,12 @@ std::vector<PresetSpec> presetSpecs()
                         continue;
                 }
 
-                specs.push_back (spec);
+                plans.push_back (plan);
             }
         }
     }
 
-    return specs;
+    return plans;
 }
 
 std::int64_t middle (int low, int high)
@@ -414,7 +414,7 @@ std::int64_t middle (int low, int high)
 }
 
 // The preset's values: effect parameters, then every modifier block the product has for the template.
-std::vector<int> presetValues (const PresetSpec& spec, const SonoplateEffectTemplate& effectTemplate)
+std::vector<int> presetValues (const PresetPlan& plan, const SonoplateEffectTemplate& effectTemplate)
 {
     std::vector<int> values;
 
@@ -424,7 +424,7 @@ std::vector<int> presetValues (const PresetSpec& spec, const SonoplateEffectTemp
         {
             const auto& meta = effect.presetParameters[p];
 
-            switch (spec.kind)
+            switch (plan.kind)
             {
                 case PresetKind::minima:
                     values.push_back (meta.min);
@@ -439,20 +439,20 @@ std::vector<int> presetValues (const PresetSpec& spec, const SonoplateEffectTemp
         }
     }
 
-    const auto* driving = spec.kind == PresetKind::modifier ? firstDrivingModifier (spec.midiId, spec.templateName) : nullptr;
+    const auto* driving = plan.kind == PresetKind::modifier ? firstDrivingModifier (plan.midiId, plan.templateName) : nullptr;
     DrivenParameter driven;
 
     if (driving != nullptr)
     {
-        const auto candidates = drivableParameters (spec.midiId, effectTemplate);
-        driven = candidates[spec.pairIndex % candidates.size()];
+        const auto candidates = drivableParameters (plan.midiId, effectTemplate);
+        driven = candidates[plan.pairIndex % candidates.size()];
     }
 
-    for (const auto& group : ProductDefinitions::getModifierGroups (spec.midiId, spec.templateName))
+    for (const auto& group : ProductDefinitions::getModifierGroups (plan.midiId, plan.templateName))
     {
         for (const auto& modifier : group.modifiers)
         {
-            const auto slots = ProductDefinitions::getMaxNumberOfParametersControlledByModifier (spec.midiId, modifier.id, spec.templateName);
+            const auto slots = ProductDefinitions::getMaxNumberOfParametersControlledByModifier (plan.midiId, modifier.id, plan.templateName);
             const auto points = modifier.numberOfCurvePoints;
 
             for (int slot = 0; slot < slots; ++slot)
@@ -493,11 +493,11 @@ juce::MemoryBlock bytesOfWords (const std::vector<int>& words)
 }
 
 // The firmware word the preset claims to come from: unknown, or a dotted or plain version.
-int versionWord (const PresetSpec& spec)
+int versionWord (const PresetPlan& plan)
 {
-    const auto* definition = firstDefinition (spec.midiId);
+    const auto* definition = firstDefinition (plan.midiId);
 
-    switch (spec.kind)
+    switch (plan.kind)
     {
         case PresetKind::minima:
             return -1;
@@ -538,37 +538,37 @@ struct EncodedPreset
     juce::String sysexData;
 };
 
-// The bytes of a preset depend only on its spec and its 20-byte name field, so a large set that repeats
-// its specs encodes each combination once.
+// The bytes of a preset depend only on its plan and its 20-byte name field, so a large set that repeats
+// its plans encodes each combination once.
 using EncodingCache = std::map<std::tuple<size_t, int, std::string>, EncodedPreset>;
 
-PresetRecord makePreset (const PresetSpec& spec,
+PresetRecord makePreset (const PresetPlan& plan,
                          size_t index,
                          const PresetNaming& naming,
                          const std::vector<ArtistRecord>& artists,
                          EncodingCache* cache = nullptr)
 {
-    const auto* product = firstDefinition (spec.applicationMidiId);
-    const auto* effectTemplate = spec.templateName.empty() ? nullptr : SonoplateEffectTemplates::getSonoplateEffectTemplate (spec.templateName);
-    const auto bass = isBassProduct (spec.cmsProductId);
+    const auto* product = firstDefinition (plan.applicationMidiId);
+    const auto* effectTemplate = plan.templateName.empty() ? nullptr : SonoplateEffectTemplates::getSonoplateEffectTemplate (plan.templateName);
+    const auto bass = isBassProduct (plan.cmsProductId);
 
     PresetRecord preset;
     preset.id = naming.idPrefix + juce::String (index + 1).paddedLeft ('0', 6);
-    preset.kind = spec.kind;
-    preset.midiId = spec.midiId;
-    preset.applicationMidiId = spec.applicationMidiId;
-    preset.productId = spec.cmsProductId;
-    preset.sonoplateEffectName = fromUtf8 (spec.templateName);
+    preset.kind = plan.kind;
+    preset.midiId = plan.midiId;
+    preset.applicationMidiId = plan.applicationMidiId;
+    preset.productId = plan.cmsProductId;
+    preset.sonoplateEffectName = fromUtf8 (plan.templateName);
 
     if (effectTemplate != nullptr)
         preset.effectId = effectTemplate->contentEffectId;
-    else if (const auto* definition = firstDefinition (spec.midiId); definition != nullptr && ! definition->cmsEffectIds.empty())
+    else if (const auto* definition = firstDefinition (plan.midiId); definition != nullptr && ! definition->cmsEffectIds.empty())
         preset.effectId = definition->cmsEffectIds.front();
 
     const auto shortName = fromUtf8 (product->shortName);
     preset.name = naming.namePrefix
                   + (index % 4 == 3 ? awkwardText (index / 4) : shortName + " " + (effectTemplate != nullptr ? fromUtf8 (effectTemplate->name) : juce::String ("Bass")))
-                  + " " + kindText (spec.kind) + " " + juce::String (index + 1);
+                  + " " + kindText (plan.kind) + " " + juce::String (index + 1);
     preset.description = "Made from the tables: " + (preset.sonoplateEffectName.isEmpty() ? juce::String ("no template") : preset.sonoplateEffectName)
                          + " on " + fromUtf8 (product->productName) + ". " + awkwardText (index);
 
@@ -599,8 +599,8 @@ PresetRecord makePreset (const PresetSpec& spec,
     {
         // The blob: firmware word, name field, values, as the device and the model lay them out.
         EncodedPreset encoded;
-        const auto values = effectTemplate != nullptr ? presetValues (spec, *effectTemplate) : std::vector<int>();
-        encoded.blob = bytesOfWords ({ versionWord (spec) });
+        const auto values = effectTemplate != nullptr ? presetValues (plan, *effectTemplate) : std::vector<int>();
+        encoded.blob = bytesOfWords ({ versionWord (plan) });
         encoded.blob.append (nameField.data(), nameField.size());
         const auto valueBytes = bytesOfWords (values);
         encoded.blob.append (valueBytes.getData(), valueBytes.getSize());
@@ -611,18 +611,18 @@ PresetRecord makePreset (const PresetSpec& spec,
                                                              static_cast<unsigned> (encoded.blob.getSize()),
                                                              false);
 
-            if (! ProductDefinitions::validateSonoplateData (spec.midiId, spec.templateName, words))
+            if (! ProductDefinitions::validateSonoplateData (plan.midiId, plan.templateName, words))
                 throw std::runtime_error ("the product table refuses the fixture preset " + preset.id.toStdString() + " (product "
-                                          + std::to_string (spec.midiId) + ", template \"" + spec.templateName + "\")");
+                                          + std::to_string (plan.midiId) + ", template \"" + plan.templateName + "\")");
         }
 
         juce::Array<juce::uint8> frame (static_cast<const juce::uint8*> (encoded.blob.getData()), static_cast<int> (encoded.blob.getSize()));
-        encoded.dump = SysexHelpers::addSysexHeaderAndPackData (static_cast<juce::uint16> (spec.midiId), presetDumpCommand, frame);
+        encoded.dump = SysexHelpers::addSysexHeaderAndPackData (static_cast<juce::uint16> (plan.midiId), presetDumpCommand, frame);
         encoded.sysexData = juce::Base64::toBase64 (encoded.dump.getData(), encoded.dump.getSize());
         return encoded;
     };
 
-    const EncodingCache::key_type key { spec.pairIndex, static_cast<int> (spec.kind), std::string (nameField.begin(), nameField.end()) };
+    const EncodingCache::key_type key { plan.pairIndex, static_cast<int> (plan.kind), std::string (nameField.begin(), nameField.end()) };
     const auto cached = cache != nullptr ? cache->find (key) : EncodingCache::iterator();
     const auto encoded = cache != nullptr && cached != cache->end() ? cached->second : encode();
 
@@ -797,11 +797,11 @@ void addRecords (juce::XmlElement& root, const std::vector<PresetRecord>& record
 Content buildPublicContent()
 {
     auto content = baseContent();
-    const auto specs = presetSpecs();
+    const auto plans = presetPlans();
     const PresetNaming naming { "fx-", {}, publicPresetsStart };
 
-    for (size_t i = 0; i < specs.size(); ++i)
-        content.presets.push_back (makePreset (specs[i], i, naming, content.artists));
+    for (size_t i = 0; i < plans.size(); ++i)
+        content.presets.push_back (makePreset (plans[i], i, naming, content.artists));
 
     return content;
 }
@@ -814,9 +814,9 @@ int betaProductId()
         if (const auto* definition = firstDefinition (midiId); definition != nullptr && definition->cmsProductId > 0 && definition->effectTemplates.size() >= 2)
             return definition->cmsProductId;
 
-    for (const auto& spec : presetSpecs())
-        if (! spec.templateName.empty())
-            return spec.cmsProductId;
+    for (const auto& plan : presetPlans())
+        if (! plan.templateName.empty())
+            return plan.cmsProductId;
 
     return 0;
 }
@@ -835,15 +835,15 @@ Content buildBetaContent()
     size_t index = 0;
 
     // The product's presets once, even when several application products share its content id.
-    for (const auto& spec : presetSpecs())
+    for (const auto& plan : presetPlans())
     {
-        if (spec.cmsProductId != productId)
+        if (plan.cmsProductId != productId)
             continue;
 
-        if (applicationProductDone.insert (spec.applicationMidiId).second && applicationProductDone.size() > 1)
+        if (applicationProductDone.insert (plan.applicationMidiId).second && applicationProductDone.size() > 1)
             break;
 
-        content.presets.push_back (makePreset (spec, index++, naming, content.artists));
+        content.presets.push_back (makePreset (plan, index++, naming, content.artists));
     }
 
     return content;
@@ -852,15 +852,15 @@ Content buildBetaContent()
 Content buildScaledContent (int numberOfPresets)
 {
     auto content = baseContent();
-    const auto specs = presetSpecs();
+    const auto plans = presetPlans();
     const PresetNaming naming { "scaled-", {}, publicPresetsStart };
 
     EncodingCache cache;
 
     content.presets.reserve (static_cast<size_t> (std::max (numberOfPresets, 0)));
 
-    for (int i = 0; i < numberOfPresets && ! specs.empty(); ++i)
-        content.presets.push_back (makePreset (specs[static_cast<size_t> (i) % specs.size()], static_cast<size_t> (i), naming, content.artists, &cache));
+    for (int i = 0; i < numberOfPresets && ! plans.empty(); ++i)
+        content.presets.push_back (makePreset (plans[static_cast<size_t> (i) % plans.size()], static_cast<size_t> (i), naming, content.artists, &cache));
 
     return content;
 }
