@@ -7,6 +7,8 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh test
 
 jobs=${SONOPLATE_JOBS:-$(nproc)}
+# Paths relative to the checkout, so every clone of the repository shares one compiler cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 common=(-G Ninja -Wno-dev)
 
 # libFuzzer targets need clang; they cover the plain libraries only, so this build skips JUCE.
