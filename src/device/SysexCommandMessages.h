@@ -61,7 +61,7 @@ public:
     const juce::String sonoplateId;
     const std::vector<juce::uint16> potentiometerValues;
     const juce::uint8 slotIndex; // noSlot when none
-    const juce::String boardId;  // empty when none
+    const juce::String boardId; // empty when none
 };
 
 // The JSON text of the device's settings page.

@@ -15,8 +15,8 @@
 struct SysexCommandParserTimes
 {
     int presetWindowMs = 2000; // effect frames are dropped this long after the last new preset number
-    int workerPeriodMs = 25;   // at most one JSON payload per period
-    int stopWaitMs = 1000;     // how long destruction waits for the worker
+    int workerPeriodMs = 25; // at most one JSON payload per period
+    int stopWaitMs = 1000; // how long destruction waits for the worker
 };
 
 /*  Owned by the application, which is its listener. Every message is delivered synchronously through the
@@ -65,8 +65,8 @@ public:
     int getNumQueuedPayloads() const;
     int getNumPendingEffects() const noexcept { return static_cast<int> (pendingEffects.size()); }
 
-    // Not owned. Atomic because the worker reads it; a payload in delivery may still reach the old one,
-    // so a listener outlives the parser (or the parser's destruction) to be safe.
+    // Not owned. Atomic because the worker reads it. A payload already in delivery still reaches the
+    // listener it was taken for, so the listener must outlive the parser.
     std::atomic<juce::MessageListener*> listener { nullptr };
 
     // The connected product's hardware-status parser, not owned; null while none is connected.

@@ -58,8 +58,7 @@ protected:
             if (auto* payload = dynamic_cast<const AsyncDataReceivedMessage*> (&message))
             {
                 auto* thread = juce::Thread::getCurrentThread();
-                return PayloadCopy { payload->json, thread != nullptr ? thread->getThreadName() : juce::String(),
-                                     juce::MessageManager::getInstance()->isThisTheMessageThread() };
+                return PayloadCopy { payload->json, thread != nullptr ? thread->getThreadName() : juce::String(), juce::MessageManager::getInstance()->isThisTheMessageThread() };
             }
 
             return {};
@@ -263,7 +262,8 @@ TEST_F (SysexCommandParserTest, PresetWindowReportsTheLastNumberOnceWhenItCloses
     EXPECT_EQ (listener.getMessages().size(), 1u);
 
     // A handler that hears of a new number at once keeps its new window open.
-    listener.onMessage = [&] (const juce::Message&) { parser.ignoreSetEffectCommandForAWhile(); };
+    listener.onMessage = [&] (const juce::Message&)
+    { parser.ignoreSetEffectCommandForAWhile(); };
     parser.ignoreSetEffectCommandForAWhile();
     parser.timerCallback();
     EXPECT_TRUE (parser.ignoreSetEffectCommands);
@@ -345,7 +345,8 @@ TEST_F (SysexCommandParserTest, WorkerDeliversEveryPayloadOnItsOwnThread)
     for (const auto& text : texts)
         parser.queueAsyncPayload (text);
 
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return deliveredPayloads().size() >= 10; }));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return deliveredPayloads().size() >= 10; }));
     EXPECT_EQ (parser.getNumQueuedPayloads(), 0);
 
     const auto payloads = deliveredPayloads();
@@ -372,13 +373,14 @@ TEST_F (SysexCommandParserTest, FloodFromSeveralThreadsIsDeliveredOnceEachInOrde
         threads.emplace_back ([&parser, p]
                               {
                                   for (int i = 0; i < perProducer; ++i)
-                                      parser.queueAsyncPayload (juce::String (p) + ":" + juce::String (i));
-                              });
+                                      parser.queueAsyncPayload (juce::String (p) + ":" + juce::String (i)); });
 
     for (auto& thread : threads)
         thread.join();
 
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return deliveredPayloads().size() >= producers * perProducer; }, 20000));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return deliveredPayloads().size() >= producers * perProducer; },
+                                         20000));
 
     std::vector<int> next (producers, 0);
     for (const auto& payload : deliveredPayloads())
@@ -414,15 +416,15 @@ TEST_F (SysexCommandParserTest, QueuingDoesNotWaitForAPayloadInDelivery)
     std::thread producer ([&]
                           {
                               parser.queueAsyncPayload ("second");
-                              queued.signal();
-                          });
+                              queued.signal(); });
 
     const auto returnedWhileBlocked = queued.wait (5000);
     release.signal();
     producer.join();
 
     EXPECT_TRUE (returnedWhileBlocked);
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return deliveredPayloads().size() >= 2; }));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return deliveredPayloads().size() >= 2; }));
     EXPECT_EQ (deliveredPayloads()[1].json, "second");
 }
 
@@ -449,8 +451,16 @@ TEST_F (SysexCommandParserTest, DestructionStopsAWaitingWorkerAndFreesTheQueue)
 
 TEST_F (SysexCommandParserTest, DestructionWhileTheWorkerDelivers)
 {
-    std::atomic<int> delivered { 0 };
-    listener.onMessage = [&] (const juce::Message&) { ++delivered; };
+    juce::WaitableEvent entered, release;
+    std::atomic<bool> heldOnce { false };
+    listener.onMessage = [&] (const juce::Message&)
+    {
+        if (! heldOnce.exchange (true))
+        {
+            entered.signal();
+            release.wait (10000);
+        }
+    };
 
     {
         sysexCommandParser parser (SysexCommandParserTimes { 2000, 0, 5000 });
@@ -459,18 +469,25 @@ TEST_F (SysexCommandParserTest, DestructionWhileTheWorkerDelivers)
         for (int i = 0; i < 5000; ++i)
             parser.queueAsyncPayload (juce::String (i));
 
-        ASSERT_TRUE (testsupport::pumpUntil ([&] { return delivered.load() > 0; }));
+        ASSERT_TRUE (entered.wait (5000));
+        EXPECT_EQ (parser.getNumQueuedPayloads(), 4999) << "the payload in hand has left the queue";
+
+        // The rest is freed undelivered when the parser goes; the leak checker sees to that.
+        release.signal();
     }
 
-    // The rest was freed undelivered (the leak checker sees to that); nothing arrives afterwards.
-    const auto afterDestruction = delivered.load();
-    EXPECT_EQ (listener.getMessages().size(), static_cast<size_t> (afterDestruction));
+    ASSERT_FALSE (listener.getMessages().empty());
+    EXPECT_EQ (listener.getMessages()[0].type, MessageType::AsyncDataReceivedMessage);
 }
 
 class SysexCommandMessagesTest : public ::testing::Test
 {
 protected:
-    SysexCommandMessagesTest() { SysexMessageClock::set ([]() -> juce::uint32 { return 4321; }); }
+    SysexCommandMessagesTest()
+    {
+        SysexMessageClock::set ([]() -> juce::uint32
+                                { return 4321; });
+    }
     ~SysexCommandMessagesTest() override { SysexMessageClock::set (nullptr); }
 };
 
@@ -491,12 +508,9 @@ TEST_F (SysexCommandMessagesTest, TypesAndTexts)
         { std::make_unique<PresetChangedMessage> (6), 4, "PresetChangedMessage" },
         { std::make_unique<EffectReceivedMessage> ("A1", 3, 7, values), 6, "4321: EffectReceivedMessage:\ngroupID = 3\nalgoID = 7\nsonoplateId = A1" },
         { std::make_unique<EffectReceivedMessage> ("", 255, 0, values), 6, "4321: EffectReceivedMessage:\ngroupID = 255\nalgoID = 0\nsonoplateId = " },
-        { std::make_unique<SetSonoplateFromIdMessage> ("A1", std::vector<juce::uint16> { 1, 2, 3 }, "3", 255), 8,
-          "4321: SetSonoplateFromIdMessage: sonoplate id = A1\nPotentiometervalues = 1,2,3\nslotIndex = 255\nboardId = 3" },
-        { std::make_unique<SetSonoplateFromIdMessage> ("B2", std::vector<juce::uint16> { 65535 }, "", 0), 8,
-          "4321: SetSonoplateFromIdMessage: sonoplate id = B2\nPotentiometervalues = 65535\nslotIndex = 0\nboardId = " },
-        { std::make_unique<SetSonoplateFromIdMessage> ("A1", std::vector<juce::uint16> {}, "3", 255), 8,
-          "4321: SetSonoplateFromIdMessage: sonoplate id = A1\nslotIndex = 255\nboardId = 3" },
+        { std::make_unique<SetSonoplateFromIdMessage> ("A1", std::vector<juce::uint16> { 1, 2, 3 }, "3", 255), 8, "4321: SetSonoplateFromIdMessage: sonoplate id = A1\nPotentiometervalues = 1,2,3\nslotIndex = 255\nboardId = 3" },
+        { std::make_unique<SetSonoplateFromIdMessage> ("B2", std::vector<juce::uint16> { 65535 }, "", 0), 8, "4321: SetSonoplateFromIdMessage: sonoplate id = B2\nPotentiometervalues = 65535\nslotIndex = 0\nboardId = " },
+        { std::make_unique<SetSonoplateFromIdMessage> ("A1", std::vector<juce::uint16> {}, "3", 255), 8, "4321: SetSonoplateFromIdMessage: sonoplate id = A1\nslotIndex = 255\nboardId = 3" },
         { std::make_unique<ProductSettingsPageUpdateMessage> ("{}"), 9, "ProductSettingsPageUpdateMessage" },
         { std::make_unique<SonoplateChangedAckMessage> (std::int8_t (-1), "{}"), 11, "4321: SonoplateChangedAckMessage:\nackType = -1\njson = {}" },
         { std::make_unique<SonoplateChangedAckMessage> (std::int8_t (127), ""), 11, "4321: SonoplateChangedAckMessage:\nackType = 127\njson = " },
