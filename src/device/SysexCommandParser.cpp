@@ -6,6 +6,8 @@ namespace
 {
 // Bytes before the first value: unread, group, algorithm, unread.
 constexpr int valuesOffset = 4;
+constexpr int minimumLength = 3; // up to the algorithm byte
+constexpr int wordSize = static_cast<int> (framework::datamodel::bytesPerWord);
 constexpr int ignoredGroup = 1;
 
 void logDropped (const juce::String& text)
@@ -29,7 +31,7 @@ sysexCommandParser::~sysexCommandParser()
 
 void sysexCommandParser::handleSetEffectParameters (const juce::uint8* payload, int length, const juce::String& sonoplateId)
 {
-    if (payload == nullptr || length < valuesOffset - 1)
+    if (payload == nullptr || length < minimumLength)
     {
         logDropped ("effect frame of " + juce::String (juce::jmax (0, length)) + " bytes dropped: no group or algorithm byte");
         return;
@@ -44,13 +46,11 @@ void sysexCommandParser::handleSetEffectParameters (const juce::uint8* payload, 
     record.algorithmId = payload[2];
 
     // Only whole words; a tail of fewer than four bytes is not read.
-    const auto count = length >= valuesOffset + static_cast<int> (framework::datamodel::bytesPerWord)
-                           ? (length - valuesOffset) / static_cast<int> (framework::datamodel::bytesPerWord)
-                           : 0;
+    const auto count = length >= valuesOffset + wordSize ? (length - valuesOffset) / wordSize : 0;
     record.values.reserve (static_cast<size_t> (count));
 
     for (int k = 0; k < count; ++k)
-        record.values.push_back (framework::datamodel::readBigEndianWord (payload + valuesOffset + k * static_cast<int> (framework::datamodel::bytesPerWord)));
+        record.values.push_back (framework::datamodel::readBigEndianWord (payload + valuesOffset + k * wordSize));
 
     for (auto& existing : pendingEffects)
     {
