@@ -1,0 +1,170 @@
+#include "device/SysexCommandParser.h"
+
+#include "framework/datamodel/BigEndianWord.h"
+
+namespace
+{
+// Bytes before the first value: unread, group, algorithm, unread.
+constexpr int valuesOffset = 4;
+constexpr int minimumLength = 3; // up to the algorithm byte
+constexpr int wordSize = static_cast<int> (framework::datamodel::bytesPerWord);
+constexpr int ignoredGroup = 1;
+
+void logDropped (const juce::String& text)
+{
+    juce::Logger::writeToLog ("SysEx parser: " + text);
+}
+} // namespace
+
+sysexCommandParser::sysexCommandParser (SysexCommandParserTimes timesIn)
+    : juce::Thread (workerThreadName)
+    , times (timesIn)
+{
+}
+
+sysexCommandParser::~sysexCommandParser()
+{
+    // The worker reads the queue and the listener; it must be gone before they are.
+    stopThread (times.stopWaitMs);
+    stopTimer();
+}
+
+void sysexCommandParser::handleSetEffectParameters (const juce::uint8* payload, int length, const juce::String& sonoplateId)
+{
+    if (payload == nullptr || length < minimumLength)
+    {
+        logDropped ("effect frame of " + juce::String (juce::jmax (0, length)) + " bytes dropped: no group or algorithm byte");
+        return;
+    }
+
+    if (payload[1] == ignoredGroup)
+        return;
+
+    EffectRecord record;
+    record.sonoplateId = sonoplateId;
+    record.groupId = payload[1];
+    record.algorithmId = payload[2];
+
+    // Only whole words; a tail of fewer than four bytes is not read.
+    const auto count = length >= valuesOffset + wordSize ? (length - valuesOffset) / wordSize : 0;
+    record.values.reserve (static_cast<size_t> (count));
+
+    for (int k = 0; k < count; ++k)
+        record.values.push_back (framework::datamodel::readBigEndianWord (payload + valuesOffset + k * wordSize));
+
+    for (auto& existing : pendingEffects)
+    {
+        if (existing.groupId == record.groupId && existing.algorithmId == record.algorithmId)
+        {
+            existing = std::move (record);
+            return;
+        }
+    }
+
+    pendingEffects.push_back (std::move (record));
+}
+
+void sysexCommandParser::handleEffectChanges()
+{
+    // Taken out first: a handler that feeds new frames starts the next batch instead of changing
+    // the list under this loop.
+    std::vector<EffectRecord> batch;
+    batch.swap (pendingEffects);
+
+    if (auto* target = listener.load())
+    {
+        for (const auto& record : batch)
+        {
+            EffectReceivedMessage message (record.sonoplateId, record.groupId, record.algorithmId, record.values);
+            target->handleMessage (message);
+        }
+    }
+}
+
+void sysexCommandParser::ignoreSetEffectCommandForAWhile()
+{
+    const juce::ScopedLock scoped (effectLock);
+    ignoreSetEffectCommands = true;
+    startTimer (times.presetWindowMs);
+}
+
+void sysexCommandParser::timerCallback()
+{
+    const juce::ScopedLock scoped (effectLock);
+
+    // Stopped before the delivery, so a handler that opens a new window keeps it open.
+    stopTimer();
+
+    if (! ignoreSetEffectCommands)
+        return;
+
+    ignoreSetEffectCommands = false;
+
+    if (auto* target = listener.load())
+    {
+        PresetChangedMessage message (pendingPresetNumber);
+        target->handleMessage (message);
+    }
+}
+
+void sysexCommandParser::queueAsyncPayload (const juce::String& json)
+{
+    if (listener.load() == nullptr)
+    {
+        logDropped ("device JSON payload of " + juce::String (json.getNumBytesAsUTF8()) + " bytes dropped: no listener");
+        return;
+    }
+
+    auto message = std::make_unique<AsyncDataReceivedMessage> (json);
+
+    {
+        const juce::ScopedLock scoped (asyncQueueLock);
+        asyncPayloadQueue.push_back (std::move (message));
+    }
+
+    startThread(); // does nothing while the worker runs
+}
+
+bool sysexCommandParser::deliverNextAsyncPayload()
+{
+    auto* target = listener.load();
+
+    if (target == nullptr)
+        return false;
+
+    std::unique_ptr<AsyncDataReceivedMessage> next;
+
+    {
+        const juce::ScopedLock scoped (asyncQueueLock);
+
+        if (asyncPayloadQueue.empty())
+            return false;
+
+        next = std::move (asyncPayloadQueue.front());
+        asyncPayloadQueue.pop_front();
+    }
+
+    // Outside the lock: a board description may take long to handle, and queuing must not wait for it.
+    target->handleMessage (*next);
+    return true;
+}
+
+int sysexCommandParser::getNumQueuedPayloads() const
+{
+    const juce::ScopedLock scoped (asyncQueueLock);
+    return static_cast<int> (asyncPayloadQueue.size());
+}
+
+// Runs on "Async sysex data handler thread" until destruction; only the exit request cuts a wait short.
+void sysexCommandParser::run()
+{
+    while (! threadShouldExit())
+    {
+        wait (times.workerPeriodMs);
+
+        if (threadShouldExit())
+            return;
+
+        deliverNextAsyncPayload();
+    }
+}
