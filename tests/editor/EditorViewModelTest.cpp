@@ -529,6 +529,18 @@ TEST_F (EditorViewModelFixture, MissingDataGivesFewerTabs)
     connect (258);
     build();
     EXPECT_EQ (editor().parameterViews.size(), 1);
+
+    // The device goes: its definition is no longer asked, so no modifier tab and no device settings.
+    model().setConnected (false, 0);
+    root = build();
+    ASSERT_EQ (model().products.getConnectedMidiId(), 0xFFFF);
+    ASSERT_FALSE (tabsOf (root).isEmpty()) << "the slot stays selected, so its parameter tabs stay";
+
+    for (const auto& tab : tabsOf (root))
+    {
+        EXPECT_NE (tab[keys::tabType].toString(), M);
+        EXPECT_FALSE (tab.hasProperty (keys::commandProtocolSettingsToShow));
+    }
 }
 
 TEST_F (EditorViewModelFixture, TheJsonKeepsTheKeyOrderOfEveryObject)
@@ -554,4 +566,14 @@ TEST_F (EditorViewModelFixture, TheJsonKeepsTheKeyOrderOfEveryObject)
 
     for (const auto* view : editor().parameterViews)
         EXPECT_TRUE (juce::JSON::parse (view->layoutJson).hasProperty (keys::parameterViewControls)) << view->layoutJson;
+}
+
+TEST_F (EditorViewModelFixture, TheRootNamesTheSelectedPreset)
+{
+    useFixtureDatabase();
+    connect (41);
+    EXPECT_EQ (build()[keys::selectedSonoPlateName].toString(), "");
+
+    select (testsupport::fixture::userLead);
+    EXPECT_EQ (build()[keys::selectedSonoPlateName].toString(), "My Lead");
 }
