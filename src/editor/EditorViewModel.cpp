@@ -6,6 +6,7 @@
 #include "templates/SonoplateEffectEditorMetadata.h"
 
 #include <initializer_list>
+#include <memory>
 #include <utility>
 
 namespace keys = editorjson;
