@@ -94,8 +94,9 @@ public:
     // replaces the previous one only when its field holds text.
     static bool readVersionsAndInfo (const juce::String& reply, VersionsAndInfo& versions);
 
-    // Clears the three flags, then (unless offline) queries the server and sets serverReached and
-    // newerVersionAvailable. True when the first entry of messages1 (the server content's newest time)
+    // Queries the server (unless offline) and replaces the last answer with the new one in one step,
+    // its three flags recomputed (all clear when offline or unreached); readers see the last answer until
+    // then. True when the first entry of messages1 (the server content's newest time)
     // is later than the database's newest server content time; both compare as UTC time texts.
     bool VersionsAndInfoCheck (bool offline, juce::Thread* thread = nullptr);
 
@@ -127,9 +128,10 @@ public:
     bool AddCachedContentRefreshIfNecessary (bool keep, juce::Thread* thread, ProgressReceiver* receiver);
 
     /*  One picture into the image folder under the name its address gives (fileName is set to it).
-        Fails without a request for an empty address (fileName untouched), an unusable name or a
-        non-https address (fileName emptied); succeeds without one when keep is set and the file
-        exists, or, after a failed version check, exactly when the file exists. Otherwise it fetches
+        Fails without a request for an empty address (fileName untouched) or an unusable name (fileName
+        emptied). Skips a non-https address: true with fileName emptied, no request, one log line
+        naming it, so its row is recorded without a picture. Succeeds without a request when keep is
+        set and the file exists, or, after a failed version check, exactly when the file exists. Otherwise it fetches
         the picture (GET, 2xx only, within the limits of the options) into a temporary file of the folder and
         renames it over the target when the whole body arrived: a failed fetch leaves the previous file
         as it was. owner names the picture's record and is not otherwise used. thread, when given, can
@@ -199,6 +201,9 @@ public:
     BEindex index;
 
 private:
+    // The version query into a copy: true when a well-formed answer came (into then holds its fields).
+    bool queryVersionsAndInfo (VersionsAndInfo& into, juce::Thread* thread) const;
+
     const CacheOptions options;
 
     mutable juce::CriticalSection stateLock;
