@@ -123,8 +123,9 @@ public:
         graphicsUpdated) into the image folder, records the rows whose pictures all arrived, and
         rebuilds the index maps whose rows were recorded. keep: a picture whose file exists is not
         fetched again. thread, when given, is honoured after each of the first four kinds (and stops a
-        running fetch). receiver, when given, gets three steps. True when every picture tried arrived;
-        false when one failed or the thread was asked to exit. */
+        running fetch). receiver, when given, gets three steps. True when every picture tried arrived (a
+        skipped non-https address counts as arrived); false when one failed or the thread was asked to
+        exit. */
     bool AddCachedContentRefreshIfNecessary (bool keep, juce::Thread* thread, ProgressReceiver* receiver);
 
     /*  One picture into the image folder under the name its address gives (fileName is set to it).

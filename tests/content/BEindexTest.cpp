@@ -226,6 +226,29 @@ TEST_F (EntityIndex, ARebuildLeavesHeldEntitiesAlone)
     EXPECT_EQ ("Pedal", oldProductType->name);
 }
 
+// An enumeration is a copy: walking it while the index is rebuilt (here, after a row went) is safe and
+// shows the build it was taken from; the next one shows the new build.
+TEST_F (EntityIndex, EnumerationsAreCopiesOfOneBuild)
+{
+    rebuild();
+    const auto artists = index->getArtists();
+    const auto products = index->getProducts();
+    ASSERT_EQ (1u, artists.count (anna));
+    EXPECT_EQ (artists.at (anna).get(), index->findArtist (anna).get());
+
+    ASSERT_EQ (SQLITE_OK, exec ("DELETE FROM sonoplate WHERE creatorId='" + anna + "'"));
+    ASSERT_EQ (SQLITE_OK, exec ("DELETE FROM artist WHERE creatorId='" + anna + "'"));
+    rebuild();
+
+    EXPECT_EQ (1u, artists.count (anna));
+    EXPECT_EQ (0u, index->getArtists().count (anna));
+    EXPECT_EQ (artists.size() - 1, index->getArtists().size());
+    EXPECT_EQ (products.size(), index->getProducts().size());
+    EXPECT_EQ (index->getEffects().size(), 5u);
+    EXPECT_EQ (index->getProductTypes().size(), 2u);
+    EXPECT_EQ (index->getSelectTypes().size(), 2u);
+}
+
 // A join again without a rebuild of the artists (the picture download does this) keeps the lists
 // parallel to the ids instead of appending a second copy.
 TEST_F (EntityIndex, JoiningAgainReplacesTheLinks)
