@@ -122,8 +122,8 @@ void IndexRebuildOf10000Presets (benchmark::State& state)
     for (auto _ : state)
         s.cache->InitBusinessEntitiesFromDatabase (nullptr);
 
-    state.counters["artists"] = (double) s.cache->index.artists.size();
-    state.counters["products"] = (double) s.cache->index.products.size();
+    state.counters["artists"] = (double) s.cache->index.getArtists().size();
+    state.counters["products"] = (double) s.cache->index.getProducts().size();
 }
 
 BENCHMARK (SoapCallOfTheLargestPackage)->Unit (benchmark::kMillisecond)->UseRealTime();

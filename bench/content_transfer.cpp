@@ -132,8 +132,8 @@ void IndexRebuildAfterTheTransfer (benchmark::State& state)
     for (auto _ : state)
         s.cache->InitBusinessEntitiesFromDatabase (nullptr);
 
-    state.counters["artists"] = (double) s.cache->index.artists.size();
-    state.counters["products"] = (double) s.cache->index.products.size();
+    state.counters["artists"] = (double) s.cache->index.getArtists().size();
+    state.counters["products"] = (double) s.cache->index.getProducts().size();
 }
 
 BENCHMARK (ForcedTransferIntoAFreshDatabase)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);

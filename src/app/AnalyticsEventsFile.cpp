@@ -1,5 +1,7 @@
 #include "app/AnalyticsEventsFile.h"
 
+#include "storage/ContentDocument.h"
+
 #include <charconv>
 #include <limits>
 #include <optional>
@@ -219,10 +221,11 @@ std::unique_ptr<juce::XmlElement> AnalyticsEventsFile::readDocument() const
         return nullptr;
     }
 
-    auto document = juce::parseXML (data.toString());
+    // The program's one bounded parser: the file lies in the user's folder, where anything can put text.
+    auto document = appdatabase::parseContentDocument (data.toString());
 
     if (document == nullptr)
-        juce::Logger::writeToLog ("Analytics: the file of unsent events is not readable XML");
+        juce::Logger::writeToLog ("Analytics: the file of unsent events is not readable XML, declares a DTD or nests too deep");
 
     return document;
 }

@@ -26,9 +26,8 @@ const juce::String BriskoApplication::getApplicationVersion()
 ModelEnvironment BriskoApplication::makeModelEnvironment (appdatabase::NamedResourceLookup resources)
 {
     ModelEnvironment environment;
-    environment.contentServiceFactory = makeContentServiceFactory (resources);
+    environment.contentHook = makeContentHook (resources);
     environment.storage.embeddedResources = std::move (resources);
-    environment.storage.makeCache = &makeContentCache;
     environment.parserFactory = std::make_shared<DeviceHardwareStatusParserFactory>();
     return environment;
 }

@@ -2,6 +2,8 @@
 // announced by a header and wrapped in escape-marked frames.
 #pragma once
 
+#include "device/SysexHelpers.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -12,7 +14,7 @@ class SonoPlateByteStream
 {
 public:
     static constexpr int payloadPrefixSize = 6; // manufacturer id, product id, dump command
-    static constexpr juce::uint8 dumpCommand = 0x02;
+    static constexpr juce::uint8 dumpCommand = SysexHelpers::presetDumpCommand;
     static constexpr int maxBlockDataSize = 64;
     // Block number and count are single bytes.
     static constexpr int maxNumBlocks = 255;

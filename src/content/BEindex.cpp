@@ -178,3 +178,45 @@ BE_Effect::Ptr BEindex::findEffect (int cmsId) const
     const juce::ScopedReadLock reading (lock);
     return appdatabase::findEntity (effects, cmsId);
 }
+
+BE_ProductType::Ptr BEindex::findProductType (int cmsId) const
+{
+    const juce::ScopedReadLock reading (lock);
+    return appdatabase::findEntity (productTypes, cmsId);
+}
+
+BE_SelectType::Ptr BEindex::findSelectType (int cmsId) const
+{
+    const juce::ScopedReadLock reading (lock);
+    return appdatabase::findEntity (selectTypes, cmsId);
+}
+
+BEindex::Artists BEindex::getArtists() const
+{
+    const juce::ScopedReadLock reading (lock);
+    return artists;
+}
+
+BEindex::Products BEindex::getProducts() const
+{
+    const juce::ScopedReadLock reading (lock);
+    return products;
+}
+
+BEindex::Effects BEindex::getEffects() const
+{
+    const juce::ScopedReadLock reading (lock);
+    return effects;
+}
+
+BEindex::ProductTypes BEindex::getProductTypes() const
+{
+    const juce::ScopedReadLock reading (lock);
+    return productTypes;
+}
+
+BEindex::SelectTypes BEindex::getSelectTypes() const
+{
+    const juce::ScopedReadLock reading (lock);
+    return selectTypes;
+}

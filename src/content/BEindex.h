@@ -87,19 +87,37 @@ public:
     BE_Artist::Ptr findArtist (const juce::String& creatorId) const;
     BE_Product::Ptr findProduct (int cmsId) const;
     BE_Effect::Ptr findEffect (int cmsId) const;
+    BE_ProductType::Ptr findProductType (int cmsId) const;
+    BE_SelectType::Ptr findSelectType (int cmsId) const;
+
+    // The enumerations: copies of the maps taken under the read lock, so a reader walks them while a
+    // content thread rebuilds (the entities are shared, and a rebuild never changes one a reader holds).
+    using Artists = std::map<juce::String, BE_Artist::Ptr>;
+    using Products = std::map<int, BE_Product::Ptr>;
+    using Effects = std::map<int, BE_Effect::Ptr>;
+    using ProductTypes = std::map<int, BE_ProductType::Ptr>;
+    using SelectTypes = std::map<int, BE_SelectType::Ptr>;
+
+    Artists getArtists() const;
+    Products getProducts() const;
+    Effects getEffects() const;
+    ProductTypes getProductTypes() const;
+    SelectTypes getSelectTypes() const;
 
     appdatabase::DBalQueries& database;
 
     // The cache's index lock: guards the maps below and BE_Product's static maps.
     mutable juce::ReadWriteLock lock;
 
-    std::map<int, BE_Product::Ptr> products;
-    std::map<int, BE_Effect::Ptr> effects;
-    std::map<juce::String, BE_Artist::Ptr> artists;
-    std::map<int, BE_ProductType::Ptr> productTypes;
-    std::map<int, BE_SelectType::Ptr> selectTypes;
-
 private:
+    // Only under the lock: written by the builders and writers, read through the look-ups and
+    // enumerations above.
+    Products products;
+    Effects effects;
+    Artists artists;
+    ProductTypes productTypes;
+    SelectTypes selectTypes;
+
     mutable juce::CriticalSection latestUpdateTimeLock;
     juce::String latestUpdateTime;
 

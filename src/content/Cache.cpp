@@ -6,6 +6,7 @@
 #include "storage/TimeText.h"
 
 #include <limits>
+#include <tuple>
 
 namespace
 {
@@ -124,7 +125,7 @@ bool Cache::readVersionsAndInfo (const juce::String& reply, VersionsAndInfo& int
     return true;
 }
 
-bool Cache::GetVersionsAndInfoFromServer (juce::Thread* thread)
+bool Cache::queryVersionsAndInfo (VersionsAndInfo& into, juce::Thread* thread) const
 {
     juce::String reply;
     HTTPStatus status = 0;
@@ -133,39 +134,48 @@ bool Cache::GetVersionsAndInfoFromServer (juce::Thread* thread)
     if (reply.isEmpty())
         return false;
 
-    const juce::ScopedLock holding (stateLock);
-
-    if (readVersionsAndInfo (reply, versions))
+    if (readVersionsAndInfo (reply, into))
         return true;
 
     juce::Logger::writeToLog ("Content service: the version answer is not a version result");
     return false;
 }
 
+bool Cache::GetVersionsAndInfoFromServer (juce::Thread* thread)
+{
+    auto answer = getVersions();
+
+    if (! queryVersionsAndInfo (answer, thread))
+        return false;
+
+    // Only the answer's fields: the flags belong to the callers.
+    const juce::ScopedLock holding (stateLock);
+    const auto flags = std::make_tuple (versions.serverReached, versions.updateRequired, versions.newerVersionAvailable);
+    versions = answer;
+    std::tie (versions.serverReached, versions.updateRequired, versions.newerVersionAvailable) = flags;
+    return true;
+}
+
 bool Cache::VersionsAndInfoCheck (bool offline, juce::Thread* thread)
 {
+    if (offline)
     {
         const juce::ScopedLock holding (stateLock);
         versions.serverReached = false;
         versions.updateRequired = false;
         versions.newerVersionAvailable = false;
-    }
-
-    if (offline)
         return false;
-
-    const auto reached = GetVersionsAndInfoFromServer (thread);
-    juce::String serverTime;
-    juce::String latestVersion;
-
-    {
-        const juce::ScopedLock holding (stateLock);
-        versions.serverReached = reached;
-        serverTime = versions.messages1.isEmpty() ? juce::String() : versions.messages1[0];
-        latestVersion = versions.latestVersionString;
     }
+
+    // The new answer is made on a copy and replaces the old one at once: while the server is asked, the
+    // settings page still sees the last answer, not an unreachable server.
+    auto answer = getVersions();
+    answer.serverReached = queryVersionsAndInfo (answer, thread);
+    answer.updateRequired = false;
+    answer.newerVersionAvailable = answer.serverReached && isNewerVersion (answer.latestVersionString, *this);
 
     // The server writes its time in any ISO 8601 form; the database keeps UTC texts.
+    const auto serverTime = answer.messages1.isEmpty() ? juce::String() : answer.messages1[0];
     const auto serverUtc = appdatabase::utcTimeTextOfIso8601 (serverTime);
     juce::String databaseUtc;
     database.getLatestUpdateTime (databaseUtc);
@@ -173,11 +183,9 @@ bool Cache::VersionsAndInfoCheck (bool offline, juce::Thread* thread)
     if (serverTime.isNotEmpty() && serverUtc.isEmpty())
         juce::Logger::writeToLog ("Content service: the server's content time is no time; no newer content assumed");
 
-    if (reached)
     {
-        const auto newer = isNewerVersion (latestVersion, *this);
         const juce::ScopedLock holding (stateLock);
-        versions.newerVersionAvailable = newer;
+        versions = answer;
     }
 
     return serverUtc.compare (databaseUtc) > 0;

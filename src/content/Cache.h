@@ -94,8 +94,9 @@ public:
     // replaces the previous one only when its field holds text.
     static bool readVersionsAndInfo (const juce::String& reply, VersionsAndInfo& versions);
 
-    // Clears the three flags, then (unless offline) queries the server and sets serverReached and
-    // newerVersionAvailable. True when the first entry of messages1 (the server content's newest time)
+    // Queries the server (unless offline) and replaces the last answer with the new one in one step,
+    // its three flags recomputed (all clear when offline or unreached); readers see the last answer until
+    // then. True when the first entry of messages1 (the server content's newest time)
     // is later than the database's newest server content time; both compare as UTC time texts.
     bool VersionsAndInfoCheck (bool offline, juce::Thread* thread = nullptr);
 
@@ -122,14 +123,16 @@ public:
         graphicsUpdated) into the image folder, records the rows whose pictures all arrived, and
         rebuilds the index maps whose rows were recorded. keep: a picture whose file exists is not
         fetched again. thread, when given, is honoured after each of the first four kinds (and stops a
-        running fetch). receiver, when given, gets three steps. True when every picture tried arrived;
-        false when one failed or the thread was asked to exit. */
+        running fetch). receiver, when given, gets three steps. True when every picture tried arrived (a
+        skipped non-https address counts as arrived); false when one failed or the thread was asked to
+        exit. */
     bool AddCachedContentRefreshIfNecessary (bool keep, juce::Thread* thread, ProgressReceiver* receiver);
 
     /*  One picture into the image folder under the name its address gives (fileName is set to it).
-        Fails without a request for an empty address (fileName untouched), an unusable name or a
-        non-https address (fileName emptied); succeeds without one when keep is set and the file
-        exists, or, after a failed version check, exactly when the file exists. Otherwise it fetches
+        Fails without a request for an empty address (fileName untouched) or an unusable name (fileName
+        emptied). Skips a non-https address: true with fileName emptied, no request, one log line
+        naming it, so its row is recorded without a picture. Succeeds without a request when keep is
+        set and the file exists, or, after a failed version check, exactly when the file exists. Otherwise it fetches
         the picture (GET, 2xx only, within the limits of the options) into a temporary file of the folder and
         renames it over the target when the whole body arrived: a failed fetch leaves the previous file
         as it was. owner names the picture's record and is not otherwise used. thread, when given, can
@@ -199,6 +202,9 @@ public:
     BEindex index;
 
 private:
+    // The version query into a copy: true when a well-formed answer came (into then holds its fields).
+    bool queryVersionsAndInfo (VersionsAndInfo& into, juce::Thread* thread) const;
+
     const CacheOptions options;
 
     mutable juce::CriticalSection stateLock;

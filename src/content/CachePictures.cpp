@@ -53,22 +53,24 @@ bool Cache::GetAndStoreImageInCache (BE_Base*, const juce::String& address, juce
         return false;
     }
 
+    // Never fetched, before a temporary file is made (fetch would refuse it too). A record whose address
+    // is not https would otherwise fail every run for good: it is skipped, its row recorded without a
+    // picture, until the server sends the record again.
+    const auto parsed = content::parseWebAddress (address);
+
+    if (! parsed.has_value() || ! content::isPermittedAddress (*parsed, options.allowLoopbackHttp))
+    {
+        juce::Logger::writeToLog ("Content pictures: " + address + " skipped: only https addresses are fetched");
+        fileName = {};
+        return true;
+    }
+
     if (keep && target.existsAsFile())
         return true;
 
     // Without a successful version check nothing is fetched: what is there counts.
     if (! getVersions().serverReached)
         return target.existsAsFile();
-
-    // Refused here, before a temporary file is made; fetch would refuse it too.
-    const auto parsed = content::parseWebAddress (address);
-
-    if (! parsed.has_value() || ! content::isPermittedAddress (*parsed, options.allowLoopbackHttp))
-    {
-        logPicture (address, "only https addresses are fetched");
-        fileName = {};
-        return false;
-    }
 
     content::FetchRequest request;
     request.address = address;

@@ -1,5 +1,7 @@
 #include "content/PictureNames.h"
 
+#include "entities/BusinessEntities.h"
+
 namespace content
 {
 juce::String pictureFileName (const juce::String& address)
@@ -22,13 +24,6 @@ juce::String pictureFileName (const juce::String& address)
 
 bool isUsablePictureFileName (const juce::String& fileName)
 {
-    if (fileName.isEmpty() || fileName.startsWithChar ('.') || fileName.containsAnyOf ("/\\") || fileName.getNumBytesAsUTF8() > 255)
-        return false;
-
-    for (auto c : fileName)
-        if (c < 0x20 || c == 0x7f)
-            return false;
-
-    return true;
+    return BE_Base::isUsablePictureFileName (fileName);
 }
 } // namespace content

@@ -12,7 +12,7 @@ namespace content
     database and the picture download share this rule. */
 juce::String pictureFileName (const juce::String& address);
 
-// Whether a derived name may become a file of the image folder: not empty, no leading ".", no "/", "\"
-// or control character, at most 255 bytes.
+// Whether a derived name may become a file of the image folder: the rule the views show pictures by
+// (BE_Base::isUsablePictureFileName), so a picture stored is a picture shown.
 bool isUsablePictureFileName (const juce::String& fileName);
 } // namespace content

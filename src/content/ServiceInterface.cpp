@@ -159,9 +159,62 @@ bool ServiceInterface::startDownloadAndUpdatePublicContent()
     return startIfIdle (publicContentThread);
 }
 
+bool ServiceInterface::startPeriodicUpdate()
+{
+    return startIfIdle (updateThread);
+}
+
 void ServiceInterface::timerCallback()
 {
-    startIfIdle (updateThread);
+    startPeriodicUpdate();
+}
+
+//==============================================================================
+void ServiceInterface::enterContentLock()
+{
+    lock.enter();
+}
+
+void ServiceInterface::exitContentLock()
+{
+    lock.exit();
+}
+
+bool ServiceInterface::checkServer()
+{
+    const juce::ScopedLock holding (lock);
+    cache.VersionsAndInfoCheck (false);
+    return cache.getVersions().serverReached;
+}
+
+bool ServiceInterface::forceTransfer (const juce::String& key)
+{
+    const juce::ScopedLock holding (lock);
+    cache.setCurrentKey (key.isEmpty() ? cache.defaultKey : key);
+    bool success = true;
+
+    // Like the all-beta download: the last version check decides whether the server is asked.
+    if (cache.getVersions().serverReached)
+    {
+        bool downloaded = false;
+        success = cache.RefreshXmlOnline (downloaded, true, nullptr, nullptr);
+
+        if (success && downloaded)
+        {
+            const auto transferred = cache.UpdateDBAndInitBEs (true, nullptr, nullptr);
+            const auto pictures = cache.AddCachedContentRefreshIfNecessary (false, nullptr, nullptr);
+            success = transferred && pictures;
+        }
+    }
+
+    cache.setCurrentKey (cache.defaultKey);
+    return success;
+}
+
+void ServiceInterface::reloadIndex()
+{
+    const juce::ScopedLock holding (lock);
+    cache.InitBusinessEntitiesFromDatabase (nullptr);
 }
 
 //==============================================================================
@@ -477,4 +530,9 @@ ModelEnvironment::ContentServiceFactory makeContentServiceFactory (appdatabase::
         options.resources = resources;
         return std::make_unique<ServiceInterface> (*cache, model, options);
     };
+}
+
+ModelEnvironment::ContentHook makeContentHook (appdatabase::NamedResourceLookup resources)
+{
+    return { &makeContentCache, makeContentServiceFactory (std::move (resources)) };
 }

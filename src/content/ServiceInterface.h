@@ -113,7 +113,8 @@ struct ServiceInterfaceOptions
     stop (and destruction, when stop has not run) stops the timer, asks every thread to exit and then
     waits for each to end without ever killing one (a killed thread could hold this lock, the index lock
     or the database's write lock): the operations' exit checks and the bounded fetches keep that wait
-    short. After stop no starter and no timer tick starts a thread. */
+    short. After stop no starter and no timer tick starts a thread. stop is never called while the same
+    thread holds a ContentService::ScopedLock: a thread waiting for the lock could not end. */
 class ServiceInterface : public ContentService
     , public juce::Timer
 {
@@ -126,26 +127,26 @@ public:
     ServiceInterface (Cache& cache, DataModel& model, Options options = {});
     ~ServiceInterface() override;
 
-    void stop() override;
-
-    // Receives every message the threads post; a post after it has gone is dropped. Any thread.
-    void setListener (juce::MessageListener* listener);
-
     //==============================================================================
-    // The starters: each starts its thread at the lowest priority, and does nothing (false) while that
-    // thread still runs or once the service is stopped; the download starters replace the key list first.
-    bool startInitThread();
-    bool startActivatedBetaContentDownload (const juce::StringArray& betaContentKeys);
-    bool startAllBetaContentDownload (const juce::StringArray& betaContentKeys);
-    bool startCleanDBAndDownloadPublicContent();
-    bool startDownloadAndUpdatePublicContent();
+    // The seam (ContentService): see there.
+    void stop() override;
+    void setListener (juce::MessageListener* listener) override;
+
+    bool startInitThread() override;
+    bool startPeriodicUpdate() override;
+    bool startActivatedBetaContentDownload (const juce::StringArray& betaContentKeys) override;
+    bool startAllBetaContentDownload (const juce::StringArray& betaContentKeys) override;
+    bool startCleanDBAndDownloadPublicContent() override;
+    bool startDownloadAndUpdatePublicContent() override;
+
+    int CheckForUpdatesOnServer() const override;
+
+    bool checkServer() override;
+    bool forceTransfer (const juce::String& key) override;
+    void reloadIndex() override;
 
     // Starts the periodic update.
     void timerCallback() override;
-
-    // For the settings page: 0 before the content is ready; then 2 when an update is required, 1 when a
-    // newer version is offered, 3 when the last version query did not reach the server, else 0.
-    int CheckForUpdatesOnServer() const;
 
     // Posts a ProgressUpdateMessage. Any thread.
     void postProgressUpdate (float progress, const juce::String& message, const juce::String& progressId);
@@ -153,7 +154,7 @@ public:
     // Posts a message the service owns from now on. Any thread.
     void post (std::unique_ptr<BaseMessage> message);
 
-    // Held by every content thread for its whole run; developer mode's export holds it around its calls.
+    // Held by every content thread for its whole run (and by ContentService::ScopedLock).
     juce::CriticalSection& getLock() noexcept { return lock; }
 
     // "updateRate" minutes in milliseconds; a rate that is not positive or longer than a week counts as
@@ -169,6 +170,9 @@ public:
     const Options options;
 
 private:
+    void enterContentLock() override;
+    void exitContentLock() override;
+
     // Whether the thread may start now: not running, service not stopped.
     bool mayStart (const juce::Thread& thread) const;
     bool startIfIdle (juce::Thread& thread);
@@ -195,3 +199,7 @@ private:
 // The model environment's content-service factory of the program: a ServiceInterface on the storage's
 // content cache (none when the storage holds no Cache), with the embedded resources.
 ModelEnvironment::ContentServiceFactory makeContentServiceFactory (appdatabase::NamedResourceLookup resources);
+
+// The program's content hook: the content cache with the production options (makeContentCache) and the
+// service above on it.
+ModelEnvironment::ContentHook makeContentHook (appdatabase::NamedResourceLookup resources);

@@ -39,4 +39,8 @@ public:
     static constexpr juce::uint8 sysexEnd = 0xF7;
     static constexpr juce::uint8 manufacturerId[3] = { 0x00, 0x20, 0x1F };
     static constexpr int headerSize = 7;
+
+    // The command byte of a preset dump: the frame a stored preset travels in, and the audio signal's
+    // payload.
+    static constexpr juce::uint8 presetDumpCommand = 0x02;
 };

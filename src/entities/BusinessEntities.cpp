@@ -11,12 +11,19 @@ void BE_Base::SetInitialized()
 
 juce::String BE_Base::addImageDir (const juce::String& fileName)
 {
-    auto leavesFolder = fileName.containsAnyOf ("/\\") || fileName.contains ("..");
+    return imageDir + "/" + (isUsablePictureFileName (fileName) ? fileName : juce::String());
+}
+
+bool BE_Base::isUsablePictureFileName (const juce::String& fileName)
+{
+    if (fileName.isEmpty() || fileName.startsWithChar ('.') || fileName.containsAnyOf ("/\\") || fileName.getNumBytesAsUTF8() > 255)
+        return false;
 
     for (auto c : fileName)
-        leavesFolder = leavesFolder || c < 0x20 || c == 0x7f;
+        if (c < 0x20 || c == 0x7f)
+            return false;
 
-    return imageDir + "/" + (leavesFolder ? juce::String() : fileName);
+    return true;
 }
 
 int SegmentKind::fromSegmentText (const juce::String& segment)

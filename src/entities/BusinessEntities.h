@@ -18,9 +18,14 @@ public:
 
     virtual void SetInitialized();
 
-    // The full path of a cached picture. A name that could leave the image folder (a "/", "\", ".." or a
-    // control character) gives the folder itself, like an empty name: picture names come from the server.
+    // The full path of a cached picture. A name that is no usable picture name (below) gives the folder
+    // itself, like an empty name: picture names come from the server.
     static juce::String addImageDir (const juce::String& fileName);
+
+    // The one rule for the name of a picture file of the image folder, shared by the picture download
+    // and the views: not empty, no leading "." (so neither "." nor ".." nor a hidden or temporary file),
+    // no "/", "\" or control character, at most 255 bytes. "logo..png" is a name like any other.
+    static bool isUsablePictureFileName (const juce::String& fileName);
 
     juce::String name;
     juce::String description;

@@ -73,8 +73,8 @@ DataModel::DataModel()
     , products (productDefinitions::ProductTable (ProductDefinitions::productsDefinitions()),
                 environment.get().applicationRecords,
                 environment.get().parserFactory.get())
-    , storage (cacheRootOf (environment.get()), environment.get().storage)
-    , serviceInterface (environment.get().contentServiceFactory != nullptr ? environment.get().contentServiceFactory (*this) : nullptr)
+    , storage (cacheRootOf (environment.get()), environment.get().storageOptions())
+    , serviceInterface (environment.get().contentHook.getServiceFactory() != nullptr ? environment.get().contentHook.getServiceFactory() (*this) : nullptr)
     , privacyPolicyUrl (applicationVersion::privacyPolicyUrl())
 {
     checkStoredVersion();

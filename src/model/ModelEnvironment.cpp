@@ -28,6 +28,19 @@ ModelEnvironment::ModelEnvironment()
 {
 }
 
+ModelEnvironment::ContentHook::ContentHook (CacheFactory cacheFactory, ContentServiceFactory serviceFactory)
+    : makeCache (std::move (cacheFactory))
+    , makeService (std::move (serviceFactory))
+{
+}
+
+SonoplateStorage::Options ModelEnvironment::storageOptions() const
+{
+    auto options = storage;
+    options.makeCache = contentHook.getCacheFactory();
+    return options;
+}
+
 bool ModelEnvironment::install (ModelEnvironment environment)
 {
     auto& state = installed();
@@ -35,6 +48,12 @@ bool ModelEnvironment::install (ModelEnvironment environment)
 
     if (state.models > 0)
         return false;
+
+    if (environment.storage.makeCache != nullptr)
+    {
+        juce::Logger::writeToLog ("Model environment: a cache factory goes in with the content hook; the environment was not installed");
+        return false;
+    }
 
     state.environment = std::move (environment);
     return true;

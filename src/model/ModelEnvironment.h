@@ -26,12 +26,35 @@ struct ModelEnvironment
     // the stored-version check; the model owns the result. Null, or a null result: no content service.
     using ContentServiceFactory = std::function<std::unique_ptr<ContentService> (DataModel&)>;
 
+    // Makes the storage's entity lookup (SonoplateStorage::Options::makeCache).
+    using CacheFactory = decltype (SonoplateStorageOptions::makeCache);
+
+    /*  The content library's part of the model: the storage's cache and the service that works on it,
+        installed together, so that neither is ever set without the other (the service factory finds the
+        cache its own library made). The program's hook comes from the content library (makeContentHook);
+        tests install their own, with a recording service or one that makes none (a null result).
+        Empty: a LocalEntityIndex and no service. */
+    class ContentHook
+    {
+    public:
+        ContentHook() = default;
+        ContentHook (CacheFactory makeCache, ContentServiceFactory makeService);
+
+        const CacheFactory& getCacheFactory() const noexcept { return makeCache; }
+        const ContentServiceFactory& getServiceFactory() const noexcept { return makeService; }
+
+    private:
+        CacheFactory makeCache;
+        ContentServiceFactory makeService;
+    };
+
     // The folder of the settings file, the database and the cache folders; an invalid File means the
     // user's application-data folder (CacheStorage::getCacheStorageRoot()).
     juce::File cacheRoot;
 
     // The storage's seams: embedded database resources, the account identity (LocalAccountIdentity when
-    // null), the content-cache factory and the settings' save delay.
+    // null) and the settings' save delay. Its cache factory stays empty: the content hook brings it
+    // (install refuses an environment that sets it here).
     SonoplateStorage::Options storage;
 
     // The records of this application the product list is built from, in order: the shipped table by
@@ -41,7 +64,7 @@ struct ModelEnvironment
     // Makes each product's hardware-status parser; null: no product gets one.
     std::shared_ptr<const HardwareStatusParserFactory> parserFactory;
 
-    ContentServiceFactory contentServiceFactory;
+    ContentHook contentHook;
 
     // Where the remembered account password goes; null: no password is remembered.
     std::shared_ptr<CredentialStore> credentialStore;
@@ -53,8 +76,13 @@ struct ModelEnvironment
     // account, no parsers, no content service, no remembered password.
     ModelEnvironment();
 
-    // Makes environment the one every model built from now on takes. Refused (false) while a model exists.
+    // Makes environment the one every model built from now on takes. Refused (false) while a model exists,
+    // and for an environment whose storage options carry a cache factory of their own.
     static bool install (ModelEnvironment environment);
+
+    // The storage options the model builds its storage with: storage, with the content hook's cache
+    // factory.
+    SonoplateStorage::Options storageOptions() const;
 
     // Back to the defaults; refused (false) while a model exists.
     static bool uninstall();

@@ -131,17 +131,17 @@ TEST_F (EntityIndex, ProductsEffectsAndTypesAreLinked)
     ASSERT_EQ (SQLITE_OK, exec ("UPDATE product SET productTypeId=99, selectTypeId=98 WHERE cmsId=" + juce::String (fx::silentBox)));
     rebuild();
 
-    EXPECT_EQ (4u, index->products.size());
-    EXPECT_EQ (5u, index->effects.size());
-    EXPECT_EQ (2u, index->productTypes.size());
-    EXPECT_EQ (2u, index->selectTypes.size());
+    EXPECT_EQ (4u, index->getProducts().size());
+    EXPECT_EQ (5u, index->getEffects().size());
+    EXPECT_EQ (2u, index->getProductTypes().size());
+    EXPECT_EQ (2u, index->getSelectTypes().size());
 
     const auto ostrel = index->findProduct (fx::ostrelPedal);
     ASSERT_NE (nullptr, ostrel);
     EXPECT_EQ ("Ostrel Pedal", ostrel->name);
     EXPECT_TRUE (ostrel->canBeEdited);
-    EXPECT_EQ (index->productTypes.at (fx::pedalType).get(), ostrel->productType.get());
-    EXPECT_EQ (index->selectTypes.at (fx::stompSelect).get(), ostrel->selectType.get());
+    EXPECT_EQ (index->findProductType (fx::pedalType).get(), ostrel->productType.get());
+    EXPECT_EQ (index->findSelectType (fx::stompSelect).get(), ostrel->selectType.get());
     EXPECT_EQ ("Pedal", ostrel->productType->name);
     EXPECT_EQ ("Stomp boxes", ostrel->selectType->description);
     EXPECT_TRUE (index->findProduct (fx::bassA)->isMultiEffectVersionProduct);
@@ -181,11 +181,11 @@ TEST_F (EntityIndex, AnEmptyDatabaseGivesEmptyMaps)
     index = std::make_unique<BEindex> (*db);
     rebuild();
 
-    EXPECT_TRUE (index->products.empty());
-    EXPECT_TRUE (index->effects.empty());
-    EXPECT_TRUE (index->artists.empty());
-    EXPECT_TRUE (index->productTypes.empty());
-    EXPECT_TRUE (index->selectTypes.empty());
+    EXPECT_TRUE (index->getProducts().empty());
+    EXPECT_TRUE (index->getEffects().empty());
+    EXPECT_TRUE (index->getArtists().empty());
+    EXPECT_TRUE (index->getProductTypes().empty());
+    EXPECT_TRUE (index->getSelectTypes().empty());
     EXPECT_TRUE (BE_Product::getEffectsForProduct (fx::ostrelPedal).isEmpty());
     EXPECT_TRUE (BE_Product::getEffectIdsForProduct (fx::ostrelPedal).isEmpty());
     EXPECT_EQ ("", index->getLatestUpdateTime());
@@ -224,6 +224,29 @@ TEST_F (EntityIndex, ARebuildLeavesHeldEntitiesAlone)
     EXPECT_EQ (oldArtist->productIds.size(), oldArtist->products.size());
     EXPECT_EQ ("Ostrel Pedal", oldArtist->products[1]->name);
     EXPECT_EQ ("Pedal", oldProductType->name);
+}
+
+// An enumeration is a copy: walking it while the index is rebuilt (here, after a row went) is safe and
+// shows the build it was taken from; the next one shows the new build.
+TEST_F (EntityIndex, EnumerationsAreCopiesOfOneBuild)
+{
+    rebuild();
+    const auto artists = index->getArtists();
+    const auto products = index->getProducts();
+    ASSERT_EQ (1u, artists.count (anna));
+    EXPECT_EQ (artists.at (anna).get(), index->findArtist (anna).get());
+
+    ASSERT_EQ (SQLITE_OK, exec ("DELETE FROM sonoplate WHERE creatorId='" + anna + "'"));
+    ASSERT_EQ (SQLITE_OK, exec ("DELETE FROM artist WHERE creatorId='" + anna + "'"));
+    rebuild();
+
+    EXPECT_EQ (1u, artists.count (anna));
+    EXPECT_EQ (0u, index->getArtists().count (anna));
+    EXPECT_EQ (artists.size() - 1, index->getArtists().size());
+    EXPECT_EQ (products.size(), index->getProducts().size());
+    EXPECT_EQ (index->getEffects().size(), 5u);
+    EXPECT_EQ (index->getProductTypes().size(), 2u);
+    EXPECT_EQ (index->getSelectTypes().size(), 2u);
 }
 
 // A join again without a rebuild of the artists (the picture download does this) keeps the lists

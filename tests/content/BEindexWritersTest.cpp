@@ -137,6 +137,6 @@ TEST_F (BEindexWriters, AnArtistRecordOverwritesANewerRowAndKeepsItsIdAsText)
     ASSERT_TRUE (transfer());
 
     EXPECT_EQ (text ("SELECT creatorId || ',' || name || ',' || canBeEdited || ',' || updated FROM artist"), "007,New,0,2024-01-01T00:00:00.000Z");
-    EXPECT_NE (cache().index.artists.find ("007"), cache().index.artists.end());
+    EXPECT_EQ (cache().index.getArtists().count ("007"), 1u);
 }
 } // namespace

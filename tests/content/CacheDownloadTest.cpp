@@ -31,7 +31,7 @@ TEST_F (FullDownload, BringsPackagesDatabaseIndexAndPicturesAndSaysSo)
     EXPECT_TRUE (cache().ForceUpdateDataOnline (nullptr, &receiver, &databaseUpdated));
     EXPECT_TRUE (databaseUpdated);
     EXPECT_EQ (serverPresets(), (int) smallContent().presets.size());
-    EXPECT_FALSE (cache().index.products.empty());
+    EXPECT_FALSE (cache().index.getProducts().empty());
     EXPECT_EQ (receiver.texts[6], "Updating database...");
     EXPECT_TRUE (receiver.texts.contains ("Loading artists and SonoPlates into database..."));
     EXPECT_TRUE (receiver.texts.contains ("Downloading image package 3 of 3..."));
@@ -72,7 +72,7 @@ TEST_F (FullDownload, OneMissingPictureFailsTheDownloadAfterTheDatabaseWasUpdate
     EXPECT_FALSE (cache().ForceUpdateDataOnline (nullptr, nullptr, &databaseUpdated));
     EXPECT_TRUE (databaseUpdated);
     EXPECT_EQ (serverPresets(), (int) smallContent().presets.size());
-    EXPECT_FALSE (cache().index.products.empty());
+    EXPECT_FALSE (cache().index.getProducts().empty());
 }
 
 TEST_F (FullDownload, AFailedTransferFailsTheDownloadAndKeepsTheIndex)
@@ -89,7 +89,7 @@ TEST_F (FullDownload, AFailedTransferFailsTheDownloadAndKeepsTheIndex)
     EXPECT_FALSE (databaseUpdated);
     ASSERT_EQ (other.execute ("COMMIT"), SQLITE_OK);
     EXPECT_EQ (count ("sonoplate"), 0);
-    EXPECT_TRUE (cache().index.products.empty());
+    EXPECT_TRUE (cache().index.getProducts().empty());
     EXPECT_TRUE (cache().getTiming().entries.empty());
 }
 
@@ -105,7 +105,7 @@ TEST_F (FullDownload, ADatabaseUpdateForAThreadAskedToExitWritesNothing)
 
     EXPECT_TRUE (cache().UpdateDBAndInitBEs (true, nullptr, nullptr));
     EXPECT_EQ (serverPresets(), (int) transfertest::publicContent().presets.size());
-    EXPECT_FALSE (cache().index.products.empty());
+    EXPECT_FALSE (cache().index.getProducts().empty());
 }
 
 //==============================================================================

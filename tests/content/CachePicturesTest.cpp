@@ -1,5 +1,7 @@
 #include "ContentTestSupport.h"
 
+#include "support/juce/CapturingLogger.h"
+
 #include "content/PictureNames.h"
 
 namespace
@@ -295,7 +297,7 @@ TEST_F (Pictures, AnExitRequestStopsAfterTheCurrentKind)
     EXPECT_TRUE (isDue ("productType", "1"));
     EXPECT_TRUE (isDue ("selectType", "1"));
     EXPECT_EQ (0, service.getRequestCount());
-    EXPECT_TRUE (cache->index.artists.empty()); // no rebuild
+    EXPECT_TRUE (cache->index.getArtists().empty()); // no rebuild
 }
 
 TEST_F (Pictures, NothingDueFetchesNothing)
@@ -306,7 +308,7 @@ TEST_F (Pictures, NothingDueFetchesNothing)
     EXPECT_TRUE (cache->AddCachedContentRefreshIfNecessary (false, nullptr, &receiver));
     EXPECT_EQ (3, receiver.texts.size());
     EXPECT_EQ (0, service.getRequestCount());
-    EXPECT_TRUE (cache->index.products.empty());
+    EXPECT_TRUE (cache->index.getProducts().empty());
     EXPECT_EQ (juce::StringArray(), imageFolder());
 }
 
@@ -331,9 +333,6 @@ TEST_F (Pictures, AFailedFetchKeepsThePreviousFile)
         { "an address ending in /", base, {} },
         { "an address ending in ..", base + "..", {} },
         { "a name under the home folder", base + "~photo.png", {} },
-        { "a file address", "file://" + root.getChildFile ("img/photo.png").getFullPathName(), {} },
-        { "plain http elsewhere", "http://img.example.com/photo.png", {} },
-        { "a relative address", "photo.png", {} },
         { "a missing picture", target, Kind::notFoundPage },
         { "an error answer", target, Kind::serverErrorPage },
         { "a body cut short", target, Kind::truncatedBody },
@@ -373,6 +372,61 @@ TEST_F (Pictures, AFailedFetchKeepsThePreviousFile)
     EXPECT_TRUE (cache->GetAndStoreImageInCache (nullptr, target, name, false));
     EXPECT_EQ (file.getFileName(), name);
     EXPECT_NE (juce::String ("previous").length(), (int) file.getSize());
+}
+
+int linesNaming (const juce::StringArray& lines, const juce::String& address)
+{
+    int count = 0;
+
+    for (const auto& line : lines)
+        count += line.contains (address) ? 1 : 0;
+
+    return count;
+}
+
+// An address that is not https is never fetched and never fails a run: one log line names it and the row
+// is recorded without a picture.
+TEST_F (Pictures, AddressesThatAreNotHttpsAreSkippedWithoutARequest)
+{
+    const juce::String plainHttp = "http://img.example.com/artist.png";
+    ASSERT_EQ (SQLITE_OK, exec ("UPDATE artist SET urlImageMain='" + plainHttp + "'"));
+
+    {
+        testsupport::CapturingLogger log;
+        EXPECT_TRUE (cache->AddCachedContentRefreshIfNecessary (false, nullptr, nullptr));
+        EXPECT_EQ (1, linesNaming (log.getLines(), plainHttp));
+    }
+
+    EXPECT_EQ (5, service.getRequestCount()); // the other pictures
+    EXPECT_FALSE (isDue ("artist", "creatorId='a-pic'"));
+    EXPECT_EQ ("", text ("SELECT locationImageMain FROM artist WHERE creatorId='a-pic'"));
+    EXPECT_EQ ("", cache->getArtistById ("a-pic")->locationImageMain);
+
+    // With the program's rule even the loopback service's own http addresses go unrequested.
+    service.clearRequests();
+    markDue ("artist");
+    ASSERT_EQ (SQLITE_OK, exec ("UPDATE artist SET urlImageMain='" + known[0] + "'"));
+    makeCache (CacheOptions()).setServerReached (true);
+    const juce::String others[] = { "file://" + root.getChildFile ("img/photo.png").getFullPathName(), "relative.png", "ftp://img.example.com/other.png" };
+
+    {
+        testsupport::CapturingLogger log;
+        EXPECT_TRUE (cache->AddCachedContentRefreshIfNecessary (false, nullptr, nullptr));
+        EXPECT_EQ (1, linesNaming (log.getLines(), known[0]));
+
+        for (const auto& address : others)
+        {
+            SCOPED_TRACE (address);
+            juce::String name = "unchanged";
+            EXPECT_TRUE (cache->GetAndStoreImageInCache (nullptr, address, name, false));
+            EXPECT_EQ ("", name);
+            EXPECT_EQ (1, linesNaming (log.getLines(), address));
+        }
+    }
+
+    EXPECT_EQ (0, service.getRequestCount());
+    EXPECT_FALSE (isDue ("artist", "creatorId='a-pic'"));
+    EXPECT_FALSE (picture (known[0]).exists());
 }
 
 // A name that is a folder of the image folder cannot be replaced; the folder stays as it was.

@@ -50,8 +50,8 @@ TEST_F (CacheState, TheRebuildFillsTheLookupOfThePresetReaders)
     EXPECT_EQ ("Anna Arc", anna->name);
     EXPECT_EQ (nullptr, cache.getArtistById ("A-ANNA"));
     EXPECT_EQ (nullptr, cache.getArtistById ("a-anna "));
-    EXPECT_EQ (1u, cache.index.artists.count (fx::anna)); // a miss adds nothing
-    EXPECT_EQ (0u, cache.index.artists.count ("A-ANNA"));
+    EXPECT_EQ (1u, cache.index.getArtists().count (fx::anna)); // a miss adds nothing
+    EXPECT_EQ (0u, cache.index.getArtists().count ("A-ANNA"));
 
     EXPECT_EQ ("Ostrel Pedal", cache.getProductByCmsId (fx::ostrelPedal)->name);
     EXPECT_EQ ("Harmony", cache.getEffectByCmsId (fx::harmony)->name);

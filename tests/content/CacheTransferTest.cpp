@@ -124,7 +124,7 @@ TEST_F (CacheTransfer, WithoutThePresetFileTheOtherKindsStayAndNoReportIsPrinted
     EXPECT_EQ (count ("artist"), (int) publicContent().artists.size());
     EXPECT_EQ (count ("product"), (int) publicContent().products.size());
     EXPECT_EQ (count ("sonoplate"), 0);
-    EXPECT_EQ (cache().index.artists.size(), publicContent().artists.size()); // reloaded after the artists
+    EXPECT_EQ (cache().index.getArtists().size(), publicContent().artists.size()); // reloaded after the artists
     EXPECT_FALSE (validator().consoleText.contains (reportTitle));
 }
 

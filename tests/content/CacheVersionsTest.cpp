@@ -2,6 +2,8 @@
 
 #include "content/ContentServiceConfig.h"
 
+#include <thread>
+
 namespace
 {
 namespace fx = contenttest::fx;
@@ -172,6 +174,39 @@ TEST_F (VersionCheck, MissingListsAndFailedQueriesKeepThePreviousAnswer)
     EXPECT_FALSE (versions.serverReached);
     EXPECT_FALSE (versions.newerVersionAvailable);
     EXPECT_EQ ("4.7.2", versions.latestVersionString);
+}
+
+// While the server is asked, readers (the settings page) see the last answer; the new one replaces it
+// whole once it came.
+TEST_F (VersionCheck, TheLastAnswerStandsWhileTheServerIsAsked)
+{
+    auto& cache = makeVersionedCache();
+    answer ("4.7.1");
+    cache.VersionsAndInfoCheck (false);
+    ASSERT_TRUE (cache.getVersions().newerVersionAvailable);
+
+    answer ("4.6.9");
+    Service::Fault slow;
+    slow.kind = Service::Fault::Kind::delayHeaders;
+    slow.delayMs = 1000;
+    service.addFault (content::operations::getVersionsAndInfo, slow);
+    const auto before = service.getRequestCount();
+
+    std::thread asking ([&cache]
+                        { cache.VersionsAndInfoCheck (false); });
+    const auto asked = service.waitForRequestCount (before + 1, 10000);
+    const auto during = cache.getVersions();
+    asking.join();
+    ASSERT_TRUE (asked);
+
+    EXPECT_TRUE (during.serverReached);
+    EXPECT_TRUE (during.newerVersionAvailable);
+    EXPECT_EQ ("4.7.1", during.latestVersionString);
+
+    const auto after = cache.getVersions();
+    EXPECT_TRUE (after.serverReached);
+    EXPECT_FALSE (after.newerVersionAvailable);
+    EXPECT_EQ ("4.6.9", after.latestVersionString);
 }
 
 // The version reader takes the result element by its exact name and reads what is no number as 0.

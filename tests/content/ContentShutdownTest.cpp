@@ -2,6 +2,7 @@
 // does: the application's order (content service stopped, then the model released) ends, and builds no
 // second model.
 #include "content/TransferTestSupport.h"
+#include "support/juce/RecordingContentService.h"
 
 #include "validation/SonoplateValidator.h"
 
@@ -43,7 +44,7 @@ private:
 
 // A content service whose one thread builds a validator at the worst moment: right after it has been
 // asked to exit, as an operation that passed its last exit check would.
-class ValidatorBuildingService : public ContentService
+class ValidatorBuildingService : public testsupport::RecordingContentService
 {
 public:
     // modelSeen: the model the validator held, written by the thread; outlives the service.
@@ -92,11 +93,11 @@ protected:
     {
         TransferFixture::SetUp();
 
-        environment.contentServiceFactory = [this] (DataModel&) -> std::unique_ptr<ContentService>
-        {
-            ++modelsBuilt;
-            return std::make_unique<ValidatorBuildingService> (modelSeen);
-        };
+        environment.contentHook = { environment.contentHook.getCacheFactory(), [this] (DataModel&) -> std::unique_ptr<ContentService>
+                                    {
+                                        ++modelsBuilt;
+                                        return std::make_unique<ValidatorBuildingService> (modelSeen);
+                                    } };
     }
 
     std::atomic<int> modelsBuilt { 0 };

@@ -207,7 +207,7 @@ TEST_F (ContentThreads, ForceFromXmlWithTheServerReachedUpdatesFromTheCacheFiles
 
     EXPECT_EQ (packageRequests(), 0);
     EXPECT_EQ (serverPresets(), (int) smallContent().presets.size());
-    EXPECT_FALSE (cache().index.products.empty());
+    EXPECT_FALSE (cache().index.getProducts().empty());
 }
 
 TEST_F (ContentThreads, ForceOnlineRefreshesInFullWithoutNewerContent)
@@ -360,24 +360,92 @@ TEST_F (ContentThreads, AStartWhileTheThreadRunsChangesNothing)
 TEST_F (ContentThreads, TheProgramFactoryMakesTheServiceOnTheContentCacheOnly)
 {
     archives["zip_img1_zip"] = zipArchive ({ { "first.png", "one" } });
-    environment.contentServiceFactory = makeContentServiceFactory ([this] (const char* name, int& size) -> const char*
-                                                                   {
-                                                                       const auto found = archives.find (name);
-                                                                       size = found != archives.end() ? (int) found->second.getSize() : 0;
-                                                                       return found != archives.end() ? static_cast<const char*> (found->second.getData()) : nullptr; });
+    const auto programFactory = makeContentServiceFactory ([this] (const char* name, int& size) -> const char*
+                                                           {
+                                                               const auto found = archives.find (name);
+                                                               size = found != archives.end() ? (int) found->second.getSize() : 0;
+                                                               return found != archives.end() ? static_cast<const char*> (found->second.getData()) : nullptr; });
+    environment.contentHook = { loopbackCache, programFactory };
 
-    auto& service = contentService();
-    EXPECT_EQ (&service.cache, &cache());
-    EXPECT_EQ (service.options.millisecondsPerMinute, 60000);
-    EXPECT_EQ (content::unpackPictureArchives (service.options.resources, imageFolder()), 1);
+    // What the factory made is looked at as what it is; callers never need that.
+    const auto* service = dynamic_cast<const ServiceInterface*> (model().serviceInterface.get());
+    ASSERT_NE (service, nullptr);
+    EXPECT_EQ (&service->cache, &cache());
+    EXPECT_EQ (service->options.millisecondsPerMinute, 60000);
+    EXPECT_EQ (content::unpackPictureArchives (service->options.resources, imageFolder()), 1);
     EXPECT_EQ (imageFolder().getChildFile ("first.png").loadFileAsString(), "one");
 
     releaseModel();
     ASSERT_TRUE (ModelEnvironment::uninstall());
-    environment.storage.makeCache = [] (SettingsStorage&, const juce::File&, appdatabase::DBalQueries&)
-    { return std::make_unique<appdatabase::LocalEntityIndex>(); };
+    environment.contentHook = { [] (SettingsStorage&, const juce::File&, appdatabase::DBalQueries&)
+                                { return std::make_unique<appdatabase::LocalEntityIndex>(); },
+                                programFactory };
 
     EXPECT_EQ (model().serviceInterface, nullptr);
+}
+
+// Held through the seam, the service's lock keeps a content operation from running: the download that
+// was started waits, and a version check made meanwhile under the same lock is the only request the
+// server sees, however long it takes.
+TEST_F (ContentThreads, TheScopedLockKeepsContentOperationsFromRunning)
+{
+    auto& service = contentService();
+    ContentService& seam = *model().serviceInterface;
+
+    Fault slow;
+    slow.kind = Kind::delayHeaders;
+    slow.delayMs = 500;
+    slow.times = 1;
+
+    {
+        const ContentService::ScopedLock holding (seam);
+        ASSERT_TRUE (seam.startDownloadAndUpdatePublicContent());
+        ASSERT_TRUE (service.publicContentThread.isThreadRunning());
+
+        server.addFault (content::operations::getVersionsAndInfo, slow);
+        EXPECT_TRUE (seam.checkServer());
+        EXPECT_EQ (server.getRequestCount(), 1);
+        EXPECT_TRUE (service.publicContentThread.isThreadRunning());
+    }
+
+    ASSERT_TRUE (finished (service.publicContentThread));
+    ASSERT_TRUE (received (MessageType::DownloadAndUpdatePublicContentIsDoneMessage));
+    EXPECT_EQ (packageRequests(), 6);
+}
+
+// The developer export's steps through the seam: a transfer per key under that key, the public key back
+// afterwards, nothing asked of an unreachable server, and the index rebuilt from the database.
+TEST_F (ContentThreads, TheExportStepsTransferEachKeyAndReloadTheIndex)
+{
+    server.setFixture (contentfixture::betaKey(), documentsOf (reducedContent (contentfixture::buildBetaContent())));
+    ContentService& seam = *model().serviceInterface;
+    const ContentService::ScopedLock holding (seam);
+
+    ASSERT_TRUE (seam.checkServer());
+    EXPECT_TRUE (seam.forceTransfer ({}));
+    EXPECT_EQ (serverPresets(), (int) smallContent().presets.size());
+    EXPECT_EQ (cache().getCurrentKey(), cache().defaultKey);
+
+    server.clearRequests();
+    EXPECT_TRUE (seam.forceTransfer (contentfixture::betaKey()));
+    EXPECT_GT (count ("sonoplate WHERE id LIKE 'beta-%'"), 0);
+    EXPECT_EQ (cache().getCurrentKey(), cache().defaultKey);
+    EXPECT_EQ (packageRequests(), 6);
+
+    for (const auto& request : server.getRequests())
+        if (request.operation.isNotEmpty())
+            EXPECT_EQ (request.key, contentfixture::betaKey()) << request.operation;
+
+    ASSERT_FALSE (cache().index.getArtists().empty());
+    ASSERT_EQ (db().execute ("DELETE FROM sonoplate; DELETE FROM artist;"), SQLITE_OK);
+    seam.reloadIndex();
+    EXPECT_TRUE (cache().index.getArtists().empty());
+
+    serverUnreachable();
+    server.clearRequests();
+    EXPECT_FALSE (seam.checkServer());
+    EXPECT_TRUE (seam.forceTransfer ({}));
+    EXPECT_EQ (packageRequests(), 0);
 }
 
 TEST_F (ContentThreads, TimingEventsCarryWholeSecondsRounded)

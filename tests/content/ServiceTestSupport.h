@@ -135,33 +135,37 @@ protected:
         // The public key serves a few presets: whole runs stay short.
         server.setFixture (content::defaultContentKey(), documentsOf (smallContent()));
 
-        environment.storage.makeCache = [this] (SettingsStorage& settings, const juce::File& root, appdatabase::DBalQueries& database)
+        loopbackCache = [this] (SettingsStorage& settings, const juce::File& root, appdatabase::DBalQueries& database)
         {
             auto options = contenttest::pointAtLoopback (settings, server);
             options.busyRetry = busyRetry;
             return std::make_unique<Cache> (settings, root, database, options);
         };
 
-        environment.contentServiceFactory = [this] (DataModel& m) -> std::unique_ptr<ContentService>
-        {
-            ServiceInterfaceOptions options;
-            options.millisecondsPerMinute = minuteMs;
-            options.resources = [this] (const char* name, int& size) -> const char*
-            {
-                const auto found = archives.find (name);
-                size = found != archives.end() ? (int) found->second.getSize() : 0;
-                return found != archives.end() ? static_cast<const char*> (found->second.getData()) : nullptr;
-            };
+        // The service is kept as made: the tests look at its threads and timer.
+        environment.contentHook = { loopbackCache, [this] (DataModel& m) -> std::unique_ptr<ContentService>
+                                    {
+                                        ServiceInterfaceOptions options;
+                                        options.millisecondsPerMinute = minuteMs;
+                                        options.resources = [this] (const char* name, int& size) -> const char*
+                                        {
+                                            const auto found = archives.find (name);
+                                            size = found != archives.end() ? (int) found->second.getSize() : 0;
+                                            return found != archives.end() ? static_cast<const char*> (found->second.getData()) : nullptr;
+                                        };
 
-            return std::make_unique<ServiceInterface> (dynamic_cast<Cache&> (*m.storage.cache), m, options);
-        };
+                                        auto service = std::make_unique<ServiceInterface> (dynamic_cast<Cache&> (*m.storage.cache), m, options);
+                                        made = service.get();
+                                        return service;
+                                    } };
     }
 
     ServiceInterface& contentService()
     {
-        auto& service = dynamic_cast<ServiceInterface&> (*model().serviceInterface);
-        service.setListener (&listener);
-        return service;
+        model();
+        EXPECT_NE (made, nullptr);
+        made->setListener (&listener);
+        return *made;
     }
 
     // Waits (pumping the message loop) until the thread has ended.
@@ -225,6 +229,8 @@ protected:
 
     int minuteMs = 60000;
     std::map<juce::String, juce::MemoryBlock> archives;
+    ModelEnvironment::CacheFactory loopbackCache;
+    ServiceInterface* made = nullptr; // the service the hook made, owned by the model
     Service server;
     testsupport::RecordingMessageListener listener;
 };

@@ -65,12 +65,15 @@ protected:
         ASSERT_TRUE (environment.cacheRoot.createDirectory().wasOk());
         ASSERT_TRUE (appdatabase::createContentDatabase (environment.cacheRoot.getChildFile ("databaseV1.sqlite3")));
 
-        environment.storage.makeCache = [this] (SettingsStorage& settings, const juce::File& root, appdatabase::DBalQueries& database)
-        {
-            CacheOptions options;
-            options.busyRetry = busyRetry;
-            return std::make_unique<Cache> (settings, root, database, options);
-        };
+        // The content cache without a service: these tests run the cache's operations themselves.
+        environment.contentHook = { [this] (SettingsStorage& settings, const juce::File& root, appdatabase::DBalQueries& database)
+                                    {
+                                        CacheOptions options;
+                                        options.busyRetry = busyRetry;
+                                        return std::make_unique<Cache> (settings, root, database, options);
+                                    },
+                                    [] (DataModel&) -> std::unique_ptr<ContentService>
+                                    { return nullptr; } };
     }
 
     void TearDown() override

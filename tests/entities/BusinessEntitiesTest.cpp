@@ -39,24 +39,43 @@ TEST (BE_Artist, CanBeEditedOnlyForPositiveArguments)
     }
 }
 
-TEST (BE_Base, ImageDirStaysInsideTheImageFolder)
+// One rule decides which names are pictures: a name the download stores is a name the views show.
+TEST (BE_Base, ImageDirShowsExactlyTheUsablePictureNames)
 {
     const auto previous = BE_Base::imageDir;
     BE_Base::imageDir = "/cache/img";
 
-    const std::pair<const char*, const char*> cases[] = {
-        { "", "/cache/img/" },
-        { "photo.png", "/cache/img/photo.png" },
-        { "logo_sizelarge.dark.png", "/cache/img/logo_sizelarge.dark.png" },
-        { "../secret", "/cache/img/" },
-        { "..", "/cache/img/" },
-        { "a/b.png", "/cache/img/" },
-        { "a\\b.png", "/cache/img/" },
-        { "a\nb.png", "/cache/img/" },
+    struct Case
+    {
+        juce::String name;
+        bool usable;
     };
 
-    for (const auto& [name, path] : cases)
-        EXPECT_EQ (BE_Base::addImageDir (name), path) << name;
+    const Case cases[] = {
+        { "photo.png", true },
+        { "logo_sizelarge.dark.png", true },
+        { "logo..png", true },
+        { "~user.png", true },
+        { juce::String::repeatedString ("x", 255), true },
+        { "", false },
+        { ".", false },
+        { "..", false },
+        { "../secret", false },
+        { ".hidden.png", false },
+        { "a/b.png", false },
+        { "a\\b.png", false },
+        { "a\nb.png", false },
+        { juce::String ("del") + juce::String::charToString (0x7f), false },
+        { juce::String::repeatedString ("x", 256), false },
+        { juce::String::repeatedString (juce::String::fromUTF8 ("\xc3\xa4"), 128), false }, // 256 bytes
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name.quoted());
+        EXPECT_EQ (BE_Base::isUsablePictureFileName (c.name), c.usable);
+        EXPECT_EQ (BE_Base::addImageDir (c.name), c.usable ? "/cache/img/" + c.name : juce::String ("/cache/img/"));
+    }
 
     BE_Base::imageDir = previous;
 }

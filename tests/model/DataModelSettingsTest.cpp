@@ -106,17 +106,37 @@ TEST_F (DataModelFixture, WhatsNewSettingIsStoredAsOneOrZero)
     EXPECT_EQ (settings().getValue (SettingsStorage::settingsKeyShowWhatsNewInThisVersionPopup), "1");
 }
 
+// The hook's service factory runs with the storage in place, on the cache the hook's own factory made;
+// a cache factory never comes in without the hook.
 TEST_F (DataModelFixture, ContentServiceIsMadeWithTheStorageInPlace)
 {
-    bool storageWasThere = false;
-    environment.contentServiceFactory = [&storageWasThere] (DataModel& m) -> std::unique_ptr<ContentService>
-    {
-        storageWasThere = m.storage.database != nullptr && m.storage.cache != nullptr;
-        return nullptr; // a factory may make none
-    };
+    const appdatabase::EntityLookup* madeCache = nullptr;
+    const appdatabase::EntityLookup* cacheSeen = nullptr;
+    bool databaseWasThere = false;
+
+    environment.contentHook = { [&madeCache] (SettingsStorage&, const juce::File&, appdatabase::DBalQueries&)
+                                {
+                                    auto made = std::make_unique<appdatabase::LocalEntityIndex>();
+                                    madeCache = made.get();
+                                    return made;
+                                },
+                                [&] (DataModel& m) -> std::unique_ptr<ContentService>
+                                {
+                                    databaseWasThere = m.storage.database != nullptr;
+                                    cacheSeen = m.storage.cache.get();
+                                    return nullptr; // a factory may make none
+                                } };
 
     EXPECT_EQ (model().serviceInterface, nullptr);
-    EXPECT_TRUE (storageWasThere);
+    EXPECT_TRUE (databaseWasThere);
+    EXPECT_NE (madeCache, nullptr);
+    EXPECT_EQ (cacheSeen, madeCache);
+    EXPECT_EQ (model().storage.cache.get(), madeCache);
+    releaseModel();
+
+    auto alone = environment;
+    alone.storage.makeCache = environment.contentHook.getCacheFactory();
+    EXPECT_FALSE (ModelEnvironment::install (alone));
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 
 #include "model/ApplicationVersion.h"
 #include "products/ApplicationSpecificProductDefinitions.h"
+#include "support/juce/RecordingContentService.h"
 
 #include <mutex>
 
@@ -31,8 +32,14 @@ struct EventLog
     std::vector<std::string> events;
 };
 
+// The storage's default lookup, as a cache factory of a content hook.
+std::unique_ptr<appdatabase::EntityLookup> localIndex (SettingsStorage&, const juce::File&, appdatabase::DBalQueries&)
+{
+    return std::make_unique<appdatabase::LocalEntityIndex>();
+}
+
 // A content service that records its life and what it saw of the model when it was made.
-class RecordingContentService : public ContentService
+class RecordingContentService : public testsupport::RecordingContentService
 {
 public:
     RecordingContentService (DataModel& m, std::shared_ptr<EventLog> l)
@@ -141,8 +148,8 @@ TEST_F (DataModelFixture, ContentServiceIsMadeAfterTheProductsAndGoesBeforeThem)
     auto log = std::make_shared<EventLog>();
     auto parsers = std::make_shared<LoggingParserFactory> (log);
     environment.parserFactory = parsers;
-    environment.contentServiceFactory = [log] (DataModel& m)
-    { return std::make_unique<RecordingContentService> (m, log); };
+    environment.contentHook = { &localIndex, [log] (DataModel& m)
+                                { return std::make_unique<RecordingContentService> (m, log); } };
 
     auto& m = model();
     EXPECT_GT (parsers->made, 0);
@@ -156,6 +163,59 @@ TEST_F (DataModelFixture, ContentServiceIsMadeAfterTheProductsAndGoesBeforeThem)
     EXPECT_EQ (m.serviceInterface.get(), service);
     releaseModel();
     EXPECT_EQ (log->get(), (std::vector<std::string> { "content made, " + count + " products", "content stopped", "content destroyed, " + count + " products", "parser destroyed" }));
+}
+
+// Everything the application asks of the content service goes through the seam the hook installed.
+TEST_F (DataModelFixture, AServiceInstalledThroughTheContentHookReceivesTheCalls)
+{
+    testsupport::RecordingContentService* service = nullptr;
+    environment.contentHook = { &localIndex, [&service] (DataModel&)
+                                {
+                                    auto made = std::make_unique<testsupport::RecordingContentService>();
+                                    service = made.get();
+                                    return made;
+                                } };
+
+    ASSERT_NE (model().serviceInterface, nullptr);
+    ContentService& seam = *model().serviceInterface;
+    seam.setListener (nullptr);
+    EXPECT_TRUE (seam.startInitThread());
+    EXPECT_TRUE (seam.startPeriodicUpdate());
+    EXPECT_TRUE (seam.startActivatedBetaContentDownload ({ "A", "B" }));
+    EXPECT_TRUE (seam.startAllBetaContentDownload ({ "C" }));
+    EXPECT_TRUE (seam.startCleanDBAndDownloadPublicContent());
+    service->startsSucceed = false;
+    EXPECT_FALSE (seam.startDownloadAndUpdatePublicContent());
+    service->updateState = 3;
+    EXPECT_EQ (seam.CheckForUpdatesOnServer(), 3);
+
+    {
+        const ContentService::ScopedLock holding (seam);
+        EXPECT_EQ (service->lockDepth(), 1);
+        EXPECT_TRUE (seam.checkServer());
+        EXPECT_TRUE (seam.forceTransfer ({}));
+        EXPECT_TRUE (seam.forceTransfer ("BETA"));
+        seam.reloadIndex();
+    }
+
+    EXPECT_EQ (service->lockDepth(), 0);
+    model().stopContentService();
+
+    const std::vector<std::string> expected { "setListener",
+                                              "startInitThread",
+                                              "startPeriodicUpdate",
+                                              "startActivatedBetaContentDownload A,B",
+                                              "startAllBetaContentDownload C",
+                                              "startCleanDBAndDownloadPublicContent",
+                                              "startDownloadAndUpdatePublicContent",
+                                              "lock",
+                                              "checkServer",
+                                              "forceTransfer ",
+                                              "forceTransfer BETA",
+                                              "reloadIndex",
+                                              "unlock",
+                                              "stop" };
+    EXPECT_EQ (service->calls(), expected);
 }
 
 TEST_F (DataModelFixture, ConstructionFixesTheTextsAndTheExportKey)

@@ -4,6 +4,7 @@
 #include "content/ContentServiceConfig.h"
 #include "content/PictureArchives.h"
 #include "content/PictureNames.h"
+#include "content/ServiceInterface.h"
 #include "contentfixture/ContentFixture.h"
 #include "model/DataModel.h"
 #include "model/ModelEnvironment.h"
@@ -76,7 +77,7 @@ protected:
         environment.cacheRoot = root;
         environment.platformRoot = juce::File (juce::String (folder.path().string())).getChildFile ("platform");
         environment.storage.embeddedResources = &lookUp;
-        environment.storage.makeCache = &makeContentCache;
+        environment.contentHook = makeContentHook (&lookUp);
         ASSERT_TRUE (ModelEnvironment::install (environment));
         model.emplace();
     }

@@ -3,7 +3,7 @@
 // tables always give the same records and the same bytes.
 #pragma once
 
-#include "app/SonoPlateByteStream.h"
+#include "device/SysexHelpers.h"
 
 #include <juce_core/juce_core.h>
 
@@ -21,7 +21,7 @@ inline constexpr char recordNamespace[] = "http://content.sonoplate.example/reco
 inline constexpr char listNamespace[] = "http://content.sonoplate.example/arrays";
 
 // The command byte of a preset dump.
-inline constexpr juce::uint8 presetDumpCommand = SonoPlateByteStream::dumpCommand;
+inline constexpr juce::uint8 presetDumpCommand = SysexHelpers::presetDumpCommand;
 
 // Times are texts exactly as they go into the documents, in the three forms a server sends: UTC with
 // "Z", local time with an offset, and no zone at all.

@@ -183,6 +183,9 @@ TEST_F (AnalyticsEventsFileTest, FilesThatAreNotOursAreNeitherReadNorDeleted)
         { "cut off before the end tag", "<events><google_analytics_event name=\"startup\"/>" },
         { "not XML", "startup,shutdown" },
         { "too large", valid.replace ("<events>", "<events>" + juce::String::repeatedString (" ", 1024 * 1024)) },
+        // The bounded parser's refusals: entities that expand, and nesting that would recurse deeply.
+        { "a DTD with entities", "<?xml version=\"1.0\"?>\r\n<!DOCTYPE events [<!ENTITY a \"startup\">]>\r\n<events><google_analytics_event name=\"&a;\"/></events>\r\n" },
+        { "nested too deep", "<events>" + juce::String::repeatedString ("<google_analytics_event>", 5000) + juce::String::repeatedString ("</google_analytics_event>", 5000) + "</events>" },
     };
 
     for (const auto& row : rows)
