@@ -396,8 +396,9 @@ TEST_F (CommandProtocolHandlerTest, MergingOfQueuedLiveUpdates)
 
     struct Update
     {
-        Modifiers modifiers;
-        std::vector<int> effects;
+        LayerContent layer1;
+        LayerContent layer2;
+        int slot = 0;
     };
 
     struct Case
@@ -409,18 +410,33 @@ TEST_F (CommandProtocolHandlerTest, MergingOfQueuedLiveUpdates)
     };
 
     const Modifiers knob3 { { 3, { 0, 1 } } };
+    const Modifiers knob4 { { 4, { 0, 1 } } };
+    // The same content in both layers, for slot 0.
+    const auto both = [] (const Modifiers& modifiers, const std::vector<int>& effects = {})
+    { return Update { { modifiers, effects }, { modifiers, effects } }; };
 
     // clang-format off
     const Case cases[] = {
-        { "same sections: only the newest stays",          { { knob3, {} }, { knob3, {} } },            { knob3, {} },                    {} },
-        { "another modifier section stays",                { { { { 4, { 0, 1 } } }, {} } },             { knob3, {} },                    { 0 } },
-        { "one modifiable id different stays",             { { { { 3, { 0, 2 } } }, {} } },             { knob3, {} },                    { 0 } },
-        { "another number of modifiables stays",           { { { { 3, { 0 } } }, {} } },                { knob3, {} },                    { 0 } },
-        { "another number of sections stays",              { { { { 3, { 0, 1 } }, { 4, { 0 } } }, {} } }, { knob3, {} },                  { 0 } },
-        { "effect-only updates are never merged",          { { {}, { 2 } }, { {}, { 2 } } },            { {}, { 2 } },                    { 0, 1 } },
-        { "a whole preset is never merged away",           { { knob3, { 0, 1, 2 } } },                  { knob3, {} },                    { 0 } },
-        { "a modifier update behind a whole preset goes",  { { knob3, {} }, { knob3, { 1 } } },        { knob3, {} },                    { 1 } },
-        { "a newer whole preset replaces a modifier one",  { { knob3, {} } },                           { knob3, { 1 } },                 {} },
+        { "same sections: only the newest stays",          { both (knob3), both (knob3) },              both (knob3),                     {} },
+        { "another modifier section stays",                { both (knob4) },                            both (knob3),                     { 0 } },
+        { "one modifiable id different stays",             { both ({ { 3, { 0, 2 } } }) },              both (knob3),                     { 0 } },
+        { "another number of modifiables stays",           { both ({ { 3, { 0 } } }) },                 both (knob3),                     { 0 } },
+        { "another number of sections stays",              { both ({ { 3, { 0, 1 } }, { 4, { 0 } } }) }, both (knob3),                    { 0 } },
+        { "effect-only updates are never merged",          { both ({}, { 2 }), both ({}, { 2 }) },      both ({}, { 2 }),                 { 0, 1 } },
+        { "a whole preset is never merged away",           { both (knob3, { 0, 1, 2 }) },               both (knob3),                     { 0 } },
+        { "a modifier update behind a whole preset goes",  { both (knob3), both (knob3, { 1 }) },       both (knob3),                     { 1 } },
+        { "a newer whole preset replaces a modifier one",  { both (knob3) },                            both (knob3, { 1 }),              {} },
+        // An effect section anywhere, or another slot, keeps an update whatever its modifiers.
+        { "an effect section in layer 1 keeps it",         { { { knob3, { 2 } }, { knob3 } } },         both (knob3),                     { 0 } },
+        { "an effect section in layer 2 keeps it",         { { { knob3 }, { knob3, { 2 } } } },         both (knob3),                     { 0 } },
+        { "another slot keeps it",                         { { { knob3 }, { knob3 }, 1 } },             both (knob3),                     { 0 } },
+        { "another slot keeps it, the other way round",    { both (knob3) },                            { { knob3 }, { knob3 }, 1 },      { 0 } },
+        // Every layer the queued update uses must be set again, the same way.
+        { "modifiers in layer 2 only, set again, go",      { { {}, { knob3 } } },                       both (knob3),                     {} },
+        { "layer 2 with other modifiers stays",            { { { knob3 }, { knob4 } } },                both (knob3),                     { 0 } },
+        { "a layer the new update leaves out stays",       { both (knob3) },                            { { knob3 }, {} },                { 0 } },
+        { "the new update may set more layers",            { { { knob3 }, {} } },                       both (knob3),                     {} },
+        { "potentiometer values are not set again: stays", { { { knob3, {}, true }, { knob3 } } },      both (knob3),                     { 0 } },
     };
     // clang-format on
 
@@ -434,11 +450,11 @@ TEST_F (CommandProtocolHandlerTest, MergingOfQueuedLiveUpdates)
         std::vector<SerializerPointer> queued;
         for (const auto& u : c.queued)
         {
-            queued.push_back (liveUpdate (s.app, u.modifiers, u.effects)->getSerialized());
+            queued.push_back (liveUpdateOf (s.app, u.slot, u.layer1, u.layer2)->getSerialized());
             s.handler.onMessageSend (queued.back());
         }
 
-        const auto next = liveUpdate (s.app, c.next.modifiers, c.next.effects)->getSerialized();
+        const auto next = liveUpdateOf (s.app, c.next.slot, c.next.layer1, c.next.layer2)->getSerialized();
         const auto nextBytes = bytesOf (*next);
         s.handler.onMessageSend (next);
 
