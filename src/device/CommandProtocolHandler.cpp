@@ -188,30 +188,23 @@ std::unique_ptr<LiveUpdate> readLiveUpdate (const SerializerGeneric& serialized,
     return update;
 }
 
-// What one layer's modifier sections address: per section its id, the ids of its modifiables in order,
-// and whether it sets the potentiometer values.
-struct SectionAddress
+bool setsPotentiometer (const dm::SonoplateModifierSection& section)
 {
-    int sectionId;
-    std::vector<unsigned int> modifiableIds;
-    bool setsPotentiometer;
+    return ! section.potmeterValue.empty() || ! section.previousPotmeterValue.empty();
+}
 
-    bool operator== (const SectionAddress&) const = default;
-};
-
-std::vector<SectionAddress> addressOf (const dm::LiveSonoplateLayer& layer)
+// Whether the two layers' modifier sections address the same: the same section ids, each with the
+// same modifiable ids in order, and potentiometer values in the same sections. Values are not compared.
+bool sameModifierAddress (const dm::LiveSonoplateLayer& a, const dm::LiveSonoplateLayer& b)
 {
-    std::vector<SectionAddress> address;
-    address.reserve (layer.modifiers.size());
-    for (const auto& section : layer.modifiers)
+    const auto sameModifiable = [] (const dm::SonoplateModifiableParameter& x, const dm::SonoplateModifiableParameter& y)
+    { return x.id == y.id; };
+    const auto sameSection = [&] (const dm::SonoplateModifierSection& x, const dm::SonoplateModifierSection& y)
     {
-        SectionAddress entry { section.id, {}, ! section.potmeterValue.empty() || ! section.previousPotmeterValue.empty() };
-        entry.modifiableIds.reserve (section.parameters.size());
-        for (const auto& modifiable : section.parameters)
-            entry.modifiableIds.push_back (modifiable.id);
-        address.push_back (std::move (entry));
-    }
-    return address;
+        return x.id == y.id && setsPotentiometer (x) == setsPotentiometer (y)
+               && std::equal (x.parameters.begin(), x.parameters.end(), y.parameters.begin(), y.parameters.end(), sameModifiable);
+    };
+    return std::equal (a.modifiers.begin(), a.modifiers.end(), b.modifiers.begin(), b.modifiers.end(), sameSection);
 }
 
 bool carriesEffectSections (const dm::LiveSonoplate& live)
@@ -229,9 +222,8 @@ bool carriesModifierSections (const dm::LiveSonoplate& live)
 bool setsPotentiometers (const dm::LiveSonoplate& live)
 {
     for (const auto& [persistence, layer] : live.layers)
-        for (const auto& section : layer.modifiers)
-            if (! section.potmeterValue.empty() || ! section.previousPotmeterValue.empty())
-                return true;
+        if (std::any_of (layer.modifiers.begin(), layer.modifiers.end(), setsPotentiometer))
+            return true;
     return false;
 }
 
@@ -267,7 +259,7 @@ bool supersedes (const AssignedLiveSonoplate& newer, const AssignedLiveSonoplate
             continue;
 
         const auto other = newer.liveSonoplate.layers.find (persistence);
-        if (other == newer.liveSonoplate.layers.end() || ! sameLayerFields (other->second, layer) || addressOf (other->second) != addressOf (layer))
+        if (other == newer.liveSonoplate.layers.end() || ! sameLayerFields (other->second, layer) || ! sameModifierAddress (other->second, layer))
             return false;
     }
     return true;
@@ -475,6 +467,13 @@ void CommandProtocolHandler::removeSupersededUpdates (const SerializerGeneric& u
 
 void CommandProtocolHandler::keepLiveUpdatesBounded()
 {
+    // Element 0 is in flight; a queue this short holds no more updates than allowed.
+    if (sendQueue.size() - 1 <= maxQueuedLiveUpdates)
+    {
+        liveUpdateBoundReported = false;
+        return;
+    }
+
     const auto countLiveUpdates = [this]
     {
         int count = 0;
