@@ -223,7 +223,16 @@ inline SerializerPointer versionAnswer (std::uint32_t sessionId, std::uint32_t p
 // sections (ids, one parameter each) and, when asked, the potentiometer values of its modifier sections.
 struct LayerContent
 {
-    std::vector<std::pair<int, std::vector<unsigned int>>> modifiers;
+    using Modifiers = std::vector<std::pair<int, std::vector<unsigned int>>>;
+
+    LayerContent (Modifiers m = {}, std::vector<int> e = {}, bool withPotentiometer = false)
+        : modifiers (std::move (m))
+        , effects (std::move (e))
+        , potentiometer (withPotentiometer)
+    {
+    }
+
+    Modifiers modifiers;
     std::vector<int> effects;
     bool potentiometer = false;
 };
