@@ -26,10 +26,20 @@ struct CountingListener : juce::MessageListener
 class BenchHandler : public CommandProtocolHandler
 {
 public:
+    // The queue bound is set above the largest queue measured, so that nothing is folded and every
+    // queued update stays to be compared.
     BenchHandler()
         : CommandProtocolHandler ([]
-                                  { return true; })
+                                  { return true; },
+                                  unbounded())
     {
+    }
+
+    static CommandProtocolTiming unbounded()
+    {
+        CommandProtocolTiming timing;
+        timing.maxQueuedLiveUpdates = 1000;
+        return timing;
     }
 
     using CommandProtocolHandler::sendQueue;

@@ -170,49 +170,176 @@ void dispatch (CommandProtocolHandler& handler, ReceivedMessage& received)
 }
 
 //==============================================================================
-// Which modifiers and controlled parameters a live-preset update addresses: per modifier section of
-// layer 1, its id and the ids of its modifiables, in order.
-struct ModifierSectionAddress
-{
-    int sectionId;
-    std::vector<unsigned int> modifiableIds;
+// Queued live-preset updates. A device applies an update modifiable by modifiable (and effect
+// parameter by effect parameter), so an update whose modifiables a later one all sets again carries
+// no change of its own, and two updates of modifier values only can travel as one.
+using LiveUpdate = cmd::LiveSonoplateUpdateRequest;
+using dm::views::AssignedLiveSonoplate;
 
-    bool operator== (const ModifierSectionAddress&) const = default;
-};
-
-using ModifierAddress = std::vector<ModifierSectionAddress>;
-
-// Nothing for a message that is no whole live-preset update, or that has no modifier section in
-// layer 1. With `refuseEffectSections`, nothing as well when layer 1 carries effect sections: such an
-// update holds values that no newer modifier update repeats.
-std::optional<ModifierAddress> modifierAddressOf (const SerializerGeneric& serialized, cp::Context& context, bool refuseEffectSections)
+// Null for a message that is no whole live-preset update.
+std::unique_ptr<LiveUpdate> readLiveUpdate (const SerializerGeneric& serialized, cp::Context& context)
 {
     // The codec's reader rewinds the serializer it reads; a queued request stays untouched.
     const auto copy = serialized.copyReceived();
-    const cmd::LiveSonoplateUpdateRequest update (context, *copy, true);
+    auto update = std::make_unique<LiveUpdate> (context, *copy, true);
 
-    if (! copy->isCompletelyRead() || update.commandId != commandIdLiveUpdate)
-        return std::nullopt;
+    if (! copy->isCompletelyRead() || update->commandId != commandIdLiveUpdate)
+        return nullptr;
+    return update;
+}
 
-    const auto& layers = update.payload.liveSonoplate.layers;
-    const auto layer = layers.find (dm::PersistenceLayer::layer1);
-    if (layer == layers.end() || layer->second.modifiers.empty())
-        return std::nullopt;
+bool setsPotentiometer (const dm::SonoplateModifierSection& section)
+{
+    return ! section.potmeterValue.empty() || ! section.previousPotmeterValue.empty();
+}
 
-    if (refuseEffectSections && ! layer->second.effects.empty())
-        return std::nullopt;
-
-    ModifierAddress address;
-    address.reserve (layer->second.modifiers.size());
-    for (const auto& section : layer->second.modifiers)
+// Whether the two layers' modifier sections address the same: the same section ids, each with the
+// same modifiable ids in order, and potentiometer values in the same sections. Values are not compared.
+bool sameModifierAddress (const dm::LiveSonoplateLayer& a, const dm::LiveSonoplateLayer& b)
+{
+    const auto sameModifiable = [] (const dm::SonoplateModifiableParameter& x, const dm::SonoplateModifiableParameter& y)
+    { return x.id == y.id; };
+    const auto sameSection = [&] (const dm::SonoplateModifierSection& x, const dm::SonoplateModifierSection& y)
     {
-        ModifierSectionAddress entry { section.id, {} };
-        entry.modifiableIds.reserve (section.parameters.size());
-        for (const auto& modifiable : section.parameters)
-            entry.modifiableIds.push_back (modifiable.id);
-        address.push_back (std::move (entry));
+        return x.id == y.id && setsPotentiometer (x) == setsPotentiometer (y)
+               && std::equal (x.parameters.begin(), x.parameters.end(), y.parameters.begin(), y.parameters.end(), sameModifiable);
+    };
+    return std::equal (a.modifiers.begin(), a.modifiers.end(), b.modifiers.begin(), b.modifiers.end(), sameSection);
+}
+
+bool carriesEffectSections (const dm::LiveSonoplate& live)
+{
+    return std::any_of (live.layers.begin(), live.layers.end(), [] (const auto& entry)
+                        { return ! entry.second.effects.empty(); });
+}
+
+bool carriesModifierSections (const dm::LiveSonoplate& live)
+{
+    return std::any_of (live.layers.begin(), live.layers.end(), [] (const auto& entry)
+                        { return ! entry.second.modifiers.empty(); });
+}
+
+bool setsPotentiometers (const dm::LiveSonoplate& live)
+{
+    for (const auto& [persistence, layer] : live.layers)
+        if (std::any_of (layer.modifiers.begin(), layer.modifiers.end(), setsPotentiometer))
+            return true;
+    return false;
+}
+
+// The same slot and the same fields outside the layers: a whole preset names itself, a change of single
+// values does not, and the two are never taken for each other.
+bool sameTarget (const AssignedLiveSonoplate& a, const AssignedLiveSonoplate& b)
+{
+    const auto& x = a.liveSonoplate;
+    const auto& y = b.liveSonoplate;
+    return a.slotNumber == b.slotNumber && x.id == y.id && x.spId == y.spId && x.name == y.name
+           && x.sonoplateEffectTemplate == y.sonoplateEffectTemplate && x.effectId == y.effectId
+           && x.productId == y.productId && x.updateType == y.updateType
+           && x.modifiablesPerSection == y.modifiablesPerSection && x.noOfCurvepoints == y.noOfCurvepoints
+           && x.parametersPerModifiable == y.parametersPerModifiable;
+}
+
+bool sameLayerFields (const dm::LiveSonoplateLayer& a, const dm::LiveSonoplateLayer& b)
+{
+    return a.id == b.id && a.persistence == b.persistence && a.modifiablesPerSection == b.modifiablesPerSection
+           && a.noOfCurvepoints == b.noOfCurvepoints && a.parametersPerModifiable == b.parametersPerModifiable;
+}
+
+// Whether the queued update may go once `newer` is queued behind it: it has no effect section in any
+// layer, and in every layer where it sets modifiers the newer one, for the same slot, sets the very same.
+bool supersedes (const AssignedLiveSonoplate& newer, const AssignedLiveSonoplate& queued)
+{
+    if (carriesEffectSections (queued.liveSonoplate) || ! carriesModifierSections (queued.liveSonoplate) || ! sameTarget (newer, queued))
+        return false;
+
+    for (const auto& [persistence, layer] : queued.liveSonoplate.layers)
+    {
+        if (layer.modifiers.empty())
+            continue;
+
+        const auto other = newer.liveSonoplate.layers.find (persistence);
+        if (other == newer.liveSonoplate.layers.end() || ! sameLayerFields (other->second, layer) || ! sameModifierAddress (other->second, layer))
+            return false;
     }
-    return address;
+    return true;
+}
+
+// Whether the two set a modifiable in common (same layer, section and modifiable id).
+bool setCommonModifiable (const dm::LiveSonoplate& a, const dm::LiveSonoplate& b)
+{
+    for (const auto& [persistence, layer] : a.layers)
+    {
+        const auto other = b.layers.find (persistence);
+        if (other == b.layers.end())
+            continue;
+
+        for (const auto& section : layer.modifiers)
+            for (const auto& otherSection : other->second.modifiers)
+                if (section.id == otherSection.id)
+                    for (const auto& modifiable : section.parameters)
+                        for (const auto& otherModifiable : otherSection.parameters)
+                            if (modifiable.id == otherModifiable.id)
+                                return true;
+    }
+    return false;
+}
+
+// Whether `older` may travel inside the later `newer`: both set modifier values only (no effect section,
+// no potentiometer), for the same target, with the same layer fields where both have a layer.
+bool foldable (const AssignedLiveSonoplate& older, const AssignedLiveSonoplate& newer)
+{
+    const auto& o = older.liveSonoplate;
+    const auto& n = newer.liveSonoplate;
+    if (carriesEffectSections (o) || carriesEffectSections (n) || ! carriesModifierSections (o) || ! carriesModifierSections (n)
+        || setsPotentiometers (o) || setsPotentiometers (n) || ! sameTarget (older, newer))
+        return false;
+
+    for (const auto& [persistence, layer] : o.layers)
+    {
+        const auto other = n.layers.find (persistence);
+        if (! layer.modifiers.empty() && other != n.layers.end() && ! sameLayerFields (other->second, layer))
+            return false;
+    }
+    return true;
+}
+
+// Gives `newer` every modifiable of `older` that it does not set itself; its own values stay, being later.
+void foldInto (dm::LiveSonoplate& newer, const dm::LiveSonoplate& older)
+{
+    for (const auto& [persistence, layer] : older.layers)
+    {
+        if (layer.modifiers.empty())
+            continue;
+
+        const auto target = newer.layers.find (persistence);
+        if (target == newer.layers.end())
+        {
+            newer.layers.emplace (persistence, layer);
+            continue;
+        }
+
+        for (const auto& section : layer.modifiers)
+        {
+            auto* into = target->second.getModifierSectionCreateIfEmpty (section.id);
+            for (const auto& modifiable : section.parameters)
+            {
+                const bool setByNewer = std::any_of (into->parameters.begin(), into->parameters.end(), [&] (const dm::SonoplateModifiableParameter& m)
+                                                     { return m.id == modifiable.id; });
+                if (! setByNewer)
+                    *into->getModifiableCreateIfEmpty (modifiable.id) = modifiable;
+            }
+        }
+    }
+}
+
+// The update's bytes, written in the data-model version of the bytes it was read from.
+std::shared_ptr<SerializerGeneric> serializeLike (const LiveUpdate& update, const SerializerGeneric& original)
+{
+    auto s = std::make_shared<SerializerGeneric> (update.initialSerializerSize(), SerializerGeneric::SerializerType::binary);
+    s->setDatamodelVersion (original.getDatamodelVersion());
+    update.serialize (*s);
+    return s;
 }
 } // namespace
 
@@ -224,6 +351,7 @@ CommandProtocolHandler::CommandProtocolHandler (std::function<bool()> modelConne
     , resendDelayMs (timing.resendDelayMs)
     , isModelConnected (std::move (modelConnected))
     , maxResends (timing.maxResends)
+    , maxQueuedLiveUpdates (std::max (1, timing.maxQueuedLiveUpdates))
 {
 }
 
@@ -264,7 +392,7 @@ void CommandProtocolHandler::onMessageSend (SerializerPointer request)
             lastSentHeader = *header;
             sendQueue.add (request);
             resendsOfRequestInFlight = 0;
-            syncErrorReportedForRequestInFlight = false;
+            requestInFlightGivenUp = false;
             state = versionSent;
             return;
 
@@ -285,10 +413,14 @@ void CommandProtocolHandler::onMessageSend (SerializerPointer request)
 
     if (state == requestPending)
     {
-        if (coalescableCommandIds.contains (static_cast<int> (id)) && id == commandIdLiveUpdate)
+        const bool liveUpdate = coalescableCommandIds.contains (static_cast<int> (id)) && id == commandIdLiveUpdate;
+        if (liveUpdate)
             removeSupersededUpdates (*request);
 
         sendQueue.add (request);
+
+        if (liveUpdate)
+            keepLiveUpdatesBounded();
         return;
     }
 
@@ -303,7 +435,7 @@ void CommandProtocolHandler::sendNow (const SerializerPointer& request, const He
     // Recorded and timed before it leaves, so that an answer handed back at once finds it in flight.
     lastSentHeader = header;
     resendsOfRequestInFlight = 0;
-    syncErrorReportedForRequestInFlight = false;
+    requestInFlightGivenUp = false;
 
     if (listener == nullptr)
         return;
@@ -320,16 +452,96 @@ void CommandProtocolHandler::startResponseTimer (bool resendTick)
 
 void CommandProtocolHandler::removeSupersededUpdates (const SerializerGeneric& update)
 {
-    const auto address = modifierAddressOf (update, mergeContext, false);
-    if (! address)
+    const auto newer = readLiveUpdate (update, mergeContext);
+    if (newer == nullptr)
         return;
 
     // Element 0 is in flight and never touched.
     for (int i = sendQueue.size(); --i >= 1;)
     {
-        const auto queued = modifierAddressOf (*sendQueue.getReference (i), mergeContext, true);
-        if (queued && *queued == *address)
+        const auto queued = readLiveUpdate (*sendQueue.getReference (i), mergeContext);
+        if (queued != nullptr && supersedes (newer->payload, queued->payload))
             sendQueue.remove (i);
+    }
+}
+
+void CommandProtocolHandler::keepLiveUpdatesBounded()
+{
+    // Element 0 is in flight; a queue this short holds no more updates than allowed.
+    if (sendQueue.size() - 1 <= maxQueuedLiveUpdates)
+    {
+        liveUpdateBoundReported = false;
+        return;
+    }
+
+    const auto countLiveUpdates = [this]
+    {
+        int count = 0;
+        for (int i = 1; i < sendQueue.size(); ++i)
+            if (readHeader (*sendQueue.getReference (i)).commandId == commandIdLiveUpdate)
+                ++count;
+        return count;
+    };
+
+    int live = countLiveUpdates();
+    if (live <= maxQueuedLiveUpdates)
+    {
+        liveUpdateBoundReported = false;
+        return;
+    }
+
+    if (liveUpdateBoundReported)
+    {
+        // Nothing was left to merge before; only a newest update of modifier values only can change that.
+        const auto newest = readLiveUpdate (*sendQueue.getLast(), mergeContext);
+        if (newest == nullptr || carriesEffectSections (newest->payload.liveSonoplate) || ! carriesModifierSections (newest->payload.liveSonoplate))
+            return;
+    }
+
+    // Read once; entry k belongs to queue element k + 1 and is null for any other request.
+    std::vector<std::unique_ptr<LiveUpdate>> queued;
+    for (int i = 1; i < sendQueue.size(); ++i)
+        queued.push_back (readLiveUpdate (*sendQueue.getReference (i), mergeContext));
+
+    // The oldest update of modifier values only goes into the next one of the same target. It may pass
+    // updates that set none of its modifiables, never another kind of request, so nothing is applied in
+    // another order than it was asked for.
+    const auto foldOldest = [&]
+    {
+        for (std::size_t i = 0; i < queued.size(); ++i)
+        {
+            if (queued[i] == nullptr)
+                continue;
+
+            const auto& older = queued[i]->payload;
+            for (auto j = i + 1; j < queued.size() && queued[j] != nullptr; ++j)
+            {
+                auto& newer = *queued[j];
+                if (foldable (older, newer.payload))
+                {
+                    foldInto (newer.payload.liveSonoplate, older.liveSonoplate);
+                    const auto index = static_cast<int> (j) + 1;
+                    sendQueue.set (index, serializeLike (newer, *sendQueue.getReference (index)));
+                    sendQueue.remove (static_cast<int> (i) + 1);
+                    queued.erase (queued.begin() + static_cast<std::ptrdiff_t> (i));
+                    return true;
+                }
+
+                if (setCommonModifiable (older.liveSonoplate, newer.payload.liveSonoplate))
+                    break;
+            }
+        }
+        return false;
+    };
+
+    while (live > maxQueuedLiveUpdates && foldOldest())
+        --live;
+
+    if (live > maxQueuedLiveUpdates && ! liveUpdateBoundReported)
+    {
+        // Updates that set effect values are never dropped; the queue drains as the device answers.
+        liveUpdateBoundReported = true;
+        log (juce::String (live) + " live-preset updates queued, above " + juce::String (maxQueuedLiveUpdates) + ", and none left to merge");
     }
 }
 
@@ -343,27 +555,100 @@ void CommandProtocolHandler::sendNextInitialRequest()
 
 void CommandProtocolHandler::resendLastSentMessage()
 {
+    resendOrGiveUp();
+}
+
+bool CommandProtocolHandler::resendOrGiveUp()
+{
     const juce::ScopedLock scope (sendQueueLock);
 
     if (sendQueue.isEmpty() || listener == nullptr)
-        return;
+        return false;
 
     if (resendsOfRequestInFlight >= maxResends)
     {
-        // Given up on: the request stays recorded, so a late answer still completes it.
-        stopTimer (responseTimerId);
-        if (! syncErrorReportedForRequestInFlight)
-        {
-            syncErrorReportedForRequestInFlight = true;
-            log ("request " + juce::String (lastSentHeader.commandId) + " unanswered after " + juce::String (maxResends) + " resends");
-            deliver (SyncErrorMessage());
-        }
-        return;
+        giveUpRequestInFlight();
+        return false;
     }
 
     ++resendsOfRequestInFlight;
     startResponseTimer (false);
     deliver (SendSerializedCommandProtocolMessageOnMidi (sendQueue.getFirst()));
+    return true;
+}
+
+void CommandProtocolHandler::giveUpRequestInFlight()
+{
+    const juce::ScopedLock queueScope (sendQueueLock);
+    stopTimer (responseTimerId);
+
+    if (requestInFlightGivenUp)
+        return;
+
+    requestInFlightGivenUp = true;
+    const auto givenUp = lastSentHeader;
+    const auto currentState = getState();
+    log ("request " + juce::String (givenUp.commandId) + " (session " + juce::String (givenUp.sessionId) + ") unanswered after "
+         + juce::String (maxResends) + " resends; given up");
+
+    if (currentState == versionSent)
+    {
+        // The version request stays recorded: discovery repeats it, and the answer to that still
+        // opens the session.
+        deliver (CommandProtocolRequestGivenUpMessage (givenUp.commandId, givenUp.sessionId));
+        return;
+    }
+
+    if (currentState != initialRequestPending && currentState != requestPending)
+        return;
+
+    // Out of the lists before the listener hears of it, so that what it sends from its handler queues
+    // behind the next request instead of behind the one given up.
+    if (! sendQueue.isEmpty())
+        sendQueue.remove (0);
+
+    if (currentState == initialRequestPending)
+    {
+        const juce::ScopedLock listScope (initialRequestsLock);
+        const auto last = initialRequests.isEmpty() ? nullptr : initialRequests.getLast();
+        if (last != nullptr && last->commandId == givenUp.commandId && last->sessionId == givenUp.sessionId)
+            initialRequests.removeLast();
+    }
+
+    deliver (CommandProtocolRequestGivenUpMessage (givenUp.commandId, givenUp.sessionId));
+
+    const juce::ScopedLock listScope (initialRequestsLock);
+    const juce::ScopedLock stateScope (stateLock);
+
+    // The listener may have reset the session from its handler.
+    if (state != currentState)
+        return;
+
+    if (currentState == initialRequestPending)
+    {
+        if (! initialRequests.isEmpty())
+        {
+            state = initialRequestsIdle;
+            sendNextInitialRequest();
+        }
+        else
+        {
+            deliver (InitialRequestsHandledMessage());
+            state = idle;
+        }
+        return;
+    }
+
+    // As after an answer: the interface comes back and the next request goes out.
+    deliver (EnableUserInterfaceMessage (true));
+    state = idle;
+
+    if (! sendQueue.isEmpty())
+    {
+        state = requestPending;
+        const auto next = sendQueue.getFirst();
+        sendNow (next, readHeader (*next));
+    }
 }
 
 //==============================================================================
@@ -584,11 +869,8 @@ void CommandProtocolHandler::timerCallback (int timerId)
     }
 
     const auto currentState = getState();
-    if (currentState == initialRequestPending || currentState == requestPending)
-    {
-        resendLastSentMessage();
+    if ((currentState == initialRequestPending || currentState == requestPending) && resendOrGiveUp())
         deliver (EnableUserInterfaceMessage (true));
-    }
 }
 
 //==============================================================================
@@ -616,7 +898,7 @@ void CommandProtocolHandler::resetForDisconnection()
     stopTimer (initialRequestsTimerId);
     stopTimer (responseTimerId);
     resendsOfRequestInFlight = 0;
-    syncErrorReportedForRequestInFlight = false;
+    requestInFlightGivenUp = false;
 }
 
 CommandProtocolHandler::State CommandProtocolHandler::getState() const

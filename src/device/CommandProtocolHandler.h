@@ -15,14 +15,16 @@
 #include <memory>
 #include <vector>
 
-// Periods of the session's two timers and the number of resends of one request before the session
-// gives up on it; the defaults are the product's own, tests shorten them.
+// Periods of the session's two timers, the number of resends of one request before the session gives
+// up on it, and how many live-preset updates may wait before queued ones are merged; the defaults are
+// the product's own, tests shorten them.
 struct CommandProtocolTiming
 {
     int responseTimeoutMs = 150; // the interface goes off when no answer came by then
     int resendDelayMs = 1500; // then the request goes out again
     int initialRequestsTimeoutMs = 60000;
     int maxResends = 5;
+    int maxQueuedLiveUpdates = 64;
 };
 
 /*  Every entry point runs on the message thread. Events reach the listener synchronously, as a
@@ -62,7 +64,10 @@ public:
 
     // Sends the last element of initialRequests; it stays in the list until it is answered.
     void sendNextInitialRequest();
-    // Delivers the request in flight again and restarts the response timer.
+    // Delivers the request in flight again and restarts the response timer. Past the resend limit the
+    // request is given up instead: CommandProtocolRequestGivenUpMessage, then the session goes on with
+    // the next request (the next initial request in the initial phase). A version request is only
+    // reported; it stays recorded for the answer to discovery.
     void resendLastSentMessage();
 
     // Reads the message and calls its typed handler; unknown ids and messages that do not decode are
@@ -145,16 +150,27 @@ private:
     // Records the request as in flight, starts the response timer and puts it on the wire.
     void sendNow (const SerializerPointer& request, const framework::commandProtocol::command::CommandHeader& header);
     void startResponseTimer (bool resendTick);
-    // Drops the queued requests (never the one in flight) that `update` supersedes.
+    // True when the request went out again; false when there was none, no listener, or it was given up.
+    bool resendOrGiveUp();
+    void giveUpRequestInFlight();
+    // Drops the queued live-preset updates (never the one in flight) that `update` supersedes: those
+    // with no effect section in any layer, for the same slot, whose modifiers it sets again in every
+    // layer they use.
     void removeSupersededUpdates (const framework::serializer::SerializerGeneric& update);
+    // Above the bound, folds the oldest queued updates of modifier values only into later ones of
+    // the same slot; an update with effect sections is never dropped.
+    void keepLiveUpdatesBounded();
 
     std::function<bool()> isModelConnected;
     const int maxResends;
+    const int maxQueuedLiveUpdates;
 
     // Which tick of the response timer comes next: the interface going off, or the resend.
     bool responseTimerAwaitsResend = false;
     int resendsOfRequestInFlight = 0;
-    bool syncErrorReportedForRequestInFlight = false;
+    bool requestInFlightGivenUp = false;
+    // Set when the queue stayed above its bound with nothing left to merge (logged once until it drains).
+    bool liveUpdateBoundReported = false;
 
     // Queued live-preset updates are read here, so comparing them never moves the global session counter.
     framework::commandProtocol::Context mergeContext;

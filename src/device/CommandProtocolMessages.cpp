@@ -33,6 +33,18 @@ juce::String SyncErrorMessage::getInfo() const
     return "SyncErrorMessage";
 }
 
+CommandProtocolRequestGivenUpMessage::CommandProtocolRequestGivenUpMessage (std::uint32_t command, std::uint32_t session)
+    : commandId (command)
+    , sessionId (session)
+{
+    messageType = MessageType::CommandProtocolRequestGivenUpMessage;
+}
+
+juce::String CommandProtocolRequestGivenUpMessage::getInfo() const
+{
+    return "CommandProtocolRequestGivenUpMessage\ncommandId = " + juce::String (commandId) + "\nsessionId = " + juce::String (sessionId);
+}
+
 EnableUserInterfaceMessage::EnableUserInterfaceMessage (bool shouldEnable)
     : enable (shouldEnable)
 {

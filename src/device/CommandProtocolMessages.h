@@ -31,13 +31,24 @@ public:
     const std::shared_ptr<framework::serializer::SerializerGeneric> serializer;
 };
 
-// The device stopped answering: initial requests left after their time limit, or a request resent
-// as often as allowed.
+// The initial requests were not all answered within their time limit.
 class SyncErrorMessage : public BaseMessage
 {
 public:
     SyncErrorMessage();
     juce::String getInfo() const override;
+};
+
+// A request stayed unanswered through every resend and was dropped; the session has gone on with the
+// next request. The header fields name the request given up.
+class CommandProtocolRequestGivenUpMessage : public BaseMessage
+{
+public:
+    CommandProtocolRequestGivenUpMessage (std::uint32_t commandId, std::uint32_t sessionId);
+    juce::String getInfo() const override;
+
+    const std::uint32_t commandId;
+    const std::uint32_t sessionId;
 };
 
 class EnableUserInterfaceMessage : public BaseMessage

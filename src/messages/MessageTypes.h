@@ -89,9 +89,10 @@ inline constexpr int CommandProtocolVersionMessage                        = 88;
 inline constexpr int UploadSonoplateToCloudMessage                        = 89;
 inline constexpr int DownloadSonoplatesFromCloudMessage                   = 90;
 inline constexpr int UserLoggedInToPersonalCloudSolutionMessage           = 91;
+inline constexpr int CommandProtocolRequestGivenUpMessage                 = 100;
 // clang-format on
 
 // Numbers outside this range have no case in the dispatch.
 inline constexpr int firstType = 0;
-inline constexpr int lastType = 91;
+inline constexpr int lastType = 100;
 } // namespace MessageType

@@ -48,11 +48,12 @@ testsupport::FrameBytes serializedBytesOf (const juce::Message& message)
 class Connection
 {
 public:
-    explicit Connection (DeviceProfile profile)
+    explicit Connection (DeviceProfile profile, CommandProtocolTiming timing = {})
         : emulator (profile)
         , link (emulator, serializedBytesOf)
         , handler ([this]
-                   { return connected; })
+                   { return connected; },
+                   timing)
     {
         handler.listener = &link;
         link.onMessage = [this] (const juce::Message& m)
@@ -267,12 +268,12 @@ TEST_F (CommandProtocolEmulatorTest, DeviceRequestsReachTheirHandlers)
 }
 
 //==============================================================================
-TEST_F (CommandProtocolEmulatorTest, EveryFaultPlanEndsInSuccessSyncErrorOrAnUnservedDevice)
+TEST_F (CommandProtocolEmulatorTest, EveryFaultPlanEndsConnectedOrWithAnUnservedDevice)
 {
     enum class Outcome
     {
-        connected, // initial phase done
-        syncError, // a request given up on
+        connected, // initial phase done, every request answered
+        gaveUp, // initial phase done, some requests given up on
         unserved // no supported version answer
     };
 
@@ -293,6 +294,7 @@ TEST_F (CommandProtocolEmulatorTest, EveryFaultPlanEndsInSuccessSyncErrorOrAnUns
         int times;
         Outcome outcome;
         Again askedAgain;
+        int givenUp = 0; // requests given up on
     };
 
     const auto answer = [] (std::uint32_t id)
@@ -322,9 +324,9 @@ TEST_F (CommandProtocolEmulatorTest, EveryFaultPlanEndsInSuccessSyncErrorOrAnUns
         { "empty-list status",              answer (1003), Fault::withStatus (12),            1,      Outcome::connected, Again::no },
         { "version answer dropped once",    answer (5),    of (FaultKind::drop),              1,      Outcome::connected, Again::yes },
         { "version answer cut",             answer (5),    of (FaultKind::truncateInsideHeader), 1,   Outcome::connected, Again::yes },
-        { "an answer never comes",          answer (93),   of (FaultKind::drop),              always, Outcome::syncError, Again::yes },
-        { "status 13 for ever",             answer (1003), Fault::withStatus (13),            always, Outcome::syncError, Again::yes },
-        { "silence after the version",      answer (1003), of (FaultKind::silence),           1,      Outcome::syncError, Again::yes },
+        { "an answer never comes",          answer (93),   of (FaultKind::drop),              always, Outcome::gaveUp,    Again::yes, 1 },
+        { "status 13 for ever",             answer (1003), Fault::withStatus (13),            always, Outcome::gaveUp,    Again::yes, 1 },
+        { "silence after the version",      answer (1003), of (FaultKind::silence),           1,      Outcome::gaveUp,    Again::yes, 4 },
         { "unsupported protocol version",   answer (5),    of (FaultKind::unsupportedProtocolVersion), always, Outcome::unserved, Again::no },
         { "unsupported data model",         answer (5),    of (FaultKind::unsupportedDatamodelId), always, Outcome::unserved, Again::no },
         { "silence before the version",     FaultTrigger::nextFrames(), of (FaultKind::silence), 1,   Outcome::unserved, Again::yes },
@@ -353,17 +355,14 @@ TEST_F (CommandProtocolEmulatorTest, EveryFaultPlanEndsInSuccessSyncErrorOrAnUns
         switch (plan.outcome)
         {
             case Outcome::connected:
+            case Outcome::gaveUp:
+                // A request given up on does not hold the others: each goes out, and the phase ends.
                 EXPECT_EQ (c.handler.getState(), State::idle);
                 EXPECT_EQ (c.link.countOf (T::InitialRequestsHandledMessage), 1);
                 EXPECT_EQ (c.link.countOf (T::SyncErrorMessage), 0);
+                EXPECT_EQ (c.link.countOf (T::CommandProtocolRequestGivenUpMessage), plan.givenUp);
                 EXPECT_EQ (requestsReceived (c.emulator), (std::vector<std::uint32_t> { 4, 1002, 92, 1012, 6 }));
                 EXPECT_EQ (c.link.countOf (T::MidiDeviceConnectedMessage), 1);
-                break;
-
-            case Outcome::syncError:
-                EXPECT_EQ (c.handler.getState(), State::initialRequestPending);
-                EXPECT_EQ (c.link.countOf (T::SyncErrorMessage), 1);
-                EXPECT_EQ (c.link.countOf (T::InitialRequestsHandledMessage), 0);
                 break;
 
             case Outcome::unserved:
@@ -373,5 +372,123 @@ TEST_F (CommandProtocolEmulatorTest, EveryFaultPlanEndsInSuccessSyncErrorOrAnUns
                 break;
         }
     }
+}
+//==============================================================================
+TEST_F (CommandProtocolEmulatorTest, RequestGivenUpAfterItsResendsAndTheNextOneIsAnswered)
+{
+    struct Plan
+    {
+        const char* name;
+        Fault fault;
+    };
+
+    const Plan plans[] = {
+        { "the answer never comes", Fault::of (FaultKind::drop) },
+        { "status 13 for ever", Fault::withStatus (13) },
+    };
+
+    for (const auto& plan : plans)
+    {
+        SCOPED_TRACE (plan.name);
+        Connection c (DeviceProfile::multiEffectBoard());
+        c.discover();
+        c.run();
+        ASSERT_EQ (c.handler.getState(), State::idle);
+
+        // The preset update's answers fail; a live-preset update waits behind it.
+        c.emulator.planFault (FaultTrigger::commandProtocol (35), plan.fault, FaultPlan::always);
+        cp::Context app;
+        const auto update = std::make_shared<cmd::SonoplateUpdateRequest> (app);
+        c.handler.onMessageSend (update->getSerialized());
+        c.handler.onMessageSend (liveUpdate (app, {}, { 2 }, 7)->getSerialized());
+        c.handler.clearRecords();
+        c.run();
+
+        const auto types = c.types();
+        EXPECT_EQ (std::count (types.begin(), types.end(), T::CommandProtocolRequestGivenUpMessage), 1);
+        const auto& received = c.emulator.getReceived();
+        ASSERT_GE (received.size(), 2u);
+        ASSERT_TRUE (received.back().header.has_value());
+        EXPECT_EQ (received.back().header->commandId, 1014u) << "the next request reached the device";
+        EXPECT_EQ (std::count_if (received.begin(), received.end(), [&] (const auto& f)
+                                  { return f.header && f.header->sessionId == update->sessionId; }),
+                   6)
+            << "sent, then resent five times";
+        EXPECT_EQ (c.handler.dispatched, std::vector<std::uint32_t> { 1015 }) << "and answered";
+        EXPECT_EQ (c.handler.getState(), State::idle);
+        EXPECT_FALSE (c.handler.isTimerRunning (CommandProtocolHandler::responseTimerId));
+    }
+}
+
+TEST_F (CommandProtocolEmulatorTest, MergedAndBoundedLiveUpdatesLeaveTheDeviceAsEveryUpdateWould)
+{
+    // One sequence of live-preset updates: modifier values in one or both layers, effect values, whole
+    // updates with both, for two slots; every value is the update's index.
+    std::vector<std::pair<int, std::pair<LayerContent, LayerContent>>> sequence;
+    juce::Random random (42);
+    for (int i = 0; i < 150; ++i)
+    {
+        const auto section = random.nextInt (3);
+        const auto modifiable = static_cast<unsigned int> (random.nextInt (3));
+        const LayerContent modifier { { { section, { modifiable } } }, {} };
+        const LayerContent effect { {}, { random.nextInt (3) } };
+        const LayerContent whole { modifier.modifiers, effect.effects };
+
+        std::pair<LayerContent, LayerContent> layers;
+        switch (random.nextInt (6))
+        {
+            case 0:
+                layers = { modifier, {} };
+                break;
+            case 1:
+                layers = { {}, modifier };
+                break;
+            case 2:
+                layers = { effect, effect };
+                break;
+            case 3:
+                layers = { whole, modifier };
+                break;
+            default:
+                layers = { modifier, modifier };
+                break;
+        }
+        sequence.push_back ({ random.nextInt (4) == 0 ? 1 : 0, layers });
+    }
+
+    CommandProtocolTiming bounded;
+    bounded.maxQueuedLiveUpdates = 8;
+
+    // Each update answered before the next is sent, and all of them queued behind the first at once.
+    Connection oneByOne (DeviceProfile::multiEffectBoard());
+    Connection queued (DeviceProfile::multiEffectBoard(), bounded);
+    for (auto* c : { &oneByOne, &queued })
+    {
+        c->discover();
+        c->run();
+        ASSERT_EQ (c->handler.getState(), State::idle);
+    }
+
+    cp::Context app;
+    for (std::size_t i = 0; i < sequence.size(); ++i)
+    {
+        const auto& [slot, layers] = sequence[i];
+        const auto value = static_cast<int> (i) + 1;
+        oneByOne.handler.onMessageSend (liveUpdateOf (app, slot, layers.first, layers.second, value)->getSerialized());
+        oneByOne.run();
+        queued.handler.onMessageSend (liveUpdateOf (app, slot, layers.first, layers.second, value)->getSerialized());
+    }
+    queued.run();
+
+    EXPECT_EQ (queued.handler.getState(), State::idle);
+    EXPECT_EQ (queued.emulator.commandProtocolState().live, oneByOne.emulator.commandProtocolState().live);
+
+    const auto countUpdates = [] (const Connection& c)
+    {
+        const auto ids = c.emulator.getReceivedCommandIds();
+        return std::count (ids.begin(), ids.end(), 1014u);
+    };
+    EXPECT_EQ (countUpdates (oneByOne), static_cast<std::ptrdiff_t> (sequence.size()));
+    EXPECT_LT (countUpdates (queued), countUpdates (oneByOne)) << "merging took place";
 }
 } // namespace

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <tuple>
+
 namespace
 {
 using namespace handlertest;
@@ -396,8 +399,9 @@ TEST_F (CommandProtocolHandlerTest, MergingOfQueuedLiveUpdates)
 
     struct Update
     {
-        Modifiers modifiers;
-        std::vector<int> effects;
+        LayerContent layer1;
+        LayerContent layer2;
+        int slot = 0;
     };
 
     struct Case
@@ -409,18 +413,33 @@ TEST_F (CommandProtocolHandlerTest, MergingOfQueuedLiveUpdates)
     };
 
     const Modifiers knob3 { { 3, { 0, 1 } } };
+    const Modifiers knob4 { { 4, { 0, 1 } } };
+    // The same content in both layers, for slot 0.
+    const auto both = [] (const Modifiers& modifiers, const std::vector<int>& effects = {})
+    { return Update { { modifiers, effects }, { modifiers, effects } }; };
 
     // clang-format off
     const Case cases[] = {
-        { "same sections: only the newest stays",          { { knob3, {} }, { knob3, {} } },            { knob3, {} },                    {} },
-        { "another modifier section stays",                { { { { 4, { 0, 1 } } }, {} } },             { knob3, {} },                    { 0 } },
-        { "one modifiable id different stays",             { { { { 3, { 0, 2 } } }, {} } },             { knob3, {} },                    { 0 } },
-        { "another number of modifiables stays",           { { { { 3, { 0 } } }, {} } },                { knob3, {} },                    { 0 } },
-        { "another number of sections stays",              { { { { 3, { 0, 1 } }, { 4, { 0 } } }, {} } }, { knob3, {} },                  { 0 } },
-        { "effect-only updates are never merged",          { { {}, { 2 } }, { {}, { 2 } } },            { {}, { 2 } },                    { 0, 1 } },
-        { "a whole preset is never merged away",           { { knob3, { 0, 1, 2 } } },                  { knob3, {} },                    { 0 } },
-        { "a modifier update behind a whole preset goes",  { { knob3, {} }, { knob3, { 1 } } },        { knob3, {} },                    { 1 } },
-        { "a newer whole preset replaces a modifier one",  { { knob3, {} } },                           { knob3, { 1 } },                 {} },
+        { "same sections: only the newest stays",          { both (knob3), both (knob3) },              both (knob3),                     {} },
+        { "another modifier section stays",                { both (knob4) },                            both (knob3),                     { 0 } },
+        { "one modifiable id different stays",             { both ({ { 3, { 0, 2 } } }) },              both (knob3),                     { 0 } },
+        { "another number of modifiables stays",           { both ({ { 3, { 0 } } }) },                 both (knob3),                     { 0 } },
+        { "another number of sections stays",              { both ({ { 3, { 0, 1 } }, { 4, { 0 } } }) }, both (knob3),                    { 0 } },
+        { "effect-only updates are never merged",          { both ({}, { 2 }), both ({}, { 2 }) },      both ({}, { 2 }),                 { 0, 1 } },
+        { "a whole preset is never merged away",           { both (knob3, { 0, 1, 2 }) },               both (knob3),                     { 0 } },
+        { "a modifier update behind a whole preset goes",  { both (knob3), both (knob3, { 1 }) },       both (knob3),                     { 1 } },
+        { "a newer whole preset replaces a modifier one",  { both (knob3) },                            both (knob3, { 1 }),              {} },
+        // An effect section anywhere, or another slot, keeps an update whatever its modifiers.
+        { "an effect section in layer 1 keeps it",         { { { knob3, { 2 } }, { knob3 } } },         both (knob3),                     { 0 } },
+        { "an effect section in layer 2 keeps it",         { { { knob3 }, { knob3, { 2 } } } },         both (knob3),                     { 0 } },
+        { "another slot keeps it",                         { { { knob3 }, { knob3 }, 1 } },             both (knob3),                     { 0 } },
+        { "another slot keeps it, the other way round",    { both (knob3) },                            { { knob3 }, { knob3 }, 1 },      { 0 } },
+        // Every layer the queued update uses must be set again, the same way.
+        { "modifiers in layer 2 only, set again, go",      { { {}, { knob3 } } },                       both (knob3),                     {} },
+        { "layer 2 with other modifiers stays",            { { { knob3 }, { knob4 } } },                both (knob3),                     { 0 } },
+        { "a layer the new update leaves out stays",       { both (knob3) },                            { { knob3 }, {} },                { 0 } },
+        { "the new update may set more layers",            { { { knob3 }, {} } },                       both (knob3),                     {} },
+        { "potentiometer values are not set again: stays", { { { knob3, {}, true }, { knob3 } } },      both (knob3),                     { 0 } },
     };
     // clang-format on
 
@@ -434,11 +453,11 @@ TEST_F (CommandProtocolHandlerTest, MergingOfQueuedLiveUpdates)
         std::vector<SerializerPointer> queued;
         for (const auto& u : c.queued)
         {
-            queued.push_back (liveUpdate (s.app, u.modifiers, u.effects)->getSerialized());
+            queued.push_back (liveUpdateOf (s.app, u.slot, u.layer1, u.layer2)->getSerialized());
             s.handler.onMessageSend (queued.back());
         }
 
-        const auto next = liveUpdate (s.app, c.next.modifiers, c.next.effects)->getSerialized();
+        const auto next = liveUpdateOf (s.app, c.next.slot, c.next.layer1, c.next.layer2)->getSerialized();
         const auto nextBytes = bytesOf (*next);
         s.handler.onMessageSend (next);
 
@@ -451,6 +470,63 @@ TEST_F (CommandProtocolHandlerTest, MergingOfQueuedLiveUpdates)
         EXPECT_EQ (std::vector<SerializerPointer> (queue.begin(), queue.end()), expected);
         EXPECT_EQ (bytesOf (*next), nextBytes) << "comparing leaves the bytes to send untouched";
         EXPECT_TRUE (s.recorder.events.empty());
+    }
+}
+
+TEST_F (CommandProtocolHandlerTest, QueuedLiveUpdatesAreBoundedByFoldingModifierUpdates)
+{
+    CommandProtocolTiming bounded;
+    bounded.maxQueuedLiveUpdates = 3;
+
+    const auto queuedLiveUpdates = [] (Session& s)
+    {
+        std::vector<std::unique_ptr<cmd::LiveSonoplateUpdateRequest>> updates;
+        const auto queue = s.handler.getSendQueue();
+        for (int i = 1; i < queue.size(); ++i)
+        {
+            auto copy = queue[i]->copyReceived();
+            updates.push_back (std::make_unique<cmd::LiveSonoplateUpdateRequest> (s.app, *copy, true));
+        }
+        return updates;
+    };
+
+    // Ten modifiables of one slot, each set twice: the queue keeps at most three updates, and between
+    // them every modifiable with its newest value.
+    {
+        Session s (bounded);
+        s.reach (State::requestPending);
+        for (int round = 0; round < 2; ++round)
+            for (unsigned int m = 0; m < 10; ++m)
+                s.send (*liveUpdateOf (s.app, 0, { { { static_cast<int> (m % 4), { m } } } }, { { { static_cast<int> (m % 4), { m } } } }, round * 100 + static_cast<int> (m)));
+
+        const auto updates = queuedLiveUpdates (s);
+        EXPECT_LE (updates.size(), 3u);
+
+        std::map<std::tuple<int, int, unsigned int>, int> values; // layer, section, modifiable -> value
+        for (const auto& update : updates)
+            for (const auto& [persistence, layer] : update->payload.liveSonoplate.layers)
+                for (const auto& section : layer.modifiers)
+                    for (const auto& modifiable : section.parameters)
+                        values[{ static_cast<int> (persistence), section.id, modifiable.id }] = modifiable.parameterValue.at (0);
+
+        ASSERT_EQ (values.size(), 20u);
+        for (const auto& [address, value] : values)
+            EXPECT_EQ (value, 100 + static_cast<int> (std::get<2> (address)));
+    }
+
+    // Updates that set effect values are all kept, whatever the bound.
+    {
+        Session s (bounded);
+        s.reach (State::requestPending);
+        for (int i = 0; i < 10; ++i)
+            s.send (*liveUpdate (s.app, {}, { 2 }, i));
+        s.send (*liveUpdate (s.app, { { 1, { 0 } } }, {}, 1));
+        s.send (*liveUpdate (s.app, { { 1, { 1 } } }, {}, 1));
+
+        const auto updates = queuedLiveUpdates (s);
+        ASSERT_EQ (updates.size(), 11u) << "the two modifier updates became one";
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ (updates[static_cast<std::size_t> (i)]->payload.liveSonoplate.getLayer (dm::PersistenceLayer::layer1).effects.at (0).presetParameters.at (0).value, i);
     }
 }
 
@@ -541,32 +617,41 @@ TEST_F (CommandProtocolHandlerTest, AnswerOfAnEarlierSessionIsIgnored)
     EXPECT_TRUE (handler.dispatched.empty());
 }
 
-TEST_F (CommandProtocolHandlerTest, ResendsAreCappedAndALateAnswerStillCompletes)
+TEST_F (CommandProtocolHandlerTest, ResendLimitOnTheTimerGivesUpAndTheNextRequestGoesOut)
 {
     session.reach (State::requestPending);
-    const auto sent = handler.getLastSentHeader();
+    const auto givenUp = handler.getLastSentHeader();
+    const auto second = session.newRequest();
+    session.send (*second);
 
-    // Ticks until the timer stops: five resends, then the sync error once.
+    // Ticks until the first request is given up: five resends of two ticks each, the interface going
+    // off, then the resend tick past the limit.
     int ticks = 0;
-    while (session.tick() && ticks < 100)
+    while (recorder.countOf (T::CommandProtocolRequestGivenUpMessage) == 0 && session.tick() && ticks < 100)
         ++ticks;
 
     EXPECT_EQ (ticks, 12);
-    EXPECT_EQ (recorder.countOf (send45), 5);
-    EXPECT_EQ (recorder.countOf (T::SyncErrorMessage), 1);
-    EXPECT_FALSE (session.responseTimerRunning());
-    EXPECT_EQ (recorder.types().back(), T::EnableUserInterfaceMessage);
-    EXPECT_TRUE (recorder.events.back().enable) << "the interface is not left disabled";
+    EXPECT_EQ (recorder.countOf (send45), 6) << "five resends, then the next request";
+    EXPECT_EQ (recorder.countOf (T::CommandProtocolRequestGivenUpMessage), 1);
+    EXPECT_EQ (recorder.countOf (T::SyncErrorMessage), 0) << "that one belongs to the initial phase";
 
-    // Still recorded: a further status 13 sends nothing, and the late answer completes it.
-    recorder.events.clear();
-    session.answerInFlight (13);
-    EXPECT_EQ (recorder.countOf (send45), 0);
-    EXPECT_EQ (recorder.countOf (T::SyncErrorMessage), 0) << "delivered once";
+    const auto types = recorder.types();
+    const auto given = std::find (types.begin(), types.end(), T::CommandProtocolRequestGivenUpMessage);
+    ASSERT_NE (given, types.end());
+    const auto& event = recorder.events[static_cast<std::size_t> (given - types.begin())];
+    EXPECT_EQ (event.givenUp, std::make_pair (givenUp.commandId, givenUp.sessionId));
+    EXPECT_EQ (std::vector<int> (given, types.end()), (std::vector<int> { T::CommandProtocolRequestGivenUpMessage, T::EnableUserInterfaceMessage, send45 }));
+    EXPECT_TRUE (recorder.events[static_cast<std::size_t> (given - types.begin()) + 1].enable) << "the interface is not left disabled";
+    EXPECT_EQ (recorder.events.back().bytes, bytesOf (*second->getSerialized()));
+    EXPECT_EQ (handler.getLastSentHeader().sessionId, second->sessionId);
+    EXPECT_EQ (session.responseTimerInterval(), 150) << "a fresh timer for the next request";
 
-    session.receive (answerTo (sent.commandId, sent.sessionId));
-    EXPECT_EQ (handler.getState(), State::idle);
+    // A late answer to the one given up matches nothing; the next one's answer completes it.
+    session.receive (answerTo (givenUp.commandId, givenUp.sessionId));
+    EXPECT_TRUE (handler.dispatched.empty());
+    session.answerInFlight();
     EXPECT_EQ (handler.dispatched, std::vector<std::uint32_t> { 35 });
+    EXPECT_EQ (handler.getState(), State::idle);
 
     // The next request starts with a fresh count.
     recorder.events.clear();
@@ -574,19 +659,70 @@ TEST_F (CommandProtocolHandlerTest, ResendsAreCappedAndALateAnswerStillCompletes
     for (int i = 0; i < 3; ++i)
         session.answerInFlight (13);
     EXPECT_EQ (recorder.countOf (send45), 4);
-    EXPECT_EQ (recorder.countOf (T::SyncErrorMessage), 0);
+    EXPECT_EQ (recorder.countOf (T::CommandProtocolRequestGivenUpMessage), 0);
 }
 
-TEST_F (CommandProtocolHandlerTest, StatusThirteenResendsCountTowardsTheCap)
+TEST_F (CommandProtocolHandlerTest, ResendLimitInEachState)
 {
-    session.reach (State::requestPending);
+    struct Row
+    {
+        const char* name;
+        State from;
+        std::function<void (Session&)> setUp;
+        State to;
+        std::vector<int> afterLimit; // what the status 13 past the limit brings
+        std::vector<std::uint32_t> sentAfterLimit;
+    };
 
+    // clang-format off
+    const Row rows[] = {
+        { "1: reported, the version request stays recorded", State::versionSent,           [] (Session&) {},
+          State::versionSent,           { T::CommandProtocolRequestGivenUpMessage },                                      {} },
+        { "3: the next initial request goes out",             State::initialRequestPending, [] (Session&) {},
+          State::initialRequestPending, { T::CommandProtocolRequestGivenUpMessage, send45 },                              { 92 } },
+        { "3: the last initial request ends the phase",       State::initialRequestPending, [] (Session& s) { s.answerInFlight(); },
+          State::idle,                  { T::CommandProtocolRequestGivenUpMessage, T::InitialRequestsHandledMessage },    {} },
+        { "5: nothing queued",                                State::requestPending,        [] (Session&) {},
+          State::idle,                  { T::CommandProtocolRequestGivenUpMessage, T::EnableUserInterfaceMessage },       {} },
+        { "5: the next queued request goes out",              State::requestPending,        [] (Session& s) { s.send (*liveUpdate (s.app, {}, { 2 })); },
+          State::requestPending,        { T::CommandProtocolRequestGivenUpMessage, T::EnableUserInterfaceMessage, send45 }, { 1014 } },
+    };
+    // clang-format on
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        Session s;
+        s.reach (row.from);
+        row.setUp (s);
+        s.recorder.events.clear();
+        const auto givenUp = s.handler.getLastSentHeader();
+
+        for (int i = 0; i < 5; ++i)
+            s.answerInFlight (13);
+        ASSERT_EQ (s.recorder.countOf (send45), 5);
+        s.recorder.events.clear();
+
+        s.answerInFlight (13);
+        EXPECT_EQ (s.recorder.types(), row.afterLimit);
+        EXPECT_EQ (s.recorder.sentCommandIds(), row.sentAfterLimit);
+        EXPECT_EQ (s.recorder.events.front().givenUp, std::make_pair (givenUp.commandId, givenUp.sessionId));
+        EXPECT_EQ (s.handler.getState(), row.to);
+        EXPECT_EQ (s.responseTimerRunning(), ! row.sentAfterLimit.empty());
+
+        // Given up once: a further status 13 for it brings nothing more.
+        s.recorder.events.clear();
+        s.receive (answerTo (givenUp.commandId, givenUp.sessionId, 13));
+        EXPECT_EQ (s.recorder.countOf (T::CommandProtocolRequestGivenUpMessage), 0);
+    }
+
+    // The recorded version request still opens the session when the device answers discovery.
+    Session s;
+    s.reach (State::versionSent);
     for (int i = 0; i < 6; ++i)
-        session.answerInFlight (13);
-
-    EXPECT_EQ (recorder.countOf (send45), 5);
-    EXPECT_EQ (recorder.countOf (T::SyncErrorMessage), 1);
-    EXPECT_FALSE (session.responseTimerRunning());
+        s.answerInFlight (13);
+    s.answerVersion();
+    EXPECT_EQ (s.handler.getState(), State::idle);
 }
 
 TEST_F (CommandProtocolHandlerTest, StatusThirteenOfAnotherSessionIsIgnored)

@@ -54,6 +54,7 @@ struct Event
     bool enable = false; // 85
     Bytes bytes; // 45
     std::array<std::uint32_t, 4> versions {}; // 88
+    std::pair<std::uint32_t, std::uint32_t> givenUp {}; // 100: command id and session id
 };
 
 // Keeps every event with the payload a test asks about, in order; onEvent runs inside the delivery.
@@ -71,6 +72,8 @@ public:
             event.enable = enable->enable;
         else if (auto* version = dynamic_cast<const CommandProtocolVersionMessage*> (&message))
             event.versions = { version->commandProtocolVersion, version->datamodelId, version->datamodelVersion, version->commandHandlerVersion };
+        else if (auto* givenUp = dynamic_cast<const CommandProtocolRequestGivenUpMessage*> (&message))
+            event.givenUp = { givenUp->commandId, givenUp->sessionId };
 
         events.push_back (event);
 
@@ -216,28 +219,57 @@ inline SerializerPointer versionAnswer (std::uint32_t sessionId, std::uint32_t p
     return received (bytesOf (s));
 }
 
-// A live-preset update whose two layers each hold these modifier sections (id and modifiable ids)
-// and effect sections (ids, one parameter each).
+// What one layer of a live-preset update sets: modifier sections (id and modifiable ids), effect
+// sections (ids, one parameter each) and, when asked, the potentiometer values of its modifier sections.
+struct LayerContent
+{
+    using Modifiers = std::vector<std::pair<int, std::vector<unsigned int>>>;
+
+    LayerContent (Modifiers m = {}, std::vector<int> e = {}, bool withPotentiometer = false)
+        : modifiers (std::move (m))
+        , effects (std::move (e))
+        , potentiometer (withPotentiometer)
+    {
+    }
+
+    Modifiers modifiers;
+    std::vector<int> effects;
+    bool potentiometer = false;
+};
+
+// A live-preset update of that slot whose layers 1 and 2 hold these; every value it sets is `value`.
+inline std::shared_ptr<cmd::LiveSonoplateUpdateRequest> liveUpdateOf (cp::Context& context, int slot, const LayerContent& layer1, const LayerContent& layer2, int value = 0)
+{
+    dm::views::AssignedLiveSonoplate assigned;
+    assigned.slotNumber = slot;
+
+    for (const auto p : dm::LiveSonoplateLayer::allPersistenceLayers)
+    {
+        const auto& content = p == dm::PersistenceLayer::layer1 ? layer1 : layer2;
+        auto& layer = assigned.liveSonoplate.getLayer (p);
+        for (const auto effect : content.effects)
+            layer.getEffectSectionCreateIfEmpty (effect)->presetParameters.push_back ({ 0, value });
+
+        for (const auto& [section, modifiables] : content.modifiers)
+        {
+            auto* s = layer.getModifierSectionCreateIfEmpty (section);
+            for (const auto id : modifiables)
+                s->getModifiableCreateIfEmpty (id)->parameterValue = { value };
+            if (content.potentiometer)
+                s->potmeterValue = { static_cast<std::uint32_t> (value) };
+        }
+    }
+
+    return std::make_shared<cmd::LiveSonoplateUpdateRequest> (context, assigned);
+}
+
+// A live-preset update of slot 0 whose two layers each hold these modifier and effect sections.
 inline std::shared_ptr<cmd::LiveSonoplateUpdateRequest> liveUpdate (cp::Context& context,
                                                                     const std::vector<std::pair<int, std::vector<unsigned int>>>& modifiers,
                                                                     const std::vector<int>& effects = {},
                                                                     int value = 0)
 {
-    dm::views::AssignedLiveSonoplate assigned;
-    for (const auto p : dm::LiveSonoplateLayer::allPersistenceLayers)
-    {
-        auto& layer = assigned.liveSonoplate.getLayer (p);
-        for (const auto effect : effects)
-            layer.getEffectSectionCreateIfEmpty (effect)->presetParameters.push_back ({ 0, value });
-
-        for (const auto& [section, modifiables] : modifiers)
-        {
-            auto* s = layer.getModifierSectionCreateIfEmpty (section);
-            for (const auto id : modifiables)
-                s->getModifiableCreateIfEmpty (id)->parameterValue = { value };
-        }
-    }
-
-    return std::make_shared<cmd::LiveSonoplateUpdateRequest> (context, assigned);
+    const LayerContent both { modifiers, effects };
+    return liveUpdateOf (context, 0, both, both, value);
 }
 } // namespace handlertest
