@@ -164,21 +164,15 @@ public:
                 }
             }
 
-            std::vector<std::pair<juce::String, FrameBytes>> injected;
+            std::vector<Injection> injected;
             {
                 const juce::ScopedLock scoped (backend.lock);
                 injected.swap (backend.injected);
             }
 
-            for (const auto& [name, bytes] : injected)
-            {
-                if (bytes.empty())
-                    continue;
-
-                for (const auto& listener : backend.listenersOf ([&name] (const InputState& s)
-                                                                 { return s.name == name; }))
-                    batch.emplace_back (listener, juce::MidiMessage (bytes.data(), static_cast<int> (bytes.size())));
-            }
+            for (const auto& injection : injected)
+                for (const auto& listener : injection.listeners)
+                    batch.emplace_back (listener, juce::MidiMessage (injection.bytes.data(), static_cast<int> (injection.bytes.size())));
 
             for (const auto& [input, message] : batch)
                 input->deliver (message);
@@ -283,9 +277,16 @@ void EmulatorMidiPortBackend::setFailsToOpen (const juce::String& name, bool fai
 
 void EmulatorMidiPortBackend::injectInput (const juce::String& inputName, FrameBytes bytes)
 {
+    if (bytes.empty())
+        return;
+
+    // The inputs listening now hear it; a stopped one misses it, as on a wire.
+    auto listeners = listenersOf ([&inputName] (const InputState& s)
+                                  { return s.name == inputName; });
+
     {
         const juce::ScopedLock scoped (lock);
-        injected.emplace_back (inputName, std::move (bytes));
+        injected.push_back ({ std::move (listeners), std::move (bytes) });
     }
 
     wake();

@@ -45,7 +45,7 @@ public:
     // Opening a port of that name fails (both directions).
     void setFailsToOpen (const juce::String& name, bool fails);
 
-    // Bytes arriving on the started inputs of that name, after the frames already on their way.
+    // Bytes arriving on the inputs of that name listening now, after the frames already on their way.
     void injectInput (const juce::String& inputName, FrameBytes bytes);
 
     // Runs fn with the backend off every device: no send, no clock move, no due frame taken meanwhile.
@@ -93,7 +93,12 @@ private:
     std::vector<Port> inputs, outputs;
     std::vector<std::shared_ptr<Wire>> wires;
     std::vector<std::weak_ptr<InputState>> openInputs;
-    std::vector<std::pair<juce::String, FrameBytes>> injected;
+    struct Injection
+    {
+        std::vector<std::shared_ptr<InputState>> listeners;
+        FrameBytes bytes;
+    };
+    std::vector<Injection> injected;
     std::vector<SentFrame> sent;
     juce::StringArray openedInputs, openedOutputs;
     juce::StringArray failing;
