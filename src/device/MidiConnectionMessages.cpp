@@ -1,7 +1,8 @@
 #include "device/MidiConnectionMessages.h"
 
-RawMidiMessage::RawMidiMessage (const juce::MidiMessage& received)
+RawMidiMessage::RawMidiMessage (const juce::MidiMessage& received, juce::uint32 opening)
     : message (received)
+    , inputOpening (opening)
 {
     messageType = MessageType::RawMidiMessage;
 }

@@ -403,6 +403,7 @@ void USBMidiConnection::openInputDevice (int index)
     const auto names = backend.getInputNames();
     inputDeviceName = juce::isPositiveAndBelow (index, names.size()) ? names[index] : juce::String();
 
+    ++inputOpening;
     midiInput = backend.openInput (index, *this);
 
     if (midiInput != nullptr)
@@ -426,6 +427,7 @@ void USBMidiConnection::closeInput()
         midiInput->stop();
 
     midiInput.reset();
+    ++inputOpening;
 }
 
 void USBMidiConnection::closeOutput()
@@ -531,7 +533,7 @@ void USBMidiConnection::handleIncomingMidiMessage (juce::MidiInput*, const juce:
 
     if (! connected)
     {
-        postMessage (new RawMidiMessage (message));
+        postMessage (new RawMidiMessage (message, inputOpening.load()));
         return;
     }
 
@@ -542,11 +544,17 @@ void USBMidiConnection::handleIncomingMidiMessage (juce::MidiInput*, const juce:
 void USBMidiConnection::handleMessage (const juce::Message& message)
 {
     if (const auto* raw = dynamic_cast<const RawMidiMessage*> (&message))
-        handleDiscoveryReply (raw->message);
+        handleDiscoveryReply (*raw);
 }
 
-void USBMidiConnection::handleDiscoveryReply (const juce::MidiMessage& message)
+void USBMidiConnection::handleDiscoveryReply (const RawMidiMessage& raw)
 {
+    // A reply that came through an input closed since belongs to a pair the scan has left: taking it
+    // would serve the device on ports it does not answer on.
+    if (raw.inputOpening != inputOpening.load())
+        return;
+
+    const auto& message = raw.message;
     const auto frame = SysexHelpers::readFrame (message.getRawData(), static_cast<size_t> (juce::jmax (0, message.getRawDataSize())));
 
     if (! frame)

@@ -158,7 +158,7 @@ private:
     void queueFrame (juce::MidiMessage frame);
     void stopSender (int timeoutMs);
     void restartWatchdog();
-    void handleDiscoveryReply (const juce::MidiMessage& message);
+    void handleDiscoveryReply (const RawMidiMessage& raw);
     void pollStatus();
 
     MidiPortBackend& backend;
@@ -176,6 +176,8 @@ private:
     int previousNumInputDevices = 0, previousNumOutputDevices = 0;
 
     std::unique_ptr<MidiPortBackend::InputPort> midiInput;
+    // Counts the openings of the input; the callback stamps what it posts with the current one.
+    std::atomic<juce::uint32> inputOpening { 0 };
     std::unique_ptr<MidiPortBackend::OutputPort> midiOutput;
     juce::String inputDeviceName, outputDeviceName;
 

@@ -33,11 +33,19 @@ protected:
         ports.addOutput (name);
     }
 
+    // The scan stays on its first pair while a test injects replies there.
+    static MidiConnectionTiming patientTiming()
+    {
+        auto timing = fastTiming();
+        timing.discoveryIntervalMs = 1000;
+        return timing;
+    }
+
     // Connects product 103 through a reply injected on a decoy pair of its name.
     void connectByInjectedReply()
     {
         addDecoyPair (displayNameOf (103));
-        makeConnection ({ 103 }).startScanning();
+        makeConnection ({ 103 }, patientTiming()).startScanning();
         ASSERT_TRUE (pumpUntil ([&] { return ! ports.getSent().empty(); }));
         ports.injectInput (displayNameOf (103), fromHex ("F0 00 20 1F 00 67 04 00 01 02 03 04 F7"));
         ASSERT_TRUE (waitUntilFound());
@@ -71,7 +79,7 @@ TEST_F (USBMidiConnectionTest, OpensThePortsOfTheLastMatchingProductAndAsksItFir
             backend.addOutput (name);
         }
 
-        USBMidiConnection scanner (backend, fastTiming());
+        USBMidiConnection scanner (backend, patientTiming());
         for (const auto id : c.products)
             scanner.addKnownProduct (static_cast<juce::uint16> (id), USBMidiConnection::makeDiscoveryRequest (id, *versionRequest));
 
@@ -157,7 +165,7 @@ TEST_F (USBMidiConnectionTest, IdentityRepliesGiveTheFirmwareWordOnceAndShortFra
         SCOPED_TRACE (c.reply);
         testsupport::CapturingLogger log;
         app.clear();
-        makeConnection ({ 103 }).startScanning();
+        makeConnection ({ 103 }, patientTiming()).startScanning();
         ASSERT_TRUE (pumpUntil ([&] { return ! ports.getOpenInputs().isEmpty(); }));
 
         ports.injectInput (name, fromHex (c.reply));
@@ -172,6 +180,29 @@ TEST_F (USBMidiConnectionTest, IdentityRepliesGiveTheFirmwareWordOnceAndShortFra
         EXPECT_EQ (app.countOf (T::MidiDeviceDisconnectMessage), 0);
         TearDown();
     }
+}
+
+TEST_F (USBMidiConnectionTest, AReplyFromAnInputClosedSinceIsStale)
+{
+    const auto name = displayNameOf (103);
+    addDecoyPair (name);
+    addDecoyPair ("Other");
+    makeConnection ({ 103 }, patientTiming()).startScanning();
+    ASSERT_TRUE (pumpUntil ([&] { return ! ports.getSent().empty(); }));
+
+    // The reply reaches the input, but the scan moves on before the message thread reads it.
+    ports.injectInput (name, fromHex ("F0 00 20 1F 00 67 04 00 01 02 03 04 F7"));
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    while (ports.countDelivered() < 1 && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::yield();
+    ASSERT_EQ (ports.countDelivered(), 1);
+    connection->timerCallback (USBMidiConnection::scanTimerId);
+    EXPECT_EQ (ports.getOpenedInputs(), juce::StringArray (juce::Array<juce::String> { name, name }));
+
+    ports.injectInput (name, fromHex ("F0 00 20 1F 00 67 04 00 05 06 07 08 F7"));
+    ASSERT_TRUE (waitUntilFound());
+    EXPECT_EQ (app.found.size(), 1u);
+    EXPECT_EQ (app.found[0].firmware, 0x08070605);
 }
 
 TEST_F (USBMidiConnectionTest, WhileConnectedOnlyTheDevicesFramesReachTheDispatcherInOrder)

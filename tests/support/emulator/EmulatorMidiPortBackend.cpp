@@ -175,7 +175,8 @@ public:
                     batch.emplace_back (listener, juce::MidiMessage (injection.bytes.data(), static_cast<int> (injection.bytes.size())));
 
             for (const auto& [input, message] : batch)
-                input->deliver (message);
+                if (input->deliver (message))
+                    ++backend.delivered;
 
             if (threadShouldExit())
                 break;

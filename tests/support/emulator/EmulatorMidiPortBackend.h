@@ -6,6 +6,7 @@
 
 #include "device/MidiPortBackend.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -60,6 +61,8 @@ public:
     juce::StringArray getOpenInputs() const;
     // Frames the devices sent while none of their inputs listened.
     int countUnheard() const;
+    // Frames and injections handed to an input callback so far.
+    int countDelivered() const noexcept { return delivered.load(); }
 
     // Milliseconds since construction: the clock the devices follow.
     std::int64_t elapsedMs() const;
@@ -103,6 +106,7 @@ private:
     juce::StringArray openedInputs, openedOutputs;
     juce::StringArray failing;
     int unheard = 0;
+    std::atomic<int> delivered { 0 };
 
     // Held around every call into a device; whilePaused holds it for the caller.
     juce::CriticalSection deviceLock;
