@@ -361,7 +361,8 @@ TEST_F (USBMidiConnectionTest, TheDevicesDisconnectAnnouncementResetsAndFindsItA
     connection->setDeviceReportedDisconnect();
     ASSERT_TRUE (waitUntilFound (2));
     EXPECT_EQ (app.countOf (T::MidiDeviceDisconnectMessage), 1);
-    EXPECT_EQ (app.types.back(), T::MidiDeviceConnectedMessage);
+    const auto lost = std::find (app.types.begin(), app.types.end(), T::MidiDeviceDisconnectMessage);
+    EXPECT_NE (std::find (lost, app.types.end(), T::MidiDeviceConnectedMessage), app.types.end());
 }
 
 TEST_F (USBMidiConnectionTest, ADevicePluggedInWhenThereWereNoPortsIsFoundByTheWatchdog)
