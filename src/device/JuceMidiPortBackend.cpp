@@ -34,8 +34,8 @@ void logFirstAlsaError (const char*, int, const char* function, int error, const
 
 // Forwards JUCE's callbacks under a lock that stop takes: JUCE's ALSA input only clears a flag, so a
 // callback could still be running after its stop returned.
-class JuceInputPort : public MidiPortBackend::InputPort,
-                      private juce::MidiInputCallback
+class JuceInputPort : public MidiPortBackend::InputPort
+    , private juce::MidiInputCallback
 {
 public:
     explicit JuceInputPort (juce::MidiInputCallback& targetToUse)

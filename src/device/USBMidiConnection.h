@@ -36,10 +36,10 @@ struct MidiConnectionTiming
     thread), run ("MidiTx") and the two send operations (any thread). The flags and the connected
     product id are atomics because those threads read them. midiSendLock guards the send queue and the
     output: "MidiTx" holds it for a whole sending pass, so no frame goes through a closed output. */
-class USBMidiConnection : public juce::MidiInputCallback,
-                          public juce::MultiTimer,
-                          public juce::Thread,
-                          public juce::MessageListener
+class USBMidiConnection : public juce::MidiInputCallback
+    , public juce::MultiTimer
+    , public juce::Thread
+    , public juce::MessageListener
 {
 public:
     struct KnownProduct

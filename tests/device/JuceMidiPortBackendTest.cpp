@@ -54,11 +54,26 @@ TEST (JuceMidiPortBackend, WithoutASequencerNothingOpensAndTheWatchdogKeepsLooki
     // Counts the listings: every watchdog tick lists the ports again.
     struct CountingBackend : MidiPortBackend
     {
-        explicit CountingBackend (MidiPortBackend& b) : inner (b) {}
-        juce::StringArray getInputNames() override { ++listings; return inner.getInputNames(); }
+        explicit CountingBackend (MidiPortBackend& b)
+            : inner (b)
+        {
+        }
+        juce::StringArray getInputNames() override
+        {
+            ++listings;
+            return inner.getInputNames();
+        }
         juce::StringArray getOutputNames() override { return inner.getOutputNames(); }
-        std::unique_ptr<InputPort> openInput (int index, juce::MidiInputCallback& cb) override { ++opens; return inner.openInput (index, cb); }
-        std::unique_ptr<OutputPort> openOutput (int index) override { ++opens; return inner.openOutput (index); }
+        std::unique_ptr<InputPort> openInput (int index, juce::MidiInputCallback& cb) override
+        {
+            ++opens;
+            return inner.openInput (index, cb);
+        }
+        std::unique_ptr<OutputPort> openOutput (int index) override
+        {
+            ++opens;
+            return inner.openOutput (index);
+        }
 
         MidiPortBackend& inner;
         std::atomic<int> listings { 0 }, opens { 0 };
@@ -76,7 +91,8 @@ TEST (JuceMidiPortBackend, WithoutASequencerNothingOpensAndTheWatchdogKeepsLooki
     connection->startScanning();
 
     const auto listingsAtStart = counting.listings.load();
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return counting.listings >= listingsAtStart + 5; }));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return counting.listings >= listingsAtStart + 5; }));
 
     EXPECT_EQ (counting.opens, 0);
     EXPECT_FALSE (connection->isScanning());

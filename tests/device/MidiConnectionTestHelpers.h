@@ -180,7 +180,11 @@ protected:
         return frames;
     }
 
-    bool waitUntilFound (int count = 1) { return pumpUntil ([&] { return static_cast<int> (app.found.size()) >= count && connection->isConnected(); }); }
+    bool waitUntilFound (int count = 1)
+    {
+        return pumpUntil ([&]
+                          { return static_cast<int> (app.found.size()) >= count && connection->isConnected(); });
+    }
 
     const juce::ScopedJuceInitialiser_GUI juce;
     const std::shared_ptr<framework::serializer::SerializerGeneric> versionRequest = applicationVersionRequest();

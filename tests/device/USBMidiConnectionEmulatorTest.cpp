@@ -51,11 +51,13 @@ TEST_F (USBMidiConnectionEmulatorTest, EveryDeviceFamilyIsFoundAmongTheApplicati
         link.setListener (&application);
         link.startScanning();
 
-        ASSERT_TRUE (pumpUntil ([&] { return ! application.found.empty() && link.isConnected(); }));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return ! application.found.empty() && link.isConnected(); }));
         EXPECT_EQ (application.found[0].productId, profile->productId);
         EXPECT_EQ (static_cast<std::uint32_t> (application.found[0].firmware), firmwareWord);
 
-        ASSERT_TRUE (pumpUntil ([&] { return ! application.framesWithCommand (0x08).empty(); }));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return ! application.framesWithCommand (0x08).empty(); }));
         const auto status = application.framesWithCommand (0x08).front();
         const auto frame = SysexHelpers::readFrame (status.data(), status.size());
         ASSERT_TRUE (frame.has_value());
@@ -127,15 +129,18 @@ TEST_F (USBMidiConnectionEmulatorTest, FaultsInTheIdentityReplyEndConnectedOrSca
 
         if (c.found)
         {
-            ASSERT_TRUE (pumpUntil ([&] { return link.isConnected(); }));
+            ASSERT_TRUE (pumpUntil ([&]
+                                    { return link.isConnected(); }));
             // A duplicate that was on its way is handled too before counting.
-            ASSERT_TRUE (pumpUntil ([&] { return ! application.framesWithCommand (0x08).empty(); }));
+            ASSERT_TRUE (pumpUntil ([&]
+                                    { return ! application.framesWithCommand (0x08).empty(); }));
             EXPECT_EQ (application.countOf (T::MidiDeviceConnectedMessage), 1);
         }
         else
         {
             // The scan keeps asking, across the watchdog's restarts.
-            ASSERT_TRUE (pumpUntil ([&] { return receivedWithCommand (pedal, 0x03).size() >= 4; }));
+            ASSERT_TRUE (pumpUntil ([&]
+                                    { return receivedWithCommand (pedal, 0x03).size() >= 4; }));
             EXPECT_FALSE (link.isConnected());
             EXPECT_EQ (application.countOf (T::MidiDeviceConnectedMessage), 0);
         }
@@ -164,7 +169,8 @@ TEST_F (USBMidiConnectionEmulatorTest, ALongDumpInTenPreparedPiecesArrivesWhole)
         connection->sendPreparedSysexData (frame);
     }
 
-    ASSERT_TRUE (pumpUntil ([&] { return ! pedal.getStoredDumps().empty(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! pedal.getStoredDumps().empty(); }));
     const auto stored = pedal.getStoredDumps();
     ASSERT_EQ (stored.size(), 1u);
     EXPECT_EQ (stored[0].pieces, pieces);

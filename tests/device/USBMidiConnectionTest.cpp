@@ -46,7 +46,8 @@ protected:
     {
         addDecoyPair (displayNameOf (103));
         makeConnection ({ 103 }, patientTiming()).startScanning();
-        ASSERT_TRUE (pumpUntil ([&] { return ! ports.getSent().empty(); }));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return ! ports.getSent().empty(); }));
         ports.injectInput (displayNameOf (103), fromHex ("F0 00 20 1F 00 67 04 00 01 02 03 04 F7"));
         ASSERT_TRUE (waitUntilFound());
     }
@@ -88,7 +89,8 @@ TEST_F (USBMidiConnectionTest, OpensThePortsOfTheLastMatchingProductAndAsksItFir
         EXPECT_EQ (scanner.getOutputDeviceName(), c.opened);
         EXPECT_TRUE (scanner.isScanning());
 
-        ASSERT_TRUE (pumpUntil ([&] { return ! backend.getSent().empty(); }));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return ! backend.getSent().empty(); }));
         const auto first = backend.getSent().front();
         EXPECT_EQ (first.output, c.opened);
         EXPECT_EQ (first.openInputs, juce::StringArray (c.opened));
@@ -105,7 +107,8 @@ TEST_F (USBMidiConnectionTest, WalksEveryPairButAsksOnlyWherePortNamesAgreeThenS
     ports.addOutput ("Q");
 
     makeConnection ({ 115 }).startScanning();
-    ASSERT_TRUE (pumpUntil ([&] { return ports.getSent().size() >= 3; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ports.getSent().size() >= 3; }));
 
     const auto sent = ports.getSent();
     EXPECT_EQ (sent[0].output, "P");
@@ -166,12 +169,14 @@ TEST_F (USBMidiConnectionTest, IdentityRepliesGiveTheFirmwareWordOnceAndShortFra
         testsupport::CapturingLogger log;
         app.clear();
         makeConnection ({ 103 }, patientTiming()).startScanning();
-        ASSERT_TRUE (pumpUntil ([&] { return ! ports.getOpenInputs().isEmpty(); }));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return ! ports.getOpenInputs().isEmpty(); }));
 
         ports.injectInput (name, fromHex (c.reply));
         ports.injectInput (name, fromHex (followUp));
         ports.injectInput (name, marker);
-        ASSERT_TRUE (pumpUntil ([&] { return ! app.framesWithCommand (0x08).empty(); }));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return ! app.framesWithCommand (0x08).empty(); }));
 
         ASSERT_EQ (app.found.size(), 1u);
         EXPECT_EQ (app.found[0].productId, 103);
@@ -188,7 +193,8 @@ TEST_F (USBMidiConnectionTest, AReplyFromAnInputClosedSinceIsStale)
     addDecoyPair (name);
     addDecoyPair ("Other");
     makeConnection ({ 103 }, patientTiming()).startScanning();
-    ASSERT_TRUE (pumpUntil ([&] { return ! ports.getSent().empty(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! ports.getSent().empty(); }));
 
     // The reply reaches the input, but the scan moves on before the message thread reads it.
     ports.injectInput (name, fromHex ("F0 00 20 1F 00 67 04 00 01 02 03 04 F7"));
@@ -221,7 +227,8 @@ TEST_F (USBMidiConnectionTest, WhileConnectedOnlyTheDevicesFramesReachTheDispatc
     ports.injectInput (name, fromHex ("F0 00 20 1F 00 67")); // too short for a header
     ports.injectInput (name, last);
 
-    ASSERT_TRUE (pumpUntil ([&] { return app.frames.size() >= 2; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.frames.size() >= 2; }));
     EXPECT_EQ (app.frames, (std::vector<FrameBytes> { first, last }));
     EXPECT_EQ (countContaining (log.getLines(), "too short"), 1);
     EXPECT_TRUE (connection->isConnected());
@@ -238,7 +245,8 @@ TEST_F (USBMidiConnectionTest, PollsGoOnlyToSysexDevicesAndTheSerialPollOnlyOnce
     boardApp.connection = &boardConnection;
     boardConnection.setListener (&boardApp);
     boardConnection.startScanning();
-    ASSERT_TRUE (pumpUntil ([&] { return boardConnection.isConnected(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return boardConnection.isConnected(); }));
     EXPECT_EQ (boardApp.found[0].productId, 258);
 
     auto& pedal = plugIn (103);
@@ -248,11 +256,13 @@ TEST_F (USBMidiConnectionTest, PollsGoOnlyToSysexDevicesAndTheSerialPollOnlyOnce
     const auto statusPoll = "F0 00 20 1F 00 67 05 F7";
     const auto serialPoll = "F0 00 20 1F 00 67 09 18 01 7F 7F 7F F7";
 
-    ASSERT_TRUE (pumpUntil ([&] { return receivedWithCommand (pedal, 0x05).size() >= 3; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return receivedWithCommand (pedal, 0x05).size() >= 3; }));
     EXPECT_TRUE (receivedWithCommand (pedal, 0x09).empty());
 
     connection->setSerialNumberReceived();
-    ASSERT_TRUE (pumpUntil ([&] { return receivedWithCommand (pedal, 0x09).size() >= 3; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return receivedWithCommand (pedal, 0x09).size() >= 3; }));
 
     std::vector<std::string> polls;
     for (const auto& frame : pedal.getReceived())
@@ -267,7 +277,8 @@ TEST_F (USBMidiConnectionTest, PollsGoOnlyToSysexDevicesAndTheSerialPollOnlyOnce
         EXPECT_EQ (*it, (it - firstSerialPoll) % 2 == 0 ? serialPoll : statusPoll);
 
     // The answers come back through the dispatcher.
-    EXPECT_TRUE (pumpUntil ([&] { return ! app.framesWithCommand (0x08).empty() && ! app.framesWithCommand (0x06).empty(); }));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return ! app.framesWithCommand (0x08).empty() && ! app.framesWithCommand (0x06).empty(); }));
 
     EXPECT_TRUE (receivedWithCommand (board, 0x05).empty());
     EXPECT_TRUE (receivedWithCommand (board, 0x09).empty());
@@ -346,8 +357,7 @@ TEST_F (USBMidiConnectionTest, UnpluggingTheDeviceReportsItOnceAndScansTheRemain
                             {
                                 const auto sent = ports.getSent();
                                 return std::any_of (sent.begin() + static_cast<long> (sentBefore), sent.end(), [] (const auto& s)
-                                                    { return s.output == "Other" && s.bytes[6] == 0x03; });
-                            }));
+                                                    { return s.output == "Other" && s.bytes[6] == 0x03; }); }));
     EXPECT_EQ (app.countOf (T::MidiDeviceDisconnectMessage), 1);
     EXPECT_FALSE (connection->isConnected());
 }
@@ -428,7 +438,8 @@ TEST_F (USBMidiConnectionTest, PreparedFramesCarryTheConnectedProductsId)
     connection->sendPreparedSysexData (tooShort);
     EXPECT_EQ (countContaining (log.getLines(), "dropped a prepared frame of 5 bytes"), 1);
 
-    ASSERT_TRUE (pumpUntil ([&] { return ! receivedWithCommand (board, 0x1E).empty(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! receivedWithCommand (board, 0x1E).empty(); }));
     EXPECT_EQ (toHex (receivedWithCommand (board, 0x1E)[0]), "F0 00 20 1F 01 02 1E F7");
 }
 
@@ -446,7 +457,8 @@ TEST_F (USBMidiConnectionTest, ARefusedDeviceIsForgottenUntilThePortsChange)
     EXPECT_EQ (connection->getTimerInterval (USBMidiConnection::deviceCheckTimerId), fastTiming().deviceCheckIntervalMs);
 
     ports.removePorts ("Other");
-    ASSERT_TRUE (pumpUntil ([&] { return app.countOf (T::MidiDeviceDisconnectMessage) == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.countOf (T::MidiDeviceDisconnectMessage) == 1; }));
     ASSERT_TRUE (waitUntilFound (2));
     EXPECT_FALSE (connection->isTimerRunning (USBMidiConnection::deviceCheckTimerId));
 }

@@ -76,12 +76,14 @@ TEST_F (EmulatorMidiPortBackendTest, AnswersArriveOnThePairedInputInOrderAfterTh
     decoyInput->start();
     input->start();
 
-    ports.whilePaused ([this] { pedal.setAnswerDelay (40); });
+    ports.whilePaused ([this]
+                       { pedal.setAnswerDelay (40); });
     const auto sentAt = ports.elapsedMs();
     output->send (messageOf (fromHex ("F0 00 20 1F 00 67 03 F7")));
     ports.injectInput ("Pedal", fromHex ("90 40 7F"));
 
-    ASSERT_TRUE (pumpUntil ([&] { return heard.getFrames().size() >= 2; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return heard.getFrames().size() >= 2; }));
     EXPECT_GE (ports.elapsedMs() - sentAt, 40);
     const auto frames = heard.getFrames();
     EXPECT_EQ (frames[0], fromHex ("90 40 7F")); // the injection did not wait for the answer
@@ -108,13 +110,15 @@ TEST_F (EmulatorMidiPortBackendTest, AStoppedInputHearsNothingUntilStartedAgain)
     const auto last = fromHex ("F0 00 20 1F 00 67 08 03 F7");
 
     ports.injectInput ("Pedal", first);
-    ASSERT_TRUE (pumpUntil ([&] { return heard.getFrames().size() == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return heard.getFrames().size() == 1; }));
 
     input->stop();
     ports.injectInput ("Pedal", missed);
     input->start();
     ports.injectInput ("Pedal", last);
-    ASSERT_TRUE (pumpUntil ([&] { return heard.getFrames().size() >= 2; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return heard.getFrames().size() >= 2; }));
     EXPECT_EQ (heard.getFrames(), (std::vector<FrameBytes> { first, last }));
 }
 
