@@ -388,6 +388,21 @@ TEST_F (USBMidiConnectionTest, ADevicePluggedInWhenThereWereNoPortsIsFoundByTheW
     EXPECT_EQ (app.countOf (T::MidiDeviceDisconnectMessage), 0);
 }
 
+TEST_F (USBMidiConnectionTest, ADevicePluggedInAfterAFruitlessWalkIsNoticedByTheScanTimer)
+{
+    addDecoyPair ("Other");
+    auto timing = fastTiming();
+    timing.watchdogIntervalMs = 60000; // out of the picture
+    makeConnection ({ 103 }, timing).startScanning();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! ports.getSent().empty() && ! connection->isScanning(); }));
+    EXPECT_TRUE (connection->isTimerRunning (USBMidiConnection::scanTimerId));
+
+    plugIn (103);
+    ASSERT_TRUE (waitUntilFound());
+    EXPECT_EQ (app.found[0].productId, 103);
+}
+
 //==============================================================================
 TEST_F (USBMidiConnectionTest, NothingIsQueuedWithoutAConnectedProduct)
 {
