@@ -1,0 +1,180 @@
+// Whole connections against the emulated pedal: every SysEx device family found among the
+// application's products with its firmware word and read back from its status package, faults in the
+// identity reply, and a long preset dump sent in pieces.
+#include "MidiConnectionTestHelpers.h"
+
+#include "device/HardwareStatusParsers.h"
+#include "products/HardwareStatusParserNames.h"
+#include "support/emulator/FaultPlan.h"
+
+#include <numeric>
+
+namespace
+{
+using namespace midiconnectiontest;
+using testsupport::Fault;
+using testsupport::FaultKind;
+using testsupport::FaultTrigger;
+namespace parserNames = productDefinitions::HardwareStatusParserNames;
+
+class USBMidiConnectionEmulatorTest : public MidiConnectionFixture
+{
+};
+
+TEST_F (USBMidiConnectionEmulatorTest, EveryDeviceFamilyIsFoundAmongTheApplicationsProductsAndReportsItsPanel)
+{
+    std::uint32_t firmwareWord = 0x01020304;
+
+    for (const auto* family : parserNames::all)
+    {
+        SCOPED_TRACE (family);
+        const auto profile = DeviceProfile::forParserFamily (family);
+        ASSERT_TRUE (profile.has_value());
+
+        DeviceEmulator pedal (*profile);
+        testsupport::PanelState panel;
+        panel.knobs = { 11, 522, 1023, 300 };
+        panel.toggles = { 1, 2 };
+        ++firmwareWord;
+
+        EmulatorMidiPortBackend backend;
+        backend.whilePaused ([&]
+                             {
+                                 pedal.sysexState().firmwareWord = firmwareWord;
+                                 pedal.sysexState().panel = panel; });
+        backend.addDevice (displayNameOf (profile->productId), pedal);
+
+        ApplicationStandIn application;
+        USBMidiConnection link (backend, fastTiming());
+        link.addApplicationProducts (*versionRequest);
+        application.connection = &link;
+        link.setListener (&application);
+        link.startScanning();
+
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return ! application.found.empty() && link.isConnected(); }));
+        EXPECT_EQ (application.found[0].productId, profile->productId);
+        EXPECT_EQ (static_cast<std::uint32_t> (application.found[0].firmware), firmwareWord);
+
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return ! application.framesWithCommand (0x08).empty(); }));
+        const auto status = application.framesWithCommand (0x08).front();
+        const auto frame = SysexHelpers::readFrame (status.data(), status.size());
+        ASSERT_TRUE (frame.has_value());
+
+        auto parser = createHardwareStatusParser (family, profile->hardwareStatusParserArg, profile->hardwareStatusParserFlag);
+        ASSERT_NE (parser, nullptr);
+        testsupport::RecordingMessageListener values;
+        std::optional<std::array<int, 3>> knobs;
+        std::optional<std::pair<int, int>> toggles;
+        values.onMessage = [&] (const juce::Message& m)
+        {
+            if (auto* p = dynamic_cast<const PotentiometerValuesMessage*> (&m))
+                knobs = std::array<int, 3> { p->v1, p->v2, p->v3 };
+            else if (auto* t = dynamic_cast<const ToggleSwitchChangedMessage*> (&m))
+                toggles = std::pair { t->toggle1, t->toggle2 };
+        };
+        parser->potentiometerListener = &values;
+        parser->toggleSwitchListener = &values;
+        auto package = frame->payload;
+        parser->parseHardwareStatusPackage (package);
+
+        if (std::string_view (family) == parserNames::brisko)
+        {
+            EXPECT_EQ (toggles, std::make_optional (std::pair { 1, 2 }));
+        }
+        else
+        {
+            EXPECT_EQ (knobs, std::make_optional (std::array<int, 3> { 11, 522, 1023 }));
+        }
+
+        link.disconnect();
+    }
+}
+
+TEST_F (USBMidiConnectionEmulatorTest, FaultsInTheIdentityReplyEndConnectedOrScanningNeverHung)
+{
+    struct Case
+    {
+        const char* name;
+        Fault fault;
+        bool found;
+    };
+
+    const Case cases[] = {
+        { "drop", Fault::of (FaultKind::drop), true },
+        { "delay past the interval", Fault::delayBy (100), true },
+        { "duplicate", Fault::of (FaultKind::duplicate), true },
+        { "other product id", Fault::of (FaultKind::corruptProductId), true },
+        { "other maker", Fault::of (FaultKind::corruptManufacturer), true },
+        { "truncated inside a group", Fault::of (FaultKind::truncateInsideGroup), true },
+        { "no closing byte", Fault::of (FaultKind::truncateBeforeEnd), true },
+        { "silence", Fault::of (FaultKind::silence), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        DeviceEmulator pedal (*DeviceProfile::fromProductTable (103));
+        pedal.planFault (FaultTrigger::sysexCommand (0x04), c.fault);
+
+        EmulatorMidiPortBackend backend;
+        backend.addDevice (displayNameOf (103), pedal);
+        ApplicationStandIn application;
+        USBMidiConnection link (backend, fastTiming());
+        link.addKnownProduct (103, USBMidiConnection::makeDiscoveryRequest (103, *versionRequest));
+        application.connection = &link;
+        link.setListener (&application);
+        link.startScanning();
+
+        if (c.found)
+        {
+            ASSERT_TRUE (pumpUntil ([&]
+                                    { return link.isConnected(); }));
+            // A duplicate that was on its way is handled too before counting.
+            ASSERT_TRUE (pumpUntil ([&]
+                                    { return ! application.framesWithCommand (0x08).empty(); }));
+            EXPECT_EQ (application.countOf (T::MidiDeviceConnectedMessage), 1);
+        }
+        else
+        {
+            // The scan keeps asking, across the watchdog's restarts.
+            ASSERT_TRUE (pumpUntil ([&]
+                                    { return receivedWithCommand (pedal, 0x03).size() >= 4; }));
+            EXPECT_FALSE (link.isConnected());
+            EXPECT_EQ (application.countOf (T::MidiDeviceConnectedMessage), 0);
+        }
+
+        link.disconnect();
+    }
+}
+
+TEST_F (USBMidiConnectionEmulatorTest, ALongDumpInTenPreparedPiecesArrivesWhole)
+{
+    auto& pedal = plugIn (103);
+    makeConnection ({ 103 }).startScanning();
+    ASSERT_TRUE (waitUntilFound());
+
+    FrameBytes dump (600);
+    std::iota (dump.begin(), dump.end(), std::uint8_t { 0 });
+
+    constexpr int pieces = 10;
+    constexpr int pieceSize = 60;
+
+    for (int piece = 0; piece < pieces; ++piece)
+    {
+        juce::Array<juce::uint8> payload { static_cast<juce::uint8> (piece + 1), static_cast<juce::uint8> (pieces) };
+        payload.addArray (dump.data() + piece * pieceSize, pieceSize);
+        auto frame = SysexHelpers::addSysexHeaderAndPackData (0, 0x28, payload);
+        connection->sendPreparedSysexData (frame);
+    }
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! pedal.getStoredDumps().empty(); }));
+    const auto stored = pedal.getStoredDumps();
+    ASSERT_EQ (stored.size(), 1u);
+    EXPECT_EQ (stored[0].pieces, pieces);
+    EXPECT_EQ (stored[0].payload, dump);
+    EXPECT_TRUE (pedal.getBrokenDumps().empty());
+}
+} // namespace
