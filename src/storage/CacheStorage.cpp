@@ -282,7 +282,7 @@ bool CacheStorage::rollBackCommit() const
     {
         const auto fields = juce::StringArray::fromTokens (line, " ", "");
 
-        // A line cut short by a crash while the journal was written: nothing was renamed yet.
+        // Only lines of a type number and a flag are ours.
         if (fields.size() != 2 || ! fields[0].containsOnly ("0123456789") || ! juce::isPositiveAndBelow (fields[0].getIntValue(), numXmlFileTypes))
             continue;
 

@@ -6,7 +6,8 @@
 
 /*  Package files are written in two steps: WriteXml writes the temporary beside the package, then the
     caller commits it (it replaces the package when the bytes differ) or removes it. The paths and the
-    enabled flag are fixed at construction; there is no other state, so any thread may call. */
+    enabled flag are fixed at construction; there is no other state, so any thread may call, but one
+    writer of the packages at a time (the content threads take turns). */
 class CacheStorage
 {
 public:
