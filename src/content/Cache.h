@@ -12,6 +12,7 @@
 #include "storage/SettingsStorage.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,13 @@ struct VersionsAndInfo
     juce::String latestVersionString;
     juce::StringArray messages1, messages2, messages3; // messages1[0]: the server content's newest time
     juce::Array<int> values1, values2, values3;
+};
+
+// The server presets that a fresh copy of one content key's presets replaces: content product id -> the
+// template names the key's preset package names for it, each once, first seen first.
+struct ServerPresetRemoval
+{
+    std::map<int, juce::StringArray> pairs;
 };
 
 struct CacheOptions
@@ -111,12 +119,15 @@ public:
         every preset is validated, and the validator's report is printed at the end. forced: every record
         is written whatever its update time (the statements' own rules still apply). thread, when given,
         is asked once per file whether to stop. receiver, when given, gets one step before the lock is
-        taken, the preset progress and the summary. True when all six files were written; false when a
+        taken, the preset progress and the summary. removal, when given, is carried out in the preset
+        file's transaction just before its presets are written, so the deletion and the new presets are
+        committed or rolled back together. True when all six files were written; false when a
         file is missing, empty or no document, the thread was asked to exit, or a file could not be
-        committed (that file is rolled back; the files before it stay written). Runs on a content thread
-        (or the message thread, for developer mode's export); the caller rebuilds the index when it
-        succeeded. */
-    bool UpdateDatabaseFromCachedXmlFiles (bool forced, juce::Thread* thread, ProgressReceiver* receiver);
+        committed (that file is rolled back; the files before it stay written). A run that fails after
+        it changed the index (the product writer's effect lists, the short artist reload) rebuilds the
+        whole index from the database before it releases the lock. Runs on a content thread (or the
+        message thread, for developer mode's export); the caller rebuilds the index when it succeeded. */
+    bool UpdateDatabaseFromCachedXmlFiles (bool forced, juce::Thread* thread, ProgressReceiver* receiver, const ServerPresetRemoval* removal = nullptr);
 
     //==============================================================================
     /*  Fetches the pictures of every content row whose pictures are out of date (updated later than
@@ -151,28 +162,33 @@ public:
         update time otherwise. downloaded: set when a committed file differed (always after a full run);
         false after a failure. thread, when given, is asked before each request (and stops a running
         one). receiver, when given, gets one step per package reached. True when all six were committed;
-        a commit that fails ends the run with false, the remaining temporaries removed. */
+        a commit that fails ends the run with false, all six cache files as they were and the
+        temporaries removed. */
     bool RefreshXmlOnline (bool& downloaded, bool full, juce::Thread* thread, ProgressReceiver* receiver);
 
     /*  The database transfer of the cached packages (forced when full) under the index's write lock and,
         when it succeeded, the index rebuilt, with the timing entries "update DB" and "create business
-        entities 2". Returns the transfer's result; false at once when the thread was asked to exit. */
-    bool UpdateDBAndInitBEs (bool full, juce::Thread* thread, ProgressReceiver* receiver);
+        entities 2". Returns the transfer's result; false at once when the thread was asked to exit.
+        removal goes to the transfer. */
+    bool UpdateDBAndInitBEs (bool full, juce::Thread* thread, ProgressReceiver* receiver, const ServerPresetRemoval* removal = nullptr);
 
     /*  Everything for the current key: a full refresh, the database update and the picture fetch. True at
         once, fetching nothing, when the last version query did not reach the server. True when the
         refresh, the transfer and every picture succeeded. databaseUpdated, when given, tells whether
         the packages went into the database (false also when the refresh failed: the database and the
-        index are then untouched). */
-    bool ForceUpdateDataOnline (juce::Thread* thread, ProgressReceiver* receiver, bool* databaseUpdated = nullptr);
+        index are then untouched). removal, when given, goes to the transfer: its server presets are
+        deleted only together with the writing of the new ones. */
+    bool ForceUpdateDataOnline (juce::Thread* thread, ProgressReceiver* receiver, bool* databaseUpdated = nullptr, const ServerPresetRemoval* removal = nullptr);
 
-    /*  Clears the database for a fresh copy of the current key's presets: after a full refresh with the
-        key, deletes the server presets of every known product and template that the preset package
-        names. User presets are never deleted (one that fails validation is logged). Nothing is deleted
-        when the last version query failed, the refresh fails, the package is no document, a child of its
-        root is no preset record, or the thread was asked to exit. True when it deleted (the cache files
-        then hold this key's packages, from which the presets can be written back). */
-    bool RemoveDataMatchingBetaKey (juce::Thread* thread);
+    /*  Prepares the database for a fresh copy of the current key's presets: after a full refresh with the
+        key, removal is filled with every known product and template that the preset package names. The
+        server presets are not deleted here but by the transfer that writes the key's presets again
+        (ForceUpdateDataOnline with this removal), in the same transaction: a download that fails or is
+        stopped before that leaves them all in place. User presets are never deleted (one that fails
+        validation is logged then). removal stays empty when the last version query failed, the refresh
+        fails, the package is no document, a child of its root is no preset record, or the thread was
+        asked to exit. True when it holds something to remove. */
+    bool RemoveDataMatchingBetaKey (juce::Thread* thread, ServerPresetRemoval& removal);
 
     //==============================================================================
     // Copies and updates under the state lock.
@@ -204,6 +220,10 @@ public:
 private:
     // The version query into a copy: true when a well-formed answer came (into then holds its fields).
     bool queryVersionsAndInfo (VersionsAndInfo& into, juce::Thread* thread) const;
+
+    // Deletes the removal's server presets and logs its user presets that fail validation; inside the
+    // transfer's transaction of the preset file.
+    void removeServerPresets (const ServerPresetRemoval& removal, juce::Thread* thread);
 
     const CacheOptions options;
 

@@ -1,5 +1,5 @@
 // The package refresh, the database update with the index rebuild, the full download and the removal of
-// a content key's server presets.
+// a content key's server presets (found here, carried out by the transfer that writes them again).
 #include "content/Cache.h"
 
 #include "content/ContentServiceConfig.h"
@@ -12,7 +12,7 @@
 
 namespace
 {
-// Commits and removals go in the order of the file types.
+// Removals go in the order of the file types.
 constexpr CacheStorage::XmlFileTypes fileOrder[] = { CacheStorage::products,  CacheStorage::effects,      CacheStorage::artists,
                                                      CacheStorage::sonoplates, CacheStorage::productTypes, CacheStorage::selectTypes };
 
@@ -27,8 +27,7 @@ bool exitRequested (juce::Thread* thread)
     return thread != nullptr && thread->threadShouldExit();
 }
 
-// Product id -> the template names the preset package names for it, each once, first seen first.
-using CoveredPairs = std::map<int, juce::StringArray>;
+using CoveredPairs = decltype (ServerPresetRemoval::pairs);
 
 // False when a child of the root is no preset record: then nothing may be deleted.
 bool collectCoveredPairs (const juce::XmlElement& root, CoveredPairs& pairs)
@@ -95,30 +94,23 @@ bool Cache::RefreshXmlOnline (bool& downloaded, bool full, juce::Thread* thread,
 
     if (! stopped && written)
     {
-        for (const auto type : fileOrder)
+        // All six new packages or all six old ones: the transfer never reads a mix.
+        bool changed = false;
+
+        if (storage.CommitTmpXmlFiles (changed))
         {
-            bool changed = false;
-
-            if (! storage.CommitTmpXmlFile (type, changed))
-            {
-                juce::Logger::writeToLog ("Content refresh: " + CacheStorage::xmlFileName (type) + " could not be replaced; the refresh fails");
-                removeTemporaries (storage);
-                downloaded = false;
-                return false;
-            }
-
-            downloaded = downloaded || changed;
+            downloaded = changed || full;
+            return true;
         }
 
-        downloaded = downloaded || full;
-        return true;
+        juce::Logger::writeToLog ("Content refresh: the packages could not be replaced; the refresh fails and the previous packages stay");
     }
 
     removeTemporaries (storage);
     return false;
 }
 
-bool Cache::UpdateDBAndInitBEs (bool full, juce::Thread* thread, ProgressReceiver* receiver)
+bool Cache::UpdateDBAndInitBEs (bool full, juce::Thread* thread, ProgressReceiver* receiver, const ServerPresetRemoval* removal)
 {
     // A thread asked to exit may be asked by the shared model's destruction: the transfer's validator
     // must not take the model then.
@@ -128,7 +120,7 @@ bool Cache::UpdateDBAndInitBEs (bool full, juce::Thread* thread, ProgressReceive
     // Readers of the index wait until the transfer and the rebuild have both ended.
     const juce::ScopedWriteLock writing (index.lock);
 
-    if (! UpdateDatabaseFromCachedXmlFiles (full, thread, receiver))
+    if (! UpdateDatabaseFromCachedXmlFiles (full, thread, receiver, removal))
         return false;
 
     logTiming ("update DB");
@@ -137,7 +129,7 @@ bool Cache::UpdateDBAndInitBEs (bool full, juce::Thread* thread, ProgressReceive
     return true;
 }
 
-bool Cache::ForceUpdateDataOnline (juce::Thread* thread, ProgressReceiver* receiver, bool* databaseUpdated)
+bool Cache::ForceUpdateDataOnline (juce::Thread* thread, ProgressReceiver* receiver, bool* databaseUpdated, const ServerPresetRemoval* removal)
 {
     if (databaseUpdated != nullptr)
         *databaseUpdated = false;
@@ -157,7 +149,7 @@ bool Cache::ForceUpdateDataOnline (juce::Thread* thread, ProgressReceiver* recei
         return true;
 
     // The pictures follow whatever the transfer did; a failed transfer still fails the download.
-    const auto transferred = UpdateDBAndInitBEs (true, thread, receiver);
+    const auto transferred = UpdateDBAndInitBEs (true, thread, receiver, removal);
 
     if (databaseUpdated != nullptr)
         *databaseUpdated = transferred;
@@ -166,8 +158,10 @@ bool Cache::ForceUpdateDataOnline (juce::Thread* thread, ProgressReceiver* recei
     return transferred && pictures;
 }
 
-bool Cache::RemoveDataMatchingBetaKey (juce::Thread* thread)
+bool Cache::RemoveDataMatchingBetaKey (juce::Thread* thread, ServerPresetRemoval& removal)
 {
+    removal.pairs.clear();
+
     if (! getVersions().serverReached)
         return false;
 
@@ -191,10 +185,16 @@ bool Cache::RemoveDataMatchingBetaKey (juce::Thread* thread)
 
     CoveredPairs pairs;
 
-    if (! collectCoveredPairs (*root, pairs) || pairs.empty())
+    if (! collectCoveredPairs (*root, pairs))
         return false;
 
-    for (const auto& [productId, templateNames] : pairs)
+    removal.pairs = std::move (pairs);
+    return ! removal.pairs.empty();
+}
+
+void Cache::removeServerPresets (const ServerPresetRemoval& removal, juce::Thread* thread)
+{
+    for (const auto& [productId, templateNames] : removal.pairs)
     {
         for (const auto& templateName : templateNames)
         {
@@ -219,6 +219,4 @@ bool Cache::RemoveDataMatchingBetaKey (juce::Thread* thread)
             }
         }
     }
-
-    return true;
 }

@@ -49,7 +49,7 @@ constexpr CacheStorage::XmlFileTypes transferOrder[] = { CacheStorage::productTy
                                                          CacheStorage::sonoplates };
 } // namespace
 
-bool Cache::UpdateDatabaseFromCachedXmlFiles (bool forced, juce::Thread* thread, ProgressReceiver* receiver)
+bool Cache::UpdateDatabaseFromCachedXmlFiles (bool forced, juce::Thread* thread, ProgressReceiver* receiver, const ServerPresetRemoval* removal)
 {
     if (receiver != nullptr)
         receiver->sendProgressUpdate ("Loading artists and SonoPlates into database...");
@@ -60,6 +60,16 @@ bool Cache::UpdateDatabaseFromCachedXmlFiles (bool forced, juce::Thread* thread,
     const juce::SharedResourcePointer<SonoplateValidator> validator;
 
     const auto latest = index.getLatestUpdateTime();
+
+    // The product writer changes BE_Product's effect lists and the artist map is reloaded in its short
+    // form on the way: a run that ends after either leaves the whole index rebuilt from the database,
+    // before the lock is released.
+    bool indexChanged = false;
+    const juce::ScopeGuard rebuildAfterFailure { [this, &indexChanged, thread]
+                                                 {
+                                                     if (indexChanged)
+                                                         InitBusinessEntitiesFromDatabase (thread);
+                                                 } };
 
     for (const auto type : transferOrder)
     {
@@ -97,12 +107,17 @@ bool Cache::UpdateDatabaseFromCachedXmlFiles (bool forced, juce::Thread* thread,
                     index.updateDBEffect (root->getFirstChildElement(), forced);
                     break;
                 case CacheStorage::products:
+                    indexChanged = true;
                     index.updateDBProduct (root->getFirstChildElement(), forced);
                     break;
                 case CacheStorage::artists:
                     index.updateDBArtist (root->getFirstChildElement(), forced);
                     break;
                 case CacheStorage::sonoplates:
+                    // Deleted in the transaction that writes the new ones: both are committed or neither.
+                    if (removal != nullptr)
+                        removeServerPresets (*removal, thread);
+
                     index.updateDBSonoplate (root.get(), forced, receiver);
                     break;
             }
@@ -124,5 +139,8 @@ bool Cache::UpdateDatabaseFromCachedXmlFiles (bool forced, juce::Thread* thread,
     // The default key carries the access code: it is never printed.
     const auto key = getCurrentKey();
     validator->printCurrentResults ("Validate online content from XML to Database update with beta key: " + (key == defaultKey ? juce::String() : key));
+
+    // The caller rebuilds the index after a run that succeeded.
+    indexChanged = false;
     return true;
 }

@@ -380,23 +380,14 @@ void ServiceInterfaceUpdateThread::run()
 
 namespace
 {
-// The removal, then the download of the same key. When the download did not bring the key's presets into
-// the database, the removed ones are written back from the packages the removal's own refresh committed
-// (after a failed refresh the cache files are still those). Not while the service shuts down: the
-// transfer's validator takes the shared model, which is being destroyed then.
+// The removal, then the download of the same key. The removal only finds what the key's presets cover;
+// the download's transfer deletes those server presets in the transaction that writes the new ones, so a
+// download that fails or is stopped (the application quitting) leaves every server preset in place.
 bool removeAndDownload (Cache& cache, juce::Thread& thread, ProgressReceiver& receiver)
 {
-    const auto removed = cache.RemoveDataMatchingBetaKey (&thread);
-    bool databaseUpdated = false;
-    const auto downloaded = cache.ForceUpdateDataOnline (&thread, &receiver, &databaseUpdated);
-
-    if (removed && ! databaseUpdated && ! thread.threadShouldExit())
-    {
-        juce::Logger::writeToLog ("Content download: the download failed; the removed server presets are written back");
-        cache.UpdateDBAndInitBEs (true, &thread, nullptr);
-    }
-
-    return downloaded;
+    ServerPresetRemoval removal;
+    cache.RemoveDataMatchingBetaKey (&thread, removal);
+    return cache.ForceUpdateDataOnline (&thread, &receiver, nullptr, &removal);
 }
 } // namespace
 

@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <vector>
+
+#if ! JUCE_WINDOWS
+    #include <unistd.h>
+#endif
 
 const juce::String CacheStorage::appleLibrarySubFolder { "Application Support" };
 const juce::String CacheStorage::folderName { "SonoPlate" };
@@ -15,6 +20,35 @@ namespace
 {
 constexpr size_t compareChunkBytes = 4096;
 constexpr size_t writeBufferBytes = 16384;
+constexpr int numXmlFileTypes = 6;
+
+// Names a set commit uses beside the packages while it runs.
+constexpr const char* commitJournalName = "packages.commit";
+constexpr const char* keptAsideSuffix = ".old";
+constexpr const char* partialSuffix = ".part";
+
+bool renameOver (const juce::File& from, const juce::File& to)
+{
+    return std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
+}
+
+// A second name for the package's bytes, made whole before it appears under that name: a crash never
+// leaves a partial copy that a roll-back would put in the package's place.
+bool keepAside (const juce::File& package, const juce::File& keptAside)
+{
+    if (! package.existsAsFile())
+        return false;
+
+    keptAside.deleteFile();
+
+#if ! JUCE_WINDOWS
+    if (::link (package.getFullPathName().toRawUTF8(), keptAside.getFullPathName().toRawUTF8()) == 0)
+        return true;
+#endif
+
+    const auto partial = keptAside.getSiblingFile (keptAside.getFileName() + partialSuffix);
+    return package.copyFileTo (partial) && renameOver (partial, keptAside);
+}
 
 juce::File existingFolder (const juce::File& folder)
 {
@@ -75,6 +109,14 @@ CacheStorage::CacheStorage (juce::File cacheRoot)
     existingFolder (xmlFolder);
     existingFolder (imgFolder);
     enabled = root.getFullPathName().isNotEmpty() && xmlFolder.isDirectory() && imgFolder.isDirectory();
+
+    if (! enabled)
+        return;
+
+    if (commitJournal().exists())
+        rollBackCommit();
+    else
+        removeKeptAsideFiles();
 }
 
 juce::String CacheStorage::xmlFileName (XmlFileTypes type)
@@ -101,6 +143,17 @@ juce::File CacheStorage::temporaryFile (XmlFileTypes type) const
 {
     const auto package = packageFile (type);
     return package == juce::File() ? juce::File() : package.getSiblingFile (package.getFileName() + ".tmp");
+}
+
+juce::File CacheStorage::keptAsideFile (XmlFileTypes type) const
+{
+    const auto package = packageFile (type);
+    return package == juce::File() ? juce::File() : package.getSiblingFile (package.getFileName() + keptAsideSuffix);
+}
+
+juce::File CacheStorage::commitJournal() const
+{
+    return xmlFolder.getChildFile (commitJournalName);
 }
 
 bool CacheStorage::WriteXml (XmlFileTypes type, const juce::String& text) const
@@ -145,6 +198,123 @@ bool CacheStorage::CommitTmpXmlFile (XmlFileTypes type, bool& changed) const
 
     // One rename: the package is either the old one or the new one, never missing.
     return std::rename (temporary.getFullPathName().toRawUTF8(), package.getFullPathName().toRawUTF8()) == 0;
+}
+
+bool CacheStorage::CommitTmpXmlFiles (bool& changed) const
+{
+    changed = false;
+
+    if (! enabled || (commitJournal().exists() && ! rollBackCommit()))
+        return false;
+
+    struct Replacement
+    {
+        XmlFileTypes type;
+        bool hadPackage;
+    };
+
+    std::vector<Replacement> replacements;
+    std::vector<XmlFileTypes> identical;
+
+    for (int i = 0; i < numXmlFileTypes; ++i)
+    {
+        const auto type = (XmlFileTypes) i;
+
+        if (identicalFiles (temporaryFile (type), packageFile (type)))
+            identical.push_back (type);
+        else
+            replacements.push_back ({ type, packageFile (type).exists() });
+    }
+
+    if (! replacements.empty())
+    {
+        removeKeptAsideFiles();
+
+        // Written before anything is renamed: whatever happens after it can be undone from it.
+        juce::String journal;
+
+        for (const auto& replacement : replacements)
+            journal << (int) replacement.type << ' ' << (replacement.hadPackage ? 1 : 0) << '\n';
+
+        if (! commitJournal().replaceWithText (journal))
+        {
+            commitJournal().deleteFile();
+            return false;
+        }
+
+        for (const auto& replacement : replacements)
+        {
+            const auto package = packageFile (replacement.type);
+
+            if ((replacement.hadPackage && ! keepAside (package, keptAsideFile (replacement.type))) || ! renameOver (temporaryFile (replacement.type), package))
+            {
+                juce::Logger::writeToLog ("Content packages: " + package.getFileName() + " could not be replaced; the previous packages are put back");
+                rollBackCommit();
+                return false;
+            }
+        }
+
+        // The set is in place once the journal is gone.
+        if (! commitJournal().deleteFile())
+        {
+            rollBackCommit();
+            return false;
+        }
+
+        removeKeptAsideFiles();
+    }
+
+    for (const auto type : identical)
+    {
+        packageFile (type).setLastModificationTime (juce::Time::getCurrentTime());
+        temporaryFile (type).deleteFile();
+    }
+
+    changed = ! replacements.empty();
+    return true;
+}
+
+bool CacheStorage::rollBackCommit() const
+{
+    bool whole = true;
+
+    for (const auto& line : juce::StringArray::fromLines (commitJournal().loadFileAsString()))
+    {
+        const auto fields = juce::StringArray::fromTokens (line, " ", "");
+
+        // Only lines of a type number and a flag are ours.
+        if (fields.size() != 2 || ! fields[0].containsOnly ("0123456789") || ! juce::isPositiveAndBelow (fields[0].getIntValue(), numXmlFileTypes))
+            continue;
+
+        const auto type = (XmlFileTypes) fields[0].getIntValue();
+        const auto package = packageFile (type);
+        const auto keptAside = keptAsideFile (type);
+
+        if (keptAside.existsAsFile())
+            whole = renameOver (keptAside, package) && whole;
+        else if (fields[1] == "0" && package.existsAsFile())
+            whole = package.deleteFile() && whole;
+    }
+
+    // A journal that could not be carried out stays for the next attempt.
+    if (! whole)
+    {
+        juce::Logger::writeToLog ("Content packages: the previous packages could not all be put back");
+        return false;
+    }
+
+    removeKeptAsideFiles();
+    return commitJournal().deleteFile();
+}
+
+void CacheStorage::removeKeptAsideFiles() const
+{
+    for (int i = 0; i < numXmlFileTypes; ++i)
+    {
+        const auto keptAside = keptAsideFile ((XmlFileTypes) i);
+        keptAside.deleteFile();
+        keptAside.getSiblingFile (keptAside.getFileName() + partialSuffix).deleteFile();
+    }
 }
 
 void CacheStorage::RemoveTmpXmlFile (XmlFileTypes type) const

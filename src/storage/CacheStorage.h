@@ -6,7 +6,8 @@
 
 /*  Package files are written in two steps: WriteXml writes the temporary beside the package, then the
     caller commits it (it replaces the package when the bytes differ) or removes it. The paths and the
-    enabled flag are fixed at construction; there is no other state, so any thread may call. */
+    enabled flag are fixed at construction; there is no other state, so any thread may call, but one
+    writer of the packages at a time (the content threads take turns). */
 class CacheStorage
 {
 public:
@@ -38,7 +39,8 @@ public:
     // On getCacheStorageRoot().
     CacheStorage();
 
-    // On the given root; creates its "XML" and "img" folders when missing. Enabled when both exist.
+    // On the given root; creates its "XML" and "img" folders when missing. Enabled when both exist. A
+    // set commit that a crash cut short is rolled back here.
     explicit CacheStorage (juce::File cacheRoot);
 
     // Writes the temporary of the package: false when disabled, for empty text (nothing touched), for
@@ -50,6 +52,16 @@ public:
     // (changed false). Returns whether the package now holds the new content: false when the rename
     // failed, which leaves the old package as it was.
     bool CommitTmpXmlFile (XmlFileTypes type, bool& changed) const;
+
+    /*  Commits the six temporaries as one set: afterwards either every package holds its new content or
+        every package is as it was (a package that did not exist is absent again). Packages whose
+        temporary is identical are only touched, as by CommitTmpXmlFile. Each package that is replaced
+        is first kept aside under a second name, and a journal naming them is written before the first
+        rename; when a rename fails the kept packages are put back, and a journal found at construction
+        (a commit cut short by a crash) is rolled back the same way. changed: some package was
+        replaced. False when the set could not be committed; the temporaries that were not used stay for
+        the caller to remove. */
+    bool CommitTmpXmlFiles (bool& changed) const;
 
     void RemoveTmpXmlFile (XmlFileTypes type) const;
 
@@ -70,6 +82,12 @@ public:
 private:
     juce::File packageFile (XmlFileTypes type) const;
     juce::File temporaryFile (XmlFileTypes type) const;
+    juce::File keptAsideFile (XmlFileTypes type) const;
+    juce::File commitJournal() const;
+
+    // Puts back the packages a journal names and removes the journal; true when all were put back.
+    bool rollBackCommit() const;
+    void removeKeptAsideFiles() const;
 
     bool enabled = false;
     juce::File root;

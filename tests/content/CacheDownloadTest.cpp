@@ -132,6 +132,15 @@ protected:
         server.setFixture (key, { { content::operations::getAllSonoplatesFullBeta, document (children) } });
     }
 
+    // Carries the removal out as the download's transfer does, with this key's packages as cached but a
+    // preset package without records: only the deletion shows.
+    bool carryOut (const ServerPresetRemoval& removal)
+    {
+        writeCacheFile (CacheStorage::sonoplates, document ({}));
+        validator();
+        return cache().UpdateDatabaseFromCachedXmlFiles (true, nullptr, nullptr, &removal);
+    }
+
     static juce::String record (int productId, const juce::String& templateName)
     {
         return element ("a:CmsSonoplateFull", element ("a:ProductId", juce::String (productId)) + element ("a:SonoplateEffectName", templateName));
@@ -155,7 +164,7 @@ protected:
     static constexpr int unknownProduct = 999999;
 };
 
-TEST_F (Removal, DeletesTheServerPresetsOfEveryCoveredProductAndTemplate)
+TEST_F (Removal, TheTransferDeletesTheServerPresetsOfEveryCoveredProductAndTemplate)
 {
     ASSERT_GT (ProductDefinitions::getMidiIdForCmsProductId (product), 0);
     ASSERT_LE (ProductDefinitions::getMidiIdForCmsProductId (unknownProduct), 0);
@@ -172,16 +181,22 @@ TEST_F (Removal, DeletesTheServerPresetsOfEveryCoveredProductAndTemplate)
     serve (record (product, "Tpl A") + record (product, "Tpl B") + record (product, "Tpl A") + record (product, "tpl a") + record (unknownProduct, "Tpl C")
            + record (product, ""));
     checkServer();
+    const auto all = presetIds();
 
-    EXPECT_TRUE (cache().RemoveDataMatchingBetaKey (nullptr));
-    EXPECT_EQ (presetIds(), juce::StringArray ({ "d1", "e1", "f1", "g1", "u1" }));
+    ServerPresetRemoval removal;
+    EXPECT_TRUE (cache().RemoveDataMatchingBetaKey (nullptr, removal));
+    EXPECT_EQ (removal.pairs, (decltype (removal.pairs) { { product, { "Tpl A", "Tpl B", "tpl a" } } }));
 
-    // The refresh ran with the key and committed its packages.
+    // The refresh ran with the key and committed its packages; nothing is deleted yet.
     EXPECT_EQ (server.getRequests().back().key, key);
     EXPECT_TRUE (cacheFile (CacheStorage::sonoplates).loadFileAsString().contains ("Tpl B"));
+    EXPECT_EQ (presetIds(), all);
+
+    EXPECT_TRUE (carryOut (removal));
+    EXPECT_EQ (presetIds(), juce::StringArray ({ "d1", "e1", "f1", "g1", "u1" }));
 }
 
-TEST_F (Removal, NothingIsDeletedUnlessThePackageIsAllPresetRecords)
+TEST_F (Removal, NothingIsFoundUnlessThePackageIsAllPresetRecords)
 {
     struct Case
     {
@@ -203,17 +218,20 @@ TEST_F (Removal, NothingIsDeletedUnlessThePackageIsAllPresetRecords)
     {
         SCOPED_TRACE (c.name);
         serve (c.children);
-        EXPECT_FALSE (cache().RemoveDataMatchingBetaKey (nullptr));
+        ServerPresetRemoval removal;
+        EXPECT_FALSE (cache().RemoveDataMatchingBetaKey (nullptr, removal));
+        EXPECT_TRUE (removal.pairs.empty());
         EXPECT_EQ (presetIds(), juce::StringArray ({ "a1", "b1" }));
     }
 }
 
-TEST_F (Removal, NothingHappensWithoutAReachedServerOrAfterAFailedRefresh)
+TEST_F (Removal, NothingIsFoundWithoutAReachedServerOrAfterAFailedRefresh)
 {
     addPreset ("a1", product, "Tpl A");
     serve (record (product, "Tpl A"));
+    ServerPresetRemoval removal;
 
-    EXPECT_FALSE (cache().RemoveDataMatchingBetaKey (nullptr));
+    EXPECT_FALSE (cache().RemoveDataMatchingBetaKey (nullptr, removal));
     EXPECT_EQ (server.getRequestCount(), 0);
 
     checkServer();
@@ -221,14 +239,15 @@ TEST_F (Removal, NothingHappensWithoutAReachedServerOrAfterAFailedRefresh)
     fault.kind = Kind::serverErrorPage;
     server.addFault (content::operations::getAllSelectTypes, fault);
 
-    EXPECT_FALSE (cache().RemoveDataMatchingBetaKey (nullptr));
-    EXPECT_EQ (presetIds(), juce::StringArray ({ "a1" }));
+    EXPECT_FALSE (cache().RemoveDataMatchingBetaKey (nullptr, removal));
+    EXPECT_TRUE (removal.pairs.empty());
 
     // An exit request seen after the package was read.
     server.clearFaults();
     IdleThread thread;
     thread.signalThreadShouldExit();
-    EXPECT_FALSE (cache().RemoveDataMatchingBetaKey (&thread));
+    EXPECT_FALSE (cache().RemoveDataMatchingBetaKey (&thread, removal));
+    EXPECT_TRUE (removal.pairs.empty());
     EXPECT_EQ (presetIds(), juce::StringArray ({ "a1" }));
 }
 
@@ -239,19 +258,40 @@ TEST_F (Removal, AUserPresetThatFailsValidationIsKeptAndLogged)
     checkServer();
     testsupport::CapturingLogger log;
 
-    EXPECT_TRUE (cache().RemoveDataMatchingBetaKey (nullptr));
+    ServerPresetRemoval removal;
+    ASSERT_TRUE (cache().RemoveDataMatchingBetaKey (nullptr, removal));
+    EXPECT_TRUE (carryOut (removal));
     EXPECT_EQ (presetIds(), juce::StringArray ({ "user-broken" }));
     EXPECT_TRUE (log.getLines().joinIntoString ("\n").contains ("user preset user-broken fails validation; it is kept"));
 }
 
-TEST_F (Removal, AFailedDownloadAfterTheRemovalWritesTheServerPresetsBack)
+TEST_F (Removal, ARemovalWhosePresetFileCannotBeCommittedDeletesNothing)
+{
+    addPreset ("a1", product, "Tpl A");
+    serve (record (product, "Tpl A"));
+    checkServer();
+    ServerPresetRemoval removal;
+    ASSERT_TRUE (cache().RemoveDataMatchingBetaKey (nullptr, removal));
+
+    // Another connection in a read transaction: the preset file's commit cannot take the file (the
+    // empty packages before it write nothing).
+    appdatabase::DBal other (db().getPath().c_str());
+    ASSERT_EQ (other.execute ("BEGIN"), SQLITE_OK);
+    ASSERT_EQ (other.execute ("SELECT count(*) FROM sonoplate"), SQLITE_OK);
+
+    EXPECT_FALSE (carryOut (removal));
+    ASSERT_EQ (other.execute ("COMMIT"), SQLITE_OK);
+    EXPECT_EQ (presetIds(), juce::StringArray ({ "a1" }));
+}
+
+TEST_F (Removal, AFailedOrStoppedCleanDatabaseDownloadLosesNoServerPreset)
 {
     // The public content in the database, and its packages in the cache files.
     checkServer();
     cache().setCurrentKey (cache().defaultKey);
     ASSERT_TRUE (cache().ForceUpdateDataOnline (nullptr, nullptr));
     const auto before = presetIds();
-    ASSERT_FALSE (before.isEmpty());
+    ASSERT_EQ (before.size(), (int) smallContent().presets.size());
 
     // The removal's refresh passes, the download's own refresh fails.
     Fault fault;
@@ -259,13 +299,36 @@ TEST_F (Removal, AFailedDownloadAfterTheRemovalWritesTheServerPresetsBack)
     fault.onlyRequest = 2;
     server.addFault (content::operations::getAllSonoplatesFullBeta, fault);
 
-    auto& service = contentService();
-    ASSERT_TRUE (service.startCleanDBAndDownloadPublicContent());
-    ASSERT_TRUE (finished (service.cleanDBThread));
+    ASSERT_TRUE (contentService().startCleanDBAndDownloadPublicContent());
+    ASSERT_TRUE (finished (contentService().cleanDBThread));
     ASSERT_TRUE (received (MessageType::CleanDBAndDownloadPublicContentIsDoneMessage));
 
     EXPECT_TRUE (lastOf (MessageType::CleanDBAndDownloadPublicContentIsDoneMessage).info.contains ("wasSuccessful = 0"));
     EXPECT_EQ (server.countRequests (content::operations::getAllSonoplatesFullBeta), 3);
+    EXPECT_EQ (presetIds(), before);
+
+    // The application quits while the download's preset request comes in slowly.
+    Fault slow;
+    slow.kind = Kind::slowBody;
+    slow.intervalMs = 1000;
+    slow.chunkBytes = 16;
+    slow.onlyRequest = 2;
+    server.clearFaults();
+    server.addFault (content::operations::getAllSonoplatesFullBeta, slow);
+
+    ASSERT_TRUE (contentService().startCleanDBAndDownloadPublicContent());
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return server.countRequests (content::operations::getAllSonoplatesFullBeta) == 5; },
+                                         20000));
+    releaseModel();
+
+    // The next start, and a normal update: every server preset is there.
+    server.clearFaults();
+    auto& service = contentService();
+    service.timerCallback();
+    ASSERT_TRUE (finished (service.updateThread));
+
+    EXPECT_EQ (serverPresets(), before.size());
     EXPECT_EQ (presetIds(), before);
 }
 } // namespace

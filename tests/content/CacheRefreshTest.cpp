@@ -11,8 +11,7 @@ using Service = testsupport::LoopbackContentService;
 using Fault = Service::Fault;
 using Kind = Fault::Kind;
 
-constexpr CacheStorage::XmlFileTypes allFiles[] = { CacheStorage::products,   CacheStorage::effects,      CacheStorage::artists,
-                                                    CacheStorage::sonoplates, CacheStorage::productTypes, CacheStorage::selectTypes };
+constexpr CacheStorage::XmlFileTypes allFiles[] = { CacheStorage::products, CacheStorage::effects, CacheStorage::artists, CacheStorage::sonoplates, CacheStorage::productTypes, CacheStorage::selectTypes };
 
 using servicetest::IdleThread;
 using servicetest::StepRecorder;
@@ -229,15 +228,32 @@ TEST_F (Refresh, TheKeyFollowsTheCurrentKeyThenTheRunKind)
     }
 }
 
-TEST_F (Refresh, ACommitThatFailsFailsTheRunAndLeavesNoTemporary)
+TEST_F (Refresh, ACommitThatFailsAtAnyFileLeavesAllSixOldAndNoTemporary)
 {
-    // A folder in the place of the product package cannot be replaced by a rename.
-    ASSERT_TRUE (cacheFile (CacheStorage::products).getChildFile ("inside").create().wasOk());
+    // A folder in a package's place cannot be replaced: at the first, the third and the last commit.
+    for (const auto blocked : { CacheStorage::products, CacheStorage::artists, CacheStorage::selectTypes })
+    {
+        SCOPED_TRACE (CacheStorage::xmlFileName (blocked));
+        writeOldCacheFiles();
+        ASSERT_TRUE (cacheFile (blocked).deleteFile());
+        ASSERT_TRUE (cacheFile (blocked).getChildFile ("inside").create().wasOk());
 
-    bool downloaded = true;
-    EXPECT_FALSE (refresh (downloaded, true));
-    EXPECT_FALSE (downloaded);
-    EXPECT_EQ (temporaries(), 0);
-    EXPECT_TRUE (cacheFile (CacheStorage::products).isDirectory());
+        bool downloaded = true;
+        EXPECT_FALSE (refresh (downloaded, true));
+        EXPECT_FALSE (downloaded);
+        EXPECT_EQ (temporaries(), 0);
+        EXPECT_TRUE (cacheFile (blocked).isDirectory());
+
+        for (const auto type : allFiles)
+        {
+            if (type != blocked)
+            {
+                EXPECT_EQ (cacheFile (type).loadFileAsString(), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Old/>") << CacheStorage::xmlFileName (type);
+            }
+        }
+
+        EXPECT_EQ (cache->storage.getXmlFolder().getNumberOfChildFiles (juce::File::findFiles), 5);
+        ASSERT_TRUE (cacheFile (blocked).deleteRecursively());
+    }
 }
 } // namespace

@@ -128,6 +128,93 @@ TEST_F (CacheTransfer, WithoutThePresetFileTheOtherKindsStayAndNoReportIsPrinted
     EXPECT_FALSE (validator().consoleText.contains (reportTitle));
 }
 
+TEST_F (CacheTransfer, ARunThatFailsAfterTheArtistFileLeavesTheWholeArtistIndex)
+{
+    // What the library shows of every artist: picture, description, kind and product and effect links.
+    const auto artistIndex = [this]
+    {
+        juce::StringArray lines;
+
+        for (const auto& record : publicContent().artists)
+        {
+            const auto artist = cache().getArtistById (record.id);
+
+            if (artist == nullptr)
+            {
+                lines.add (record.id + " missing");
+                continue;
+            }
+
+            juce::StringArray products;
+
+            for (const auto& product : artist->products)
+                products.add (product == nullptr ? "null" : juce::String (product->cmsId));
+
+            lines.add (record.id + "|" + artist->locationImageMain + "|" + artist->description + "|" + juce::String (artist->segmentKind) + "|" + products.joinIntoString (",") + "|"
+                       + juce::String (artist->effects.size()));
+        }
+
+        return lines.joinIntoString ("\n");
+    };
+
+    installFixture();
+    ASSERT_TRUE (transfer());
+    ASSERT_EQ (db().execute ("UPDATE artist SET locationImageMain = 'picture-' || creatorId || '.png'"), SQLITE_OK); // as the picture download records them
+    cache().InitBusinessEntitiesFromDatabase (nullptr);
+    const auto whole = artistIndex();
+
+    // The short form lacks every one of these.
+    int described = 0, withKind = 0, linked = 0;
+
+    for (const auto& record : publicContent().artists)
+    {
+        const auto artist = cache().getArtistById (record.id);
+        ASSERT_NE (artist, nullptr);
+        described += artist->description.isNotEmpty() ? 1 : 0;
+        withKind += artist->segmentKind != 0 ? 1 : 0;
+        linked += artist->products.isEmpty() ? 0 : 1;
+        ASSERT_TRUE (artist->locationImageMain.endsWith (".png"));
+    }
+
+    ASSERT_GT (described * withKind * linked, 0);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> prepare;
+    } cases[] = {
+        { "no preset file", [this]
+          { ASSERT_TRUE (cacheFile (CacheStorage::sonoplates).deleteFile()); } },
+        { "a preset file that is no document", [this]
+          { writeCacheFile (CacheStorage::sonoplates, "not xml"); } },
+        { "a busy database at the preset file",
+          [this]
+          {
+              // One preset newer than the database: the only file with something to write.
+              auto presets = cacheFile (CacheStorage::sonoplates).loadFileAsString();
+              const auto from = presets.indexOf ("<a:Updated>") + juce::String ("<a:Updated>").length();
+              presets = presets.replaceSection (from, presets.indexOf (from, "<") - from, "2098-01-01T00:00:00.000+00:00");
+              writeCacheFile (CacheStorage::sonoplates, presets);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        installFixture();
+        c.prepare();
+
+        // Another connection reading: only a file that writes cannot commit.
+        appdatabase::DBal other (db().getPath().c_str());
+        ASSERT_EQ (other.execute ("BEGIN"), SQLITE_OK);
+        ASSERT_EQ (other.execute ("SELECT count(*) FROM sonoplate"), SQLITE_OK);
+
+        EXPECT_FALSE (transfer());
+        ASSERT_EQ (other.execute ("COMMIT"), SQLITE_OK);
+        EXPECT_EQ (artistIndex(), whole);
+    }
+}
+
 TEST_F (CacheTransfer, TheReceiverGetsOneStepBeforeAnyFileIsRead)
 {
     RecordingReceiver receiver;

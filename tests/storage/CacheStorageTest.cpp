@@ -162,6 +162,92 @@ TEST_F (CacheFiles, AFailedRenameKeepsTheOldPackageAndSaysSo)
     EXPECT_EQ ("kept", package (blocked).getChildFile ("inside").loadFileAsString());
 }
 
+TEST_F (CacheFiles, TheSixPackagesAreCommittedAsOneSet)
+{
+    constexpr CacheStorage::XmlFileTypes all[] = { CacheStorage::products, CacheStorage::effects, CacheStorage::artists, CacheStorage::sonoplates, CacheStorage::productTypes, CacheStorage::selectTypes };
+    const auto old = [] (int type)
+    { return "<old n='" + juce::String (type) + "'/>"; };
+    const auto fresh = [] (int type)
+    { return "<new n='" + juce::String (type) + "'/>"; };
+
+    const struct
+    {
+        const char* name;
+        int blocked; // a folder in this package's place, or -1
+    } cases[] = { { "nothing in the way", -1 }, { "the first", 0 }, { "the third", 2 }, { "the last", 5 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        // Product types had no package; select types send the same bytes again.
+        for (const auto type : all)
+        {
+            ASSERT_TRUE (package (type).deleteRecursively());
+
+            if (type == c.blocked)
+            {
+                ASSERT_TRUE (package (type).createDirectory() && package (type).getChildFile ("inside").replaceWithText ("kept"));
+            }
+            else if (type != CacheStorage::productTypes)
+            {
+                ASSERT_TRUE (package (type).replaceWithText (old (type)));
+            }
+
+            ASSERT_TRUE (cache.WriteXml (type, type == CacheStorage::selectTypes ? old (type) : fresh (type)));
+        }
+
+        bool changed = false;
+        const auto committed = cache.CommitTmpXmlFiles (changed);
+        EXPECT_EQ (committed, c.blocked < 0);
+        EXPECT_EQ (changed, c.blocked < 0);
+
+        for (const auto type : all)
+        {
+            SCOPED_TRACE (CacheStorage::xmlFileName (type));
+
+            if (type == c.blocked)
+            {
+                EXPECT_EQ ("kept", package (type).getChildFile ("inside").loadFileAsString());
+            }
+            else if (type == CacheStorage::productTypes && ! committed)
+            {
+                EXPECT_FALSE (package (type).exists());
+            }
+            else
+            {
+                EXPECT_EQ (committed && type != CacheStorage::selectTypes ? fresh (type) : old (type), package (type).loadFileAsString());
+            }
+
+            cache.RemoveTmpXmlFile (type);
+        }
+
+        // Nothing of the commit stays behind: no journal, no kept package (and no product types after a failure).
+        EXPECT_EQ (cache.getXmlFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), c.blocked < 0 ? 6 : 4);
+    }
+}
+
+TEST_F (CacheFiles, ASetCommitThatACrashCutShortIsRolledBackAtTheNextStart)
+{
+    // As a crash leaves it after three replacements, before the journal was removed: products and
+    // artists kept aside and replaced, product types (which had no package) written.
+    ASSERT_TRUE (package (CacheStorage::products).replaceWithText ("<new p/>"));
+    ASSERT_TRUE (package (CacheStorage::products).getSiblingFile ("products.xml.old").replaceWithText ("<old p/>"));
+    ASSERT_TRUE (package (CacheStorage::effects).replaceWithText ("<old e/>"));
+    ASSERT_TRUE (package (CacheStorage::artists).replaceWithText ("<new a/>"));
+    ASSERT_TRUE (package (CacheStorage::artists).getSiblingFile ("artists.xml.old").replaceWithText ("<old a/>"));
+    ASSERT_TRUE (package (CacheStorage::productTypes).replaceWithText ("<new t/>"));
+    ASSERT_TRUE (cache.getXmlFolder().getChildFile ("packages.commit").replaceWithText ("0 1\n2 1\n4 0\n"));
+
+    const CacheStorage restarted (root);
+
+    EXPECT_EQ ("<old p/>", package (CacheStorage::products).loadFileAsString());
+    EXPECT_EQ ("<old e/>", package (CacheStorage::effects).loadFileAsString());
+    EXPECT_EQ ("<old a/>", package (CacheStorage::artists).loadFileAsString());
+    EXPECT_FALSE (package (CacheStorage::productTypes).exists());
+    EXPECT_EQ (cache.getXmlFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 3);
+}
+
 TEST_F (CacheFiles, ReadXmlAndRemove)
 {
     juce::String text = "stale";
