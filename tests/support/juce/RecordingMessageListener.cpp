@@ -1,5 +1,7 @@
 #include "support/juce/RecordingMessageListener.h"
 
+#include <gtest/gtest.h>
+
 namespace testsupport
 {
 void RecordingMessageListener::handleMessage (const juce::Message& message)
@@ -47,6 +49,29 @@ void RecordingMessageListener::clear()
     messages.clear();
 }
 
+namespace
+{
+std::function<void()>& pumpStepHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void setPumpStepHook (std::function<void()> hook)
+{
+    pumpStepHook() = std::move (hook);
+}
+
+bool pumpUntil (const std::function<bool()>& condition, const std::string& description, int timeoutMs)
+{
+    if (pumpUntil (condition, timeoutMs))
+        return true;
+
+    ADD_FAILURE() << "waited " << timeoutMs << " ms for " << description << ", which never held";
+    return false;
+}
+
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
@@ -57,7 +82,11 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
             return condition();
 
         if (auto* manager = juce::MessageManager::getInstanceWithoutCreating(); manager != nullptr && manager->isThisTheMessageThread())
+        {
             manager->runDispatchLoopUntil (5);
+            if (const auto& hook = pumpStepHook())
+                hook();
+        }
         else
             juce::Thread::sleep (5);
     }
