@@ -27,12 +27,16 @@ void runAsChild (const juce::File& folder)
     ASSERT_TRUE (own.replaceWithText (juce::String (display().name()) + " " + juce::String (display().serverPid())));
 
     // Both children must be running at once for the case to mean anything.
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return folder.getNumberOfChildFiles (juce::File::findFiles) >= 2; }, "the sibling process", 30000));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return folder.getNumberOfChildFiles (juce::File::findFiles) >= 2; },
+                                         "the sibling process",
+                                         30000));
 
     juce::TextButton button ("here");
     button.setSize (100, 40);
     int clicks = 0;
-    button.onClick = [&] { ++clicks; };
+    button.onClick = [&]
+    { ++clicks; };
     testsupport::gui::TestWindow window (button);
     ASSERT_TRUE (testsupport::gui::click (button));
     EXPECT_EQ (clicks, 1);
@@ -67,7 +71,10 @@ TEST (GuiKitDisplay, TwoTestProcessesAtOnceEachHaveTheirOwnDisplay)
     for (auto child : children)
     {
         int status = -1;
-        ASSERT_TRUE (testsupport::pumpUntil ([&] { return ::waitpid (child, &status, WNOHANG) == child; }, "a child test process to end", 60000));
+        ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                             { return ::waitpid (child, &status, WNOHANG) == child; },
+                                             "a child test process to end",
+                                             60000));
         EXPECT_TRUE (WIFEXITED (status) && WEXITSTATUS (status) == 0) << "child test process ended with wait status " << status;
     }
 
@@ -78,7 +85,10 @@ TEST (GuiKitDisplay, TwoTestProcessesAtOnceEachHaveTheirOwnDisplay)
         ASSERT_EQ (report.size(), 2) << "child " << child << " reported nothing";
         displays.add (report[0]);
         const auto server = static_cast<pid_t> (report[1].getIntValue());
-        EXPECT_TRUE (testsupport::pumpUntil ([&] { return processGone (server); }, "the child's Xvfb to end", 10000));
+        EXPECT_TRUE (testsupport::pumpUntil ([&]
+                                             { return processGone (server); },
+                                             "the child's Xvfb to end",
+                                             10000));
     }
 
     EXPECT_NE (displays[0], displays[1]);

@@ -11,7 +11,10 @@ using namespace testsupport::gui;
 TEST (GuiKitPumping, APredicateThatNeverHoldsFailsNamingWhatWasAwaited)
 {
     const auto started = juce::Time::getMillisecondCounter();
-    EXPECT_NONFATAL_FAILURE (testsupport::pumpUntil ([] { return false; }, "the answer that never comes", 200),
+    EXPECT_NONFATAL_FAILURE (testsupport::pumpUntil ([]
+                                                     { return false; },
+                                                     "the answer that never comes",
+                                                     200),
                              "the answer that never comes");
     EXPECT_LT (juce::Time::getMillisecondCounter() - started, 5000u) << "the bound holds";
 }
@@ -21,7 +24,10 @@ TEST (GuiKitFacts, SnapshotIsWrittenAndColoursAreReadBack)
     const juce::Colour fill (0xff16323f);
     struct Filled : juce::Component
     {
-        explicit Filled (juce::Colour c) : colour (c) {}
+        explicit Filled (juce::Colour c)
+            : colour (c)
+        {
+        }
         void paint (juce::Graphics& g) override { g.fillAll (colour); }
         juce::Colour colour;
     } filled (fill);
@@ -96,7 +102,10 @@ TEST (GuiKitCommands, RecordsInvocationsInOrderWithTheirDeliveryAndForwards)
 
     ASSERT_TRUE (manager->invoke (juce::ApplicationCommandTarget::InvocationInfo (0x200260), true));
     EXPECT_EQ (recorder.getInvocations().size(), 1u) << "not before the message loop runs";
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return recorder.getInvocations().size() == 2; }, "the asynchronous command", 2000));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return recorder.getInvocations().size() == 2; },
+                                         "the asynchronous command",
+                                         2000));
 
     const std::vector<RecordingCommandTarget::Invocation> expected { { 0x300000, Delivery::synchronous }, { 0x200260, Delivery::asynchronous } };
     EXPECT_EQ (recorder.getInvocations(), expected);

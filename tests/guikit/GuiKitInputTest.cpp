@@ -13,7 +13,10 @@ namespace
 class MouseCounter : public juce::Component
 {
 public:
-    explicit MouseCounter (const juce::String& name) : juce::Component (name) {}
+    explicit MouseCounter (const juce::String& name)
+        : juce::Component (name)
+    {
+    }
 
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::darkgrey); }
     void mouseDown (const juce::MouseEvent&) override { ++downs; }
@@ -32,7 +35,8 @@ public:
     Panel()
     {
         setSize (400, 300);
-        button.onClick = [this] { ++clicks; };
+        button.onClick = [this]
+        { ++clicks; };
         button.setBounds (20, 20, 120, 40);
         addAndMakeVisible (button);
     }
@@ -120,8 +124,10 @@ TEST (GuiKitInput, DraggingARotaryKnobUpRaisesItsValue)
     knob.setValue (0.0);
     knob.setSize (80, 80);
     int starts = 0, ends = 0;
-    knob.onDragStart = [&] { ++starts; };
-    knob.onDragEnd = [&] { ++ends; };
+    knob.onDragStart = [&]
+    { ++starts; };
+    knob.onDragEnd = [&]
+    { ++ends; };
     TestWindow window (knob, { 300, 500, 80, 80 });
 
     ASSERT_TRUE (drag (knob, { 0, -100 }, 10));

@@ -35,6 +35,9 @@ TEST_F (GuiKitModel, AShippedPresetOfTheConnectedProductIsSelectedIntoTheSlot)
     // The model's threads end with it.
     model().stopContentService();
     releaseModel();
-    EXPECT_TRUE (testsupport::pumpUntil ([&] { return threadCount() <= threadsBefore; }, "the model's threads to end", 5000))
+    EXPECT_TRUE (testsupport::pumpUntil ([&]
+                                         { return threadCount() <= threadsBefore; },
+                                         "the model's threads to end",
+                                         5000))
         << threadCount() << " threads, " << threadsBefore << " before the model";
 }

@@ -78,7 +78,8 @@ juce::Colour colourAt (juce::Component& component, juce::Point<int> point)
 
 bool coloursMatch (juce::Colour a, juce::Colour b, int tolerance)
 {
-    auto close = [tolerance] (juce::uint8 x, juce::uint8 y) { return std::abs (static_cast<int> (x) - static_cast<int> (y)) <= tolerance; };
+    auto close = [tolerance] (juce::uint8 x, juce::uint8 y)
+    { return std::abs (static_cast<int> (x) - static_cast<int> (y)) <= tolerance; };
     return close (a.getRed(), b.getRed()) && close (a.getGreen(), b.getGreen()) && close (a.getBlue(), b.getBlue())
            && close (a.getAlpha(), b.getAlpha());
 }
@@ -106,13 +107,15 @@ std::vector<juce::Component*> findAll (juce::Component& root, const std::functio
 
 juce::Component* findByName (juce::Component& root, const juce::String& name)
 {
-    const auto all = findAll (root, [&name] (juce::Component& c) { return c.getName() == name; });
+    const auto all = findAll (root, [&name] (juce::Component& c)
+                              { return c.getName() == name; });
     return all.empty() ? nullptr : all.front();
 }
 
 juce::Component* findByTitle (juce::Component& root, const juce::String& title)
 {
-    const auto all = findAll (root, [&title] (juce::Component& c) { return c.getTitle() == title; });
+    const auto all = findAll (root, [&title] (juce::Component& c)
+                              { return c.getTitle() == title; });
     return all.empty() ? nullptr : all.front();
 }
 
@@ -136,8 +139,7 @@ juce::Component* findByText (juce::Component& root, const juce::String& text)
                                   for (auto* p = &c; p != nullptr && p != &root; p = p->getParentComponent())
                                       if (! p->isVisible())
                                           return false;
-                                  return visibleText (c) == text;
-                              });
+                                  return visibleText (c) == text; });
     return all.empty() ? nullptr : all.front();
 }
 

@@ -34,7 +34,8 @@ template <typename ComponentType>
 std::vector<ComponentType*> findAllOfType (juce::Component& root)
 {
     std::vector<ComponentType*> found;
-    for (auto* c : findAll (root, [] (juce::Component& candidate) { return dynamic_cast<ComponentType*> (&candidate) != nullptr; }))
+    for (auto* c : findAll (root, [] (juce::Component& candidate)
+                            { return dynamic_cast<ComponentType*> (&candidate) != nullptr; }))
         found.push_back (dynamic_cast<ComponentType*> (c));
     return found;
 }

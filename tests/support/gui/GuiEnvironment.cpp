@@ -72,8 +72,7 @@ public:
         setPumpStepHook ([]
                          {
                              detail::dispatchQueuedXEvents();
-                             checkServerAlive();
-                         });
+                             checkServerAlive(); });
     }
 
     void TearDown() override
@@ -125,8 +124,11 @@ bool settle (int boundMs)
         for (int trip = 0; trip < 2 && roundTripsRan; ++trip)
         {
             auto arrived = std::make_shared<bool> (false);
-            juce::MessageManager::callAsync ([arrived] { *arrived = true; });
-            roundTripsRan = pumpUntil ([arrived] { return *arrived; }, std::max (timeLeft(), 1));
+            juce::MessageManager::callAsync ([arrived]
+                                             { *arrived = true; });
+            roundTripsRan = pumpUntil ([arrived]
+                                       { return *arrived; },
+                                       std::max (timeLeft(), 1));
         }
 
         detail::syncJuceConnection();

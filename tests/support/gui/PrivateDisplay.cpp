@@ -198,9 +198,7 @@ PrivateDisplay::PrivateDisplay()
     displayName = ":" + number;
 
     ::XSetErrorHandler (ignoreXErrors);
-    std::snprintf (brokenConnectionText, sizeof (brokenConnectionText),
-                   "\nThe connection to the private X server %s (Xvfb, process %d) broke: the server has ended.\n",
-                   displayName.c_str(), static_cast<int> (pid));
+    std::snprintf (brokenConnectionText, sizeof (brokenConnectionText), "\nThe connection to the private X server %s (Xvfb, process %d) broke: the server has ended.\n", displayName.c_str(), static_cast<int> (pid));
     ::XSetIOErrorHandler (reportBrokenConnection);
 
     control = ::XOpenDisplay (displayName.c_str());
@@ -276,8 +274,7 @@ void PrivateDisplay::stop()
 
 void createWindowManagerAtoms (::Display* display)
 {
-    for (const char* atomName : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
-                                  "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_ACTIVE_WINDOW", "_NET_WM_PID" })
+    for (const char* atomName : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_ACTIVE_WINDOW", "_NET_WM_PID" })
         ::XInternAtom (display, atomName, False);
 
     ::XSync (display, False);
@@ -301,8 +298,7 @@ std::optional<long> windowPid (::Display* display, ::Window window)
     unsigned long items = 0, remaining = 0;
     unsigned char* data = nullptr;
 
-    if (::XGetWindowProperty (display, window, ::XInternAtom (display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &actualType, &actualFormat, &items,
-                              &remaining, &data)
+    if (::XGetWindowProperty (display, window, ::XInternAtom (display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &actualType, &actualFormat, &items, &remaining, &data)
             != Success
         || data == nullptr)
         return std::nullopt;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 // Last: Xlib's macros would break the headers above.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -12,8 +14,6 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #undef KeyPress // an event type to Xlib, a class to JUCE
-
-#include <vector>
 
 namespace testsupport::gui
 {
@@ -174,7 +174,8 @@ public:
         for (int code = maxCode; code >= minCode && this->code == 0; --code)
         {
             const auto* syms = map + (code - minCode) * perCode;
-            if (std::all_of (syms, syms + perCode, [] (::KeySym s) { return s == NoSymbol; }))
+            if (std::all_of (syms, syms + perCode, [] (::KeySym s)
+                             { return s == NoSymbol; }))
             {
                 this->code = static_cast<::KeyCode> (code);
                 original.assign (syms, syms + perCode);

@@ -12,8 +12,15 @@ namespace testsupport::gui
 // Where input is aimed: a component and a point in its own coordinates (its centre when none is given).
 struct Target
 {
-    Target (juce::Component& c) : component (&c) {}
-    Target (juce::Component& c, juce::Point<int> p) : component (&c), local (p) {}
+    Target (juce::Component& c)
+        : component (&c)
+    {
+    }
+    Target (juce::Component& c, juce::Point<int> p)
+        : component (&c)
+        , local (p)
+    {
+    }
 
     juce::Component* component;
     std::optional<juce::Point<int>> local;

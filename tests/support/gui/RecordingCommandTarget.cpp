@@ -7,7 +7,9 @@
 namespace testsupport::gui
 {
 RecordingCommandTarget::RecordingCommandTarget (std::vector<juce::CommandID> idsToAnswer, juce::ApplicationCommandTarget* forwardTo)
-    : ids (std::move (idsToAnswer)), forward (forwardTo), manager (*MainWindow::getApplicationCommandManager())
+    : ids (std::move (idsToAnswer))
+    , forward (forwardTo)
+    , manager (*MainWindow::getApplicationCommandManager())
 {
     manager.setFirstCommandTarget (this);
     manager.addListener (this);
@@ -61,8 +63,7 @@ void RecordingCommandTarget::applicationCommandInvoked (const InvocationInfo& in
     juce::MessageManager::callAsync ([weak = std::weak_ptr<Announcement> (announcement), serial]
                                      {
                                          if (const auto state = weak.lock(); state != nullptr && state->serial == serial)
-                                             state->insideInvoke.reset();
-                                     });
+                                             state->insideInvoke.reset(); });
 }
 
 bool RecordingCommandTarget::perform (const InvocationInfo& info)

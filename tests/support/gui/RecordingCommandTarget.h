@@ -11,7 +11,8 @@
 
 namespace testsupport::gui
 {
-class RecordingCommandTarget : public juce::ApplicationCommandTarget, private juce::ApplicationCommandManagerListener
+class RecordingCommandTarget : public juce::ApplicationCommandTarget
+    , private juce::ApplicationCommandManagerListener
 {
 public:
     enum class Delivery

@@ -26,7 +26,10 @@ TestWindow::TestWindow (juce::Component& contentToShow, juce::Rectangle<int> scr
     host.addToDesktop (0);
     host.setVisible (true);
 
-    if (pumpUntil ([this] { return isMapped(); }, "the test window to be mapped by the X server", boundMs))
+    if (pumpUntil ([this]
+                   { return isMapped(); },
+                   "the test window to be mapped by the X server",
+                   boundMs))
         takeFocus (boundMs);
 }
 
@@ -58,8 +61,7 @@ bool TestWindow::takeFocus (int boundMs)
     return pumpUntil ([this]
                       {
                           auto* peer = getPeer();
-                          return peer != nullptr && peer->isFocused();
-                      },
+                          return peer != nullptr && peer->isFocused(); },
                       "the test window to take the keyboard focus",
                       boundMs)
            && settle();

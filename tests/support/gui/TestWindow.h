@@ -12,8 +12,7 @@ public:
     // screenBounds, or at (100, 100) with the content's size when screenBounds is empty; waits (bounded)
     // until the server has mapped it, gives it the keyboard focus and settles. The test fails, naming
     // what did not happen, when the window does not map or take the focus within the bound.
-    explicit TestWindow (juce::Component& content, juce::Rectangle<int> screenBounds = {}, juce::LookAndFeel* lookAndFeel = nullptr,
-                         int boundMs = 5000);
+    explicit TestWindow (juce::Component& content, juce::Rectangle<int> screenBounds = {}, juce::LookAndFeel* lookAndFeel = nullptr, int boundMs = 5000);
     ~TestWindow();
 
     juce::Component& getContent() noexcept { return content; }

@@ -40,7 +40,8 @@ std::vector<int> RecordingMessageListener::getTypes() const
 int RecordingMessageListener::countOf (int type) const
 {
     const juce::ScopedLock scoped (lock);
-    return static_cast<int> (std::count_if (messages.begin(), messages.end(), [type] (const auto& m) { return m.type == type; }));
+    return static_cast<int> (std::count_if (messages.begin(), messages.end(), [type] (const auto& m)
+                                            { return m.type == type; }));
 }
 
 void RecordingMessageListener::clear()
