@@ -44,7 +44,7 @@ void checkServerAlive()
     if (display != nullptr && ! reported && ! display->isRunning())
     {
         reported = true;
-        ADD_FAILURE() << "the test's private X server has ended: " << display->describeEnd();
+        ADD_FAILURE() << "the test's private X server " << display->name() << " has ended: " << display->describeEnd();
     }
 }
 

@@ -38,10 +38,11 @@ char brokenConnectionText[160] = "the private X server is gone";
 
 int reportBrokenConnection (::Display*)
 {
-    // Xlib ends the process when this returns; say why first (async-signal-safe write, no allocation).
+    // Xlib would call exit(), whose destructors then run into JUCE's half-torn connection: say why and
+    // end at once, failing (no allocation, no destructor).
     const auto ignored = ::write (STDERR_FILENO, brokenConnectionText, std::strlen (brokenConnectionText));
     (void) ignored;
-    return 0;
+    ::_exit (1);
 }
 
 std::string readAll (std::FILE* file)

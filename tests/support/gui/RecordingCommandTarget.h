@@ -49,7 +49,7 @@ private:
 
     const std::vector<juce::CommandID> ids;
     juce::ApplicationCommandTarget* const forward;
-    juce::ApplicationCommandManager& manager;
+    juce::ApplicationCommandManager* const manager;
     std::vector<Invocation> invocations;
 
     // The command the manager has announced and not yet seen the message loop since: performing it now
