@@ -9,16 +9,20 @@ namespace testsupport::gui
 RecordingCommandTarget::RecordingCommandTarget (std::vector<juce::CommandID> idsToAnswer, juce::ApplicationCommandTarget* forwardTo)
     : ids (std::move (idsToAnswer))
     , forward (forwardTo)
-    , manager (*MainWindow::getApplicationCommandManager())
+    , manager (MainWindow::getApplicationCommandManager())
 {
-    manager.setFirstCommandTarget (this);
-    manager.addListener (this);
+    manager->setFirstCommandTarget (this);
+    manager->addListener (this);
 }
 
 RecordingCommandTarget::~RecordingCommandTarget()
 {
-    manager.removeListener (this);
-    manager.setFirstCommandTarget (nullptr);
+    // A main window that went first has deleted the manager, and with it this target's registration.
+    if (applicationCommandManager.get() == manager)
+    {
+        manager->removeListener (this);
+        manager->setFirstCommandTarget (nullptr);
+    }
 }
 
 bool RecordingCommandTarget::forwards (juce::CommandID commandId)
