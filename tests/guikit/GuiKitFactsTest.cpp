@@ -110,4 +110,7 @@ TEST (GuiKitCommands, RecordsInvocationsInOrderWithTheirDeliveryAndForwards)
     const std::vector<RecordingCommandTarget::Invocation> expected { { 0x300000, Delivery::synchronous }, { 0x200260, Delivery::asynchronous } };
     EXPECT_EQ (recorder.getInvocations(), expected);
     EXPECT_EQ (real.performed, std::vector<juce::CommandID> { 0x200260 });
+
+    // A main window's destructor empties the manager; the recorder, going after it, must not touch it.
+    applicationCommandManager.reset();
 }
