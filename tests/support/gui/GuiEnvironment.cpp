@@ -32,8 +32,17 @@ void ensureUtf8CharacterSet()
     const bool utf8 = chosen != nullptr && std::string (nl_langinfo (CODESET)) == "UTF-8";
     std::setlocale (LC_CTYPE, saved.c_str());
 
-    if (! utf8)
-        ::setenv ("LC_CTYPE", "C.UTF-8", 1);
+    if (utf8)
+        return;
+
+    // LC_ALL would override the character set: its value moves to LANG, which keeps the other
+    // categories as they were.
+    if (const char* all = std::getenv ("LC_ALL"); all != nullptr && *all != 0)
+    {
+        ::setenv ("LANG", all, 1);
+        ::unsetenv ("LC_ALL");
+    }
+    ::setenv ("LC_CTYPE", "C.UTF-8", 1);
 }
 
 // Reports a server that ended while a test waited, once.
