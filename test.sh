@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the headless suites under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the GUI suites under Xvfb, and each fuzz target for a bounded number of runs.
+# Builds everything and runs every test under AddressSanitizer and UndefinedBehaviorSanitizer, and each
+# fuzz target for a bounded number of runs. Each test process of a GUI suite starts its own Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -21,4 +21,5 @@ cmake -S . -B build/test "${common[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLA
 cmake --build build/test -j "$jobs"
 
 cd build/test
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$jobs" "$@"
+# No outer display: a suite that needs one is a GUI suite and brings its own.
+env -u DISPLAY ctest --output-on-failure -j "$jobs" "$@"

@@ -36,8 +36,10 @@ function (sonoplate_warnings target)
 endfunction()
 
 # sonoplate_add_tests (<folder> [GUI] LINK targets...)
-# One GoogleTest program per folder, from tests/<folder>/*.cpp. GUI suites carry the label "gui";
-# the test command runs ctest under xvfb-run, so they get a display.
+# One GoogleTest program per folder, from tests/<folder>/*.cpp. GUI suites carry the label "<folder>-gui"
+# and link the GUI test kit, whose environment starts a private Xvfb in each test process (ctest runs
+# every test case as a process of its own), so they need no display from outside: the test command runs
+# ctest with DISPLAY unset.
 function (sonoplate_add_tests folder)
     cmake_parse_arguments (ARG "GUI" "" "LINK;SOURCES" ${ARGN})
     file (GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -50,6 +52,10 @@ function (sonoplate_add_tests folder)
     set (target tests_${folder})
     add_executable (${target} ${sources})
     target_link_libraries (${target} PRIVATE ${ARG_LINK} sonoplate::test_support GTest::gtest GTest::gmock GTest::gtest_main)
+    if (ARG_GUI)
+        target_link_libraries (${target} PRIVATE sonoplate::test_gui)
+        target_sources (${target} PRIVATE $<TARGET_OBJECTS:sonoplate_test_gui_environment>)
+    endif()
     sonoplate_warnings (${target})
     # gtest_discover_tests loses list separators in PROPERTIES, so each test gets one label that both
     # "-L <folder>" and "-L gui|headless" match, and the environment comes through an env launcher.

@@ -1,15 +1,14 @@
-// Starts the real program under the test display, waits for its window, closes it the way a window
-// manager would (WM_DELETE_WINDOW) and expects a clean exit; the first start writes the content database
-// the program carries, the second leaves it as it is.
+// Starts the real program on the test process's private display, waits for its window, closes it the way
+// a window manager would (WM_DELETE_WINDOW) and expects a clean exit; the first start writes the content
+// database the program carries, the second leaves it as it is.
 
 #include <gtest/gtest.h>
 
 #include "storage/DBalSqlite3.h"
 #include "support/TempFolder.h"
+#include "support/gui/GuiEnvironment.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <chrono>
 #include <csignal>
@@ -27,64 +26,9 @@ extern char** environ;
 
 namespace
 {
+using testsupport::gui::findViewableWindow;
+using testsupport::gui::sendCloseRequest;
 using Clock = std::chrono::steady_clock;
-
-std::optional<std::string> windowName (Display* display, Window window)
-{
-    XTextProperty property {};
-    if (XGetWMName (display, window, &property) == 0 || property.value == nullptr)
-        return std::nullopt;
-
-    std::string name (reinterpret_cast<const char*> (property.value), property.nitems);
-    XFree (property.value);
-    return name;
-}
-
-std::optional<long> windowPid (Display* display, Window window)
-{
-    Atom actualType = 0;
-    int actualFormat = 0;
-    unsigned long items = 0, remaining = 0;
-    unsigned char* data = nullptr;
-
-    if (XGetWindowProperty (display, window, XInternAtom (display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL, &actualType, &actualFormat, &items, &remaining, &data)
-            != Success
-        || data == nullptr)
-        return std::nullopt;
-
-    std::optional<long> pid;
-    if (items == 1 && actualFormat == 32)
-        pid = *reinterpret_cast<const long*> (data);
-    XFree (data);
-    return pid;
-}
-
-// The viewable window of the given name that belongs to the given process (not some other instance).
-Window findViewableWindow (Display* display, Window parent, const std::string& wanted, pid_t owner)
-{
-    Window root = 0, parentOfParent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-
-    if (XQueryTree (display, parent, &root, &parentOfParent, &children, &count) == 0)
-        return 0;
-
-    Window found = 0;
-    for (unsigned int i = 0; i < count && found == 0; ++i)
-    {
-        XWindowAttributes attributes {};
-        if (XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable
-            && windowName (display, children[i]) == wanted && windowPid (display, children[i]) == owner)
-            found = children[i];
-        else
-            found = findViewableWindow (display, children[i], wanted, owner);
-    }
-
-    if (children != nullptr)
-        XFree (children);
-
-    return found;
-}
 
 // Polls until the child exits or the deadline passes; returns the wait status.
 std::optional<int> waitForExit (pid_t pid, Clock::duration bound)
@@ -98,25 +42,6 @@ std::optional<int> waitForExit (pid_t pid, Clock::duration bound)
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
     }
     return std::nullopt;
-}
-
-void sendCloseRequest (Display* display, Window window)
-{
-    XEvent event {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom (display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long> (XInternAtom (display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent (display, window, False, NoEventMask, &event);
-    XFlush (display);
-}
-
-int ignoreXErrors (Display*, XErrorEvent*)
-{
-    // Windows can vanish between XQueryTree and the attribute query.
-    return 0;
 }
 
 // Starts the program with HOME at home, waits for its window, closes it and returns how it ended.
@@ -149,7 +74,7 @@ void startAndClose (Display* display, const std::string& home, std::optional<int
             continue;
         }
 
-        window = findViewableWindow (display, DefaultRootWindow (display), "SonoPlate", pid);
+        window = findViewableWindow (display, "SonoPlate", pid);
         if (window == 0)
             std::this_thread::sleep_for (std::chrono::milliseconds (50));
     }
@@ -171,7 +96,7 @@ void startAndClose (Display* display, const std::string& home, std::optional<int
     while (! status && Clock::now() < closeDeadline)
     {
         // Looked up again each time, in case the program replaced its window meanwhile.
-        if (const auto current = findViewableWindow (display, DefaultRootWindow (display), "SonoPlate", pid); current != 0)
+        if (const auto current = findViewableWindow (display, "SonoPlate", pid); current != 0)
             window = current;
 
         sendCloseRequest (display, window);
@@ -195,18 +120,9 @@ void expectCleanExit (const std::optional<int>& status)
 
 TEST (ApplicationSmoke, WindowAppearsAndClosesCleanlyAndTheFirstStartWritesTheDatabase)
 {
-    const char* displayName = std::getenv ("DISPLAY");
-    ASSERT_NE (displayName, nullptr) << "GUI tests need a display; the test command runs them under xvfb-run";
-
-    Display* display = XOpenDisplay (displayName);
-    ASSERT_NE (display, nullptr) << "cannot open display " << displayName;
-    XSetErrorHandler (ignoreXErrors);
-
-    // A bare Xvfb has no window manager, and JUCE only looks up (never creates) the window-manager
-    // atoms; create them first, as a window manager would have.
-    for (const char* atomName : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
-        XInternAtom (display, atomName, False);
-    XSync (display, False);
+    // The program inherits DISPLAY, which names this process's own server.
+    Display* display = testsupport::gui::display().connection();
+    ASSERT_NE (display, nullptr);
 
     testsupport::TempFolder home;
     const juce::File database (juce::String ((home.path() / ".config" / "Application Support" / "SonoPlate" / "databaseV1.sqlite3").string()));
@@ -225,7 +141,6 @@ TEST (ApplicationSmoke, WindowAppearsAndClosesCleanlyAndTheFirstStartWritesTheDa
     const auto writtenAt = database.getLastModificationTime();
     std::optional<int> second;
     startAndClose (display, home.path().string(), second);
-    XCloseDisplay (display);
     expectCleanExit (second);
 
     juce::MemoryBlock afterSecond;

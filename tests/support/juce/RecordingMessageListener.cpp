@@ -1,5 +1,7 @@
 #include "support/juce/RecordingMessageListener.h"
 
+#include <gtest/gtest.h>
+
 namespace testsupport
 {
 void RecordingMessageListener::handleMessage (const juce::Message& message)
@@ -38,13 +40,37 @@ std::vector<int> RecordingMessageListener::getTypes() const
 int RecordingMessageListener::countOf (int type) const
 {
     const juce::ScopedLock scoped (lock);
-    return static_cast<int> (std::count_if (messages.begin(), messages.end(), [type] (const auto& m) { return m.type == type; }));
+    return static_cast<int> (std::count_if (messages.begin(), messages.end(), [type] (const auto& m)
+                                            { return m.type == type; }));
 }
 
 void RecordingMessageListener::clear()
 {
     const juce::ScopedLock scoped (lock);
     messages.clear();
+}
+
+namespace
+{
+std::function<void()>& pumpStepHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+} // namespace
+
+void setPumpStepHook (std::function<void()> hook)
+{
+    pumpStepHook() = std::move (hook);
+}
+
+bool pumpUntil (const std::function<bool()>& condition, const std::string& description, int timeoutMs)
+{
+    if (pumpUntil (condition, timeoutMs))
+        return true;
+
+    ADD_FAILURE() << "waited " << timeoutMs << " ms for " << description << ", which never held";
+    return false;
 }
 
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
@@ -57,7 +83,11 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
             return condition();
 
         if (auto* manager = juce::MessageManager::getInstanceWithoutCreating(); manager != nullptr && manager->isThisTheMessageThread())
+        {
             manager->runDispatchLoopUntil (5);
+            if (const auto& hook = pumpStepHook())
+                hook();
+        }
         else
             juce::Thread::sleep (5);
     }

@@ -5,6 +5,7 @@
 
 #include <any>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace testsupport
@@ -43,4 +44,12 @@ private:
 
 // Runs the message loop in small steps until the condition holds or the time is up; whether it held.
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// The same loop; when the condition has not held within the bound, the test fails with a text that
+// names what was awaited (description) and the bound.
+bool pumpUntil (const std::function<bool()>& condition, const std::string& description, int timeoutMs = 5000);
+
+// Runs after each step of the loop: the GUI test kit hands JUCE the X events that Xlib has already
+// read from the socket, where JUCE's poll on the socket cannot see them. Empty by default.
+void setPumpStepHook (std::function<void()> hook);
 } // namespace testsupport
