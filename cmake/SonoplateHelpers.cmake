@@ -35,11 +35,12 @@ function (sonoplate_warnings target)
     target_compile_options (${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# sonoplate_add_tests (<folder> [GUI] LINK targets...)
+# sonoplate_add_tests (<folder> [GUI] LINK targets... [PROPERTIES name value...])
 # One GoogleTest program per folder, from tests/<folder>/*.cpp. GUI suites carry the label "gui";
-# the test command runs ctest under xvfb-run, so they get a display.
+# the test command runs ctest under xvfb-run, so they get a display. PROPERTIES go to every test of the
+# program (single values only).
 function (sonoplate_add_tests folder)
-    cmake_parse_arguments (ARG "GUI" "" "LINK;SOURCES" ${ARGN})
+    cmake_parse_arguments (ARG "GUI" "" "LINK;SOURCES;PROPERTIES" ${ARGN})
     file (GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     if (ARG_SOURCES)
         set (sources ${ARG_SOURCES})
@@ -62,6 +63,6 @@ function (sonoplate_add_tests folder)
     set_target_properties (${target} PROPERTIES CROSSCOMPILING_EMULATOR "${SONOPLATE_ENV_PROGRAM};${SONOPLATE_TEST_ENVIRONMENT}")
     gtest_discover_tests (${target}
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-        PROPERTIES LABELS "${label}"
+        PROPERTIES LABELS "${label}" ${ARG_PROPERTIES}
         DISCOVERY_TIMEOUT 60)
 endfunction()
