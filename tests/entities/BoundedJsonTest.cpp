@@ -33,7 +33,8 @@ TEST (BoundedJson, RefusesDeepLongOrBrokenTextWithAVoidResult)
 
     const Row rows[] = {
         { nested (boundedjson::maximumDepth + 1), "deeper" },
-        { nested (500000), "deeper" },
+        { nested (30000), "deeper" },
+        { nested (500000), "longer" },
         { deepObjects.substring (0, 60000), "deeper" },
         { huge, "longer" },
         { "{\"a\": ", {} },
