@@ -141,8 +141,7 @@ juce::String ParseUser::getEmail() const
     return json.getProperty (keyEmail, {}).toString();
 }
 
-ParseUser::Ptr ParseUser::signup (juce::String email, juce::String userName, juce::String password, juce::String realName,
-                                  juce::String* error, int* code)
+ParseUser::Ptr ParseUser::signup (juce::String email, juce::String userName, juce::String password, juce::String realName, juce::String* error, int* code)
 {
     client::user::Register registration (*ParseObject::_credentials);
     registration.email = email;
@@ -184,8 +183,7 @@ ParseUser::Ptr ParseUser::signup (juce::String email, juce::String userName, juc
     return _currentUser;
 }
 
-bool ParseUser::update (juce::String email, juce::String userName, juce::String password, juce::String realName,
-                        juce::String* error, int* code)
+bool ParseUser::update (juce::String email, juce::String userName, juce::String password, juce::String realName, juce::String* error, int* code)
 {
     client::user::Update change (*ParseObject::_credentials);
     change.email = email;

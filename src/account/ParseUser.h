@@ -79,12 +79,10 @@ public:
 
     // Registers a user, reads it back and makes it the current user; null on failure, with the reply's
     // error text and code handed out through the optional pointers.
-    static Ptr signup (juce::String email, juce::String userName, juce::String password, juce::String realName,
-                       juce::String* error = nullptr, int* code = nullptr);
+    static Ptr signup (juce::String email, juce::String userName, juce::String password, juce::String realName, juce::String* error = nullptr, int* code = nullptr);
 
     // Changes the fields whose texts are not empty; true on success.
-    bool update (juce::String email, juce::String userName, juce::String password, juce::String realName,
-                 juce::String* error = nullptr, int* code = nullptr);
+    bool update (juce::String email, juce::String userName, juce::String password, juce::String realName, juce::String* error = nullptr, int* code = nullptr);
 
     // Ends the session; logged out locally whatever the server said. True when the server confirmed.
     bool logout (juce::String* error = nullptr, int* code = nullptr);

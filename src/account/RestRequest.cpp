@@ -98,8 +98,7 @@ void RestRequest::addPathComponent (juce::String component)
                                             for (int i = 0; i < url.getParameterNames().size(); ++i)
                                                 parameters.set (url.getParameterNames()[i], url.getParameterValues()[i]);
 
-                                            return parameters;
-                                        }());
+                                            return parameters; }());
     url = std::move (extended); // a copy assignment trips JUCE's MemoryBlock over an empty block
 }
 

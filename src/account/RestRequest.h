@@ -103,7 +103,8 @@ protected:
 int leadingInteger (const juce::String& text);
 
 template <typename T>
-class ApiResponseArray : public juce::ReferenceCountedObject, public ApiResponseBase
+class ApiResponseArray : public juce::ReferenceCountedObject
+    , public ApiResponseBase
 {
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<ApiResponseArray>;

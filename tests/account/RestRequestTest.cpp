@@ -319,6 +319,32 @@ TEST_F (AccountClientTest, BadRepliesFailWithATextWithinTheBound)
     }
 }
 
+TEST_F (AccountClientTest, AnExitRequestEndsAStalledRequest)
+{
+    useLoneProxy();
+    Fault stall;
+    stall.kind = Kind::stall;
+    proxy->addFault ("*", "*", stall);
+
+    // The exit request comes once the proxy holds the request; the limits alone would wait far longer.
+    jpsdk::Transport transport;
+    transport.allowLoopbackHttp = true;
+    transport.connectionTimeoutMs = 20000;
+    transport.overallTimeoutMs = 20000;
+    auto* const watched = proxy.get();
+    transport.shouldExit = [watched]
+    { return watched->getStalledCount() > 0; };
+    jpsdk::setTransport (transport);
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    jpsdk::RestRequest::Ptr request = new jpsdk::RestRequest (credentials);
+    const auto reply = classify (request->execute());
+
+    EXPECT_FALSE (reply->success);
+    EXPECT_EQ (reply->errorMessage, jpsdk::connectionFailedText);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 10000.0);
+}
+
 TEST_F (AccountClientTest, PlainHttpNeedsTheLoopbackAllowance)
 {
     useLoneProxy();

@@ -341,7 +341,8 @@ public:
         : answers (std::move (answersToSend))
     {
         listener.createListener (0, "127.0.0.1");
-        thread = std::thread ([this] { serve(); });
+        thread = std::thread ([this]
+                              { serve(); });
     }
 
     ~RawAnswers()

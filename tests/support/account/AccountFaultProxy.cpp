@@ -73,7 +73,8 @@ struct AccountFaultProxy::Impl
         if (port <= 0)
             throw std::runtime_error ("cannot bind a loopback port");
 
-        listener = std::thread ([this] { server.listen_after_bind(); });
+        listener = std::thread ([this]
+                                { server.listen_after_bind(); });
 
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
 
@@ -216,7 +217,10 @@ struct AccountFaultProxy::Impl
             case Kind::stall:
             {
                 std::unique_lock hold (lock);
-                wake.wait_for (hold, std::chrono::milliseconds (maximumStallMs), [this] { return stopping; });
+                ++stalled;
+                wake.wait_for (hold, std::chrono::milliseconds (maximumStallMs), [this]
+                               { return stopping; });
+                --stalled;
                 response.status = 504;
                 return;
             }
@@ -283,6 +287,7 @@ struct AccountFaultProxy::Impl
     mutable std::mutex lock;
     std::condition_variable wake;
     bool stopping = false;
+    int stalled = 0;
     std::vector<PendingFault> faults;
     std::vector<Request> requests;
 };
@@ -314,6 +319,12 @@ std::vector<AccountFaultProxy::Request> AccountFaultProxy::getRequests() const
 {
     const std::scoped_lock hold (impl->lock);
     return impl->requests;
+}
+
+int AccountFaultProxy::getStalledCount() const
+{
+    const std::scoped_lock hold (impl->lock);
+    return impl->stalled;
 }
 
 void AccountFaultProxy::clearRequests()

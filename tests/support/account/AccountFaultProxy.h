@@ -62,7 +62,9 @@ public:
         int status = 0; // as answered
     };
 
+    // Requests are recorded once answered; a stalled one shows here while it waits.
     std::vector<Request> getRequests() const;
+    int getStalledCount() const;
     void clearRequests();
 
 private:
