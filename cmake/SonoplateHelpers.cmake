@@ -35,10 +35,9 @@ function (sonoplate_warnings target)
     target_compile_options (${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# sonoplate_add_tests (<folder> [GUI] LINK targets... [PROPERTIES name value...])
+# sonoplate_add_tests (<folder> [GUI] LINK targets...)
 # One GoogleTest program per folder, from tests/<folder>/*.cpp. GUI suites carry the label "gui";
-# the test command runs ctest under xvfb-run, so they get a display. PROPERTIES go to every test of the
-# program (single values only).
+# the test command runs ctest under xvfb-run, so they get a display.
 function (sonoplate_add_tests folder)
     cmake_parse_arguments (ARG "GUI" "" "LINK;SOURCES;PROPERTIES" ${ARGN})
     file (GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -61,6 +60,7 @@ function (sonoplate_add_tests folder)
     endif()
     find_program (SONOPLATE_ENV_PROGRAM env REQUIRED)
     set_target_properties (${target} PROPERTIES CROSSCOMPILING_EMULATOR "${SONOPLATE_ENV_PROGRAM};${SONOPLATE_TEST_ENVIRONMENT}")
+    # PROPERTIES name value...: more test properties for every test of the program (single values only).
     gtest_discover_tests (${target}
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
         PROPERTIES LABELS "${label}" ${ARG_PROPERTIES}

@@ -8,12 +8,13 @@ common=(g++ cmake ninja-build ccache pkg-config
         libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
         libpng-dev libjpeg-dev zlib1g-dev libsqlite3-dev libssl-dev libsecret-1-dev)
 testing=(locales googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
-         libcpp-httplib-dev postgresql-15)
+         libcpp-httplib-dev)
 mode=${1:-run}
 
 wanted=("${common[@]}")
 if [ "$mode" = "test" ]; then
     wanted+=("${testing[@]}")
+    wanted+=(postgresql-15) # the account test server's database
     # The account test server runs on Node.js. Debian's packages only where the commands are missing: a
     # machine may carry another Node.js whose files Debian's npm package conflicts with.
     command -v node >/dev/null 2>&1 || wanted+=(nodejs)
