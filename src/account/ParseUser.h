@@ -145,7 +145,7 @@ public:
 
     explicit ClientBase (Credentials& credentialsToUse)
         : credentials (credentialsToUse)
-        , query (new ParseQuery<T> (*ParseObject::_credentials))
+        , query (new ParseQuery<T> (published()))
     {
         setCommonHeaders();
     }
@@ -181,7 +181,7 @@ public:
             if (beforeRepeat)
                 beforeRepeat();
 
-            query = new ParseQuery<T> (*ParseObject::_credentials);
+            query = new ParseQuery<T> (published());
             setCommonHeaders();
             reply = call();
             logReply (operation, *reply);
@@ -210,6 +210,13 @@ protected:
     }
 
 private:
+    // The account worker publishes its Credentials before any client is made.
+    static Credentials& published()
+    {
+        jassert (ParseObject::_credentials != nullptr);
+        return *ParseObject::_credentials;
+    }
+
     // Operation, status and error code only: never a name, password, id or token.
     static void logReply (const char* operation, const ApiResponseBase& reply)
     {
