@@ -55,3 +55,27 @@ TEST_F (AccountClientTest, AnUnsafeObjectIdSendsNothing)
     EXPECT_TRUE (proxy->getRequests().empty());
 }
 } // namespace accounttest
+
+namespace accounttest
+{
+TEST_F (AccountClientTest, KeysAndTokensAreSentButNeverShown)
+{
+    useLoneProxy();
+    credentials.restApiKey = "restKey123";
+    credentials.sessionToken = "r:token456";
+
+    jpsdk::client::user::Get read (credentials);
+    read.objectId = "a1";
+    const auto reply = read.call();
+
+    EXPECT_EQ (reply->requestHeaders,
+               "Content-Type: application/json; charset=utf-8\nCache-Control: no-cache\nX-Parse-Application-Id: ***\n"
+               "X-Parse-REST-API-Key: ***\nX-Parse-Session-Token: ***\n");
+
+    const auto requests = proxy->getRequests();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].headers["X-Parse-Application-Id"], credentials.applicationId);
+    EXPECT_EQ (requests[0].headers["X-Parse-REST-API-Key"], "restKey123");
+    EXPECT_EQ (requests[0].headers["X-Parse-Session-Token"], "r:token456");
+}
+} // namespace accounttest

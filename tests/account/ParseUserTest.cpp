@@ -1,5 +1,7 @@
 #include "AccountTestSupport.h"
 
+#include "support/juce/CapturingLogger.h"
+
 namespace accounttest
 {
 namespace
@@ -46,7 +48,15 @@ TEST_F (AccountBackendTest, SignUpSendsTheFourFieldsThenReadsTheUserBackWithItsS
     const auto email = name + "@example.org";
     juce::String error;
     int code = 0;
+    testsupport::CapturingLogger log;
     const auto user = ParseUser::signup (email, name, "secret123", "Ann Artist", &error, &code);
+
+    // The log says what happened, never who or with what.
+    EXPECT_EQ (log.getLines().size(), 2);
+
+    for (const auto& line : log.getLines())
+        for (const auto& secret : { name, juce::String ("secret123"), credentials.sessionToken, credentials.applicationId, credentials.userObjectId })
+            EXPECT_FALSE (line.contains (secret)) << line;
 
     ASSERT_NE (user, nullptr) << error << " " << code;
     EXPECT_EQ (ParseUser::_currentUser, user);
