@@ -53,7 +53,8 @@ async function main() {
     process.exit(1);
   });
 
-  const stop = () => server.close(() => process.exit(0));
+  // The database is thrown away with its cluster: nothing to wait for.
+  const stop = () => process.exit(0);
   process.on('SIGTERM', stop);
   process.on('SIGINT', stop);
 }

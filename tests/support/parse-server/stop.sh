@@ -15,21 +15,27 @@ node_pid=$(value SONOPLATE_BACKEND_NODE_PID)
 pg_pid=$(value SONOPLATE_BACKEND_POSTGRES_PID)
 work=$(value SONOPLATE_BACKEND_FOLDER)
 
-# Waits up to five seconds for a process to end, then kills it.
-stop_process() {
-    local pid=$1 signal=$2
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
-    kill "-$signal" "$pid" 2>/dev/null
-    for _ in $(seq 50); do
-        kill -0 "$pid" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    kill -KILL "$pid" 2>/dev/null
+alive() {
+    [ -n "$1" ] && kill -0 "$1" 2>/dev/null
 }
 
-stop_process "$node_pid" TERM
-# SIGQUIT: PostgreSQL's immediate shutdown; the cluster is thrown away anyway.
-stop_process "$pg_pid" QUIT
+# A process id from an old file may belong to another program by now: only ours are signalled.
+runs() {
+    [ -r "/proc/$1/cmdline" ] && tr '\0' ' ' <"/proc/$1/cmdline" | grep -q -- "$2"
+}
+runs "$node_pid" "server.js" || node_pid=""
+runs "$pg_pid" "$work/data" || pg_pid=""
+
+# Both are told at once, waited for up to five seconds, then killed. SIGQUIT is PostgreSQL's immediate
+# shutdown: the cluster is thrown away anyway.
+alive "$node_pid" && kill -TERM "$node_pid" 2>/dev/null
+alive "$pg_pid" && kill -QUIT "$pg_pid" 2>/dev/null
+for _ in $(seq 50); do
+    alive "$node_pid" || alive "$pg_pid" || break
+    sleep 0.1
+done
+alive "$node_pid" && kill -KILL "$node_pid" 2>/dev/null
+alive "$pg_pid" && kill -KILL "$pg_pid" 2>/dev/null
 
 case "$work" in
     "${TMPDIR:-/tmp}"/sonoplate-account-*) rm -rf "$work" ;;
