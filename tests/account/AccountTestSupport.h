@@ -15,6 +15,15 @@ namespace accounttest
 using Fault = testsupport::AccountFaultProxy::Fault;
 using Kind = Fault::Kind;
 
+// A fault for the next matching request only.
+inline Fault once (Kind kind)
+{
+    Fault fault;
+    fault.kind = kind;
+    fault.times = 1;
+    return fault;
+}
+
 class AccountClientTest : public ::testing::Test
 {
 protected:

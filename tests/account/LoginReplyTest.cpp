@@ -18,7 +18,7 @@ TEST_F (AccountClientTest, ALogInReplyWithoutASafeIdAndTokenLeavesTheUserLoggedO
     for (const auto* reply : replies)
     {
         SCOPED_TRACE (reply);
-        Fault fault;
+        auto fault = once (Kind::scripted);
         fault.body = reply;
         proxy->addFault ("POST", "/parse/login", fault);
 

@@ -34,9 +34,7 @@ jpsdk::ApiResponseArray<ParseUser>::Ptr readWithToken (const jpsdk::Credentials&
 
 Fault htmlServerError (int times = 1)
 {
-    Fault fault;
-    fault.kind = Kind::htmlPage;
-    fault.status = 500;
+    auto fault = once (Kind::serverErrorPage);
     fault.times = times;
     return fault;
 }
@@ -275,7 +273,7 @@ TEST_F (AccountBackendTest, AFailedLogOutStillLogsOutLocally)
 
 TEST_F (AccountBackendTest, ASignUpWhoseReadBackFailsKeepsTheCreatedUser)
 {
-    Fault readFails;
+    auto readFails = once (Kind::scripted);
     readFails.status = 500;
     readFails.body = "{\"error\": \"read failed\", \"code\": 1}";
     proxy->addFault ("GET", "/parse/users/*", readFails);

@@ -161,9 +161,9 @@ TEST_F (AccountClientTest, RepliesAreClassifiedByStatusTypeAndBody)
     for (const auto& row : rows)
     {
         SCOPED_TRACE (juce::String (row.status) + " " + row.contentType + " " + row.body);
-        Fault fault;
+        auto fault = once (Kind::scripted);
         fault.status = row.status;
-        fault.contentType = row.contentType;
+        fault.contentType = row.contentType.toStdString();
         fault.body = row.body.toStdString();
         proxy->addFault ("*", "*", fault);
 
@@ -207,8 +207,8 @@ TEST_F (AccountClientTest, TransportMarksRepliesThatAreNotJson)
 
     for (const auto& row : rows)
     {
-        Fault fault;
-        fault.contentType = row.contentType;
+        auto fault = once (Kind::scripted);
+        fault.contentType = row.contentType.toStdString();
         fault.body = row.body.toStdString();
         proxy->addFault ("*", "*", fault);
 
@@ -223,7 +223,7 @@ TEST_F (AccountClientTest, TransportMarksRepliesThatAreNotJson)
 TEST_F (AccountClientTest, BinaryRepliesFillDataOnly)
 {
     useLoneProxy();
-    Fault fault;
+    auto fault = once (Kind::scripted);
     fault.contentType = "application/octet-stream";
     fault.body = "\x01\x02{}";
     proxy->addFault ("*", "*", fault);
@@ -238,8 +238,7 @@ TEST_F (AccountClientTest, BinaryRepliesFillDataOnly)
 TEST_F (AccountClientTest, ContentTypeAsTheFirstHeaderLineIsRead)
 {
     useLoneProxy();
-    Fault fault;
-    fault.kind = Kind::typeFirst;
+    auto fault = once (Kind::typeFirstHeader);
     fault.body = "{\"objectId\": \"a1\"}";
     proxy->addFault ("*", "*", fault);
 
@@ -260,20 +259,17 @@ TEST_F (AccountClientTest, BadRepliesFailWithATextWithinTheBound)
     transport.overallTimeoutMs = 1500;
     jpsdk::setTransport (transport);
 
-    Fault stall;
-    stall.kind = Kind::stall;
-    Fault cut;
-    cut.kind = Kind::cutBody;
+    auto stall = once (Kind::delayHeaders);
+    stall.delayMs = Fault::maximumFaultMs;
+    auto cut = once (Kind::truncatedBody);
     cut.body = "{\"objectId\": \"a1\", \"padding\": \"" + std::string (4000, 'x') + "\"}";
-    Fault huge;
-    huge.kind = Kind::oversizedBody;
+    auto huge = once (Kind::oversizedBody);
     huge.sizeBytes = 100 * 1024;
-    Fault moved;
-    moved.kind = Kind::redirect;
-    moved.status = 301;
-    Fault nested;
+    auto moved = once (Kind::redirectSameHost);
+    moved.redirectStatus = 301;
+    auto nested = once (Kind::scripted);
     nested.body = std::string (500, '[') + std::string (500, ']');
-    Fault invalidText;
+    auto invalidText = once (Kind::scripted);
     invalidText.body = "{\"a\": \"\xff\xfe\"}";
 
     struct Row
@@ -322,8 +318,8 @@ TEST_F (AccountClientTest, BadRepliesFailWithATextWithinTheBound)
 TEST_F (AccountClientTest, AnExitRequestEndsAStalledRequest)
 {
     useLoneProxy();
-    Fault stall;
-    stall.kind = Kind::stall;
+    auto stall = once (Kind::delayHeaders);
+    stall.delayMs = Fault::maximumFaultMs;
     proxy->addFault ("*", "*", stall);
 
     // The exit request comes once the proxy holds the request; the limits alone would wait far longer.

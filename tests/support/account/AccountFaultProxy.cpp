@@ -1,7 +1,11 @@
 #include "support/account/AccountFaultProxy.h"
 
+#include "support/HttpFaultAnswers.h"
+
+#include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -41,7 +45,8 @@ struct PendingFault
 {
     juce::String method, path;
     AccountFaultProxy::Fault fault;
-    int remaining = 1;
+    int remaining = -1;
+    int seen = 0; // matching requests since it was added
 };
 } // namespace
 
@@ -104,7 +109,20 @@ struct AccountFaultProxy::Impl
 
         for (auto& pending : faults)
         {
-            if (pending.remaining == 0 || ! matches (pending.method, method) || ! matches (pending.path, path))
+            if (! matches (pending.method, method) || ! matches (pending.path, path))
+                continue;
+
+            ++pending.seen;
+
+            if (pending.fault.onlyRequest > 0)
+            {
+                if (pending.seen == pending.fault.onlyRequest)
+                    return pending.fault;
+
+                continue;
+            }
+
+            if (pending.remaining == 0)
                 continue;
 
             if (pending.remaining > 0)
@@ -132,7 +150,7 @@ struct AccountFaultProxy::Impl
         const auto fault = takeFault (record.method, record.path);
 
         if (fault.has_value())
-            answerFault (request, response, *fault);
+            answerFault (request, response, *fault, record);
         else
             forward (request, response, record);
 
@@ -195,87 +213,86 @@ struct AccountFaultProxy::Impl
         response.set_content (result->body, result->get_header_value ("Content-Type"));
     }
 
-    void answerFault (const httplib::Request& request, httplib::Response& response, const Fault& fault)
+    void answerFault (const httplib::Request& request, httplib::Response& response, const Fault& fault, Request& record)
     {
         switch (fault.kind)
         {
-            case Kind::reply:
+            case Kind::scripted:
                 response.status = fault.status;
-                response.set_content (fault.body, toStd (fault.contentType));
+                response.set_content (fault.body, fault.contentType);
                 return;
 
-            case Kind::htmlPage:
+            case Kind::notFoundPage:
+            case Kind::serverErrorPage:
             {
-                const auto title = juce::String (fault.status) + (fault.status == 500 ? " Internal Server Error" : " Bad Gateway");
-                response.status = fault.status;
-                response.set_content (toStd ("<!DOCTYPE html>\n<html><head><title>" + title + "</title></head><body><h1>" + title
-                                             + "</h1></body></html>\n"),
+                response.status = fault.kind == Kind::notFoundPage ? 404 : 500;
+                const auto title = std::to_string (response.status) + (response.status == 404 ? " Not Found" : " Internal Server Error");
+                response.set_content ("<!DOCTYPE html>\n<html><head><title>" + title + "</title></head><body><h1>" + title + "</h1></body></html>\n",
                                       "text/html; charset=utf-8");
                 return;
             }
 
-            case Kind::stall:
+            case Kind::delayHeaders:
             {
-                std::unique_lock hold (lock);
-                ++stalled;
-                wake.wait_for (hold, std::chrono::milliseconds (maximumStallMs), [this]
-                               { return stopping; });
-                --stalled;
-                response.status = 504;
-                return;
+                {
+                    std::unique_lock hold (lock);
+                    ++stalled;
+                    wake.wait_for (hold, std::chrono::milliseconds (std::clamp (fault.delayMs, 0, Fault::maximumFaultMs)), [this]
+                                   { return stopping; });
+                    --stalled;
+                }
+
+                return forward (request, response, record);
             }
 
-            case Kind::cutBody:
+            case Kind::truncatedBody:
             {
-                const auto body = std::make_shared<std::string> (fault.body);
-                response.status = fault.status;
-                response.set_content_provider (body->size(),
-                                               toStd (fault.contentType),
-                                               [body] (size_t offset, size_t, httplib::DataSink& sink)
-                                               {
-                                                   if (offset == 0)
-                                                       sink.write (body->data(), body->size() / 2);
+                if (fault.body.empty())
+                    forward (request, response, record);
 
-                                                   // Returning false drops the connection short of the announced length.
-                                                   return false;
-                                               });
-                return;
+                const auto body = fault.body.empty() ? response.body : fault.body;
+                const auto type = fault.body.empty() ? response.get_header_value ("Content-Type") : fault.contentType;
+                response.body.clear();
+                response.headers.erase ("Content-Type");
+                response.status = fault.body.empty() ? response.status : fault.status;
+                return faultanswers::sendHalfThenClose (response, body, type);
             }
 
             case Kind::oversizedBody:
             {
-                std::string body = "{\"padding\": \"";
-                body.append (static_cast<size_t> (juce::jmax<juce::int64> (0, fault.sizeBytes)), 'x');
-                body += "\"}";
+                const auto size = static_cast<size_t> (std::max<std::int64_t> (fault.sizeBytes, 0));
+                const auto written = std::make_shared<size_t> (0);
                 response.status = 200;
-                response.set_content (body, "application/json; charset=utf-8");
+                response.set_chunked_content_provider ("application/json; charset=utf-8",
+                                                       [size, written] (size_t, httplib::DataSink& sink)
+                                                       {
+                                                           if (*written >= size)
+                                                           {
+                                                               sink.done();
+                                                               return true;
+                                                           }
+
+                                                           const std::string chunk = *written == 0 ? "{\"padding\": \"" : std::string (std::min<size_t> (4096, size - *written), 'x');
+                                                           *written += chunk.size();
+                                                           return sink.write (chunk.data(), chunk.size());
+                                                       });
                 return;
             }
 
-            case Kind::redirect:
-                response.status = fault.status >= 300 && fault.status < 400 ? fault.status : 301;
+            case Kind::redirectSameHost:
+                response.status = fault.redirectStatus;
                 response.set_header ("Location", "http://127.0.0.1:" + std::to_string (port) + request.path);
                 response.set_content ("{}", "application/json; charset=utf-8");
                 return;
 
-            case Kind::typeFirst:
-            {
-                // Without a length the answer goes out chunked, and its header lines then sort as
-                // "Content-Type", "Keep-Alive", "Transfer-Encoding".
-                const auto body = std::make_shared<std::string> (fault.body);
+            case Kind::typeFirstHeader:
                 response.status = fault.status;
-                response.set_chunked_content_provider (toStd (fault.contentType),
-                                                       [body] (size_t offset, httplib::DataSink& sink)
-                                                       {
-                                                           if (offset < body->size())
-                                                               sink.write (body->data() + offset, body->size() - offset);
-                                                           else
-                                                               sink.done();
+                return faultanswers::sendWithTypeFirst (response, fault.body, fault.contentType);
 
-                                                           return true;
-                                                       });
+            default:
+                ADD_FAILURE() << "The account fault proxy does not play fault kind " << static_cast<int> (fault.kind);
+                response.status = 501;
                 return;
-            }
         }
     }
 
@@ -312,7 +329,7 @@ juce::String AccountFaultProxy::getServerUrl() const
 void AccountFaultProxy::addFault (const juce::String& method, const juce::String& path, const Fault& fault)
 {
     const std::scoped_lock hold (impl->lock);
-    impl->faults.push_back ({ method, path, fault, fault.times });
+    impl->faults.push_back ({ method, path, fault, fault.times, 0 });
 }
 
 std::vector<AccountFaultProxy::Request> AccountFaultProxy::getRequests() const

@@ -3,10 +3,11 @@
 // and records every request it received.
 #pragma once
 
+#include "support/HttpFault.h"
+
 #include <juce_core/juce_core.h>
 
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace testsupport
@@ -24,28 +25,11 @@ public:
 
     juce::String getServerUrl() const; // http://127.0.0.1:<port>/parse
 
-    struct Fault
-    {
-        enum class Kind
-        {
-            reply, // status, contentType and body as given
-            htmlPage, // status with an HTML page; its title holds the status ("500 Internal Server Error")
-            stall, // accepts the request and answers nothing until stopped (bounded by maximumStallMs)
-            cutBody, // status and contentType, announces the body's length, sends half and closes
-            oversizedBody, // 200 JSON of sizeBytes
-            redirect, // status (301 unless given) to the same path on this proxy
-            typeFirst // status, contentType and body with Content-Type as the first header line
-        };
-
-        Kind kind = Kind::reply;
-        int status = 200;
-        juce::String contentType { "application/json; charset=utf-8" };
-        std::string body; // bytes as sent
-        juce::int64 sizeBytes = 100 * 1024;
-        int times = 1; // how many matching requests it hits; -1: all
-    };
-
-    static constexpr int maximumStallMs = 30000;
+    // The faults of every loopback server. This one plays delayHeaders (which counts as stalled while it
+    // waits), truncatedBody (of the fault's body, else of the usual answer), notFoundPage, serverErrorPage,
+    // redirectSameHost (to the same path), oversizedBody (JSON), scripted and typeFirstHeader; any other
+    // kind fails the test.
+    using Fault = HttpFault;
 
     // path: as requested without the query ("/parse/logout"); a trailing "*" matches any rest. method: "GET",
     // "POST", "PUT" or "*". The first fault that matches is used.
