@@ -46,7 +46,7 @@ public:
         int status = 0; // as answered
     };
 
-    // Requests are recorded once answered; a stalled one shows here while it waits.
+    // Requests are recorded once answered; a delayed one counts in getStalledCount while it waits.
     std::vector<Request> getRequests() const;
     int getStalledCount() const;
     void clearRequests();
