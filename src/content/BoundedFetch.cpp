@@ -259,7 +259,7 @@ void exchange (const FetchRequest& request,
         return;
     }
 
-    Transfer transfer { request, out, result };
+    Transfer transfer { request, out, result, {}, false, {}, 0 };
     const auto addressText = address.toStdString();
     const auto timeoutSeconds = (long) (juce::jmax (1, request.connectionTimeoutMs) + 999) / 1000;
     const auto userAgent = juce::String ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
