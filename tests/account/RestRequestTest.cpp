@@ -177,9 +177,13 @@ TEST_F (AccountClientTest, RepliesAreClassifiedByStatusTypeAndBody)
         EXPECT_EQ (reply->items.size(), row.count);
         // "*": the JSON parser's own text, whatever it says.
         if (row.errorMessage == "*")
+        {
             EXPECT_TRUE (reply->errorMessage.isNotEmpty());
+        }
         else
+        {
             EXPECT_EQ (reply->errorMessage, row.errorMessage);
+        }
 
         EXPECT_EQ (reply->errorCode, row.errorCode);
         EXPECT_EQ (reply->retry, row.retry);

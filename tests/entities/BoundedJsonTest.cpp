@@ -49,7 +49,9 @@ TEST (BoundedJson, RefusesDeepLongOrBrokenTextWithAVoidResult)
         EXPECT_TRUE (value.isVoid());
 
         if (row.message.isNotEmpty())
+        {
             EXPECT_TRUE (result.getErrorMessage().contains (row.message)) << result.getErrorMessage();
+        }
     }
 }
 
