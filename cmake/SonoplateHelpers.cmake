@@ -41,7 +41,7 @@ endfunction()
 # every test case as a process of its own), so they need no display from outside: the test command runs
 # ctest with DISPLAY unset.
 function (sonoplate_add_tests folder)
-    cmake_parse_arguments (ARG "GUI" "" "LINK;SOURCES" ${ARGN})
+    cmake_parse_arguments (ARG "GUI" "" "LINK;SOURCES;PROPERTIES" ${ARGN})
     file (GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     if (ARG_SOURCES)
         set (sources ${ARG_SOURCES})
@@ -66,8 +66,9 @@ function (sonoplate_add_tests folder)
     endif()
     find_program (SONOPLATE_ENV_PROGRAM env REQUIRED)
     set_target_properties (${target} PROPERTIES CROSSCOMPILING_EMULATOR "${SONOPLATE_ENV_PROGRAM};${SONOPLATE_TEST_ENVIRONMENT}")
+    # PROPERTIES name value...: more test properties for every test of the program (single values only).
     gtest_discover_tests (${target}
         WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}"
-        PROPERTIES LABELS "${label}"
+        PROPERTIES LABELS "${label}" ${ARG_PROPERTIES}
         DISCOVERY_TIMEOUT 60)
 endfunction()

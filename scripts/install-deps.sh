@@ -9,10 +9,16 @@ common=(g++ cmake ninja-build ccache pkg-config
         libpng-dev libjpeg-dev zlib1g-dev libsqlite3-dev libssl-dev libsecret-1-dev)
 testing=(locales googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev clang libclang-rt-14-dev
          libcpp-httplib-dev)
+mode=${1:-run}
 
 wanted=("${common[@]}")
-if [ "${1:-run}" = "test" ]; then
+if [ "$mode" = "test" ]; then
     wanted+=("${testing[@]}")
+    wanted+=(postgresql-15) # the account test server's database
+    # The account test server runs on Node.js. Debian's packages only where the commands are missing: a
+    # machine may carry another Node.js whose files Debian's npm package conflicts with.
+    command -v node >/dev/null 2>&1 || wanted+=(nodejs)
+    command -v npm >/dev/null 2>&1 || wanted+=(npm)
 fi
 
 missing=()
@@ -22,18 +28,36 @@ for package in "${wanted[@]}"; do
     fi
 done
 
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    if [ "$(id -u)" -eq 0 ]; then
+        as_root=()
+    elif command -v sudo >/dev/null 2>&1; then
+        as_root=(sudo)
+    else
+        echo "These Debian packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
+        exit 1
+    fi
 
-echo "Installing: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then
-    as_root=()
-elif command -v sudo >/dev/null 2>&1; then
-    as_root=(sudo)
-else
-    echo "These Debian packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
-    exit 1
+    export DEBIAN_FRONTEND=noninteractive
+    "${as_root[@]}" apt-get update -qq
+    "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -qq
-"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# The account test server (parse-server, pinned by its lockfile), installed again only when the lockfile
+# changed. Without a usable Node.js the account tests fail and say why; everything else still runs.
+if [ "$mode" = "test" ]; then
+    backend="$(cd "$(dirname "$0")/.." && pwd)/tests/support/parse-server"
+    if "$backend/check-node.sh"; then
+        stamp="$backend/node_modules/.sonoplate-lock.sha256"
+        lock=$(sha256sum "$backend/package-lock.json" | cut -d " " -f 1)
+        if [ "$(cat "$stamp" 2>/dev/null)" != "$lock" ]; then
+            echo "Installing the account test server (npm ci)"
+            if (cd "$backend" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error >/dev/null); then
+                echo "$lock" >"$stamp"
+            else
+                echo "npm ci failed in $backend: the account tests cannot run." >&2
+            fi
+        fi
+    fi
+fi

@@ -1,16 +1,14 @@
 #include "content/BoundedFetch.h"
 
-#include <atomic>
+#include <curl/curl.h>
+
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
+#include <optional>
 
 namespace content
 {
 namespace
 {
-constexpr int readChunkBytes = 8192;
 constexpr auto watchInterval = std::chrono::milliseconds (20);
 
 bool isHostNameCharacter (juce::juce_wchar c)
@@ -114,90 +112,136 @@ juce::String resolveLocation (const WebAddress& from, const juce::String& locati
     return from.origin() + path.upToLastOccurrenceOf ("/", true, false) + (path.containsChar ('/') ? "" : "/") + target;
 }
 
-enum class WatchReason
+// One transfer's state, shared with curl's callbacks.
+struct Transfer
 {
-    none,
-    timedOut,
-    exitRequested
-};
+    const FetchRequest& request;
+    juce::OutputStream& out;
+    FetchResult& result;
 
-// Cancels the stream from a thread of its own once the deadline passed or the exit request came: a
-// blocked read or connection of the stream cannot look at either.
-class StreamWatch
-{
-public:
-    StreamWatch (juce::WebInputStream& streamToWatch, double deadlineMs, const std::function<bool()>& exitCheck)
-        : stream (streamToWatch)
-        , deadline (deadlineMs)
-        , shouldExit (exitCheck)
-        , worker ([this]
-                  { watch(); })
+    juce::StringArray headerLines; // of the current answer: interim answers and redirects start over
+    bool headersComplete = false;
+    std::optional<FetchOutcome> stoppedBy; // a callback ended the transfer
+    juce::int64 received = 0;
+
+    bool isRedirect() const { return isRedirectStatus (result.statusCode); }
+
+    // Every header line is kept: JUCE 7.0.5's stream drops an answer's first one.
+    size_t header (const char* data, size_t length)
     {
-    }
+        auto line = juce::String::fromUTF8 (data, (int) length).trimEnd();
 
-    ~StreamWatch() { stop(); }
-
-    void stop()
-    {
+        if (line.startsWithIgnoreCase ("HTTP/") && ! line.containsChar (':'))
         {
-            const std::scoped_lock hold (mutex);
-            stopping = true;
+            headerLines.clear();
+            headersComplete = false;
+            result.statusCode = line.fromFirstOccurrenceOf (" ", false, false).getIntValue();
+            return length;
         }
 
-        wake.notify_all();
-
-        if (worker.joinable())
-            worker.join();
-    }
-
-    WatchReason reason() const { return fired.load(); }
-
-private:
-    void watch()
-    {
-        std::unique_lock hold (mutex);
-
-        while (! stopping)
+        if (line.isNotEmpty())
         {
-            wake.wait_for (hold, watchInterval);
+            headerLines.add (line);
+            return length;
+        }
 
-            if (stopping)
-                return;
+        headersComplete = result.statusCode >= 200;
 
-            auto reason = WatchReason::none;
+        if (headersComplete)
+        {
+            result.responseHeaders = parseHeaders (headerLines);
+            const auto announced = result.responseHeaders.getValue ("Content-Length", {});
 
-            if (shouldExit != nullptr && shouldExit())
-                reason = WatchReason::exitRequested;
-            else if (juce::Time::getMillisecondCounterHiRes() >= deadline)
-                reason = WatchReason::timedOut;
-
-            if (reason != WatchReason::none)
+            if (! isRedirect() && announced.isNotEmpty() && announced.getLargeIntValue() > request.maximumBytes)
             {
-                fired = reason;
-                hold.unlock();
-                stream.cancel();
-                return;
+                stoppedBy = FetchOutcome::tooLarge;
+                return 0;
             }
         }
+
+        return length;
     }
 
-    juce::WebInputStream& stream;
-    const double deadline;
-    const std::function<bool()>& shouldExit;
-    std::atomic<WatchReason> fired { WatchReason::none };
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool stopping = false;
-    std::thread worker; // last: starts once everything above exists
+    size_t body (const char* data, size_t length)
+    {
+        // A redirect's own page is never read: the hop is judged by its headers.
+        if (isRedirect())
+            return length;
+
+        if (received + (juce::int64) length > request.maximumBytes)
+        {
+            stoppedBy = FetchOutcome::tooLarge;
+            return 0;
+        }
+
+        if (! out.write (data, length))
+        {
+            stoppedBy = FetchOutcome::writeFailed;
+            return 0;
+        }
+
+        received += (juce::int64) length;
+        result.bodyBytes = received;
+        return length;
+    }
+
+    // Names as sent, repeated ones joined with ",", as juce::WebInputStream reports them.
+    static juce::StringPairArray parseHeaders (const juce::StringArray& lines)
+    {
+        juce::StringPairArray headers;
+
+        for (const auto& line : lines)
+        {
+            const auto colon = line.indexOfChar (':');
+
+            if (colon <= 0)
+                continue;
+
+            const auto name = line.substring (0, colon).trim();
+            const auto value = line.substring (colon + 1).trim();
+            const auto previous = headers[name];
+            headers.set (name, previous.isNotEmpty() ? previous + "," + value : value);
+        }
+
+        return headers;
+    }
+
+    static size_t onHeader (char* data, size_t size, size_t count, void* user)
+    {
+        return static_cast<Transfer*> (user)->header (data, size * count);
+    }
+
+    static size_t onBody (char* data, size_t size, size_t count, void* user)
+    {
+        return static_cast<Transfer*> (user)->body (data, size * count);
+    }
 };
 
-FetchOutcome outcomeOf (WatchReason reason)
+struct CurlHandles
 {
-    return reason == WatchReason::exitRequested ? FetchOutcome::exitRequested : FetchOutcome::timedOut;
-}
+    CURL* easy = curl_easy_init();
+    CURLM* multi = curl_multi_init();
+    curl_slist* headers = nullptr;
+    bool added = false;
+
+    ~CurlHandles()
+    {
+        if (added)
+            curl_multi_remove_handle (multi, easy);
+
+        if (easy != nullptr)
+            curl_easy_cleanup (easy);
+
+        if (multi != nullptr)
+            curl_multi_cleanup (multi);
+
+        curl_slist_free_all (headers);
+    }
+};
 
 // One exchange with one address, no redirect followed: result gets the answer's status and headers,
-// and out its body unless the answer is a redirect.
+// and out its body unless the answer is a redirect. Runs curl directly, polling the deadline and the exit
+// request between its steps.
 void exchange (const FetchRequest& request,
                const juce::String& address,
                const juce::String& method,
@@ -206,93 +250,106 @@ void exchange (const FetchRequest& request,
                juce::OutputStream& out,
                FetchResult& result)
 {
-    auto url = juce::URL::createWithoutParsing (address);
-
-    if (! body.isEmpty())
-        url = url.withPOSTData (body);
-
-    // A POST carries a body even when it is empty (a length of 0): JUCE sends none otherwise, and a
-    // server then waits for one.
-    const auto sendsBody = ! body.isEmpty() || method == "POST";
-    juce::WebInputStream stream (url, sendsBody);
-    stream.withExtraHeaders (request.headers);
-    stream.withConnectionTimeout (juce::jmax (1, request.connectionTimeoutMs));
-    stream.withNumRedirectsToFollow (0);
-
-    if (method != (sendsBody ? "POST" : "GET"))
-        stream.withCustomRequestCommand (method);
-
-    StreamWatch watch (stream, deadline, request.shouldExit);
     result.finalAddress = address;
+    CurlHandles curl;
 
-    if (! stream.connect (nullptr))
+    if (curl.easy == nullptr || curl.multi == nullptr)
     {
-        watch.stop();
-        result.outcome = watch.reason() != WatchReason::none ? outcomeOf (watch.reason()) : FetchOutcome::noConnection;
+        result.outcome = FetchOutcome::noConnection;
         return;
     }
 
-    result.statusCode = stream.getStatusCode();
-    result.responseHeaders = stream.getResponseHeaders();
+    Transfer transfer { request, out, result, {}, false, {}, 0 };
+    const auto addressText = address.toStdString();
+    const auto timeoutSeconds = (long) (juce::jmax (1, request.connectionTimeoutMs) + 999) / 1000;
+    const auto userAgent = juce::String ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
+    auto* easy = curl.easy;
 
-    if (isRedirectStatus (result.statusCode))
+    curl_easy_setopt (easy, CURLOPT_URL, addressText.c_str());
+    curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt (easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt (easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt (easy, CURLOPT_USERAGENT, userAgent.toRawUTF8());
+    curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) juce::jmax (1, request.connectionTimeoutMs));
+    // A transfer that stalls as long as a connection may take is given up.
+    curl_easy_setopt (easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt (easy, CURLOPT_LOW_SPEED_TIME, timeoutSeconds);
+    curl_easy_setopt (easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+    curl_easy_setopt (easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+    curl_easy_setopt (easy, CURLOPT_WRITEDATA, &transfer);
+
+    // A POST carries a body even when it is empty (a length of 0): a server waits for one otherwise.
+    const auto sendsBody = ! body.isEmpty() || method == "POST";
+
+    if (sendsBody)
     {
-        result.outcome = FetchOutcome::completed;
+        curl_easy_setopt (easy, CURLOPT_POST, 1L);
+        curl_easy_setopt (easy, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t) body.getSize());
+        curl_easy_setopt (easy, CURLOPT_POSTFIELDS, body.isEmpty() ? "" : static_cast<const char*> (body.getData()));
+    }
+
+    if (method == "HEAD")
+        curl_easy_setopt (easy, CURLOPT_NOBODY, 1L);
+    else if (method != (sendsBody ? "POST" : "GET"))
+        curl_easy_setopt (easy, CURLOPT_CUSTOMREQUEST, method.toRawUTF8());
+
+    for (const auto& line : juce::StringArray::fromLines (request.headers))
+        if (line.trim().isNotEmpty())
+            curl.headers = curl_slist_append (curl.headers, line.trim().toRawUTF8());
+
+    // No "Expect: 100-continue" pause before a larger body.
+    curl.headers = curl_slist_append (curl.headers, "Expect:");
+    curl_easy_setopt (easy, CURLOPT_HTTPHEADER, curl.headers);
+
+    if (curl_multi_add_handle (curl.multi, easy) != CURLM_OK)
+    {
+        result.outcome = FetchOutcome::noConnection;
         return;
     }
 
-    const auto announced = stream.getTotalLength();
+    curl.added = true;
+    std::optional<FetchOutcome> interrupted;
 
-    if (announced > request.maximumBytes)
+    for (int running = 1;;)
     {
-        result.outcome = FetchOutcome::tooLarge;
-        return;
-    }
-
-    juce::HeapBlock<char> chunk (readChunkBytes);
-    juce::int64 received = 0;
-
-    for (;;)
-    {
-        if (request.shouldExit != nullptr && request.shouldExit())
-        {
-            result.outcome = FetchOutcome::exitRequested;
-            return;
-        }
-
-        // One byte more than the limit allows, so an oversized body shows.
-        const auto wanted = (int) juce::jmin<juce::int64> (readChunkBytes, request.maximumBytes - received + 1);
-        const auto got = stream.read (chunk.get(), wanted);
-
-        if (got <= 0)
+        if (curl_multi_perform (curl.multi, &running) != CURLM_OK)
             break;
 
-        if (received + got > request.maximumBytes)
-        {
-            result.outcome = FetchOutcome::tooLarge;
-            return;
-        }
+        if (running == 0)
+            break;
 
-        if (! out.write (chunk.get(), (size_t) got))
-        {
-            result.outcome = FetchOutcome::writeFailed;
-            return;
-        }
+        if (request.shouldExit != nullptr && request.shouldExit())
+            interrupted = FetchOutcome::exitRequested;
+        else if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+            interrupted = FetchOutcome::timedOut;
 
-        received += got;
-        result.bodyBytes = received;
+        if (interrupted.has_value())
+            break;
+
+        curl_multi_poll (curl.multi, nullptr, 0, (int) watchInterval.count(), nullptr);
     }
 
-    watch.stop();
+    auto code = CURLE_OK;
+    int left = 0;
 
-    if (watch.reason() != WatchReason::none)
-        result.outcome = outcomeOf (watch.reason());
-    else if (announced >= 0 && received != announced)
-        result.outcome = FetchOutcome::truncated;
-    else if (stream.isError())
-        result.outcome = received > 0 ? FetchOutcome::truncated : FetchOutcome::noConnection;
-    else
+    while (auto* message = curl_multi_info_read (curl.multi, &left))
+        if (message->msg == CURLMSG_DONE)
+            code = message->data.result;
+
+    if (! transfer.headersComplete || result.responseHeaders.size() == 0)
+        result.responseHeaders = Transfer::parseHeaders (transfer.headerLines);
+
+    if (interrupted.has_value())
+        result.outcome = *interrupted;
+    else if (transfer.stoppedBy.has_value())
+        result.outcome = *transfer.stoppedBy;
+    else if (code == CURLE_OK && transfer.headersComplete)
         result.outcome = FetchOutcome::completed;
+    else if (code == CURLE_PARTIAL_FILE)
+        result.outcome = FetchOutcome::truncated;
+    else
+        result.outcome = transfer.received > 0 ? FetchOutcome::truncated : FetchOutcome::noConnection;
 }
 } // namespace
 

@@ -94,8 +94,8 @@ const char* describe (FetchOutcome outcome);
     301, 302 and 303 continue as a GET without body while 307 and 308 repeat the request. Memory stays
     bounded whatever the server sends; a failure may leave part of a body written. Never throws.
 
-    JUCE 7.0.5's curl stream loses the first header line of an answer: a redirect whose Location is its
-    first header is refused (it fails, it never goes elsewhere). */
+    Runs on curl directly rather than juce::WebInputStream, whose curl stream in JUCE 7.0.5 loses the first
+    header line of every answer: here every header line arrives. */
 FetchResult fetch (const FetchRequest& request, juce::OutputStream& body);
 
 // The same, keeping the body in memory (emptied first).

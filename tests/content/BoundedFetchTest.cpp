@@ -3,6 +3,8 @@
 #include "content/BoundedFetch.h"
 #include "content/ContentServiceConfig.h"
 
+#include <thread>
+
 namespace
 {
 using content::FetchOutcome;
@@ -327,3 +329,81 @@ TEST_F (BoundedFetch, NoServerMeansNoConnection)
     EXPECT_EQ (FetchOutcome::noConnection, content::fetchToMemory (request (address), body).outcome);
 }
 } // namespace
+
+namespace
+{
+// Answers each connection on 127.0.0.1 with the next of the given raw answers, byte for byte, so the order
+// of the header lines is the test's.
+class RawAnswers
+{
+public:
+    explicit RawAnswers (juce::StringArray answersToSend)
+        : answers (std::move (answersToSend))
+    {
+        listener.createListener (0, "127.0.0.1");
+        thread = std::thread ([this]
+                              { serve(); });
+    }
+
+    ~RawAnswers()
+    {
+        listener.close();
+        thread.join();
+    }
+
+    juce::String address (const juce::String& path) const { return "http://127.0.0.1:" + juce::String (listener.getBoundPort()) + path; }
+
+private:
+    void serve()
+    {
+        for (const auto& answer : answers)
+        {
+            std::unique_ptr<juce::StreamingSocket> connection (listener.waitForNextConnection());
+
+            if (connection == nullptr)
+                return;
+
+            // The request's head, bounded; its body (none here) is not read.
+            juce::MemoryBlock head;
+            char byte = 0;
+
+            while (head.getSize() < 16384 && connection->waitUntilReady (true, 5000) == 1 && connection->read (&byte, 1, true) == 1)
+            {
+                head.append (&byte, 1);
+
+                if (head.toString().endsWith ("\r\n\r\n"))
+                    break;
+            }
+
+            connection->write (answer.toRawUTF8(), (int) answer.getNumBytesAsUTF8());
+            connection->close();
+        }
+    }
+
+    juce::StringArray answers;
+    juce::StreamingSocket listener;
+    std::thread thread;
+};
+} // namespace
+
+// Every header line of an answer arrives, the first one included: a reply's type and a redirect's target
+// are often the first.
+TEST (BoundedFetchHeaders, TheFirstHeaderLineArrives)
+{
+    RawAnswers server ({ "HTTP/1.1 302 Found\r\nLocation: /next\r\nContent-Length: 0\r\n\r\n",
+                         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nX-Second: two\r\nX-Second: more\r\nContent-Length: 2\r\n\r\n{}" });
+
+    content::FetchRequest request;
+    request.address = server.address ("/first");
+    request.allowLoopbackHttp = true;
+    request.redirects = RedirectPolicy::sameHost;
+    juce::MemoryBlock body;
+    const auto result = content::fetchToMemory (request, body);
+
+    EXPECT_EQ (FetchOutcome::completed, result.outcome);
+    EXPECT_EQ (200, result.statusCode);
+    EXPECT_EQ (server.address ("/next"), result.finalAddress);
+    EXPECT_EQ ("application/json", result.responseHeaders["Content-Type"]);
+    EXPECT_EQ ("two,more", result.responseHeaders["x-second"]);
+    EXPECT_EQ ("{}", body.toString());
+}

@@ -4,6 +4,8 @@
 #include "contentfixture/ContentFixture.h"
 #include "contentfixture/FixturePictures.h"
 
+#include "support/HttpFaultAnswers.h"
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -482,10 +484,13 @@ struct LoopbackContentService::Impl
         }
 
         const auto operation = answer.operation.isNotEmpty() ? answer.operation : juce::String ("Picture");
-        const auto statusOf = [redirectStatus = fault->redirectStatus] (Kind kind)
+        const auto statusOf = [redirectStatus = fault->redirectStatus, scriptedStatus = fault->status] (Kind kind)
         {
             switch (kind)
             {
+                case Kind::scripted:
+                case Kind::typeFirstHeader:
+                    return scriptedStatus;
                 case Kind::soapFault:
                 case Kind::serverErrorPage:
                 case Kind::serverErrorEnvelope:
@@ -577,6 +582,15 @@ struct LoopbackContentService::Impl
                                                        + responseElement (operation, withoutDeclaration (answer.resultDocument)))),
                                       xmlType);
                 return;
+
+            case Kind::scripted:
+                response.status = fault->status;
+                response.set_content (fault->body, fault->contentType);
+                return;
+
+            case Kind::typeFirstHeader:
+                response.status = fault->status;
+                return faultanswers::sendWithTypeFirst (response, fault->body, fault->contentType);
         }
     }
 
@@ -607,18 +621,7 @@ struct LoopbackContentService::Impl
 
     void streamTruncated (httplib::Response& response, const Answer& answer)
     {
-        const auto body = std::make_shared<std::string> (answer.body);
-
-        response.set_content_provider (body->size(),
-                                       toStd (answer.contentType),
-                                       [body] (size_t offset, size_t, httplib::DataSink& sink)
-                                       {
-                                           if (offset == 0)
-                                               sink.write (body->data(), body->size() / 2);
-
-                                           // Returning false drops the connection short of the announced length.
-                                           return false;
-                                       });
+        faultanswers::sendHalfThenClose (response, answer.body, toStd (answer.contentType));
     }
 
     void streamOversized (httplib::Response& response, const juce::String& operation, const Fault& fault)

@@ -2,6 +2,8 @@
 // fixture per key, pictures by GET, faults on demand, and a log of every request it received.
 #pragma once
 
+#include "support/HttpFault.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -67,49 +69,10 @@ public:
     static juce::String versionsAndInfoDocument (const VersionsAndInfo& info);
 
     //==============================================================================
-    struct Fault
-    {
-        enum class Kind
-        {
-            delayHeaders, // waits delayMs before the status line, then answers as usual
-            slowBody, // the usual answer, chunkBytes at a time with intervalMs between the chunks
-            truncatedBody, // announces the whole length, sends half the body and closes the connection
-            malformedXml, // 200 with text that is not well-formed XML
-            soapFault, // 500 with a SOAP fault envelope
-            notFoundPage, // 404 with an HTML page
-            notFoundEnvelope, // 404 with the usual envelope
-            serverErrorPage, // 500 with an HTML page
-            serverErrorEnvelope, // 500 with the usual envelope
-            // Redirects answer redirectStatus. A client that sends its POST body from a stream (JUCE
-            // over curl) cannot follow a 307 or 308 with it; with 301 to 303 it follows with a GET.
-            redirectSameHost, // to /moved<target> on this port, answered as usual
-            redirectOtherPort, // to the same target on the other port
-            redirectHttps, // to https on this port (which speaks plain http)
-            redirectLoop, // round a loop of four addresses that never ends
-            oversizedBody, // 200, an envelope's start and padding streamed up to sizeBytes, without a length
-            doctypeEntities, // 200, the envelope behind a DOCTYPE with nested internal and an external entity
-            deepNesting, // 200, the result element holds depth nested elements
-            wrongCaseEnvelope, // 200, envelope and body tags in upper case, the rest as usual
-            wrongCaseResult, // 200, response and result element names in lower case
-            faultBeforeResponse // 200, a fault element before the response element in the body
-        };
+    // The faults of every loopback server; this one plays them all.
+    using Fault = HttpFault;
 
-        Kind kind = Kind::serverErrorPage;
-        int delayMs = 0;
-        int intervalMs = 0;
-        int chunkBytes = 64;
-        juce::int64 sizeBytes = 8 * 1024 * 1024;
-        int depth = 100000;
-        int redirectStatus = 307;
-
-        // Which matching requests it hits, counted from when it is added: the next `times` (-1: all), or,
-        // when onlyRequest is above 0, only that one (1 for the first).
-        int times = -1;
-        int onlyRequest = 0;
-    };
-
-    // Every wait and every streamed body is bounded by this, whatever a fault asks for.
-    static constexpr int maximumFaultMs = 30000;
+    static constexpr int maximumFaultMs = HttpFault::maximumFaultMs;
 
     // target: an operation name, a picture path ("/pictures/..." as requested) or "*" for every request.
     // Several faults may wait on one target; the first that applies is used.
