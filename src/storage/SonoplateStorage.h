@@ -97,9 +97,10 @@ public:
                          const juce::String& sonoplateEffectName,
                          const juce::String& description);
 
-    // Overwrites name, description and data of the preset and marks it unsynced. True only when a row
-    // changed, so a save of a preset that is gone is never reported as done. When the preset is the
-    // selected one, it is selected again.
+    // Overwrites name, description and data of the user preset and marks it unsynced. True only when a
+    // row changed, so a save of a preset that is gone is never reported as done; a preset that is not a
+    // user preset is never written (false, logged). When the preset is the selected one, it is selected
+    // again.
     bool updateSonoplate (const juce::String& id, const juce::String& name, const juce::MemoryBlock& data, const juce::String& description);
 
     // The preset with the id as it is stored now, or none for the empty id or an id without a row.
@@ -171,7 +172,9 @@ public:
     // is first copied to a backup (a free name next to it; without a backup nothing is imported and the
     // file stays), repaired, read and removed. Then, whether or not there was a file, the database's
     // current indices are created and obsolete ones dropped. Entries of products without exactly one
-    // template, and entries whose id is taken, are not imported; the backup keeps them.
+    // template, and entries whose id is taken, are not imported; the backup keeps them. The file is
+    // removed only when every other entry was stored: any other failed store rolls the import back
+    // and the file stays for the next start, as does a non-empty file that reads as no entry at all.
     void transferXMLsonoplatesToDb (const LegacyImportHooks& hooks);
 
     // "SonoPlate.UserSonoPlates.bak" next to the legacy file, or a free name derived from it.

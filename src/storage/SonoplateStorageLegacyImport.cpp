@@ -26,7 +26,8 @@ bool writeBackup (const juce::File& original, const juce::File& backup)
     {
         juce::FileOutputStream out (backup);
 
-        if (out.failedToOpen() || ! out.write (content.getData(), content.getSize()))
+        // An empty file has no bytes to hand write(): JUCE's stream passes them on to memcpy.
+        if (out.failedToOpen() || (! content.isEmpty() && ! out.write (content.getData(), content.getSize())))
             return false;
 
         out.flush();
@@ -74,10 +75,19 @@ void SonoplateStorage::transferXMLsonoplatesToDb (const LegacyImportHooks& hooks
 
     if (cacheRoot != juce::File() && cacheRoot.isDirectory() && legacy.existsAsFile())
     {
-        // Entries the import cannot place (boards, taken ids) would be gone with the file: keep a copy.
-        const auto backup = legacyBackupFile (legacy);
+        // Bytes that read as no entry at all (not even the version) are no file of ours, or one damaged
+        // by an earlier version: they stay where the user can find them.
+        const bool unreadable = legacy.getSize() > 0
+                                && SonoplateStorageXML (legacy).getUserSettings().getAllProperties().size() == 0;
 
-        if (! writeBackup (legacy, backup))
+        // Entries the import cannot place (boards, taken ids) would be gone with the file: keep a copy.
+        const auto backup = unreadable ? juce::File() : legacyBackupFile (legacy);
+
+        if (unreadable)
+        {
+            logImport (legacy.getFullPathName() + " holds no entry that can be read; it stays");
+        }
+        else if (! writeBackup (legacy, backup))
         {
             logImport ("no backup could be written to " + backup.getFullPathName() + "; the file stays for the next start");
         }
@@ -97,50 +107,66 @@ void SonoplateStorage::transferXMLsonoplatesToDb (const LegacyImportHooks& hooks
                 std::map<juce::String, BE_Artist::Ptr> artists;
                 database->getArtistMapSimple (artists);
 
-                // One transaction: a user's save waits for it, and a failed commit leaves the file.
+                // One transaction: a user's save waits for it, and a preset that could not be stored
+                // rolls every one back, so the file and the database never hold half an import.
                 WriteTransaction transaction (*database);
+                bool everyPresetSafe = transaction.isOpen();
 
-                if (transaction.isOpen())
+                for (auto& entry : file.getUserSonoplates())
                 {
-                    for (auto& entry : file.getUserSonoplates())
+                    if (! everyPresetSafe)
+                        break;
+
+                    const auto* definition = importableProduct (entry);
+
+                    if (definition == nullptr)
+                        continue;
+
+                    const juce::String templateName (definition->effectTemplates.front());
+                    const int effectId = definition->cmsEffectIds.front();
+                    const auto creatorId = userAccount->getCreatorId();
+
+                    if (hooks.validate != nullptr)
                     {
-                        const auto* definition = importableProduct (entry);
+                        BE_Sonoplate::Ptr preset = new BE_Sonoplate();
+                        preset->id = entry.id;
+                        preset->name = entry.name;
+                        preset->artistId = creatorId;
+                        preset->productId = definition->cmsProductId;
+                        preset->effectId = effectId;
+                        preset->sonoplateEffectName = templateName;
+                        preset->modelId = entry.modelId;
+                        preset->data = juce::MemoryBlock (entry.data); // not assigned: an empty block would hand memcpy a null
+                        preset->isUser = true;
+                        preset->readPermission = true;
 
-                        if (definition == nullptr)
-                            continue;
+                        if (const auto artist = artists.find (creatorId); artist != artists.end())
+                            preset->artist = artist->second;
 
-                        const juce::String templateName (definition->effectTemplates.front());
-                        const auto creatorId = userAccount->getCreatorId();
-
-                        if (hooks.validate != nullptr)
-                        {
-                            BE_Sonoplate::Ptr preset = new BE_Sonoplate();
-                            preset->id = entry.id;
-                            preset->name = entry.name;
-                            preset->artistId = creatorId;
-                            preset->productId = definition->cmsProductId;
-                            preset->effectId = 0;
-                            preset->sonoplateEffectName = templateName;
-                            preset->modelId = entry.modelId;
-                            preset->data = juce::MemoryBlock (entry.data); // not assigned: an empty block would hand memcpy a null
-                            preset->isUser = true;
-                            preset->readPermission = true;
-
-                            if (const auto artist = artists.find (creatorId); artist != artists.end())
-                                preset->artist = artist->second;
-
-                            hooks.validate (preset);
-                        }
-
-                        if (! storeSonoplate (entry.name, entry.id, entry.data, entry.modelId, definition->cmsEffectIds.front(), templateName, entry.description))
-                            logImport ("entry \"" + entry.id + "\" not stored (its id is taken, or the database refused it)");
+                        hooks.validate (preset);
                     }
 
-                    imported = transaction.commit();
+                    if (storeSonoplate (entry.name, entry.id, entry.data, entry.modelId, effectId, templateName, entry.description))
+                        continue;
+
+                    // A taken id is a preset the database holds already (an earlier, interrupted import).
+                    if (database->getSonoplateById (entry.id) != nullptr)
+                    {
+                        logImport ("entry \"" + entry.id + "\" not stored: its id is taken");
+                        continue;
+                    }
+
+                    logImport ("entry \"" + entry.id + "\" could not be stored; nothing is imported");
+                    everyPresetSafe = false;
                 }
 
+                imported = everyPresetSafe && transaction.commit();
+
                 if (! imported)
+                {
+                    transaction.rollBack();
                     logImport ("the presets could not be written to the database; the file stays for the next start");
+                }
             } // closed here: pending changes are written
 
             if (imported)
