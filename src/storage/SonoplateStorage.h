@@ -116,7 +116,8 @@ public:
     // answers true: callers add a number while a name is taken, and the store that follows fails.
     bool sonoplateNameForMidiIdIsUnique (const juce::String& name, int midiId);
 
-    // Every preset that has an artist and a product row, ordered by artist, product and preset name.
+    // Every preset that has a product row and an artist row (a user preset needs none), ordered by
+    // artist, product and preset name.
     // Any thread: its statement is used by nothing else.
     appdatabase::request::SonoplateList getAllSonoplates();
 
@@ -128,8 +129,13 @@ public:
 
     // ---- the library's selection and its queries (SonoplateStorageLibrary.cpp), message thread ----
 
-    // The empty id selects every artist; an id the cache lacks too.
+    // The empty id selects every artist; an id the cache lacks too, but for the user's own id (the
+    // current creator id, or "local"), which selects a stand-in artist of that id.
     void setSelectedArtist (const juce::String& artistId);
+
+    // Whether presets of the creator id are the user's own: the current creator id of the account
+    // ("local" while logged out), and "local" also while logged in.
+    bool isUsersOwnCreatorId (const juce::String& creatorId) const;
 
     // 2147483647 selects every product (every effect); an id the cache lacks too.
     void setSelectedProduct (int productId);
@@ -151,8 +157,8 @@ public:
     void getSonoplatesForArtistGroupedByProduct (appdatabase::request::SonoplateGroups& out, const juce::String& artistId);
     void getSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect (appdatabase::request::SonoplateGroups& out, const juce::String& artistId, int productId);
 
-    // The user's own presets for the artist "local", content presets for any other; the twin of the
-    // effect is asked for too.
+    // The user's own presets for the user's own creator id (isUsersOwnCreatorId), content presets for
+    // any other; the twin of the effect is asked for too.
     void getSonoplatesForArtistAndProduct (appdatabase::request::SonoplateList& out, const juce::String& artistId, int productId, int effectId);
 
     void getSonoplatesForProductGroupedByArtist (appdatabase::request::SonoplateGroups& out, int productId);
