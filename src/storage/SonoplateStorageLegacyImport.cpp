@@ -42,6 +42,14 @@ bool writeBackup (const juce::File& original, const juce::File& backup)
            && (content.isEmpty() || std::memcmp (written.getData(), content.getData(), content.getSize()) == 0);
 }
 
+// Whether the two files hold the same bytes.
+bool sameContent (const juce::File& a, const juce::File& b)
+{
+    juce::MemoryBlock first, second;
+    return a.existsAsFile() && b.existsAsFile() && a.loadFileAsData (first) && b.loadFileAsData (second) && first.getSize() == second.getSize()
+           && (first.isEmpty() || std::memcmp (first.getData(), second.getData(), first.getSize()) == 0);
+}
+
 // The record of the entry's product, when the import can place its presets: exactly one template and
 // a content effect id to store. Otherwise null, and the reason is logged.
 const productDefinitions::ProductDefinition* importableProduct (const UserSonoplate& entry)
@@ -80,14 +88,17 @@ void SonoplateStorage::transferXMLsonoplatesToDb (const LegacyImportHooks& hooks
         const bool unreadable = legacy.getSize() > 0
                                 && SonoplateStorageXML (legacy).getUserSettings().getAllProperties().size() == 0;
 
-        // Entries the import cannot place (boards, taken ids) would be gone with the file: keep a copy.
-        const auto backup = unreadable ? juce::File() : legacyBackupFile (legacy);
+        // Entries the import cannot place (boards, taken ids) would be gone with the file: keep a copy. A
+        // start whose import failed left one already; the next start does not add another.
+        const auto usualBackup = legacy.getSiblingFile (legacy.getFileName() + ".bak");
+        const bool backedUp = ! unreadable && sameContent (legacy, usualBackup);
+        const auto backup = unreadable || backedUp ? usualBackup : legacyBackupFile (legacy);
 
         if (unreadable)
         {
             logImport (legacy.getFullPathName() + " holds no entry that can be read; it stays");
         }
-        else if (! writeBackup (legacy, backup))
+        else if (! backedUp && ! writeBackup (legacy, backup))
         {
             logImport ("no backup could be written to " + backup.getFullPathName() + "; the file stays for the next start");
         }

@@ -547,6 +547,13 @@ TEST_F (LegacyImport, TheFileStaysWhenItsPresetsCannotBeStored)
 
         EXPECT_EQ (fileBytes (legacyFile()), legacyBefore);
         EXPECT_EQ (text ("SELECT count(*) FROM sonoplate WHERE isUser=1"), userPresets);
+        const auto backupsAfterFailure = backups().size();
+        EXPECT_LE (backupsAfterFailure, 1);
+
+        // Another start that fails the same way adds no second backup.
+        storage->transferXMLsonoplatesToDb (hooks);
+        EXPECT_EQ (fileBytes (legacyFile()), legacyBefore);
+        EXPECT_EQ (backups().size(), backupsAfterFailure);
 
         if (other != nullptr)
         {
