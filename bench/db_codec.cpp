@@ -7,6 +7,7 @@
 #include "storage/PageCodec.h"
 
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <array>
@@ -395,10 +396,13 @@ void BM_OpenAndFirstRead (benchmark::State& state)
 }
 
 // The cipher alone on 4 KiB pages, SQLite's page size here: the throughput every uncached read and
-// every write pays.
+// every write pays. Every iteration also runs OpenSSL's AES-128-OFB alone over the same bytes (one
+// running stream, not even a new initial vector per page), in alternating order, so the run prints the
+// codec's speed as a share of OFB's: codec_per_ofb = OFB's time / the codec's time.
 void BM_PageCipher (benchmark::State& state)
 {
     constexpr std::size_t pageSize = 4096;
+    constexpr int pagesPerSide = 64;
     const bool decoding = state.range (0) != 0;
     const auto cipher = storage::PageCipher::create (benchKey.data(), benchKey.size());
 
@@ -417,18 +421,73 @@ void BM_PageCipher (benchmark::State& state)
     if (! cipher->encode (page.data(), stored.data(), pageSize, storage::PageCipher::Domain::database, 2))
         fail (nullptr, "encoding a page");
 
+    const std::unique_ptr<EVP_CIPHER_CTX, storage::OpenSslDeleter> ofb (EVP_CIPHER_CTX_new());
+    std::uint8_t ofbKey[16];
+    std::uint8_t ofbIv[16];
+
+    for (auto& byte : ofbKey)
+        byte = (std::uint8_t) random();
+
+    for (auto& byte : ofbIv)
+        byte = (std::uint8_t) random();
+
+    if (ofb == nullptr || EVP_EncryptInit_ex (ofb.get(), EVP_aes_128_ofb(), nullptr, ofbKey, ofbIv) != 1)
+        fail (nullptr, "setting up OpenSSL's OFB");
+
+    const auto codecPages = [&]
+    {
+        for (int i = 0; i < pagesPerSide; ++i)
+        {
+            const bool done = decoding ? cipher->decode (stored.data(), out.data(), pageSize, storage::PageCipher::Domain::database, 2) == storage::PageCipher::Outcome::ok
+                                       : cipher->encode (page.data(), out.data(), pageSize, storage::PageCipher::Domain::database, 2);
+
+            if (! done)
+                fail (nullptr, decoding ? "decoding a page" : "encoding a page");
+
+            benchmark::DoNotOptimize (out.data());
+        }
+    };
+
+    const auto ofbPages = [&]
+    {
+        for (int i = 0; i < pagesPerSide; ++i)
+        {
+            int produced = 0;
+
+            if (EVP_EncryptUpdate (ofb.get(), out.data(), &produced, (decoding ? stored : page).data(), (int) pageSize) != 1 || produced != (int) pageSize)
+                fail (nullptr, "OpenSSL's OFB");
+
+            benchmark::DoNotOptimize (out.data());
+        }
+    };
+
+    Clock::duration codecTime {};
+    Clock::duration ofbTime {};
+    bool codecFirst = true;
+
     for (auto _ : state)
     {
-        const bool done = decoding ? cipher->decode (stored.data(), out.data(), pageSize, storage::PageCipher::Domain::database, 2) == storage::PageCipher::Outcome::ok
-                                   : cipher->encode (page.data(), out.data(), pageSize, storage::PageCipher::Domain::database, 2);
+        for (int side = 0; side < 2; ++side)
+        {
+            const bool codecSide = (side == 0) == codecFirst;
+            const auto start = Clock::now();
 
-        if (! done)
-            fail (nullptr, decoding ? "decoding a page" : "encoding a page");
+            if (codecSide)
+                codecPages();
+            else
+                ofbPages();
 
-        benchmark::DoNotOptimize (out.data());
+            (codecSide ? codecTime : ofbTime) += Clock::now() - start;
+        }
+
+        codecFirst = ! codecFirst;
     }
 
-    state.SetBytesProcessed ((std::int64_t) state.iterations() * (std::int64_t) pageSize);
+    const auto pages = (double) state.iterations() * pagesPerSide;
+    state.counters["codec_ns_per_page"] = nanoseconds (codecTime) / pages;
+    state.counters["ofb_ns_per_page"] = nanoseconds (ofbTime) / pages;
+    state.counters["codec_per_ofb"] = nanoseconds (ofbTime) / nanoseconds (codecTime);
+    state.counters["codec_bytes_per_second"] = benchmark::Counter (pages * (double) pageSize / std::chrono::duration<double> (codecTime).count());
     state.SetLabel (decoding ? "decode" : "encode");
 }
 } // namespace

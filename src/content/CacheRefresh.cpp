@@ -117,7 +117,9 @@ bool Cache::UpdateDBAndInitBEs (bool full, juce::Thread* thread, ProgressReceive
     if (exitRequested (thread))
         return false;
 
-    // Readers of the index wait until the transfer and the rebuild have both ended.
+    // Readers of the index wait until the transfer and the rebuild have both ended. The storage write
+    // lock comes first, as everywhere: a writer that reads a preset inside its transaction takes them so.
+    const appdatabase::ScopedStorageWriteLock storageWriting (database.getWriteLock());
     const juce::ScopedWriteLock writing (index.lock);
 
     if (! UpdateDatabaseFromCachedXmlFiles (full, thread, receiver, removal))

@@ -54,10 +54,13 @@ bool Cache::UpdateDatabaseFromCachedXmlFiles (bool forced, juce::Thread* thread,
     if (receiver != nullptr)
         receiver->sendProgressUpdate ("Loading artists and SonoPlates into database...");
 
+    // The storage write lock first, then the index's: the one order of every writer.
+    const appdatabase::ScopedStorageWriteLock storageWriting (database.getWriteLock());
     const juce::ScopedWriteLock writing (index.lock);
 
-    // Held for the whole run, so the report below covers every preset validated in it.
+    // Held for the whole run, so the report below covers every preset validated in it, and no other.
     const juce::SharedResourcePointer<SonoplateValidator> validator;
+    validator->beginRun();
 
     const auto latest = index.getLatestUpdateTime();
 

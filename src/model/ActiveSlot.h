@@ -138,12 +138,15 @@ public:
     juce::MemoryBlock getCurrentlyActiveSonoplate (const juce::String& name) const;
 
     // Stores the selected slot's values over the storage's selected preset, under that preset's name and
-    // description. True only when the stored row changed: false with nothing selected, for a preset
-    // without a name and for one that is not a user preset (content presets are never overwritten).
+    // description. True only when the stored row changed: false (and logged) with nothing selected, for
+    // a preset without a name, for one that is not a user preset (content presets are never
+    // overwritten), for one that does not fit the connected product (DataModel::setSelectedSonoplate
+    // refused it), for one of another template than the slot's active one, and when the slot's blob
+    // would not have the stored blob's size.
     bool updateSonoplate() const;
 
     // Records the preset now in the selected slot: its id, that the slot holds one, whether it is a user
-    // preset (an id of exactly 32 characters) and whether the editor shows it.
+    // preset (the stored preset's flag; false for an id without a row) and whether the editor shows it.
     void setStateValuesShowEditorAndSonoplateID (bool showEditor, const juce::String& sonoplateId) const;
 
     // Sets the selected slot's and the shared ViewModel's editor-shown flags; showing logs the analytics

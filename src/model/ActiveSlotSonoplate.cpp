@@ -2,15 +2,10 @@
 #include "model/ActiveSlot.h"
 
 #include "model/DataModel.h"
+#include "model/EffectRecords.h"
 #include "model/SonoplateBlob.h"
 
 #include <juce_analytics/juce_analytics.h>
-
-namespace
-{
-// Ids made on this machine are 32 hexadecimal digits; content and template presets have other ids.
-constexpr int userSonoplateIdLength = 32;
-} // namespace
 
 void ActiveSlot::buildUnpackedSonoplate (juce::Array<juce::uint8>& out, const juce::String& name) const
 {
@@ -29,14 +24,45 @@ bool ActiveSlot::updateSonoplate() const
     auto& storage = dataModel.storage;
     const auto selected = storage.getSelectedSonoplate();
 
-    if (selected == nullptr || selected->name.isEmpty() || ! selected->isUser)
+    if (selected == nullptr || selected->name.isEmpty())
         return false;
 
-    return storage.updateSonoplate (selected->id, selected->name, getCurrentlyActiveSonoplate (selected->name), selected->description);
+    const auto refuse = [&selected] (const juce::String& why)
+    {
+        juce::Logger::writeToLog ("Preset \"" + selected->id + "\" not saved: " + why);
+        return false;
+    };
+
+    // Only the user's own presets: a content preset would be overwritten again by the next refresh.
+    if (! selected->isUser)
+        return refuse ("it is not a user preset");
+
+    // The selection moves even to a preset the slot could not load; its row must not get this slot's values.
+    if (! dataModel.sonoplateFitsConnectedProduct (*selected))
+        return refuse ("it does not fit the connected product");
+
+    const auto templateName = SonoplateEffect::getSonoplateEffectName (selected);
+
+    if (templateName.isEmpty() || templateName != dataModel.products.getNameOfCurrentlyActiveSonoplateEffect())
+        return refuse ("it belongs to another template than the slot's");
+
+    const auto blob = getCurrentlyActiveSonoplate (selected->name);
+
+    if (blob.getSize() != selected->data.getSize())
+        return refuse ("its stored blob has " + juce::String ((int) selected->data.getSize()) + " bytes, the slot's "
+                       + juce::String ((int) blob.getSize()));
+
+    return storage.updateSonoplate (selected->id, selected->name, blob, selected->description);
 }
 
 void ActiveSlot::setStateValuesShowEditorAndSonoplateID (bool showEditor, const juce::String& sonoplateId) const
 {
+    // What the stored row says, not the form of its id: the content service promises no id form.
+    auto stored = dataModel.storage.getSelectedSonoplate();
+
+    if (stored == nullptr || stored->id != sonoplateId)
+        stored = sonoplateId.isNotEmpty() ? dataModel.storage.database->getSonoplateById (sonoplateId) : nullptr;
+
     auto* slot = getSelectedSlot();
 
     if (slot == nullptr)
@@ -44,7 +70,7 @@ void ActiveSlot::setStateValuesShowEditorAndSonoplateID (bool showEditor, const 
 
     slot->sonoplateId = sonoplateId;
     slot->hasSonoplate = true;
-    slot->isUserSonoplate = sonoplateId.length() == userSonoplateIdLength;
+    slot->isUserSonoplate = stored != nullptr && stored->isUser;
     slot->showEditor = showEditor;
 }
 

@@ -84,6 +84,10 @@ public:
     // not shorter than the template's.
     bool setSelectedSonoplate (const juce::String& sonoplateId);
 
+    // Whether a stored preset fits the connected device by the rule of setSelectedSonoplate: connected,
+    // and the preset's product (or its variant's main product) has the connected product's name.
+    bool sonoplateFitsConnectedProduct (const BE_Sonoplate& preset);
+
     // The name of the storage's selected preset; empty when none is selected. Any thread.
     juce::String getSelectedSonoplateName() const;
 

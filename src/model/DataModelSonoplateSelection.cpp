@@ -67,6 +67,17 @@ bool switchTemplate (SonoplateEffectSlot& slot, const juce::String& templateName
 }
 } // namespace
 
+bool DataModel::sonoplateFitsConnectedProduct (const BE_Sonoplate& preset)
+{
+    if (! connected || products.products.isEmpty())
+        return false;
+
+    // A variant's preset belongs to its main product; products sold under several MIDI ids share
+    // their name, and the preset fits each of them.
+    const auto productName = getProductName (ProductDefinitions::getMidiIdForCmsProductId (preset.productId));
+    return productName.isNotEmpty() && productName == getProductName (products.getConnectedMidiId());
+}
+
 bool DataModel::setSelectedSonoplate (const juce::String& sonoplateId)
 {
     storage.setSelectedSonoplate (sonoplateId);
@@ -75,16 +86,7 @@ bool DataModel::setSelectedSonoplate (const juce::String& sonoplateId)
     if (preset == nullptr || preset->id.isEmpty())
         return false;
 
-    // A variant's preset belongs to its main product.
-    const auto presetMidiId = ProductDefinitions::getMidiIdForCmsProductId (preset->productId);
-
-    if (! connected || products.products.isEmpty())
-        return false;
-
-    // Products sold under several MIDI ids share their name: the preset fits each of them.
-    const auto productName = getProductName (presetMidiId);
-
-    if (productName.isEmpty() || productName != getProductName (products.getConnectedMidiId()))
+    if (! sonoplateFitsConnectedProduct (*preset))
         return false;
 
     if (preset->sonoplateEffectName.isEmpty())

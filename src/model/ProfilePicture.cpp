@@ -93,7 +93,16 @@ juce::String storeScaledPicture (const juce::File& source, const juce::File& ima
     const auto scaled = image.rescaled (size.getWidth(), size.getHeight(), juce::Graphics::highResamplingQuality);
     const auto name = fileNameFor (userId, isJpeg);
 
-    return writeImage (scaled, imageFolder.getChildFile (name), isJpeg) ? name : juce::String();
+    if (! writeImage (scaled, imageFolder.getChildFile (name), isJpeg))
+        return {};
+
+    // The picture in the other format would be found first, or stand in for this one: it goes.
+    const auto other = imageFolder.getChildFile (fileNameFor (userId, ! isJpeg));
+
+    if (other.existsAsFile() && ! other.deleteFile())
+        juce::Logger::writeToLog ("Profile picture: the earlier picture " + other.getFullPathName() + " could not be removed");
+
+    return name;
 }
 
 juce::File findPicture (const juce::File& imageFolder, const juce::String& userId)

@@ -22,8 +22,9 @@ juce::Rectangle<int> scaledSize (int width, int height);
 
 // Reads the picture at source (a PNG or JPEG by its extension, under 100,000,000 bytes, at least 400 by
 // 400 pixels), scales it and writes it in its own format into imageFolder under the user's name, through
-// a temporary file renamed over the old one. Returns the file name written, or empty when nothing was
-// written (any refusal or failure; an earlier picture then stays as it was).
+// a temporary file renamed over the old one; a picture of the user in the other format is then removed.
+// Returns the file name written, or empty when nothing was written (any refusal or failure; an earlier
+// picture then stays as it was).
 juce::String storeScaledPicture (const juce::File& source, const juce::File& imageFolder, const juce::String& userId);
 
 // The user's picture in imageFolder: the ".jpg" file when there is one, else the ".png" file, else none.

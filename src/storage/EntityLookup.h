@@ -18,7 +18,9 @@ typename Map::mapped_type findEntity (const Map& map, const Key& key)
 
 /*  Each look-up takes the index's read lock for its own duration only and gives null when the index
     lacks the id. Callable from any thread; a thread that holds the index's write lock may call them
-    too (juce::ReadWriteLock lets a writer read). */
+    too (juce::ReadWriteLock lets a writer read). Lock order: the storage write lock (WriteTransaction.h)
+    before the index's lock, never the other way round: a thread that holds the index's write lock
+    takes no storage write lock it does not already hold. */
 class EntityLookup
 {
 public:
@@ -48,7 +50,7 @@ public:
     void clear();
 
     // The lock the look-ups take for reading. A writer that rewrites the database and the index as one
-    // step holds it for writing throughout.
+    // step holds it for writing throughout, and takes the storage write lock before it.
     juce::ReadWriteLock& getLock() const noexcept { return lock; }
 
 private:

@@ -12,6 +12,11 @@
 
 #include <pthread.h>
 
+#if defined(__x86_64__) || defined(__i386__)
+    #include <immintrin.h>
+    #define SONOPLATE_AES_INSTRUCTIONS 1
+#endif
+
 namespace storage
 {
 namespace
@@ -42,6 +47,90 @@ bool isHeaderPage (PageCipher::Domain domain, std::uint64_t position) noexcept
     return domain == PageCipher::Domain::database && position == 1;
 }
 
+#if SONOPLATE_AES_INSTRUCTIONS
+bool processorHasAes()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("aes") && __builtin_cpu_supports ("sse2");
+}
+
+template <int round>
+__attribute__ ((target ("aes,sse2"))) __m128i nextRoundKey (__m128i key)
+{
+    __m128i assist = _mm_aeskeygenassist_si128 (key, round);
+    assist = _mm_shuffle_epi32 (assist, 0xff);
+    key = _mm_xor_si128 (key, _mm_slli_si128 (key, 4));
+    key = _mm_xor_si128 (key, _mm_slli_si128 (key, 4));
+    key = _mm_xor_si128 (key, _mm_slli_si128 (key, 4));
+    return _mm_xor_si128 (key, assist);
+}
+
+// The AES-128 key schedule (FIPS 197), eleven round keys.
+__attribute__ ((target ("aes,sse2"))) void expandAes128Key (const std::uint8_t* key, std::uint8_t* roundKeys)
+{
+    __m128i k[11];
+    k[0] = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (key));
+    k[1] = nextRoundKey<0x01> (k[0]);
+    k[2] = nextRoundKey<0x02> (k[1]);
+    k[3] = nextRoundKey<0x04> (k[2]);
+    k[4] = nextRoundKey<0x08> (k[3]);
+    k[5] = nextRoundKey<0x10> (k[4]);
+    k[6] = nextRoundKey<0x20> (k[5]);
+    k[7] = nextRoundKey<0x40> (k[6]);
+    k[8] = nextRoundKey<0x80> (k[7]);
+    k[9] = nextRoundKey<0x1b> (k[8]);
+    k[10] = nextRoundKey<0x36> (k[9]);
+
+    for (int i = 0; i < 11; ++i)
+        _mm_store_si128 (reinterpret_cast<__m128i*> (roundKeys + 16 * i), k[i]);
+
+    OPENSSL_cleanse (k, sizeof (k));
+}
+
+// One block through the ten rounds.
+__attribute__ ((target ("aes,sse2"), always_inline)) inline __m128i encryptBlock (__m128i block, const __m128i (&k)[11])
+{
+    block = _mm_xor_si128 (block, k[0]);
+
+    for (int round = 1; round < 10; ++round)
+        block = _mm_aesenc_si128 (block, k[round]);
+
+    return _mm_aesenclast_si128 (block, k[10]);
+}
+
+// OFB over size bytes: every block of the keystream is the encryption of the one before it.
+__attribute__ ((target ("aes,sse2"))) void applyAes128Ofb (const std::uint8_t* roundKeys, std::uint8_t* feedback, const std::uint8_t* in, std::uint8_t* out, std::size_t size)
+{
+    __m128i k[11];
+
+    for (int i = 0; i < 11; ++i)
+        k[i] = _mm_load_si128 (reinterpret_cast<const __m128i*> (roundKeys + 16 * i));
+
+    __m128i block = _mm_load_si128 (reinterpret_cast<const __m128i*> (feedback));
+
+    for (; size >= 16; size -= 16, in += 16, out += 16)
+    {
+        block = encryptBlock (block, k);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (out), _mm_xor_si128 (_mm_loadu_si128 (reinterpret_cast<const __m128i*> (in)), block));
+    }
+
+    if (size > 0)
+    {
+        block = encryptBlock (block, k);
+        alignas (16) std::uint8_t stream[16];
+        _mm_store_si128 (reinterpret_cast<__m128i*> (stream), block);
+
+        for (std::size_t i = 0; i < size; ++i)
+            out[i] = static_cast<std::uint8_t> (in[i] ^ stream[i]);
+
+        OPENSSL_cleanse (stream, sizeof (stream));
+    }
+
+    _mm_store_si128 (reinterpret_cast<__m128i*> (feedback), block);
+    OPENSSL_cleanse (k, sizeof (k));
+}
+#endif
+
 std::atomic<long> forksSeen { 0 };
 
 void countFork() { forksSeen.fetch_add (1, std::memory_order_relaxed); }
@@ -53,6 +142,68 @@ long forksSoFar()
     return counting ? forksSeen.load (std::memory_order_relaxed) : -1;
 }
 } // namespace
+
+std::unique_ptr<OfbKeystream> OfbKeystream::create (const std::uint8_t* key16, bool allowProcessorInstructions)
+{
+    auto stream = std::make_unique<OfbKeystream> (Passkey());
+
+#if SONOPLATE_AES_INSTRUCTIONS
+    if (allowProcessorInstructions && processorHasAes())
+    {
+        expandAes128Key (key16, stream->roundKeys.data());
+        stream->processorInstructions = true;
+        return stream;
+    }
+#else
+    (void) allowProcessorInstructions;
+#endif
+
+    const std::uint8_t noIv[16] = {};
+    stream->library.reset (EVP_CIPHER_CTX_new());
+
+    if (stream->library == nullptr || EVP_EncryptInit_ex (stream->library.get(), EVP_aes_128_ofb(), nullptr, key16, noIv) != 1)
+        return {};
+
+    return stream;
+}
+
+OfbKeystream::~OfbKeystream()
+{
+    OPENSSL_cleanse (roundKeys.data(), roundKeys.size());
+    OPENSSL_cleanse (feedback.data(), feedback.size());
+}
+
+bool OfbKeystream::begin (const std::uint8_t* iv16)
+{
+    ended = false;
+
+    if (processorInstructions)
+    {
+        std::memcpy (feedback.data(), iv16, feedback.size());
+        return true;
+    }
+
+    return EVP_EncryptInit_ex (library.get(), nullptr, nullptr, nullptr, iv16) == 1;
+}
+
+bool OfbKeystream::apply (const std::uint8_t* in, std::uint8_t* out, std::size_t size)
+{
+    if (ended || size > INT_MAX)
+        return false;
+
+    ended = size % 16 != 0;
+
+#if SONOPLATE_AES_INSTRUCTIONS
+    if (processorInstructions)
+    {
+        applyAes128Ofb (roundKeys.data(), feedback.data(), in, out, size);
+        return true;
+    }
+#endif
+
+    int produced = 0;
+    return EVP_EncryptUpdate (library.get(), out, &produced, in, (int) size) == 1 && produced == (int) size;
+}
 
 std::shared_ptr<PageCipher> PageCipher::create (const void* key, std::size_t keyLength)
 {
@@ -70,17 +221,15 @@ std::shared_ptr<PageCipher> PageCipher::create (const void* key, std::size_t key
     if (! derived)
         return {};
 
-    cipher->ofb.reset (EVP_CIPHER_CTX_new());
+    cipher->ofb = OfbKeystream::create (cipher->aesKey.data());
     cipher->poly1305.reset (EVP_MAC_fetch (nullptr, OSSL_MAC_NAME_POLY1305, nullptr));
 
     if (cipher->ofb == nullptr || cipher->poly1305 == nullptr)
         return {};
 
     cipher->tagContext.reset (EVP_MAC_CTX_new (cipher->poly1305.get()));
-    const std::uint8_t noIv[16] = {};
 
-    if (cipher->tagContext == nullptr
-        || EVP_EncryptInit_ex (cipher->ofb.get(), EVP_aes_128_ofb(), nullptr, cipher->aesKey.data(), noIv) != 1)
+    if (cipher->tagContext == nullptr)
         return {};
 
     return cipher;
@@ -144,11 +293,7 @@ bool PageCipher::takeNonce (std::uint8_t* nonce)
 bool PageCipher::start (const std::uint8_t* nonce, std::uint8_t* oneTimeKey)
 {
     const std::uint8_t zeros[32] = {};
-    int produced = 0;
-
-    return EVP_EncryptInit_ex (ofb.get(), nullptr, nullptr, nullptr, nonce) == 1
-           && EVP_EncryptUpdate (ofb.get(), oneTimeKey, &produced, zeros, sizeof (zeros)) == 1
-           && produced == (int) sizeof (zeros);
+    return ofb->begin (nonce) && ofb->apply (zeros, oneTimeKey, sizeof (zeros));
 }
 
 bool PageCipher::computeTag (const std::uint8_t* oneTimeKey, const std::uint8_t* page, std::size_t pageSize, Domain domain, std::uint64_t position, std::uint8_t* tag)
@@ -193,11 +338,10 @@ bool PageCipher::encode (const std::uint8_t* page, std::uint8_t* out, std::size_
 
     std::uint8_t* const nonce = out + pageSize - reservedBytes;
     std::uint8_t oneTimeKey[32];
-    int produced = 0;
 
     const bool encoded = takeNonce (nonce)
                          && start (nonce, oneTimeKey)
-                         && EVP_EncryptUpdate (ofb.get(), out + first, &produced, page + first, (int) (pageSize - reservedBytes - first)) == 1
+                         && ofb->apply (page + first, out + first, pageSize - reservedBytes - first)
                          && computeTag (oneTimeKey, out, pageSize, domain, position, out + pageSize - tagBytes);
     OPENSSL_cleanse (oneTimeKey, sizeof (oneTimeKey));
     return encoded;
@@ -234,9 +378,7 @@ PageCipher::Outcome PageCipher::decode (const std::uint8_t* stored, std::uint8_t
         return Outcome::damaged;
 
     // The OFB stream goes on where the one-time key ended; stored and out may be the same buffer.
-    int produced = 0;
-
-    if (EVP_EncryptUpdate (ofb.get(), out + first, &produced, stored + first, (int) (pageSize - reservedBytes - first)) != 1)
+    if (! ofb->apply (stored + first, out + first, pageSize - reservedBytes - first))
         return Outcome::damaged;
 
     if (headerPage)

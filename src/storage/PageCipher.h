@@ -18,6 +18,45 @@ struct OpenSslDeleter
     void operator() (EVP_MAC_CTX* context) const noexcept { EVP_MAC_CTX_free (context); }
 };
 
+/*  AES-128 in OFB mode, one stream at a time: begin with an initial vector, then apply the keystream to
+    consecutive byte ranges. OFB's keystream is serial (each block encrypts the one before), so its speed
+    is the latency of one block's rounds: with the processor's AES instructions the rounds run back to
+    back in registers, where a call into the crypto library per block (and per initial vector) would
+    cost about a third more. Without those instructions, or when asked, OpenSSL does the work; both give
+    the same bytes. Not thread-safe. */
+class OfbKeystream
+{
+public:
+    // Null when the crypto library fails.
+    static std::unique_ptr<OfbKeystream> create (const std::uint8_t* key16, bool allowProcessorInstructions = true);
+
+    ~OfbKeystream();
+    OfbKeystream (const OfbKeystream&) = delete;
+    OfbKeystream& operator= (const OfbKeystream&) = delete;
+
+    bool begin (const std::uint8_t* iv16);
+
+    // XORs the stream's next size bytes into in, giving out (which may be in). A range that ends inside
+    // a block ends the stream: a later apply before the next begin fails.
+    bool apply (const std::uint8_t* in, std::uint8_t* out, std::size_t size);
+
+    bool usesProcessorInstructions() const noexcept { return processorInstructions; }
+
+    class Passkey
+    {
+        Passkey() = default;
+        friend class OfbKeystream;
+    };
+    explicit OfbKeystream (Passkey) {}
+
+private:
+    bool processorInstructions = false;
+    bool ended = true;
+    alignas (16) std::array<std::uint8_t, 176> roundKeys {}; // eleven round keys, for the processor's instructions
+    alignas (16) std::array<std::uint8_t, 16> feedback {}; // the last keystream block
+    std::unique_ptr<EVP_CIPHER_CTX, OpenSslDeleter> library; // otherwise
+};
+
 /*  One key's page cipher. Layout of an encoded page of P bytes:
 
         [0, P-32)      ciphertext of the page's own bytes [0, P-32)
@@ -94,7 +133,7 @@ private:
 
     std::array<std::uint8_t, 16> aesKey {};
     std::array<std::uint8_t, 8> keyCheck {};
-    std::unique_ptr<EVP_CIPHER_CTX, OpenSslDeleter> ofb;
+    std::unique_ptr<OfbKeystream> ofb; // set up once; each page only sets its nonce
     std::unique_ptr<EVP_MAC, OpenSslDeleter> poly1305;
     std::unique_ptr<EVP_MAC_CTX, OpenSslDeleter> tagContext;
 

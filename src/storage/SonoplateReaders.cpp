@@ -135,8 +135,9 @@ void SonoplateQueryBase::group (SonoplateGroups& groups, const SonoplateList& pr
 GetSonoplates::GetSonoplates (DBalSqlite3& layer)
     : SonoplateQueryBase (layer,
                           defaultSelectClause,
-                          "JOIN artist ON sonoplate.creatorId=artist.creatorId JOIN product ON productId=product.cmsId "
-                          "WHERE (sonoplate.creatorId=?1 OR ?2=true) AND (modelId=?3 OR ?4=true) AND (id=?5 OR ?6=true) "
+                          "LEFT JOIN artist ON sonoplate.creatorId=artist.creatorId JOIN product ON productId=product.cmsId "
+                          "WHERE (artist.creatorId IS NOT NULL OR sonoplate.isUser=1) "
+                          "AND (sonoplate.creatorId=?1 OR ?2=true) AND (modelId=?3 OR ?4=true) AND (id=?5 OR ?6=true) "
                           "ORDER BY artist.name, product.name, sonoplate.name")
 {
 }
@@ -364,8 +365,10 @@ namespace
     own equality can, and the flags are tested once before a branch reads anything. */
 juce::String selectedSonoplatesSql()
 {
-    const juce::String joins = "JOIN product ON sonoplate.productId=product.cmsId JOIN artist ON sonoplate.creatorId=artist.creatorId ";
-    const juce::String branchStart = "SELECT " + SonoplateQueryBase::presetColumns + ", product.name, artist.name FROM sonoplate " + joins + "WHERE ";
+    // A logged-in user's own presets have no artist row until the content service brings one.
+    const juce::String joins = "JOIN product ON sonoplate.productId=product.cmsId LEFT JOIN artist ON sonoplate.creatorId=artist.creatorId ";
+    const juce::String branchStart = "SELECT " + SonoplateQueryBase::presetColumns + ", product.name, artist.name FROM sonoplate " + joins
+                                     + "WHERE (artist.creatorId IS NOT NULL OR sonoplate.isUser=1) AND ";
     const juce::String anyArtist = " AND (sonoplate.creatorId=?1 OR isUser=false)";
     const juce::String branchEnd = juce::String (" AND (productId=?3 OR ?4=true) AND (effectId=?5 OR ?6=true) AND ") + standardFilterSql;
 

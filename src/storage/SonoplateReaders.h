@@ -93,7 +93,8 @@ protected:
     static void group (SonoplateGroups& groups, const SonoplateList& presets, GroupBy key, const RequestFilters& filters);
 };
 
-// Presets that have both an artist row and a product row, ordered by artist, product and preset name.
+// Presets that have a product row and an artist row (user presets need none: a logged-in user has no
+// artist row of their own), ordered by artist, product and preset name.
 // An empty creatorId or id selects every one; modelId has no effect (any model is always bound).
 class GetSonoplates : public SonoplateQueryBase
 {

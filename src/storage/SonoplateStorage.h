@@ -97,9 +97,10 @@ public:
                          const juce::String& sonoplateEffectName,
                          const juce::String& description);
 
-    // Overwrites name, description and data of the preset and marks it unsynced. True only when a row
-    // changed, so a save of a preset that is gone is never reported as done. When the preset is the
-    // selected one, it is selected again.
+    // Overwrites name, description and data of the user preset and marks it unsynced. True only when a
+    // row changed, so a save of a preset that is gone is never reported as done; a preset that is not a
+    // user preset is never written (false, logged). When the preset is the selected one, it is selected
+    // again.
     bool updateSonoplate (const juce::String& id, const juce::String& name, const juce::MemoryBlock& data, const juce::String& description);
 
     // The preset with the id as it is stored now, or none for the empty id or an id without a row.
@@ -115,7 +116,8 @@ public:
     // answers true: callers add a number while a name is taken, and the store that follows fails.
     bool sonoplateNameForMidiIdIsUnique (const juce::String& name, int midiId);
 
-    // Every preset that has an artist and a product row, ordered by artist, product and preset name.
+    // Every preset that has a product row and an artist row (a user preset needs none), ordered by
+    // artist, product and preset name.
     // Any thread: its statement is used by nothing else.
     appdatabase::request::SonoplateList getAllSonoplates();
 
@@ -127,8 +129,13 @@ public:
 
     // ---- the library's selection and its queries (SonoplateStorageLibrary.cpp), message thread ----
 
-    // The empty id selects every artist; an id the cache lacks too.
+    // The empty id selects every artist; an id the cache lacks too, but for the user's own id (the
+    // current creator id, or "local"), which selects a stand-in artist of that id.
     void setSelectedArtist (const juce::String& artistId);
+
+    // Whether presets of the creator id are the user's own: the current creator id of the account
+    // ("local" while logged out), and "local" also while logged in.
+    bool isUsersOwnCreatorId (const juce::String& creatorId) const;
 
     // 2147483647 selects every product (every effect); an id the cache lacks too.
     void setSelectedProduct (int productId);
@@ -150,8 +157,8 @@ public:
     void getSonoplatesForArtistGroupedByProduct (appdatabase::request::SonoplateGroups& out, const juce::String& artistId);
     void getSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect (appdatabase::request::SonoplateGroups& out, const juce::String& artistId, int productId);
 
-    // The user's own presets for the artist "local", content presets for any other; the twin of the
-    // effect is asked for too.
+    // The user's own presets for the user's own creator id (isUsersOwnCreatorId), content presets for
+    // any other; the twin of the effect is asked for too.
     void getSonoplatesForArtistAndProduct (appdatabase::request::SonoplateList& out, const juce::String& artistId, int productId, int effectId);
 
     void getSonoplatesForProductGroupedByArtist (appdatabase::request::SonoplateGroups& out, int productId);
@@ -171,7 +178,9 @@ public:
     // is first copied to a backup (a free name next to it; without a backup nothing is imported and the
     // file stays), repaired, read and removed. Then, whether or not there was a file, the database's
     // current indices are created and obsolete ones dropped. Entries of products without exactly one
-    // template, and entries whose id is taken, are not imported; the backup keeps them.
+    // template, and entries whose id is taken, are not imported; the backup keeps them. The file is
+    // removed only when every other entry was stored: any other failed store rolls the import back
+    // and the file stays for the next start, as does a non-empty file that reads as no entry at all.
     void transferXMLsonoplatesToDb (const LegacyImportHooks& hooks);
 
     // "SonoPlate.UserSonoPlates.bak" next to the legacy file, or a free name derived from it.

@@ -26,7 +26,8 @@ bool writeBackup (const juce::File& original, const juce::File& backup)
     {
         juce::FileOutputStream out (backup);
 
-        if (out.failedToOpen() || ! out.write (content.getData(), content.getSize()))
+        // An empty file has no bytes to hand write(): JUCE's stream passes them on to memcpy.
+        if (out.failedToOpen() || (! content.isEmpty() && ! out.write (content.getData(), content.getSize())))
             return false;
 
         out.flush();
@@ -39,6 +40,14 @@ bool writeBackup (const juce::File& original, const juce::File& backup)
 
     return backup.loadFileAsData (written) && written.getSize() == content.getSize()
            && (content.isEmpty() || std::memcmp (written.getData(), content.getData(), content.getSize()) == 0);
+}
+
+// Whether the two files hold the same bytes.
+bool sameContent (const juce::File& a, const juce::File& b)
+{
+    juce::MemoryBlock first, second;
+    return a.existsAsFile() && b.existsAsFile() && a.loadFileAsData (first) && b.loadFileAsData (second) && first.getSize() == second.getSize()
+           && (first.isEmpty() || std::memcmp (first.getData(), second.getData(), first.getSize()) == 0);
 }
 
 // The record of the entry's product, when the import can place its presets: exactly one template and
@@ -74,10 +83,22 @@ void SonoplateStorage::transferXMLsonoplatesToDb (const LegacyImportHooks& hooks
 
     if (cacheRoot != juce::File() && cacheRoot.isDirectory() && legacy.existsAsFile())
     {
-        // Entries the import cannot place (boards, taken ids) would be gone with the file: keep a copy.
-        const auto backup = legacyBackupFile (legacy);
+        // Bytes that read as no entry at all (not even the version) are no file of ours, or one damaged
+        // by an earlier version: they stay where the user can find them.
+        const bool unreadable = legacy.getSize() > 0
+                                && SonoplateStorageXML (legacy).getUserSettings().getAllProperties().size() == 0;
 
-        if (! writeBackup (legacy, backup))
+        // Entries the import cannot place (boards, taken ids) would be gone with the file: keep a copy. A
+        // start whose import failed left one already; the next start does not add another.
+        const auto usualBackup = legacy.getSiblingFile (legacy.getFileName() + ".bak");
+        const bool backedUp = ! unreadable && sameContent (legacy, usualBackup);
+        const auto backup = unreadable || backedUp ? usualBackup : legacyBackupFile (legacy);
+
+        if (unreadable)
+        {
+            logImport (legacy.getFullPathName() + " holds no entry that can be read; it stays");
+        }
+        else if (! backedUp && ! writeBackup (legacy, backup))
         {
             logImport ("no backup could be written to " + backup.getFullPathName() + "; the file stays for the next start");
         }
@@ -97,50 +118,66 @@ void SonoplateStorage::transferXMLsonoplatesToDb (const LegacyImportHooks& hooks
                 std::map<juce::String, BE_Artist::Ptr> artists;
                 database->getArtistMapSimple (artists);
 
-                // One transaction: a user's save waits for it, and a failed commit leaves the file.
+                // One transaction: a user's save waits for it, and a preset that could not be stored
+                // rolls every one back, so the file and the database never hold half an import.
                 WriteTransaction transaction (*database);
+                bool everyPresetSafe = transaction.isOpen();
 
-                if (transaction.isOpen())
+                for (auto& entry : file.getUserSonoplates())
                 {
-                    for (auto& entry : file.getUserSonoplates())
+                    if (! everyPresetSafe)
+                        break;
+
+                    const auto* definition = importableProduct (entry);
+
+                    if (definition == nullptr)
+                        continue;
+
+                    const juce::String templateName (definition->effectTemplates.front());
+                    const int effectId = definition->cmsEffectIds.front();
+                    const auto creatorId = userAccount->getCreatorId();
+
+                    if (hooks.validate != nullptr)
                     {
-                        const auto* definition = importableProduct (entry);
+                        BE_Sonoplate::Ptr preset = new BE_Sonoplate();
+                        preset->id = entry.id;
+                        preset->name = entry.name;
+                        preset->artistId = creatorId;
+                        preset->productId = definition->cmsProductId;
+                        preset->effectId = effectId;
+                        preset->sonoplateEffectName = templateName;
+                        preset->modelId = entry.modelId;
+                        preset->data = juce::MemoryBlock (entry.data); // not assigned: an empty block would hand memcpy a null
+                        preset->isUser = true;
+                        preset->readPermission = true;
 
-                        if (definition == nullptr)
-                            continue;
+                        if (const auto artist = artists.find (creatorId); artist != artists.end())
+                            preset->artist = artist->second;
 
-                        const juce::String templateName (definition->effectTemplates.front());
-                        const auto creatorId = userAccount->getCreatorId();
-
-                        if (hooks.validate != nullptr)
-                        {
-                            BE_Sonoplate::Ptr preset = new BE_Sonoplate();
-                            preset->id = entry.id;
-                            preset->name = entry.name;
-                            preset->artistId = creatorId;
-                            preset->productId = definition->cmsProductId;
-                            preset->effectId = 0;
-                            preset->sonoplateEffectName = templateName;
-                            preset->modelId = entry.modelId;
-                            preset->data = juce::MemoryBlock (entry.data); // not assigned: an empty block would hand memcpy a null
-                            preset->isUser = true;
-                            preset->readPermission = true;
-
-                            if (const auto artist = artists.find (creatorId); artist != artists.end())
-                                preset->artist = artist->second;
-
-                            hooks.validate (preset);
-                        }
-
-                        if (! storeSonoplate (entry.name, entry.id, entry.data, entry.modelId, definition->cmsEffectIds.front(), templateName, entry.description))
-                            logImport ("entry \"" + entry.id + "\" not stored (its id is taken, or the database refused it)");
+                        hooks.validate (preset);
                     }
 
-                    imported = transaction.commit();
+                    if (storeSonoplate (entry.name, entry.id, entry.data, entry.modelId, effectId, templateName, entry.description))
+                        continue;
+
+                    // A taken id is a preset the database holds already (an earlier, interrupted import).
+                    if (database->getSonoplateById (entry.id) != nullptr)
+                    {
+                        logImport ("entry \"" + entry.id + "\" not stored: its id is taken");
+                        continue;
+                    }
+
+                    logImport ("entry \"" + entry.id + "\" could not be stored; nothing is imported");
+                    everyPresetSafe = false;
                 }
 
+                imported = everyPresetSafe && transaction.commit();
+
                 if (! imported)
+                {
+                    transaction.rollBack();
                     logImport ("the presets could not be written to the database; the file stays for the next start");
+                }
             } // closed here: pending changes are written
 
             if (imported)

@@ -45,9 +45,35 @@ int SonoplateStorage::getTwinEffectId (int productId, int effectId)
     return 0;
 }
 
+bool SonoplateStorage::isUsersOwnCreatorId (const juce::String& creatorId) const
+{
+    // "local" stays the user's after logging in: presets made before keep it.
+    return creatorId.isNotEmpty() && (creatorId == userAccount->getCreatorId() || creatorId == AccountIdentity::localCreatorId);
+}
+
 void SonoplateStorage::setSelectedArtist (const juce::String& artistId)
 {
-    selectedArtist = artistId == ID_ALL_SELECTED_STRING ? nullptr : cache->getArtistById (artistId);
+    if (artistId == ID_ALL_SELECTED_STRING)
+    {
+        selectedArtist = nullptr;
+        return;
+    }
+
+    selectedArtist = cache->getArtistById (artistId);
+
+    // The logged-in user has no artist row until the content service brings one: their own id still
+    // selects their presets, under the local user's name.
+    if (selectedArtist == nullptr && isUsersOwnCreatorId (artistId))
+    {
+        const auto local = cache->getArtistById (AccountIdentity::localCreatorId);
+        selectedArtist = new BE_Artist (artistId,
+                                        local != nullptr ? local->name : artistId,
+                                        {},
+                                        {},
+                                        0,
+                                        local != nullptr ? local->locationImageMain : juce::String(),
+                                        0);
+    }
 }
 
 void SonoplateStorage::setSelectedProduct (int productId)
@@ -116,7 +142,7 @@ void SonoplateStorage::getSonoplatesForArtistAndProduct (appdatabase::request::S
                                                 effectId,
                                                 getTwinEffectId (productId, effectId),
                                                 standardFiltersFor (requestFilters),
-                                                artistId == AccountIdentity::localCreatorId,
+                                                isUsersOwnCreatorId (artistId),
                                                 requestFilters);
 }
 

@@ -55,6 +55,13 @@ bool SonoplateStorage::storeSonoplate (const juce::String& name,
 
 bool SonoplateStorage::updateSonoplate (const juce::String& id, const juce::String& name, const juce::MemoryBlock& data, const juce::String& description)
 {
+    // A content preset would be overwritten again by the next refresh, and its content lost to the user.
+    if (const auto stored = database->getSonoplateById (id); stored == nullptr || ! stored->isUser)
+    {
+        juce::Logger::writeToLog ("Preset \"" + id + "\" not saved: " + (stored == nullptr ? "no such preset" : "it is not a user preset"));
+        return false;
+    }
+
     const auto result = database->updateSonoplate (id, name, description, data, false, appdatabase::currentUtcTimeText());
     const bool changed = result.succeeded && result.changedRows > 0;
 

@@ -14,8 +14,9 @@ class DBalSqlite3;
     a write from another thread while a transaction is open would join it and be rolled back with it.
     So every writer holds this lock (the query objects' writes, raw SQL through the layer, the layer's
     re-preparation), and a transaction holds it throughout. Recursive: a thread that holds it may write
-    and nest transactions. It is always the first lock taken, before the connection lock and any query
-    object's lock. */
+    and nest transactions. It is always the first lock taken: before the entity index's lock (a writer
+    that rewrites the index with the database takes this one first, and a transaction may read presets,
+    whose entities come from the index), the connection lock and any query object's lock. */
 class StorageWriteLock
 {
 public:

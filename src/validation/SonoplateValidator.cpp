@@ -348,6 +348,8 @@ SonoplateValidator::~SonoplateValidator() = default;
 
 bool SonoplateValidator::validateSonoplate (const BE_Sonoplate::Ptr& preset, bool printEach)
 {
+    startRunAfterReport();
+
     // Callers always pass a preset; a missing one is checked as an empty one rather than trusted.
     const BE_Sonoplate::Ptr checked = preset != nullptr ? preset : BE_Sonoplate::Ptr (new BE_Sonoplate());
     const auto midiId = tables.products.getMidiIdForCmsProductId (checked->productId);

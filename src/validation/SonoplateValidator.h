@@ -155,9 +155,15 @@ public:
                                   juce::int64 parameter,
                                   bool withoutBits);
 
+    // Starts a run from nothing: no rows, every counter 0 and an empty consoleText, whatever an earlier
+    // run left (one that stopped before its report, say). The content refresh calls it first.
+    void beginRun();
+
     //==============================================================================
     // Sorts and counts the rows, appends the report to consoleText and then empties the rows. The flag
-    // has no effect; it is kept for callers that pass one.
+    // has no effect; it is kept for callers that pass one. The report ends its run: consoleText holds
+    // the run's logged lines and its report until the next validation, log line or report, which start
+    // the next run from an empty text.
     void printCurrentResults (const juce::String& title, bool unused = false);
 
     // Replaces resultText by the text of one row.
@@ -178,13 +184,18 @@ public:
 
     //==============================================================================
     juce::String resultText; // the last single row printed
-    juce::String consoleText; // every report and logged line; only ever grows
+    juce::String consoleText; // the current run's logged lines, then its report
     juce::HashMap<juce::String, int> failureCounters; // the fourteen test names; filled by a report only
     juce::Array<SPValTestInfo> testResults; // rows since the last emptySPValTestArrays, in validation order
     juce::SharedResourcePointer<DataModel> dataModel;
 
 private:
     struct Check;
+
+    // After a printed report, empties consoleText: a new run begins.
+    void startRunAfterReport();
+
+    bool reportPrinted = false;
 
     const SonoplateValidatorTables tables;
     const std::vector<int> knownEffectIds; // sorted content effect ids of the application's products

@@ -153,7 +153,25 @@ juce::String SonoplateValidator::getValidationPrintString (const SPValTestInfo& 
 //==============================================================================
 void SonoplateValidator::logToConsole (const juce::String& text)
 {
+    startRunAfterReport();
     consoleText << text << "\n";
+}
+
+void SonoplateValidator::beginRun()
+{
+    emptySPValTestArrays();
+    consoleText.clear();
+    reportPrinted = false;
+}
+
+void SonoplateValidator::startRunAfterReport()
+{
+    // The caller that printed the report has read it by now; the next run's text starts empty.
+    if (reportPrinted)
+    {
+        consoleText.clear();
+        reportPrinted = false;
+    }
 }
 
 void SonoplateValidator::printSingleValidationResult (const SPValTestInfo& row)
@@ -167,6 +185,8 @@ void SonoplateValidator::printSingleValidationResult (const SPValTestInfo& row)
 
 void SonoplateValidator::printCurrentResults (const juce::String& title, bool)
 {
+    startRunAfterReport();
+
     // juce::Array::sort would hand the comparator copies of both rows on every comparison.
     if (testResults.size() >= 2)
         std::stable_sort (testResults.begin(), testResults.end(), [] (const SPValTestInfo& a, const SPValTestInfo& b)
@@ -228,4 +248,5 @@ void SonoplateValidator::printCurrentResults (const juce::String& title, bool)
 
     consoleText += lines.joinIntoString ("\n") + "\n";
     emptySPValTestArrays();
+    reportPrinted = true;
 }

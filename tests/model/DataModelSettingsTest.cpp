@@ -309,11 +309,19 @@ TEST_F (DataModelFixture, ProfilePictureIsStoredForTheUserAndRecordedAsTheArtist
     EXPECT_NE (selectedAfter.get(), selectedBefore.get());
     EXPECT_EQ (selectedAfter->id, fx::userLead);
 
-    // A PNG of the same user stays beside it; the JPEG is the one found.
+    // A PNG of the same user takes the JPEG's place: it is the one found, and the only file left.
     writePicture (home.folder().getChildFile ("portrait.png"), 600, 800, false);
     m.updateUserProfileImage (home.folder().getChildFile ("portrait.png").getFullPathName());
-    EXPECT_EQ (decodedSize (images.getChildFile ("UserProfileImage_local.png")), juce::Rectangle<int> (400, 533));
+    const auto png = images.getChildFile ("UserProfileImage_local.png");
+    EXPECT_EQ (decodedSize (png), juce::Rectangle<int> (400, 533));
+    EXPECT_EQ (m.getUserProfileImageLocation(), png.getFullPathName());
+    EXPECT_EQ (images.findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+    EXPECT_EQ (artistImages (m).at (fx::local), "UserProfileImage_local.png");
+
+    // And a JPEG after it takes the PNG's.
+    m.updateUserProfileImage (chosen.getFullPathName());
     EXPECT_EQ (m.getUserProfileImageLocation(), stored.getFullPathName());
+    EXPECT_FALSE (png.exists());
 
     // A logged-in user has a picture of their own.
     account->logIn ("u8Xk2");

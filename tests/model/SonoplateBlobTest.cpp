@@ -272,6 +272,21 @@ protected:
 
     testsupport::ScopedAnalyticsRecording analytics;
 };
+
+// The same on the named fixture database, whose presets carry their user flags.
+class ActiveSlotPresetState : public DataModelFixture
+{
+protected:
+    void SetUp() override
+    {
+        DataModelFixture::SetUp();
+        useFixtureDatabase();
+        model().setConnected (true, 16);
+    }
+
+    ActiveSlot& activeSlot() { return model().connectedProduct.activeSlot; }
+    SonoplateEffectSlot& slot() { return *model().products.getSelectedSlot(); }
+};
 } // namespace
 
 TEST_F (ActiveSlotBlob, BlobOfTheSelectedSlotCarriesTheConnectedFirmware)
@@ -303,21 +318,35 @@ TEST_F (ActiveSlotBlob, BlobOfTheSelectedSlotCarriesTheConnectedFirmware)
     EXPECT_FALSE (m.products.setSonoplateFromBuffer (blockOf (changed)));
 }
 
-TEST_F (ActiveSlotBlob, PresetStateMarksUserPresetsByTheLengthOfTheirId)
+TEST_F (ActiveSlotPresetState, UserPresetsAreMarkedByTheirStoredFlag)
 {
+    auto& m = model();
+
+    // A content preset whose id has the form of the ids made here.
+    const auto contentId = juce::String::repeatedString ("c", 32);
+    appdatabase::SonoplateRecord content;
+    content.id = contentId;
+    content.creatorId = testsupport::fixture::anna;
+    content.name = "Content";
+    ASSERT_TRUE (m.storage.database->createOrUpdateSonoplate (content));
+
     // clang-format off
-    const struct { juce::String id; bool showEditor; bool user; } cases[] = {
-        { juce::String::repeatedString ("a", 32), true,  true  },
-        { juce::String::repeatedString ("a", 31), false, false },
-        { juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa9"), 32), true, true }, // characters, not bytes
-        { "",                                     true,  false },
+    const struct { juce::String id; bool selectFirst; bool showEditor; bool user; } cases[] = {
+        { testsupport::fixture::userLead,        false, true,  true  }, // a user preset of any id form
+        { testsupport::fixture::userLead,        true,  false, true  }, // the selected one, read from the selection
+        { contentId,                             false, true,  false },
+        { contentId,                             true,  true,  false },
+        { juce::String::repeatedString ("a", 32), false, false, false }, // no such row
+        { "",                                    false, true,  false },
     };
     // clang-format on
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (c.id);
+        SCOPED_TRACE (c.id + (c.selectFirst ? " selected" : ""));
+        m.storage.setSelectedSonoplate (c.selectFirst ? c.id : juce::String());
         slot().hasSonoplate = false;
+        slot().isUserSonoplate = ! c.user;
         activeSlot().setStateValuesShowEditorAndSonoplateID (c.showEditor, c.id);
 
         EXPECT_EQ (slot().sonoplateId, c.id);

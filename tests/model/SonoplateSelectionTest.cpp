@@ -220,33 +220,92 @@ TEST_F (SonoplateSelection, PresetOfAnotherTemplateSwitchesTheSlotAndRebuildsIts
 }
 
 //==============================================================================
-TEST_F (SonoplateSelection, SavingOverwritesOnlyASelectedNamedUserPreset)
+TEST_F (SonoplateSelection, SavingOverwritesOnlyASelectedUserPresetThatFitsTheSlot)
 {
-    namespace f = testsupport::fixture;
     auto& m = model();
     fillEntityIndex();
-    connect (26);
-    store ("u-nameless", 41337, 26, "Ostrel Harmony", juce::MemoryBlock (8, true), "");
+    const auto blob = dorvaneBlob();
+    const auto sustainerBlob = juce::MemoryBlock (24 + 4 * 30, true);
 
-    const auto rowData = [&m] (const juce::String& id)
-    { return bytesOf (m.storage.database->getSonoplateById (id)->data); };
+    store ("save-dorvane", dorvaneDelay, 103, names::DorvaneDelay, blob);
+    store ("save-nameless", dorvaneDelay, 103, names::DorvaneDelay, blob, "");
+    store ("save-chorus", tavrilChorus, 104, names::TavrilChorus, juce::MemoryBlock (200, true));
+    store ("save-sustainer", 45368, 52, names::VorrinElvarnSustainer, sustainerBlob);
+    juce::MemoryBlock longer (blob);
+    longer.append ("tail", 4);
+    store ("save-longer", dorvaneDelay, 103, names::DorvaneDelay, longer);
 
-    // Nothing selected.
-    m.storage.setSelectedSonoplate (ID_ALL_SELECTED_STRING);
-    EXPECT_FALSE (activeSlot().updateSonoplate());
+    // A content preset that fits the slot in every other way.
+    appdatabase::SonoplateRecord content;
+    content.id = "save-content";
+    content.creatorId = testsupport::fixture::anna;
+    content.productId = dorvaneDelay;
+    content.modelId = 103;
+    content.sonoplateEffectName = names::DorvaneDelay;
+    content.name = "Content";
+    content.data = blob;
+    ASSERT_TRUE (m.storage.database->createOrUpdateSonoplate (content));
 
-    for (const auto& id : { f::annaLead, juce::String ("u-nameless") })
+    // Everything a save could change in the row.
+    const auto row = [&m] (const juce::String& id)
     {
-        SCOPED_TRACE (id);
-        const auto before = rowData (id);
-        m.storage.setSelectedSonoplate (id);
+        const auto preset = m.storage.database->getSonoplateById (id);
+        return preset == nullptr ? Bytes() : bytesOf (preset->data);
+    };
+    const auto rowTexts = [&m] (const juce::String& id)
+    {
+        const auto preset = m.storage.database->getSonoplateById (id);
+        return preset == nullptr ? juce::String() : preset->name + "|" + preset->description + "|" + juce::String (preset->updated.toMilliseconds());
+    };
+
+    // clang-format off
+    const struct { const char* what; int connectedMidiId; juce::String id; bool loads; } refusals[] = {
+        { "nothing selected",                 103, ID_ALL_SELECTED_STRING, false },
+        { "a preset without a name",          103, "save-nameless",        true  },
+        { "a preset of another product",      103, "save-chorus",          false },
+        { "a content preset",                 103, "save-content",         true  },
+        { "a preset of another template",     52,  "save-sustainer",       false },
+        { "a stored blob of another size",    103, "save-longer",          true  },
+        { "a preset while not connected",     -1,  "save-dorvane",         false },
+    };
+    // clang-format on
+
+    for (const auto& c : refusals)
+    {
+        SCOPED_TRACE (c.what);
+
+        if (c.connectedMidiId < 0)
+            m.setConnected (false, 0);
+        else
+            connect (c.connectedMidiId);
+
+        // The storage's selection moves whether or not the slot could load the preset.
+        EXPECT_EQ (m.setSelectedSonoplate (c.id), c.loads);
+
+        if (c.id == "save-sustainer")
+        {
+            ASSERT_NE (m.products.getNameOfCurrentlyActiveSonoplateEffect(), juce::String (names::VorrinElvarnSustainer));
+            m.storage.setSelectedSonoplate (c.id);
+        }
+
+        const auto before = row (c.id);
+        const auto beforeTexts = rowTexts (c.id);
+        slot().getActiveEffect (0)->parameters.getReference (0).value = 3;
+
         EXPECT_FALSE (activeSlot().updateSonoplate());
-        EXPECT_EQ (rowData (id), before);
+        EXPECT_EQ (row (c.id), before);
+        EXPECT_EQ (rowTexts (c.id), beforeTexts);
     }
 
-    m.storage.setSelectedSonoplate (f::userLead);
-    slot().getActiveEffect (0)->parameters.getReference (0).value = 3;
+    // The storage itself never writes over a content preset, whoever asks.
+    EXPECT_FALSE (m.storage.updateSonoplate ("save-content", "Renamed", blob, ""));
+    EXPECT_EQ (rowTexts ("save-content").upToFirstOccurrenceOf ("|", false, false), "Content");
+
+    // A user preset of the slot's product and template, of the slot's size, is saved.
+    connect (103);
+    ASSERT_TRUE (m.setSelectedSonoplate ("save-dorvane"));
+    slot().getActiveEffect (delayEffect)->parameters.getReference (delayTime).value = maximum;
     EXPECT_TRUE (activeSlot().updateSonoplate());
-    EXPECT_EQ (rowData (f::userLead), bytesOf (activeSlot().getCurrentlyActiveSonoplate ("My Lead")));
-    EXPECT_EQ (m.storage.getSelectedSonoplate()->name, "My Lead");
+    EXPECT_EQ (row ("save-dorvane"), bytesOf (activeSlot().getCurrentlyActiveSonoplate ("Stored")));
+    EXPECT_EQ (m.storage.getSelectedSonoplate()->data.getSize(), blob.getSize());
 }

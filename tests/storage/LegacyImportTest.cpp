@@ -390,7 +390,7 @@ TEST_F (LegacyImport, TheValidatorSeesEveryImportedPresetAsTheCurrentCreatorsOwn
     for (const auto& preset : validated)
     {
         EXPECT_EQ (preset->artistId, "local");
-        EXPECT_EQ (preset->effectId, 0);
+        EXPECT_EQ (preset->effectId, 41348); // the effect it is stored with
         EXPECT_EQ (preset->productId, 41337);
         EXPECT_EQ (preset->modelId, ostrelMidiId);
         EXPECT_EQ (preset->sonoplateEffectName, "Ostrel Harmony");
@@ -464,14 +464,114 @@ TEST_F (LegacyImport, HostileEntriesAndFilesNeverStopTheStart)
     EXPECT_FALSE (legacyFile().exists());
     EXPECT_EQ (backups().size(), 1);
 
-    // A file of random bytes reads as no entries.
+    // A file of random bytes reads as no entries at all: it stays, untouched, and no backup is added.
     const auto noise = bytes (4096, 99);
     ASSERT_TRUE (legacyFile().replaceWithData (noise.getData(), noise.getSize()));
     const auto before = imported().size();
     storage->transferXMLsonoplatesToDb (hooks);
     EXPECT_EQ (imported().size(), before);
+    EXPECT_EQ (fileBytes (legacyFile()), noise);
+    EXPECT_EQ (backups().size(), 1);
+
+    // An empty file holds nothing to lose.
+    ASSERT_TRUE (legacyFile().replaceWithText ({}));
+    storage->transferXMLsonoplatesToDb (hooks);
     EXPECT_FALSE (legacyFile().exists());
-    EXPECT_EQ (backups().size(), 2);
+}
+
+// ---- the file stays unless its presets are stored ----
+
+TEST_F (LegacyImport, TheFileStaysWhenItsPresetsCannotBeStored)
+{
+    const Entries entries { { "version", "1" },
+                            { key (ostrelMidiId, anId (1)), "First~|~QUJD" },
+                            { key (ostrelMidiId, anId (2)), "Second~|~QUJD" } };
+
+    std::unique_ptr<appdatabase::DBal> other; // another process's connection
+    const struct
+    {
+        const char* name;
+        std::function<void()> arrange;
+        bool recovers; // a new connection on the same files then imports them
+    } cases[] = {
+        { "a damaged database",
+          [&]
+          {
+              storage.reset();
+              const auto noise = bytes (8192, 3);
+              ASSERT_TRUE (databaseFile().replaceWithData (noise.getData(), noise.getSize()));
+              openStorage();
+          },
+          false },
+        { "a database another connection writes",
+          [&]
+          {
+              other = std::make_unique<appdatabase::DBal> (databaseFile().getFullPathName().toRawUTF8());
+              ASSERT_EQ (other->execute ("BEGIN IMMEDIATE"), SQLITE_OK);
+          },
+          true },
+        { "a read-only database",
+          [&] // what a file opened read-only answers: SQLITE_READONLY on every write
+          { ASSERT_EQ (storage->database->execute ("PRAGMA query_only = ON"), SQLITE_OK); },
+          true },
+        { "a database that refuses the second preset",
+          [&]
+          {
+              ASSERT_EQ (storage->database->execute ("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.sonoplate WHEN NEW.name = 'Second' "
+                                                     "BEGIN SELECT RAISE (ABORT, 'refused'); END"),
+                         SQLITE_OK);
+          },
+          true },
+        { "a file that reads as no entry", [&]
+          {
+              const auto noise = bytes (2048, 4);
+              ASSERT_TRUE (legacyFile().replaceWithData (noise.getData(), noise.getSize()));
+          },
+          false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        storage.reset();
+        ASSERT_TRUE (root.deleteRecursively() && root.createDirectory());
+        ASSERT_TRUE (testsupport::createNamedFixtureDatabase (databaseFile()));
+        openStorage();
+        writeLegacy (entries);
+        c.arrange();
+        ASSERT_FALSE (HasFatalFailure());
+        const auto legacyBefore = fileBytes (legacyFile());
+        const auto userPresets = text ("SELECT count(*) FROM sonoplate WHERE isUser=1");
+
+        storage->transferXMLsonoplatesToDb (hooks);
+
+        EXPECT_EQ (fileBytes (legacyFile()), legacyBefore);
+        EXPECT_EQ (text ("SELECT count(*) FROM sonoplate WHERE isUser=1"), userPresets);
+        const auto backupsAfterFailure = backups().size();
+        EXPECT_LE (backupsAfterFailure, 1);
+
+        // Another start that fails the same way adds no second backup.
+        storage->transferXMLsonoplatesToDb (hooks);
+        EXPECT_EQ (fileBytes (legacyFile()), legacyBefore);
+        EXPECT_EQ (backups().size(), backupsAfterFailure);
+
+        if (other != nullptr)
+        {
+            ASSERT_EQ (other->execute ("ROLLBACK"), SQLITE_OK);
+        }
+
+        other.reset();
+
+        if (c.recovers)
+        {
+            // Nothing was half-stored: the next start imports the file whole, and only then removes it.
+            openStorage();
+            EXPECT_TRUE (imported().empty());
+            storage->transferXMLsonoplatesToDb (hooks);
+            EXPECT_FALSE (legacyFile().exists());
+            EXPECT_EQ (imported().size(), 2u);
+        }
+    }
 }
 
 // ---- without a backup, nothing ----

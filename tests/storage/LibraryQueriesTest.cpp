@@ -320,6 +320,53 @@ TEST_F (LibraryQueries, ArtistAndProductListsTheTwinEffectAndTheUsersOwnPresetsO
     EXPECT_EQ (SonoplateStorage::getTwinEffectId (fx::bassA, fx::chorus), 0);
 }
 
+TEST_F (LibraryQueries, TheUsersOwnPresetIsInEveryGetterLoggedInOrNot)
+{
+    // The user's own presets of the Ostrel Pedal's Harmony, by the four getters the library lists them with.
+    const auto ownIds = [this] (const juce::String& creatorId)
+    {
+        storage->requestFilters.ignoreSegment = true; // the user-presets view
+        juce::StringArray found[4];
+
+        SonoplateGroups groups;
+        storage->getSonoplatesForArtistGroupedByProduct (groups, creatorId);
+        found[0] = idsOf (groups["Ostrel Pedal"]);
+
+        SonoplateList presets;
+        storage->getSonoplatesForArtistAndProduct (presets, creatorId, fx::ostrelPedal, fx::harmony);
+        found[1] = idsOf (presets);
+
+        storage->setSelectedArtist (creatorId);
+        storage->setSelectedProduct (fx::ostrelPedal);
+        storage->setSelectedEffect (fx::harmony);
+        found[2] = idsOf (storage->getSelectedSonoplates (presets));
+
+        for (const auto& preset : storage->getAllSonoplates())
+            if (preset->artistId == creatorId && preset->productId == fx::ostrelPedal && preset->effectId == fx::harmony)
+                found[3].add (preset->id);
+
+        for (int getter = 1; getter < 4; ++getter)
+            EXPECT_EQ (found[getter].joinIntoString (" "), found[0].joinIntoString (" ")) << "getter " << getter << " for " << creatorId;
+
+        return found[0];
+    };
+
+    juce::String localId;
+    ASSERT_TRUE (storage->storeSonoplate ("Before", localId, testsupport::presetData (5), 26, fx::harmony, "Ostrel Harmony", ""));
+    EXPECT_EQ (ownIds (fx::local), (juce::StringArray { localId, fx::userLead }));
+
+    // Logged in: the account has no artist row, and its presets are listed all the same.
+    account->logIn ("u8Xk2");
+    juce::String mineId;
+    ASSERT_TRUE (storage->storeSonoplate ("Mine", mineId, testsupport::presetData (6), 26, fx::harmony, "Ostrel Harmony", ""));
+    EXPECT_EQ (ownIds ("u8Xk2"), (juce::StringArray { mineId }));
+    EXPECT_EQ (storage->selectedArtist->name, "Local User");
+    EXPECT_EQ (ownIds (fx::local), (juce::StringArray { localId, fx::userLead })); // presets made before stay the user's
+
+    account->logOut();
+    EXPECT_EQ (ownIds (fx::local), (juce::StringArray { localId, fx::userLead }));
+}
+
 TEST_F (LibraryQueries, GroupedGettersKeyByNameAndHoldOnlyTheirLastRun)
 {
     SonoplateGroups groups;

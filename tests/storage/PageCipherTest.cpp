@@ -1,5 +1,7 @@
 #include "storage/PageCipher.h"
 
+#include <openssl/evp.h>
+
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -321,4 +323,92 @@ TEST (ScratchFileCipher, AnyRangeDecodesWhatWasWrittenAtItsOffset)
     EXPECT_NE (plain, foreign);
 
     EXPECT_FALSE (cipher->apply (stored.data(), stored.size(), -1));
+}
+
+namespace
+{
+Bytes fromHex (const std::string& hex)
+{
+    Bytes bytes;
+
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back ((std::uint8_t) std::stoi (hex.substr (i, 2), nullptr, 16));
+
+    return bytes;
+}
+
+// OpenSSL's AES-128-OFB over the whole message in one call.
+Bytes libraryOfb (const Bytes& key, const Bytes& iv, const Bytes& message)
+{
+    Bytes out (message.size());
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    int produced = 0;
+    const bool done = context != nullptr && EVP_EncryptInit_ex (context, EVP_aes_128_ofb(), nullptr, key.data(), iv.data()) == 1
+                      && EVP_EncryptUpdate (context, out.data(), &produced, message.data(), (int) message.size()) == 1;
+    EVP_CIPHER_CTX_free (context);
+    EXPECT_TRUE (done);
+    return out;
+}
+} // namespace
+
+TEST (OfbKeystream, GivesOpenSslsBytesWithAndWithoutTheProcessorsInstructions)
+{
+    // The first block of the OFB example for AES-128 in NIST SP 800-38A.
+    const auto key = fromHex ("2b7e151628aed2a6abf7158809cf4f3c");
+    const auto iv = fromHex ("000102030405060708090a0b0c0d0e0f");
+    const auto plain = fromHex ("6bc1bee22e409f96e93d7e117393172a");
+    ASSERT_EQ (libraryOfb (key, iv, plain), fromHex ("3b3fd92eb72dad20333449f8e83cfb4a"));
+
+    std::mt19937 random (11);
+    const std::size_t sizes[] = { 0, 1, 15, 16, 17, 32, 4064, 4040, 65504 };
+
+    for (const bool processor : { true, false })
+    {
+        const auto stream = storage::OfbKeystream::create (key.data(), processor);
+        ASSERT_NE (stream, nullptr);
+
+        if (! processor)
+        {
+            EXPECT_FALSE (stream->usesProcessorInstructions());
+        }
+
+        Bytes out (plain.size());
+        ASSERT_TRUE (stream->begin (iv.data()));
+        ASSERT_TRUE (stream->apply (plain.data(), out.data(), out.size()));
+        EXPECT_EQ (out, fromHex ("3b3fd92eb72dad20333449f8e83cfb4a")) << processor;
+
+        for (const auto size : sizes)
+        {
+            Bytes randomKey (16), randomIv (16), message (size);
+
+            for (auto* bytes : { &randomKey, &randomIv, &message })
+                for (auto& byte : *bytes)
+                    byte = (std::uint8_t) random();
+
+            const auto expected = libraryOfb (randomKey, randomIv, message);
+            const auto keyed = storage::OfbKeystream::create (randomKey.data(), processor);
+            ASSERT_NE (keyed, nullptr);
+
+            // As the page cipher uses it: 32 bytes, then the rest in place.
+            const auto head = std::min<std::size_t> (32, size);
+            auto inPlace = message;
+            ASSERT_TRUE (keyed->begin (randomIv.data()));
+            ASSERT_TRUE (keyed->apply (inPlace.data(), inPlace.data(), head));
+            ASSERT_TRUE (size == head || keyed->apply (inPlace.data() + head, inPlace.data() + head, size - head));
+            EXPECT_EQ (inPlace, expected) << size << (processor ? " with" : " without") << " the processor's instructions";
+
+            // A begin starts the stream over.
+            Bytes again (size);
+            ASSERT_TRUE (keyed->begin (randomIv.data()));
+            ASSERT_TRUE (keyed->apply (message.data(), again.data(), size));
+            EXPECT_EQ (again, expected) << size;
+        }
+
+        // A range that ends inside a block ends the stream.
+        Bytes three (3);
+        ASSERT_TRUE (stream->begin (iv.data()));
+        ASSERT_TRUE (stream->apply (three.data(), three.data(), 3));
+        EXPECT_FALSE (stream->apply (three.data(), three.data(), 3));
+        EXPECT_TRUE (stream->begin (iv.data()));
+    }
 }

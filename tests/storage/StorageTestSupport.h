@@ -69,7 +69,19 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (root.createDirectory());
-        ASSERT_TRUE (testsupport::createNamedFixtureDatabase (root.getChildFile ("databaseV1.sqlite3")));
+        ASSERT_TRUE (testsupport::createNamedFixtureDatabase (databaseFile()));
+        openStorage();
+    }
+
+    void TearDown() override { storage.reset(); }
+
+    juce::File databaseFile() const { return root.getChildFile ("databaseV1.sqlite3"); }
+
+    // A new storage on the root as it is now (the earlier one closed first).
+    void openStorage()
+    {
+        storage.reset();
+        index = nullptr;
 
         SonoplateStorage::Options options;
         options.account = account;
@@ -84,8 +96,6 @@ protected:
         ASSERT_NE (index, nullptr);
         testsupport::fillEntityIndex (*index, *storage->database);
     }
-
-    void TearDown() override { storage.reset(); }
 
     // The first column of the first row of sql on the storage's connection, or "error N".
     std::string text (const std::string& sql) const { return Connection::textOn (storage->database->getHandle(), sql); }

@@ -258,18 +258,45 @@ TEST_F (ValidationReportTest, AReportConsumesItsRows)
     for (const auto* name : T::all)
         EXPECT_EQ (validator->failureCounters[name], 0) << name;
 
-    const auto firstReport = validator->consoleText;
     EXPECT_TRUE (reportLines().contains ("2 sonoplates failed test 8/12 due to \"Artist pointer is nullptr\""));
 
+    // Each report is its run's alone: the first one stayed with the caller that printed it.
     validator->printCurrentResults ("second");
-    const auto second = reportLines (firstReport);
-    EXPECT_TRUE (validator->consoleText.startsWith (firstReport)) << "reports only append";
+    const auto second = reportLines();
+    EXPECT_FALSE (validator->consoleText.contains ("! first !"));
     EXPECT_TRUE (second.contains ("! second !"));
     EXPECT_TRUE (second.contains ("Total number of sonoplates tested:     0"));
     EXPECT_TRUE (second.contains ("0 sonoplates failed test 8/12 due to \"Artist pointer is nullptr\""));
 
+    // A line logged after a report begins the next run's text.
     validator->logToConsole ("a line");
-    EXPECT_TRUE (validator->consoleText.endsWith ("\n\na line\n"));
+    validator->logToConsole ("another");
+    EXPECT_EQ (validator->consoleText, "a line\nanother\n");
+
+    validator->printCurrentResults ("third");
+    EXPECT_TRUE (validator->consoleText.startsWith ("a line\nanother\n\n====")) << "a run's lines stay with its report";
+}
+
+TEST_F (ValidationReportTest, ARunThatStoppedBeforeItsReportLeavesNothingToTheNext)
+{
+    // A validation after a report begins a new text too.
+    validator->printCurrentResults ("done");
+    validator->validateSonoplate (nullptr, false);
+    EXPECT_TRUE (validator->consoleText.isEmpty());
+
+    // This run stops without a report; the next one begins afresh.
+    validator->logToConsole ("stopped early");
+    validator->testResults.add (labelledRow (T::artistMissing));
+    validator->beginRun();
+    EXPECT_TRUE (validator->consoleText.isEmpty());
+    EXPECT_TRUE (validator->testResults.isEmpty());
+
+    validator->testResults.add (labelledRow (T::passed, true));
+    validator->printCurrentResults ("next");
+    const auto lines = reportLines();
+    EXPECT_FALSE (validator->consoleText.contains ("stopped early"));
+    EXPECT_TRUE (lines.contains ("Total number of sonoplates tested:     1"));
+    EXPECT_TRUE (lines.contains ("0 sonoplates failed test 8/12 due to \"Artist pointer is nullptr\""));
 }
 
 TEST_F (ValidationReportTest, OneRowsTextReplacesTheLast)
