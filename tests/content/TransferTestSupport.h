@@ -5,7 +5,7 @@
 
 #include "content/Cache.h"
 #include "contentfixture/ContentFixture.h"
-#include "model/DataModelTestSupport.h"
+#include "support/juce/DataModelFixture.h"
 #include "storage/CodecTestSupport.h"
 #include "storage/ContentSchema.h"
 #include "support/content/ContentTransfer.h"

@@ -5,7 +5,7 @@
 #include "editor/EditorJson.h"
 #include "editor/EditorViewModel.h"
 
-#include "model/DataModelTestSupport.h"
+#include "support/juce/DataModelFixture.h"
 
 #include <vector>
 

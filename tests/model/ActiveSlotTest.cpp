@@ -2,7 +2,7 @@
 // masters, status switches, knob names, special tabs, the tremolo inputs, and the modifiers' curves and
 // driven parameters. Product 35 runs Dorvane 2 Delay (router with status parameters), 39 the Yarlow Tap
 // Tremolo (router, tremolo; one waveform tab; knobs PM70 to PM72), 52 is the multi-effect J9 board.
-#include "DataModelTestSupport.h"
+#include "support/juce/DataModelFixture.h"
 
 #include "model/ParameterText.h"
 #include "templates/SonoplateEffectTemplateNames.h"

@@ -1,6 +1,6 @@
 // The boards of a board product: filling a board from the device's message, single slots from stored
 // presets, the refresh from the database, and the board selection.
-#include "DataModelTestSupport.h"
+#include "support/juce/DataModelFixture.h"
 #include "ModelTestSupport.h"
 
 #include "templates/SonoplateEffectTemplateNames.h"

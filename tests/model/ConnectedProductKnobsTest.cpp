@@ -1,6 +1,6 @@
 // Knob, pedal and wemp-switch values of the connected product: where each control's value sits in the
 // status package, whether the wemp switch is available and on, and a control's position.
-#include "DataModelTestSupport.h"
+#include "support/juce/DataModelFixture.h"
 #include "ModelTestSupport.h"
 
 #include "templates/SonoplateEffectTemplateNames.h"

@@ -1,6 +1,6 @@
 // The connected product's identity: serial number and its analytics event, the firmware texts and the
 // two update checks, and the device settings accessors.
-#include "DataModelTestSupport.h"
+#include "support/juce/DataModelFixture.h"
 #include "ModelTestSupport.h"
 
 #include "model/FirmwareVersion.h"

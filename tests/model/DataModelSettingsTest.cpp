@@ -1,6 +1,6 @@
 // The model's operations on its storage: the stored-version check, preset names and content products,
 // the settings page's JSON, the remembered log-in, the profile picture and the analytics dimensions.
-#include "DataModelTestSupport.h"
+#include "support/juce/DataModelFixture.h"
 #include "PictureTestSupport.h"
 
 #include <thread>

@@ -1,6 +1,6 @@
 // The shared model: its environment, construction and destruction order, the connection switch, the
 // product lookups, the modifier colours, the enum-text splitter and the texts fixed at construction.
-#include "DataModelTestSupport.h"
+#include "support/juce/DataModelFixture.h"
 #include "ModelTestSupport.h"
 
 #include "model/ApplicationVersion.h"

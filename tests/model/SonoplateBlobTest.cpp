@@ -1,6 +1,6 @@
 // The preset blob: its size, header and name field, the writer and the loader on a slot, and the
 // active slot's blob and preset state in the shared model.
-#include "DataModelTestSupport.h"
+#include "support/juce/DataModelFixture.h"
 #include "ModelTestSupport.h"
 
 #include "model/SonoplateBlob.h"

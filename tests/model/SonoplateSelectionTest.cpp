@@ -1,5 +1,5 @@
 // Selecting a stored preset into the current slot, and saving the slot over the selected user preset.
-#include "DataModelTestSupport.h"
+#include "support/juce/DataModelFixture.h"
 
 #include "products/ProductDefinitions.h"
 #include "templates/SharedConstants.h"

@@ -2,7 +2,7 @@
 // how it replaces its file. The presets are the content fixture's, stored in a database of the test's own.
 #include "validation/SonoplateEffectConverter.h"
 
-#include "model/DataModelTestSupport.h"
+#include "support/juce/DataModelFixture.h"
 #include "validation/ValidatorTestSupport.h"
 
 #include "storage/ContentSchema.h"

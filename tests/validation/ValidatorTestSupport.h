@@ -6,7 +6,7 @@
 #include "validation/SonoplateValidator.h"
 
 #include "framework/datamodel/BigEndianWord.h"
-#include "model/DataModelTestSupport.h"
+#include "support/juce/DataModelFixture.h"
 #include "support/juce/RecordingAnalytics.h"
 #include "validation/FixtureEntities.h"
 

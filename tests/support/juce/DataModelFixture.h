@@ -1,6 +1,7 @@
-// Fixtures of the shared-model tests: HOME in a temporary folder, an installed environment of the
+// The shared-model fixture for any suite: HOME in a temporary folder, an installed environment of the
 // test's own (a temporary cache root and platform tree, the local account, an in-memory credential
-// store), and the model taken through the shared pointer as the application takes it.
+// store), and the model taken through the shared pointer as the application takes it. Header-only, so
+// headless suites use it without the GUI kit.
 #pragma once
 
 #include "model/DataModel.h"
