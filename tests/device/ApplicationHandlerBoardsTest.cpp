@@ -71,7 +71,10 @@ TEST_F (ApplicationHandlerBoards, ABoardReadOfEveryBoardFillsTheBoardsAndQueuesE
 
     // Boards 3, 7 and 11 hold the same missing preset, board 5 another; the others a stored one.
     answerBoardRead (inBoardOrder (14, 1, [&] (int b, int)
-                                   { return b % 4 == 3 ? juce::String ("dev-z") : b == 5 ? juce::String ("dev-a") : known; }));
+                                   {
+                                       if (b % 4 == 3)
+                                           return juce::String ("dev-z");
+                                       return b == 5 ? juce::String ("dev-a") : known; }));
 
     ASSERT_EQ (boards().size(), 14);
     for (int b = 0; b < 14; ++b)
@@ -128,6 +131,7 @@ TEST_F (ApplicationHandlerBoards, ABoardReadOfTheWrongShapeOrStateChangesNothing
     const auto all = [] (int b, int)
     { return "m-" + juce::String (b); };
 
+    // clang-format off
     const Case cases[] = {
         { "one entry short", [&]
           { auto e = inBoardOrder (14, 1, all); e.pop_back(); return e; } },
@@ -156,6 +160,7 @@ TEST_F (ApplicationHandlerBoards, ABoardReadOfTheWrongShapeOrStateChangesNothing
               return e;
           }, 0, true, 14, 13 },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {
@@ -191,7 +196,10 @@ TEST_F (ApplicationHandlerBoards, MissingPresetsAreReadBeforeTheRemainingInitial
     cmd::AssignedSonoplateReadResponse boards (*boardRead);
     boards.status = 0;
     boards.result = inBoardOrder (14, 1, [] (int b, int)
-                                  { return b == 2 ? juce::String ("dev-b") : b == 9 ? juce::String ("dev-a") : juce::String(); });
+                                  {
+                                      if (b == 2)
+                                          return juce::String ("dev-b");
+                                      return b == 9 ? juce::String ("dev-a") : juce::String(); });
     session.onMessageReceived (received (boards));
 
     // Each read answered with an empty list; the session goes on with the next one.
@@ -239,6 +247,7 @@ TEST_F (ApplicationHandlerBoards, EachValidAssignmentIsHandedOnAndAnyInvalidOneF
         std::uint32_t status;
     };
 
+    // clang-format off
     const Case cases[] = {
         { "two known presets", board54, [] (const juce::String& k)
           { return std::vector { entry (1, 0, k), entry (64, 1, k) }; },
@@ -268,6 +277,7 @@ TEST_F (ApplicationHandlerBoards, EachValidAssignmentIsHandedOnAndAnyInvalidOneF
           },
           {}, 1 },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {

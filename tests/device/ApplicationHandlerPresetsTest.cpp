@@ -89,6 +89,7 @@ TEST_F (ApplicationHandlerPresets, AnUnknownPresetReadThatFailsAnyCheckIsNotStor
     const auto valid = [&] (const juce::String& id)
     { return deviceRecord (id, "Name", a.effectId, a.words, "a-anyone"); };
 
+    // clang-format off
     const Case cases[] = {
         { "wrong length", { deviceRecord ("dev-x", "Name", a.effectId, shortWords) } },
         { "value out of range", { deviceRecord ("dev-x", "Name", a.effectId, outOfRange (a.words)) } },
@@ -104,6 +105,7 @@ TEST_F (ApplicationHandlerPresets, AnUnknownPresetReadThatFailsAnyCheckIsNotStor
         { "empty id", { valid ("") } },
         { "empty result", {} },
     };
+    // clang-format on
 
     const auto before = model().storage.getAllSonoplates().size();
     for (const auto& c : cases)
@@ -127,6 +129,7 @@ TEST_F (ApplicationHandlerPresets, APresetReadRefreshesOnlyAStoredUserPresetWith
         bool updated;
     };
 
+    // clang-format off
     const Case cases[] = {
         { "user preset", true, [&] (const juce::String& id)
           { return deviceRecord (id, "", b.effectId, b.words, ""); }, 0, true },
@@ -141,6 +144,7 @@ TEST_F (ApplicationHandlerPresets, APresetReadRefreshesOnlyAStoredUserPresetWith
         { "failed answer", true, [&] (const juce::String& id)
           { return deviceRecord (id, "Name", b.effectId, b.words); }, 1, false },
     };
+    // clang-format on
 
     for (const auto& c : cases)
     {
@@ -184,6 +188,7 @@ TEST_F (ApplicationHandlerPresets, APresetUpdateFromTheDeviceIsAcceptedOnlyForAL
         bool written;
     };
 
+    // clang-format off
     const Case cases[] = {
         { "new preset of an artist", false, false, [&] (const juce::String& id)
           { return deviceRecord (id, "Name", a.effectId, a.words, "A9"); }, 1, false },
@@ -202,6 +207,7 @@ TEST_F (ApplicationHandlerPresets, APresetUpdateFromTheDeviceIsAcceptedOnlyForAL
         { "factory preset", false, true, [&] (const juce::String& id)
           { return deviceRecord (id, "", b.effectId, b.words); }, 1, false },
     };
+    // clang-format on
 
     int n = 0;
     for (const auto& c : cases)

@@ -28,7 +28,8 @@ protected:
         return framework::commands::LiveSonoplateUpdateResponse (request).getSerialized();
     }
 
-    CommandProtocolHandler session { [] { return false; } };
+    CommandProtocolHandler session { []
+                                     { return false; } };
     testsupport::RecordingMessageListener events;
 };
 
