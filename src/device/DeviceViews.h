@@ -7,7 +7,7 @@ class DeviceViews
 public:
     virtual ~DeviceViews() = default;
 
-    // A preset from the device was stored or changed: the library's search runs again, keeping its place.
+    // A preset from the device was stored or changed: the library runs its search again.
     virtual void refreshLibrary() = 0;
 
     // The connected device's serial number changed: the settings page's device texts are rebuilt.
