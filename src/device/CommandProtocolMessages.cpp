@@ -23,6 +23,28 @@ juce::String SendSerializedCommandProtocolMessageOnMidi::getInfo() const
     return "SendSerializedCommandProtocolMessageOnMidi";
 }
 
+SendCommandProtocolMessage::SendCommandProtocolMessage (std::shared_ptr<framework::serializer::SerializerGeneric> s)
+    : serializer (std::move (s))
+{
+    messageType = MessageType::SendCommandProtocolMessage;
+}
+
+juce::String SendCommandProtocolMessage::getInfo() const
+{
+    return "SendCommandProtocolMessage";
+}
+
+ReceivedCommandProtocolMessage::ReceivedCommandProtocolMessage (std::shared_ptr<framework::serializer::SerializerGeneric> s)
+    : serializer (std::move (s))
+{
+    messageType = MessageType::ReceivedCommandProtocolMessage;
+}
+
+juce::String ReceivedCommandProtocolMessage::getInfo() const
+{
+    return "ReceivedCommandProtocolMessage";
+}
+
 SyncErrorMessage::SyncErrorMessage()
 {
     messageType = MessageType::SyncErrorMessage;

@@ -31,6 +31,26 @@ public:
     const std::shared_ptr<framework::serializer::SerializerGeneric> serializer;
 };
 
+// A serialised request from the application's roads, handed to the session's onMessageSend.
+class SendCommandProtocolMessage : public BaseMessage
+{
+public:
+    explicit SendCommandProtocolMessage (std::shared_ptr<framework::serializer::SerializerGeneric> serializer);
+    juce::String getInfo() const override;
+
+    const std::shared_ptr<framework::serializer::SerializerGeneric> serializer;
+};
+
+// The unpacked payload of a received 0x68 frame, read from position 0, for the session's receive side.
+class ReceivedCommandProtocolMessage : public BaseMessage
+{
+public:
+    explicit ReceivedCommandProtocolMessage (std::shared_ptr<framework::serializer::SerializerGeneric> serializer);
+    juce::String getInfo() const override;
+
+    const std::shared_ptr<framework::serializer::SerializerGeneric> serializer;
+};
+
 // The initial requests were not all answered within their time limit.
 class SyncErrorMessage : public BaseMessage
 {
