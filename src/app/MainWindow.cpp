@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+std::unique_ptr<juce::ApplicationCommandManager> applicationCommandManager;
+
 namespace
 {
 constexpr int defaultWidth = 1280;
@@ -28,6 +30,19 @@ MainWindow::MainWindow (const juce::String& name)
     setResizable (true, true);
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
+}
+
+MainWindow::~MainWindow()
+{
+    applicationCommandManager.reset();
+}
+
+juce::ApplicationCommandManager* MainWindow::getApplicationCommandManager()
+{
+    if (applicationCommandManager == nullptr)
+        applicationCommandManager = std::make_unique<juce::ApplicationCommandManager>();
+
+    return applicationCommandManager.get();
 }
 
 void MainWindow::closeButtonPressed()
