@@ -1,5 +1,7 @@
 #include "ui/OpenInBrowser.h"
 
+#include <unistd.h>
+
 #include <memory>
 #include <thread>
 
@@ -17,12 +19,27 @@ bool hasBlankOrControl (const juce::String& text)
     }
     return false;
 }
+// The program as the child's exec would find it on PATH: starting a missing one still forks.
+juce::File findOnPath (const juce::String& program)
+{
+    for (const auto& folder : juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("PATH", {}), ":", {}))
+    {
+        if (! juce::File::isAbsolutePath (folder))
+            continue;
+        const auto candidate = juce::File (folder).getChildFile (program);
+        if (candidate.existsAsFile() && candidate.hasReadAccess() && access (candidate.getFullPathName().toRawUTF8(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
 } // namespace
 
 bool isOpenableInBrowser (const juce::URL& url)
 {
     const auto address = url.toString (true);
+    // JUCE skips extra slashes when it finds the host; a browser might not, so the host must follow "//".
     return address.startsWithIgnoreCase ("https://")
+           && ! address.substring (8).startsWithChar ('/')
            && url.getDomain().isNotEmpty()
            && ! hasBlankOrControl (address);
 }
@@ -38,8 +55,9 @@ bool openInBrowser (const juce::URL& url)
         return false;
     }
 
+    const auto opener = findOnPath ("xdg-open");
     auto process = std::make_unique<juce::ChildProcess>();
-    if (! process->start (juce::StringArray { "xdg-open", address }, 0))
+    if (opener == juce::File() || ! process->start (juce::StringArray { opener.getFullPathName(), address }, 0))
     {
         juce::Logger::writeToLog ("Could not start xdg-open to open a web page");
         return false;
