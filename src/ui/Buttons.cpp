@@ -34,8 +34,7 @@ void drawImageFitted (juce::Graphics& g, const juce::Image& image, juce::Rectang
 }
 
 // The rename, copy and delete buttons: the embedded icon with its label over the lower part.
-void paintIconButton (juce::Graphics& g, juce::Button& button, juce::Image& icon, const char* resource,
-                      const char* label, int labelY, int labelH)
+void paintIconButton (juce::Graphics& g, juce::Button& button, juce::Image& icon, const char* resource, const char* label, int labelY, int labelH)
 {
     const auto height = button.getHeight();
     icon = BinaryDataHelper::getDisplayDependentFromMemory (resource, height);
@@ -217,7 +216,8 @@ void MappingCurveSelectButton::paintButton (juce::Graphics& g, bool, bool)
     if (getToggleState())
     {
         // The ring: each channel times 4/7, truncated, alpha kept.
-        const auto darken = [] (juce::uint8 c) { return (juce::uint8) ((int) c * 4 / 7); };
+        const auto darken = [] (juce::uint8 c)
+        { return (juce::uint8) ((int) c * 4 / 7); };
         const juce::Colour ring (darken (buttonColour.getRed()), darken (buttonColour.getGreen()), darken (buttonColour.getBlue()), buttonColour.getAlpha());
 
         g.setColour (buttonColour);
@@ -266,8 +266,9 @@ void ImageButtonNoBorder::paintButton (juce::Graphics& g, bool highlighted, bool
     juce::ImageButton::paintButton (g, highlighted, down);
 }
 
-HyperLinkButtonWithImageAndBorder::HyperLinkButtonWithImageAndBorder (const juce::Image& newImage)
-    : image (newImage)
+HyperLinkButtonWithImageAndBorder::HyperLinkButtonWithImageAndBorder (const juce::Image& newImage, const juce::URL& url)
+    : juce::HyperlinkButton ({}, url)
+    , image (newImage)
 {
 }
 

@@ -135,10 +135,12 @@ private:
 };
 
 // A link drawn as its image with a border. Clicking opens the address through ui::openInBrowser.
+// JUCE 7.0.5's URL assignment (setURL) copies an empty block through memcpy with a null pointer, which
+// the undefined-behaviour sanitizer stops; giving the address at construction avoids it.
 class HyperLinkButtonWithImageAndBorder : public juce::HyperlinkButton
 {
 public:
-    explicit HyperLinkButtonWithImageAndBorder (const juce::Image& image);
+    explicit HyperLinkButtonWithImageAndBorder (const juce::Image& image, const juce::URL& url = {});
     ~HyperLinkButtonWithImageAndBorder() override;
 
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

@@ -18,13 +18,20 @@ FaceData dataFor (EmbeddedFace face)
 {
     switch (face)
     {
-        case EmbeddedFace::sansRegular: return { UiFonts::LiberationSansRegular_ttf, UiFonts::LiberationSansRegular_ttfSize };
-        case EmbeddedFace::sansBold: return { UiFonts::LiberationSansBold_ttf, UiFonts::LiberationSansBold_ttfSize };
-        case EmbeddedFace::sansItalic: return { UiFonts::LiberationSansItalic_ttf, UiFonts::LiberationSansItalic_ttfSize };
-        case EmbeddedFace::sansBoldItalic: return { UiFonts::LiberationSansBoldItalic_ttf, UiFonts::LiberationSansBoldItalic_ttfSize };
-        case EmbeddedFace::monoRegular: return { UiFonts::LiberationMonoRegular_ttf, UiFonts::LiberationMonoRegular_ttfSize };
-        case EmbeddedFace::serifItalic: return { UiFonts::LiberationSerifItalic_ttf, UiFonts::LiberationSerifItalic_ttfSize };
-        case EmbeddedFace::condensedBold: return { UiFonts::DejaVuSansCondensedBold_ttf, UiFonts::DejaVuSansCondensedBold_ttfSize };
+        case EmbeddedFace::sansRegular:
+            return { UiFonts::LiberationSansRegular_ttf, UiFonts::LiberationSansRegular_ttfSize };
+        case EmbeddedFace::sansBold:
+            return { UiFonts::LiberationSansBold_ttf, UiFonts::LiberationSansBold_ttfSize };
+        case EmbeddedFace::sansItalic:
+            return { UiFonts::LiberationSansItalic_ttf, UiFonts::LiberationSansItalic_ttfSize };
+        case EmbeddedFace::sansBoldItalic:
+            return { UiFonts::LiberationSansBoldItalic_ttf, UiFonts::LiberationSansBoldItalic_ttfSize };
+        case EmbeddedFace::monoRegular:
+            return { UiFonts::LiberationMonoRegular_ttf, UiFonts::LiberationMonoRegular_ttfSize };
+        case EmbeddedFace::serifItalic:
+            return { UiFonts::LiberationSerifItalic_ttf, UiFonts::LiberationSerifItalic_ttfSize };
+        case EmbeddedFace::condensedBold:
+            return { UiFonts::DejaVuSansCondensedBold_ttf, UiFonts::DejaVuSansCondensedBold_ttfSize };
     }
     return { nullptr, 0 };
 }

@@ -149,8 +149,7 @@ void qv_LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& butt
     const auto top = button.isConnectedOnTop(), bottom = button.isConnectedOnBottom();
 
     juce::Path outline;
-    outline.addRoundedRectangle (0.5f, 0.5f, w, h, corner, corner,
-                                 ! (left || top), ! (right || top), ! (left || bottom), ! (right || bottom));
+    outline.addRoundedRectangle (0.5f, 0.5f, w, h, corner, corner, ! (left || top), ! (right || top), ! (left || bottom), ! (right || bottom));
 
     juce::Colour fill (panel), stroke (border);
     if (button.getClickingTogglesState())
@@ -187,8 +186,7 @@ void qv_LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button
     const auto leftIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
     const auto rightIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
 
-    g.drawFittedText (button.getButtonText(), leftIndent, yIndent, width - leftIndent - rightIndent, height - yIndent * 2,
-                      juce::Justification::centred, 2);
+    g.drawFittedText (button.getButtonText(), leftIndent, yIndent, width - leftIndent - rightIndent, height - yIndent * 2, juce::Justification::centred, 2);
 }
 
 void qv_LookAndFeel::drawProgressBar (juce::Graphics& g, juce::ProgressBar& bar, int width, int height, double progress, const juce::String& textToShow)
@@ -298,9 +296,7 @@ void qv_LookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
         g.setFont (font);
 
         const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
-        g.drawFittedText (label.getText(), area, label.getJustificationType(),
-                          juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())),
-                          label.getMinimumHorizontalScale());
+        g.drawFittedText (label.getText(), area, label.getJustificationType(), juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())), label.getMinimumHorizontalScale());
 
         g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (alpha));
     }
@@ -312,17 +308,13 @@ void qv_LookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     g.drawRect (label.getLocalBounds());
 }
 
-void qv_LookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                                       float sliderPos, float minSliderPos, float maxSliderPos,
-                                       const juce::Slider::SliderStyle style, juce::Slider& slider)
+void qv_LookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle style, juce::Slider& slider)
 {
     drawLinearSliderBackground (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
     drawLinearSliderThumb (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
 }
 
-void qv_LookAndFeel::drawLinearSliderBackground (juce::Graphics& g, int x, int y, int width, int height,
-                                                 float, float, float,
-                                                 const juce::Slider::SliderStyle style, juce::Slider& slider)
+void qv_LookAndFeel::drawLinearSliderBackground (juce::Graphics& g, int x, int y, int width, int height, float, float, float, const juce::Slider::SliderStyle style, juce::Slider& slider)
 {
     const auto t = 0.25f * (float) getSliderThumbRadius (slider);
     g.setColour (slider.findColour (juce::Slider::trackColourId));
@@ -335,9 +327,7 @@ void qv_LookAndFeel::drawLinearSliderBackground (juce::Graphics& g, int x, int y
         g.fillRoundedRectangle ((float) x + (float) width / 2.0f - t / 2.0f, (float) y - t / 2.0f, t, (float) height + t, 5.0f);
 }
 
-void qv_LookAndFeel::drawLinearSliderThumb (juce::Graphics& g, int x, int y, int width, int height,
-                                            float sliderPos, float minSliderPos, float maxSliderPos,
-                                            const juce::Slider::SliderStyle style, juce::Slider& slider)
+void qv_LookAndFeel::drawLinearSliderThumb (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle style, juce::Slider& slider)
 {
     const auto r = (float) (getSliderThumbRadius (slider) - 1);
     const juce::Colour knob (0xffffffff);
@@ -374,8 +364,7 @@ void qv_LookAndFeel::drawLinearSliderThumb (juce::Graphics& g, int x, int y, int
     }
 }
 
-void qv_LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                       float sliderPos, float startAngle, float endAngle, juce::Slider& slider)
+void qv_LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos, float startAngle, float endAngle, juce::Slider& slider)
 {
     const auto R = (float) (juce::jmin (width / 2, height / 2) - 4);
     if (R <= 0.0f)
@@ -404,8 +393,7 @@ void qv_LookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int widt
     g.fillPath (cap);
 }
 
-void qv_LookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int w, int h,
-                                                 int titleSpaceX, int titleSpaceW, const juce::Image* icon, bool drawTitleTextOnLeft)
+void qv_LookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, juce::Graphics& g, int w, int h, int titleSpaceX, int titleSpaceW, const juce::Image* icon, bool drawTitleTextOnLeft)
 {
     g.fillAll (juce::Colour (windowGrey));
 
@@ -484,8 +472,7 @@ void qv_LookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphics& 
     const auto area = button.getActiveArea().toFloat();
 
     juce::Path shape;
-    shape.addRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, area.getWidth() - 1.0f, area.getHeight(), 6.0f, 6.0f,
-                               true, true, false, false);
+    shape.addRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, area.getWidth() - 1.0f, area.getHeight(), 6.0f, 6.0f, true, true, false, false);
 
     g.setColour (juce::Colour (button.getToggleState() ? panel : darkest));
     g.fillPath (shape);
@@ -529,8 +516,7 @@ void qv_LookAndFeel::GlassWindowButton::paintButton (juce::Graphics& g, bool hig
     const auto y = std::abs (w - h) / 2.0f + 0.05f * diameter;
     diameter *= 0.9f;
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe6e6e6).withMultipliedAlpha (alpha), 0.0f, y + diameter,
-                                             juce::Colour (0xff999999).withMultipliedAlpha (alpha), 0.0f, y, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xffe6e6e6).withMultipliedAlpha (alpha), 0.0f, y + diameter, juce::Colour (0xff999999).withMultipliedAlpha (alpha), 0.0f, y, false));
     g.fillEllipse (x, y, diameter, diameter);
 
     const auto inset = diameter - 4.0f;

@@ -67,8 +67,7 @@ bool openInBrowser (const juce::URL& url)
     std::thread ([child = std::move (process)]
                  {
                      while (child->isRunning())
-                         juce::Thread::sleep (100);
-                 })
+                         juce::Thread::sleep (100); })
         .detach();
     return true;
 }

@@ -154,7 +154,8 @@ TEST_F (ButtonsTest, ImageButtonNoBorderSquaresTheCornersOfItsFlatSide)
         button.flatSide = c.side;
         button.setSize (40, 30);
         const auto image = paintComponent (button);
-        const auto square = [&] (int x, int y) { return image.getPixelAt (x, y).getAlpha() == 255; };
+        const auto square = [&] (int x, int y)
+        { return image.getPixelAt (x, y).getAlpha() == 255; };
         EXPECT_EQ (square (0, 0), c.topLeft);
         EXPECT_EQ (square (39, 0), c.topRight);
         EXPECT_EQ (square (0, 29), c.bottomLeft);

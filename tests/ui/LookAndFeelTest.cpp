@@ -74,9 +74,7 @@ TEST_F (LookAndFeelTest, PaletteSetsTheTableAndLeavesOtherIdsToTheBase)
     }
 
     const juce::LookAndFeel_V3 base;
-    for (const auto id : { (int) juce::ResizableWindow::backgroundColourId, (int) juce::TextButton::buttonOnColourId,
-                           (int) juce::Slider::backgroundColourId, (int) juce::ToggleButton::tickColourId,
-                           (int) juce::ListBox::outlineColourId })
+    for (const auto id : { (int) juce::ResizableWindow::backgroundColourId, (int) juce::TextButton::buttonOnColourId, (int) juce::Slider::backgroundColourId, (int) juce::ToggleButton::tickColourId, (int) juce::ListBox::outlineColourId })
     {
         SCOPED_TRACE (juce::String::toHexString (id).toStdString());
         EXPECT_EQ (lookAndFeel.findColour (id), base.findColour (id));
@@ -143,9 +141,12 @@ TEST_F (LookAndFeelTest, ProgressBarFillsShowsStripesAndPicksTheTextColour)
     const juce::Colour grey (0xff808080);
     const auto draw = [&] (int width, double progress, const juce::String& text)
     {
-        return paintInto (200, 20, [&] (juce::Graphics& g)
-                          { lookAndFeel.drawProgressBar (g, bar, width, 20, progress, text); },
-                          grey);
+        return paintInto (
+            200,
+            20,
+            [&] (juce::Graphics& g)
+            { lookAndFeel.drawProgressBar (g, bar, width, 20, progress, text); },
+            grey);
     };
 
     const auto full = draw (200, 1.0, {});
@@ -164,7 +165,8 @@ TEST_F (LookAndFeelTest, ProgressBarFillsShowsStripesAndPicksTheTextColour)
 
     const auto textPixels = [] (const juce::Image& without, const juce::Image& with)
     {
-        return [without, with] (int x, int y) { return differs (without, with, x, y); };
+        return [without, with] (int x, int y)
+        { return differs (without, with, x, y); };
     };
     const auto halfText = draw (200, 0.5, "HHHHHHHHHH");
     EXPECT_LE (nearestDistance (halfText, juce::Colour (0xffe2e2e2), {}, textPixels (half, halfText)), 8);
@@ -183,7 +185,11 @@ TEST_F (LookAndFeelTest, ProgressBarFillsShowsStripesAndPicksTheTextColour)
     EXPECT_GT (nearestDistance (stripesText, juce::Colour (0xffe2e2e2), {}, textPixels (stripesPlain, stripesText)), 60);
 
     for (const auto progress : { 0.5, -1.0 })
-        EXPECT_TRUE (sameImage (draw (0, progress, "x"), paintInto (200, 20, [] (juce::Graphics&) {}, grey)));
+        EXPECT_TRUE (sameImage (draw (0, progress, "x"), paintInto (
+                                                             200,
+                                                             20,
+                                                             [] (juce::Graphics&) {},
+                                                             grey)));
 }
 
 TEST_F (LookAndFeelTest, DisabledLabelTextIsDrawnAtQuarterAlpha)
@@ -215,10 +221,14 @@ TEST_F (LookAndFeelTest, ComboBoxArrowSitsInTheButtonRowsWhateverButtonY)
     {
         box.setEnabled (enabled);
         const auto fill = juce::Colour (enabled ? 0xff0e222c : 0xff445b65);
-        const auto image = paintInto (200, 40, [&] (juce::Graphics& g)
-                                      { lookAndFeel.drawComboBox (g, 200, 40, false, 170, buttonY, 30, 30, box); },
-                                      fill);
-        return rowsWhere (image, [&] (juce::Colour c) { return colourDistance (c, fill) > 8; });
+        const auto image = paintInto (
+            200,
+            40,
+            [&] (juce::Graphics& g)
+            { lookAndFeel.drawComboBox (g, 200, 40, false, 170, buttonY, 30, 30, box); },
+            fill);
+        return rowsWhere (image, [&] (juce::Colour c)
+                          { return colourDistance (c, fill) > 8; });
     };
 
     for (const auto buttonY : { 0, 7, 20 })

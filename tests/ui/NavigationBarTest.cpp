@@ -1,49 +1,13 @@
 #include "UiTestSupport.h"
 
-#include "ui/NavigationBar.h"
+#include "ScreenInput.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "ui/NavigationBar.h"
 
 using namespace uitest;
 
 namespace
 {
-// Pumps the message loop until the condition holds, for at most the bound.
-bool pumpUntil (const std::function<bool()>& condition, int boundMs = 5000)
-{
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) boundMs;
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    }
-    return true;
-}
-
-// A real left click through the X server (XTEST) at a point of the component, which must be on screen.
-// The one place that sends input: it becomes the GUI test kit's click when that kit is merged.
-bool clickAt (juce::Component& component, juce::Point<int> local)
-{
-    auto* display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-        return false;
-
-    const auto screen = component.localPointToGlobal (local);
-    XTestFakeMotionEvent (display, -1, screen.x, screen.y, CurrentTime);
-    XSync (display, False);
-    const auto arrived = pumpUntil ([&] { return component.isMouseOver (true); });
-
-    XTestFakeButtonEvent (display, 1, True, CurrentTime);
-    XTestFakeButtonEvent (display, 1, False, CurrentTime);
-    XSync (display, False);
-    XCloseDisplay (display);
-
-    // The release has reached the component once JUCE no longer sees the button down.
-    return arrived && pumpUntil ([&] { return ! component.isMouseButtonDown (true); });
-}
-
 // The first command target of the process-wide command manager: records every command performed.
 class CommandRecorder : public juce::ApplicationCommandTarget
 {
@@ -79,69 +43,6 @@ public:
 
 private:
     std::vector<juce::CommandID> commandIds;
-};
-
-// Xvfb runs no window manager, so the window-manager atoms that JUCE only looks up (once, when it
-// first opens the display) are made before any test starts.
-class WindowManagerAtoms : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        auto* display = XOpenDisplay (nullptr);
-        if (display == nullptr)
-            return;
-        for (const char* atom : { "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE",
-                                  "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
-                                  "_NET_ACTIVE_WINDOW", "_NET_WM_PID" })
-            XInternAtom (display, atom, False);
-        XSync (display, False);
-        XCloseDisplay (display);
-    }
-};
-
-[[maybe_unused]] auto* const windowManagerAtoms = ::testing::AddGlobalTestEnvironment (new WindowManagerAtoms);
-
-// A plain window on the display holding the component, mapped by the X server.
-class OnScreen
-{
-public:
-    explicit OnScreen (juce::Component& content)
-        : display (XOpenDisplay (nullptr))
-    {
-        if (display == nullptr)
-            return;
-
-        holder.setSize (content.getWidth(), content.getHeight());
-        holder.addAndMakeVisible (content);
-        holder.setTopLeftPosition (100, 100);
-        holder.addToDesktop (0);
-        holder.setVisible (true);
-        showing = pumpUntil ([this] { return isMapped(); });
-    }
-
-    ~OnScreen()
-    {
-        holder.removeFromDesktop();
-        holder.removeAllChildren();
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-
-    bool showing = false;
-
-private:
-    bool isMapped() const
-    {
-        auto* peer = holder.getPeer();
-        XWindowAttributes attributes {};
-        return peer != nullptr
-               && XGetWindowAttributes (display, (::Window) reinterpret_cast<juce::pointer_sized_uint> (peer->getNativeHandle()), &attributes) != 0
-               && attributes.map_state == IsViewable;
-    }
-
-    Display* const display;
-    juce::Component holder;
 };
 
 class NavigationBarTest : public UiTest
@@ -212,7 +113,8 @@ TEST_F (NavigationBarTest, ButtonsDrawTheirImagesAndTextsByState)
         for (auto y = 0; y < opaque.getHeight(); ++y)
             for (auto x = 0; x < opaque.getWidth(); ++x)
                 opaque.setPixelAt (x, y, image.getPixelAt (x, y).withAlpha (image.getPixelAt (x, y).getAlpha() > 160 ? 1.0f : 0.0f));
-        return nearestDistance (opaque, juce::Colour (wanted), area, [&] (int x, int y) { return opaque.getPixelAt (x, y).getAlpha() > 0; });
+        return nearestDistance (opaque, juce::Colour (wanted), area, [&] (int x, int y)
+                                { return opaque.getPixelAt (x, y).getAlpha() > 0; });
     };
 
     // Without images: text alone, black when selected.
@@ -261,18 +163,21 @@ TEST_F (NavigationBarTest, ARealClickSelectsAButtonAndInvokesItsCommandEveryTime
     ASSERT_TRUE (window.showing);
 
     ASSERT_TRUE (clickAt (*bar.buttons[0], { 60, 30 }));
-    ASSERT_TRUE (pumpUntil ([&] { return recorder.performed.size() == 1; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return recorder.performed.size() == 1; }));
     EXPECT_TRUE (bar.buttons[0]->getToggleState());
     EXPECT_FALSE (bar.buttons[2]->getToggleState());
     EXPECT_EQ (recorder.performed, (std::vector<juce::CommandID> { 0x300000 }));
 
     ASSERT_TRUE (clickAt (*bar.buttons[0], { 10, 50 }));
-    ASSERT_TRUE (pumpUntil ([&] { return recorder.performed.size() == 2; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return recorder.performed.size() == 2; }));
     EXPECT_TRUE (bar.buttons[0]->getToggleState());
     EXPECT_EQ (recorder.performed, (std::vector<juce::CommandID> { 0x300000, 0x300000 }));
 
     ASSERT_TRUE (clickAt (*bar.buttons[4], { 60, 30 }));
-    ASSERT_TRUE (pumpUntil ([&] { return recorder.performed.size() == 3; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return recorder.performed.size() == 3; }));
     EXPECT_EQ (recorder.performed.back(), 0x300025);
     EXPECT_FALSE (bar.buttons[0]->getToggleState());
 }

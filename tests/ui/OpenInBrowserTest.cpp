@@ -1,5 +1,9 @@
 #include "UiTestSupport.h"
 
+#include "ScreenInput.h"
+
+#include "ui/Buttons.h"
+
 #include "ui/OpenInBrowser.h"
 
 #include "support/TempFolder.h"
@@ -25,9 +29,11 @@ public:
         const auto script = bin.getChildFile ("xdg-open");
         script.replaceWithText ("#!/bin/sh\n"
                                 "out='"
-                                + calls.getFullPathName() + "'\n"
-                                                            "printf '%s\\0' \"$@\" > \"$out/$$.tmp\" && mv \"$out/$$.tmp\" \"$out/$$.args\"\n",
-                                false, false, "\n");
+                                    + calls.getFullPathName() + "'\n"
+                                                                "printf '%s\\0' \"$@\" > \"$out/$$.tmp\" && mv \"$out/$$.tmp\" \"$out/$$.args\"\n",
+                                false,
+                                false,
+                                "\n");
         script.setExecutePermission (true);
         setenv ("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
         root.setAsCurrentWorkingDirectory();
@@ -122,8 +128,10 @@ TEST_F (OpenInBrowserTest, RefusedAddressesStartNothing)
         "https://example.org/a\nb",
         "https://example.org/a\rb",
         "https://example.org/a\tb",
-        "https://example.org/a\x01" "b",
-        "https://example.org/a\x7f" "b",
+        "https://example.org/a\x01"
+        "b",
+        "https://example.org/a\x7f"
+        "b",
         "https://exa mple.org/",
         " https://example.org/",
     };
@@ -150,4 +158,36 @@ TEST_F (OpenInBrowserTest, WithoutXdgOpenNothingStartsAndNothingBreaks)
     setenv ("PATH", empty.path().c_str(), 1);
     EXPECT_FALSE (ui::openInBrowser (juce::URL ("https://example.org/")));
     setenv ("PATH", oldPath.toRawUTF8(), 1);
+}
+
+TEST_F (OpenInBrowserTest, ClickingTheImageLinkOpensItsAddressThroughTheOpener)
+{
+    const FakeXdgOpen fake;
+    juce::Image picture (juce::Image::ARGB, 20, 20, true);
+    picture.clear (picture.getBounds(), juce::Colours::red);
+
+    HyperLinkButtonWithImageAndBorder link (picture, juce::URL ("https://example.org/manual?page=\"1\";id"));
+    link.setSize (80, 40);
+    {
+        OnScreen window (link);
+        ASSERT_TRUE (window.showing);
+        ASSERT_TRUE (clickAt (link, { 40, 20 }));
+    }
+    const auto calls = fake.waitForCalls (1);
+    ASSERT_EQ (calls.size(), 1u);
+    EXPECT_EQ (calls[0], juce::StringArray { link.getURL().toString (true) });
+
+    // A link to another scheme starts nothing.
+    HyperLinkButtonWithImageAndBorder fileLink (picture, juce::URL ("file:///etc/passwd"));
+    fileLink.setSize (80, 40);
+    {
+        OnScreen window (fileLink);
+        ASSERT_TRUE (window.showing);
+        ASSERT_TRUE (clickAt (fileLink, { 40, 20 }));
+    }
+    ASSERT_TRUE (ui::openInBrowser (juce::URL ("https://example.org/after")));
+    const auto after = fake.waitForCalls (2);
+    ASSERT_EQ (after.size(), 2u);
+    for (const auto& call : after)
+        EXPECT_FALSE (call.contains ("file:///etc/passwd"));
 }

@@ -50,14 +50,12 @@ inline juce::Image paintInto (int width, int height, const std::function<void (j
 // Largest channel difference of two colours, alpha included.
 inline int colourDistance (juce::Colour a, juce::Colour b)
 {
-    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                       juce::jmax (std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha())));
+    return juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), juce::jmax (std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha())));
 }
 
 // The pixel of the image nearest to a colour, within the rectangle (the whole image when empty), over
 // the pixels the filter accepts.
-inline int nearestDistance (const juce::Image& image, juce::Colour wanted, juce::Rectangle<int> area = {},
-                            const std::function<bool (int, int)>& filter = {})
+inline int nearestDistance (const juce::Image& image, juce::Colour wanted, juce::Rectangle<int> area = {}, const std::function<bool (int, int)>& filter = {})
 {
     if (area.isEmpty())
         area = image.getBounds();
