@@ -126,10 +126,18 @@ TEST_F (ButtonsTest, ImageAndTextButtonCentresTextAndImageAsOneGroup)
     ImageAndTextButtonWithBorder bare (text);
     bare.setSize (200, 60);
     paintComponent (bare);
-    EXPECT_EQ (bare.textX, 100 - 100 / 2);
-    bare.centreTextOnly = true;
-    const auto centred = paintComponent (bare);
-    EXPECT_TRUE (centred.isValid());
+    EXPECT_EQ (bare.textX + 80 / 2, 100 - 10);
+
+    // Text only: centred alone, and the image is not drawn.
+    button.centreTextOnly = true;
+    const auto centred = paintComponent (button);
+    EXPECT_GT (nearestDistance (centred, juce::Colours::red), 60);
+    auto leftmost = 200;
+    for (auto y = 5; y < 55; ++y)
+        for (auto x = 5; x < 195; ++x)
+            if (centred.getPixelAt (x, y).getAlpha() > 0)
+                leftmost = juce::jmin (leftmost, x);
+    EXPECT_NEAR (leftmost, 60, 3);
 }
 
 TEST_F (ButtonsTest, ImageButtonNoBorderSquaresTheCornersOfItsFlatSide)
