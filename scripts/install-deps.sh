@@ -8,7 +8,7 @@ common=(g++ cmake ninja-build ccache pkg-config
         libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
         libpng-dev libjpeg-dev zlib1g-dev libsqlite3-dev libssl-dev libsecret-1-dev
         fonts-liberation2 fonts-dejavu-extra)
-testing=(locales googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
+testing=(locales googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev clang libclang-rt-14-dev
          libcpp-httplib-dev)
 
 wanted=("${common[@]}")
