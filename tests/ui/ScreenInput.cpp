@@ -86,7 +86,8 @@ bool clickAt (juce::Component& component, juce::Point<int> local)
 OnScreen::OnScreen (juce::Component& content)
     : display (XOpenDisplay (nullptr))
 {
-    if (display == nullptr)
+    locked = screenLock.enter (30000);
+    if (display == nullptr || ! locked)
         return;
 
     holder.setSize (content.getWidth(), content.getHeight());
@@ -104,6 +105,8 @@ OnScreen::~OnScreen()
     holder.removeAllChildren();
     if (display != nullptr)
         XCloseDisplay (asDisplay (display));
+    if (locked)
+        screenLock.exit();
 }
 
 bool OnScreen::isMapped() const

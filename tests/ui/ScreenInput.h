@@ -15,7 +15,9 @@ bool pumpUntil (const std::function<bool()>& condition, int boundMs = 5000);
 // Returns once the release has reached the component.
 bool clickAt (juce::Component& component, juce::Point<int> local);
 
-// A plain window at (100, 100) holding the component, mapped by the X server.
+// A plain window at (100, 100) holding the component, mapped by the X server. The suites share one
+// display and one pointer under xvfb-run, so this suite's windows are on screen one at a time, across
+// test processes, while they live.
 class OnScreen
 {
 public:
@@ -27,6 +29,8 @@ public:
 private:
     bool isMapped() const;
 
+    juce::InterProcessLock screenLock { "sonoplate-ui-tests-screen" };
+    bool locked = false;
     void* const display;
     juce::Component holder;
 };
