@@ -353,3 +353,23 @@ TEST (LookAndFeelInstall, AFontLookedUpBeforeInstallingGetsTheEmbeddedFaceAfter)
     EXPECT_GT (juce::Font ("Arial", 16.0f, juce::Font::plain).getStringWidthFloat ("Preset"), 0.0f);
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
+
+TEST_F (LookAndFeelTest, TabsFillTheFrontTabAsPanelAndTheOthersDarkest)
+{
+    juce::TabbedButtonBar tabs (juce::TabbedButtonBar::TabsAtTop);
+    tabs.addTab ("First", juce::Colours::grey, -1);
+    tabs.addTab ("Second", juce::Colours::grey, -1);
+    tabs.setBounds (0, 0, 300, 30);
+    tabs.setCurrentTabIndex (1);
+
+    const auto image = paintComponent (tabs);
+    for (const auto index : { 0, 1 })
+    {
+        const auto bounds = tabs.getTabButton (index)->getBounds();
+        const auto inside = bounds.getBottomLeft() + juce::Point<int> (6, -3);
+        EXPECT_TRUE (colourNear (image.getPixelAt (inside.x, inside.y), index == 1 ? 0xff16323f : 0xff0e222c)) << index;
+        // The top corners are rounded: the very corner stays clear.
+        EXPECT_LT (image.getPixelAt (bounds.getX(), bounds.getY()).getAlpha(), 128) << index;
+    }
+    EXPECT_LE (nearestDistance (image, juce::Colour (0xffcfcfcf), tabs.getTabButton (0)->getBounds()), 40);
+}
