@@ -1,49 +1,14 @@
 #include "UiTestSupport.h"
 
-#include "ScreenInput.h"
+#include "support/gui/GuiTest.h"
 
 #include "ui/NavigationBar.h"
 
 using namespace uitest;
+using namespace testsupport::gui;
 
 namespace
 {
-// The first command target of the process-wide command manager: records every command performed.
-class CommandRecorder : public juce::ApplicationCommandTarget
-{
-public:
-    explicit CommandRecorder (std::vector<juce::CommandID> ids)
-        : commandIds (std::move (ids))
-    {
-        auto* manager = MainWindow::getApplicationCommandManager();
-        manager->registerAllCommandsForTarget (this);
-        manager->setFirstCommandTarget (this);
-    }
-
-    ~CommandRecorder() override
-    {
-        if (applicationCommandManager != nullptr)
-            applicationCommandManager->setFirstCommandTarget (nullptr);
-    }
-
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
-    void getAllCommands (juce::Array<juce::CommandID>& commands) override
-    {
-        for (auto id : commandIds)
-            commands.add (id);
-    }
-    void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override { info.setInfo (juce::String (id), {}, "test", 0); }
-    bool perform (const InvocationInfo& info) override
-    {
-        performed.push_back (info.commandID);
-        return true;
-    }
-
-    std::vector<juce::CommandID> performed;
-
-private:
-    std::vector<juce::CommandID> commandIds;
-};
 
 class NavigationBarTest : public UiTest
 {
@@ -148,7 +113,14 @@ TEST_F (NavigationBarTest, ButtonsDrawTheirImagesAndTextsByState)
 
 TEST_F (NavigationBarTest, ARealClickSelectsAButtonAndInvokesItsCommandEveryTime)
 {
-    CommandRecorder recorder ({ 0x300000, 0x300010, 0x300030, 0x300020, 0x300025 });
+    RecordingCommandTarget recorder ({ 0x300000, 0x300010, 0x300030, 0x300020, 0x300025 });
+    const auto performed = [&recorder]
+    {
+        std::vector<juce::CommandID> ids;
+        for (const auto& invocation : recorder.getInvocations())
+            ids.push_back (invocation.commandId);
+        return ids;
+    };
 
     NavigationBar bar (5);
     const int commands[] = { 0x300000, 0x300010, 0x300030, 0x300020, 0x300025 };
@@ -159,25 +131,21 @@ TEST_F (NavigationBarTest, ARealClickSelectsAButtonAndInvokesItsCommandEveryTime
     }
     bar.setSize (600, 60);
 
-    OnScreen window (bar);
-    ASSERT_TRUE (window.showing);
+    TestWindow window (bar);
 
-    ASSERT_TRUE (clickAt (*bar.buttons[0], { 60, 30 }));
-    ASSERT_TRUE (pumpUntil ([&]
-                            { return recorder.performed.size() == 1; }));
+    ASSERT_TRUE (click ({ *bar.buttons[0], { 60, 30 } }));
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return performed().size() == 1; }, "the first command", 5000));
     EXPECT_TRUE (bar.buttons[0]->getToggleState());
     EXPECT_FALSE (bar.buttons[2]->getToggleState());
-    EXPECT_EQ (recorder.performed, (std::vector<juce::CommandID> { 0x300000 }));
+    EXPECT_EQ (performed(), (std::vector<juce::CommandID> { 0x300000 }));
 
-    ASSERT_TRUE (clickAt (*bar.buttons[0], { 10, 50 }));
-    ASSERT_TRUE (pumpUntil ([&]
-                            { return recorder.performed.size() == 2; }));
+    ASSERT_TRUE (click ({ *bar.buttons[0], { 10, 50 } }));
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return performed().size() == 2; }, "the second command", 5000));
     EXPECT_TRUE (bar.buttons[0]->getToggleState());
-    EXPECT_EQ (recorder.performed, (std::vector<juce::CommandID> { 0x300000, 0x300000 }));
+    EXPECT_EQ (performed(), (std::vector<juce::CommandID> { 0x300000, 0x300000 }));
 
-    ASSERT_TRUE (clickAt (*bar.buttons[4], { 60, 30 }));
-    ASSERT_TRUE (pumpUntil ([&]
-                            { return recorder.performed.size() == 3; }));
-    EXPECT_EQ (recorder.performed.back(), 0x300025);
+    ASSERT_TRUE (click ({ *bar.buttons[4], { 60, 30 } }));
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { return performed().size() == 3; }, "the third command", 5000));
+    EXPECT_EQ (performed().back(), 0x300025);
     EXPECT_FALSE (bar.buttons[0]->getToggleState());
 }

@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
 
-#include "ScreenInput.h"
+#include "support/gui/GuiTest.h"
 
 #include "ui/Buttons.h"
 
@@ -169,9 +169,8 @@ TEST_F (OpenInBrowserTest, ClickingTheImageLinkOpensItsAddressThroughTheOpener)
     HyperLinkButtonWithImageAndBorder link (picture, juce::URL ("https://example.org/manual?page=\"1\";id"));
     link.setSize (80, 40);
     {
-        OnScreen window (link);
-        ASSERT_TRUE (window.showing);
-        ASSERT_TRUE (clickAt (link, { 40, 20 }));
+        testsupport::gui::TestWindow window (link);
+        ASSERT_TRUE (testsupport::gui::click ({ link, { 40, 20 } }));
     }
     const auto calls = fake.waitForCalls (1);
     ASSERT_EQ (calls.size(), 1u);
@@ -181,9 +180,8 @@ TEST_F (OpenInBrowserTest, ClickingTheImageLinkOpensItsAddressThroughTheOpener)
     HyperLinkButtonWithImageAndBorder fileLink (picture, juce::URL ("file:///etc/passwd"));
     fileLink.setSize (80, 40);
     {
-        OnScreen window (fileLink);
-        ASSERT_TRUE (window.showing);
-        ASSERT_TRUE (clickAt (fileLink, { 40, 20 }));
+        testsupport::gui::TestWindow window (fileLink);
+        ASSERT_TRUE (testsupport::gui::click ({ fileLink, { 40, 20 } }));
     }
     ASSERT_TRUE (ui::openInBrowser (juce::URL ("https://example.org/after")));
     const auto after = fake.waitForCalls (2);
