@@ -1,0 +1,91 @@
+// The application's dark blue-grey look: the palette, the redrawn standard widgets, the shared fonts and
+// colours. The main content owns the one instance and makes it the default.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Colour values shared by the look and feel and the buttons.
+namespace qv_colours
+{
+inline constexpr juce::uint32 darkest = 0xff0e222c;
+inline constexpr juce::uint32 panel = 0xff16323f;
+inline constexpr juce::uint32 border = 0xff2a657b;
+inline constexpr juce::uint32 disabled = 0xff445b65;
+inline constexpr juce::uint32 windowGrey = 0xff595c5d;
+inline constexpr juce::uint32 toggleOn = 0xff999999;
+inline constexpr juce::uint32 text = 0xffcfcfcf;
+inline constexpr juce::uint32 brightText = 0xffe2e2e2;
+inline constexpr juce::uint32 accent = 0xff67c7ea;
+inline constexpr juce::uint32 red = 0xff9b0000;
+} // namespace qv_colours
+
+namespace qv_lookAndFeelHelpers
+{
+juce::Font getDefaultSmallFont();
+juce::Font getDefaultSmallMediumFont();
+juce::Font getDefaultMediumFont();
+juce::Font getDefaultListPrimaryFont();
+juce::Font getDefaultLargeFont();
+
+void setDefaultSmallFont (juce::Graphics& g, bool bold);
+void setDefaultMediumFont (juce::Graphics& g, bool bold);
+// These two are always bold; the flag is kept for the callers' symmetry.
+void setDefaultListPrimaryFont (juce::Graphics& g, bool bold);
+void setDefaultLargeFont (juce::Graphics& g, bool bold);
+
+// The lettering faces of the board and the artist preset names, from embedded fonts. Made on first use,
+// not during static initialisation: JUCE's font list must exist first and must outlive them.
+juce::Font orbaltFont1();
+juce::Font orbaltFont2();
+juce::Font orbaltFont3();
+} // namespace qv_lookAndFeelHelpers
+
+class qv_LookAndFeel : public juce::LookAndFeel_V3
+{
+public:
+    qv_LookAndFeel();
+    ~qv_LookAndFeel() override;
+
+    // Makes this the default look and feel and drops the faces JUCE cached before, so a font looked up
+    // earlier under "Arial" no longer keeps its empty face.
+    void makeDefault();
+
+    // "Arial", the Helveticas and the default sans-serif name get the embedded Liberation Sans; "Andale
+    // Mono" and the default monospaced name the embedded Liberation Mono (Linux matches names exactly).
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
+
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawProgressBar (juce::Graphics&, juce::ProgressBar&, int width, int height, double progress, const juce::String& textToShow) override;
+    void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+    juce::Font getPopupMenuFont() override;
+    void drawComboBox (juce::Graphics&, int width, int height, bool isMouseButtonDown, int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
+    void drawLinearSliderBackground (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
+    void drawLinearSliderThumb (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos, float maxSliderPos, const juce::Slider::SliderStyle, juce::Slider&) override;
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+    void drawDocumentWindowTitleBar (juce::DocumentWindow&, juce::Graphics&, int w, int h, int titleSpaceX, int titleSpaceW, const juce::Image* icon, bool drawTitleTextOnLeft) override;
+    juce::Button* createDocumentWindowButton (int buttonType) override;
+    void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
+    void drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int w, int h) override;
+
+    // A document window's own close, minimise and maximise buttons: a grey disc with a black symbol.
+    class GlassWindowButton : public juce::Button
+    {
+    public:
+        GlassWindowButton (const juce::String& name, const juce::Path& normal, const juce::Path& toggled);
+        ~GlassWindowButton() override;
+
+        void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+        juce::Path normalShape, toggledShape;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlassWindowButton)
+    };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (qv_LookAndFeel)
+};
