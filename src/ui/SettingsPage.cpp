@@ -370,7 +370,8 @@ void SettingsPage::resized()
     {
         owner.contentHeight = juce::jmax (owner.contentHeight, bottom);
 
-        if (owner.pageInPlace && ! runningOwnerLayout)
+        // Not while the owner is still being built: it shows the page only once complete.
+        if (owner.viewport.getViewedComponent() == this && ! runningOwnerLayout)
         {
             const juce::ScopedValueSetter<bool> guard (runningOwnerLayout, true);
             owner.resized();
@@ -392,7 +393,6 @@ SettingsPageScrollable::SettingsPageScrollable()
 
     viewport.setViewedComponent (&page, false);
     addAndMakeVisible (viewport);
-    pageInPlace = true;
 }
 
 SettingsPageScrollable::~SettingsPageScrollable()

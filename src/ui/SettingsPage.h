@@ -117,8 +117,5 @@ public:
     SettingsPage page; // last: destroyed before the viewport that shows it
 
 private:
-    friend class SettingsPage;
-    bool pageInPlace = false; // the page may lay its owner out only once the owner is complete
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsPageScrollable)
 };
