@@ -97,8 +97,9 @@ void BrowserLinkButton::clicked()
 }
 
 //==============================================================================
-SettingsPage::SettingsPage (SettingsPageScrollable& ownerToUse)
+SettingsPage::SettingsPage (SettingsPageScrollable& ownerToUse, bool isPublicBuild)
     : owner (ownerToUse)
+    , publicBuild (isPublicBuild)
     , editorHelpLink ("Editor Help", juce::URL (applicationVersion::editorHelpUrl()))
     , latestVersionLink ("Latest Version", juce::URL (readSetting (model.get(), SettingsStorage::settingsKeyLatestVersionURL)))
     , privacyPolicyLink ("Privacy Policy", juce::URL (model->privacyPolicyUrl))
@@ -148,7 +149,7 @@ SettingsPage::SettingsPage (SettingsPageScrollable& ownerToUse)
         deviceRow.add (label);
     }
 
-    if (DataModel::isThisBuiltOnMasterBranchAndAPublicVersion())
+    if (publicBuild)
     {
         addTitle (downloadTitle, "DOWNLOAD SONOPLATES");
         downloadAlignments.add (vertical);
@@ -343,7 +344,6 @@ void SettingsPage::resized()
     sonoplates.drawSeparators = true;
     auto top = record (sonoplates);
 
-    const auto isPublic = DataModel::isThisBuiltOnMasterBranchAndAPublicVersion();
     struct OneRowBlock
     {
         juce::Label* title;
@@ -352,7 +352,7 @@ void SettingsPage::resized()
     };
     const OneRowBlock others[] = {
         { &deviceTitle, &deviceRow, &deviceAlignments },
-        isPublic ? OneRowBlock { &downloadTitle, &downloadRow, &downloadAlignments } : OneRowBlock { &betaToolsTitle, &betaToolsRow, &betaToolsAlignments },
+        publicBuild ? OneRowBlock { &downloadTitle, &downloadRow, &downloadAlignments } : OneRowBlock { &betaToolsTitle, &betaToolsRow, &betaToolsAlignments },
         { &appInfoTitle, &appInfoRow, &appInfoAlignments },
         { &linksTitle, &linksRow, &linksAlignments },
     };
@@ -380,8 +380,8 @@ void SettingsPage::resized()
 }
 
 //==============================================================================
-SettingsPageScrollable::SettingsPageScrollable()
-    : page (*this)
+SettingsPageScrollable::SettingsPageScrollable (bool publicBuild)
+    : page (*this, publicBuild)
 {
     title.setText ("Settings", juce::dontSendNotification);
     addAndMakeVisible (title);

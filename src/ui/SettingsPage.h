@@ -30,7 +30,8 @@ private:
 class SettingsPage : public juce::Component
 {
 public:
-    explicit SettingsPage (SettingsPageScrollable& owner);
+    // publicBuild chooses the variant block: "DOWNLOAD SONOPLATES" when true, else "BETA TOOLS".
+    SettingsPage (SettingsPageScrollable& owner, bool publicBuild);
     ~SettingsPage() override;
 
     // Recomputes every info text from the model and the content service, lays the page out again and
@@ -42,6 +43,7 @@ public:
 
     SettingsPageScrollable& owner;
     juce::SharedResourcePointer<DataModel> model;
+    const bool publicBuild;
 
     // Rebuilt by every layout: the top of each block, and the separator lines of the blocks that ask.
     juce::Array<int> blockTops;
@@ -104,7 +106,7 @@ private:
 class SettingsPageScrollable : public juce::Component
 {
 public:
-    SettingsPageScrollable();
+    explicit SettingsPageScrollable (bool publicBuild = DataModel::isThisBuiltOnMasterBranchAndAPublicVersion());
     ~SettingsPageScrollable() override;
 
     void paint (juce::Graphics& g) override;

@@ -58,18 +58,18 @@ protected:
     }
 
     // Builds the model first (with the test's environment), then the overlay at the size.
-    SettingsPageScrollable& makeOverlay (int width = 383, int height = 800)
+    SettingsPageScrollable& makeOverlay (int width = 383, int height = 800, bool publicBuild = DataModel::isThisBuiltOnMasterBranchAndAPublicVersion())
     {
         model();
-        overlay = std::make_unique<SettingsPageScrollable>();
+        overlay = std::make_unique<SettingsPageScrollable> (publicBuild);
         overlay->setSize (width, height);
         return *overlay;
     }
 
     // The overlay on the screen, for real input.
-    SettingsPage& showOverlay()
+    SettingsPage& showOverlay (bool publicBuild = DataModel::isThisBuiltOnMasterBranchAndAPublicVersion())
     {
-        makeOverlay();
+        makeOverlay (383, 800, publicBuild);
         window = std::make_unique<gui::TestWindow> (*overlay, Rect {}, &lookAndFeel);
         return overlay->page;
     }
@@ -137,6 +137,25 @@ TEST_F (SettingsPageTest, TheBlocksFollowOneAnotherAndThePageTakesTheirHeight)
     EXPECT_EQ (page.betaToolsTitle.getText(), "BETA TOOLS");
     EXPECT_TRUE (page.applicationBuildLabel.isVisible());
     EXPECT_EQ (page.editorHelpLink.getBounds(), Rect (8, 827, 350, 27));
+}
+
+TEST_F (SettingsPageTest, APublicBuildShowsTheUpdateBlockInsteadOfTheBetaTools)
+{
+    expectThisBuild();
+    auto& overlay = makeOverlay (383, 800, true);
+    const auto& page = overlay.page;
+
+    EXPECT_EQ (page.blockTops, (juce::Array<int> { 5, 259, 473, 590, 724 }));
+    EXPECT_EQ (blockHeights(), (juce::Array<int> { 254, 214, 117, 134, 174 }));
+    EXPECT_EQ (page.downloadTitle.getText(), "DOWNLOAD SONOPLATES");
+    EXPECT_EQ (page.checkForUpdatesButton.getBounds(), Rect (8, 513, 342, 50));
+    for (const auto* hidden : std::initializer_list<const juce::Component*> { &page.betaToolsTitle, &page.betaDownloadButton, &page.cleanDatabaseButton })
+    {
+        EXPECT_FALSE (hidden->isVisible());
+        EXPECT_EQ (hidden->getParentComponent(), nullptr);
+    }
+    // The page is as tall as its blocks need, and never below the starting height.
+    EXPECT_EQ (overlay.contentHeight, 898);
 }
 
 TEST_F (SettingsPageTest, TheOverlayGivesThePageTheWidthBesideTheScrollBar)
@@ -418,6 +437,16 @@ TEST_F (SettingsPageTest, TheButtonsInvokeTheirCommandsSynchronously)
     const auto synchronous = gui::RecordingCommandTarget::Delivery::synchronous;
     EXPECT_EQ (recorder.getInvocations(), (std::vector<Invocation> { { 0x500010, synchronous }, { 0x500020, synchronous }, { 0x500030, synchronous } }));
     EXPECT_EQ (gui::findByText (page, "Check for SonoPlate updates"), nullptr); // the public build's button
+}
+
+TEST_F (SettingsPageTest, APublicBuildsUpdateButtonInvokesTheContentUpdate)
+{
+    gui::RecordingCommandTarget recorder ({ SettingsPageCommandIds::betaSonoplateDownload, SettingsPageCommandIds::cleanDatabase, SettingsPageCommandIds::contentUpdate });
+    auto& page = showOverlay (true);
+
+    ASSERT_TRUE (clickOnPage (*gui::findByText (page, "Check for SonoPlate updates")));
+    EXPECT_EQ (recorder.getInvocations(), (std::vector<Invocation> { { 0x201170, gui::RecordingCommandTarget::Delivery::synchronous } }));
+    EXPECT_EQ (gui::findByText (page, "Download Beta Sonoplates"), nullptr);
 }
 
 TEST_F (SettingsPageTest, EachLinkOpensItsAddressThroughTheBrowserOpener)
