@@ -23,12 +23,17 @@
     #define SONOPLATE_PRIVACY_POLICY_URL "https://www.example.com/privacy-policy"
 #endif
 
+#ifndef SONOPLATE_EDITOR_HELP_URL
+    #define SONOPLATE_EDITOR_HELP_URL "https://www.example.com/editor-help"
+#endif
+
 namespace applicationVersion
 {
 namespace
 {
 constexpr char exportKey[] = SONOPLATE_EXPORT_KEY_TEXT;
 constexpr char privacyPolicy[] = SONOPLATE_PRIVACY_POLICY_URL;
+constexpr char editorHelp[] = SONOPLATE_EDITOR_HELP_URL;
 
 constexpr bool isBase64Alphabet (const char* text, std::size_t length)
 {
@@ -57,6 +62,7 @@ constexpr bool startsWithHttps (const char* text)
 static_assert (sizeof (exportKey) - 1 == 141 && isBase64Alphabet (exportKey, sizeof (exportKey) - 1),
                "SONOPLATE_EXPORT_KEY_TEXT must be 141 characters of the Base64 alphabet");
 static_assert (startsWithHttps (privacyPolicy), "SONOPLATE_PRIVACY_POLICY_URL must be an https address");
+static_assert (startsWithHttps (editorHelp), "SONOPLATE_EDITOR_HELP_URL must be an https address");
 } // namespace
 
 const BuildValues& thisBuild()
@@ -108,5 +114,10 @@ juce::String exportKeyText()
 juce::String privacyPolicyUrl()
 {
     return juce::String (privacyPolicy);
+}
+
+juce::String editorHelpUrl()
+{
+    return juce::String (editorHelp);
 }
 } // namespace applicationVersion

@@ -1,5 +1,5 @@
 // The release's build values (fixed by the build), the version and build texts made from them, and the
-// build settings the model hands out: the export key text and the privacy-policy address.
+// build settings the model hands out: the export key text, the privacy-policy and editor-help addresses.
 #pragma once
 
 #include <juce_core/juce_core.h>
@@ -41,4 +41,5 @@ bool isOlderThan (const std::array<int, 4>& stored, const BuildValues& values);
 // is ever logged.
 juce::String exportKeyText();
 juce::String privacyPolicyUrl();
+juce::String editorHelpUrl(); // the web page of preset tutorials
 } // namespace applicationVersion

@@ -97,4 +97,5 @@ TEST (ApplicationVersion, BuildSettingsHaveTheirForm)
     EXPECT_EQ (key.length(), 141);
     EXPECT_TRUE (key.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"));
     EXPECT_TRUE (applicationVersion::privacyPolicyUrl().startsWith ("https://"));
+    EXPECT_TRUE (applicationVersion::editorHelpUrl().startsWith ("https://"));
 }
