@@ -1,5 +1,6 @@
 // A fake xdg-open first on PATH for the object's life: each call writes its arguments, NUL-separated, to
-// a file of its own, so a test sees exactly what ui::openInBrowser handed on.
+// a file of its own, so a test sees exactly what ui::openInBrowser handed on. The working folder is the
+// fake's own meanwhile, so a command smuggled into an address would leave its files in root.
 #pragma once
 
 #include "support/TempFolder.h"
@@ -28,9 +29,14 @@ public:
                                 "\n");
         script.setExecutePermission (true);
         ::setenv ("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+        root.setAsCurrentWorkingDirectory();
     }
 
-    ~FakeXdgOpen() { ::setenv ("PATH", oldPath.toRawUTF8(), 1); }
+    ~FakeXdgOpen()
+    {
+        ::setenv ("PATH", oldPath.toRawUTF8(), 1);
+        oldDirectory.setAsCurrentWorkingDirectory();
+    }
 
     int callCount() const { return calls.getNumberOfChildFiles (juce::File::findFiles, "*.args"); }
 
@@ -62,8 +68,13 @@ public:
 
 private:
     const testsupport::TempFolder folder { "sonoplate-fake-xdg-open" };
+
+public:
     const juce::File root { folder.path().string() };
+
+private:
     const juce::File calls { root.getChildFile ("calls") };
     const juce::String oldPath { juce::SystemStats::getEnvironmentVariable ("PATH", {}) };
+    const juce::File oldDirectory { juce::File::getCurrentWorkingDirectory() };
 };
 } // namespace uitest

@@ -1,3 +1,4 @@
+#include "FakeXdgOpen.h"
 #include "UiTestSupport.h"
 
 #include "support/gui/GuiTest.h"
@@ -14,73 +15,6 @@ using namespace uitest;
 
 namespace
 {
-// Puts a fake xdg-open first on PATH that writes its arguments, NUL-separated, to one file per call.
-class FakeXdgOpen
-{
-public:
-    FakeXdgOpen()
-        : root (folder.path().string())
-        , oldPath (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
-        , oldDirectory (juce::File::getCurrentWorkingDirectory())
-    {
-        calls.createDirectory();
-        const auto bin = root.getChildFile ("bin");
-        bin.createDirectory();
-        const auto script = bin.getChildFile ("xdg-open");
-        script.replaceWithText ("#!/bin/sh\n"
-                                "out='"
-                                    + calls.getFullPathName() + "'\n"
-                                                                "printf '%s\\0' \"$@\" > \"$out/$$.tmp\" && mv \"$out/$$.tmp\" \"$out/$$.args\"\n",
-                                false,
-                                false,
-                                "\n");
-        script.setExecutePermission (true);
-        setenv ("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
-        root.setAsCurrentWorkingDirectory();
-    }
-
-    ~FakeXdgOpen()
-    {
-        setenv ("PATH", oldPath.toRawUTF8(), 1);
-        oldDirectory.setAsCurrentWorkingDirectory();
-    }
-
-    juce::Array<juce::File> callFiles() const { return calls.findChildFiles (juce::File::findFiles, false, "*.args"); }
-
-    // The arguments of each finished call.
-    std::vector<juce::StringArray> waitForCalls (size_t count) const
-    {
-        const auto end = juce::Time::getMillisecondCounter() + 10000;
-        while ((size_t) callFiles().size() < count && juce::Time::getMillisecondCounter() < end)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
-        std::vector<juce::StringArray> result;
-        for (const auto& file : callFiles())
-        {
-            juce::MemoryBlock data;
-            file.loadFileAsData (data);
-            juce::StringArray arguments;
-            const auto* text = static_cast<const char*> (data.getData());
-            for (size_t start = 0, i = 0; i < data.getSize(); ++i)
-                if (text[i] == '\0')
-                {
-                    arguments.add (juce::String::fromUTF8 (text + start, (int) (i - start)));
-                    start = i + 1;
-                }
-            result.push_back (arguments);
-        }
-        return result;
-    }
-
-    const testsupport::TempFolder folder;
-    const juce::File root;
-    const juce::File calls { root.getChildFile ("calls") };
-
-private:
-    const juce::String oldPath;
-    const juce::File oldDirectory;
-};
-
 class OpenInBrowserTest : public UiTest
 {
 };
