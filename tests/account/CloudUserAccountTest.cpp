@@ -207,6 +207,8 @@ TEST_F (AccountWorker, RequestsAgainstTheServer)
 {
     const auto name = testsupport::uniqueLoginName ("ann");
     const auto email = name + "@example.org";
+    const auto second = testsupport::uniqueLoginName ("bob");
+    testsupport::CapturingLogger log;
 
     struct Row
     {
@@ -235,6 +237,8 @@ TEST_F (AccountWorker, RequestsAgainstTheServer)
         { "log-in", Request::logIn, { name, "", "", "changed456", "" }, "true", std::nullopt, true, "Ann B" },
         { "refused log-out", Request::logOut, {}, "false", "", false, "", "POST /parse/logout" },
         { "empty login name", Request::signUp, { "", "Nobody", "n" + email, "secret123", "secret123" }, "false", "bad or missing login name", false },
+        // The account exists and its session is open although the read-back failed.
+        { "read-back refused", Request::signUp, { second, "Bob", second + "@example.org", "secret123", "secret123" }, "true", std::nullopt, true, "Bob", "GET /parse/users/*" },
     };
 
     for (const auto& row : rows)
@@ -273,8 +277,12 @@ TEST_F (AccountWorker, RequestsAgainstTheServer)
         }
     }
 
-    // The published copy followed the changes; the password change reached the credentials.
-    EXPECT_EQ (worker().getCredentials().userName, name);
+    EXPECT_EQ (worker().getCredentials().userName, second);
+
+    // Names and passwords never reach the log.
+    for (const auto& line : log.getLines())
+        for (const auto& secret : { name, second, juce::String ("secret123"), juce::String ("changed456") })
+            EXPECT_FALSE (line.contains (secret)) << line;
 }
 
 TEST_F (AccountWorker, TheEmailAndThePasswordArePublishedAfterTheirChanges)
