@@ -168,6 +168,7 @@ TEST_F (AccountWorker, LocalChecksAnswerInOrderWithoutContactingTheServer)
         { Request::signUp, { "ann", "A", "e@x.org", "secret123", "secret124" }, "Password and confirm password does not match!" },
         { Request::signUp, { name32, "", "e@x.org", "secret123", "secret123" }, artistMissing },
         { Request::signUp, { name33, "", "e@x.org", "secret123", "secret123" }, "login name should be less than 32 characters long!" },
+        { Request::signUp, { juce::String::repeatedString ("\"<>", 100000), "", "e@x.org", "secret123", "secret123" }, "login name should be less than 32 characters long!" },
         { Request::signUp, { "ann-1", "", "e@x.org", "secret123", "secret123" }, "login name contains invalid characters!" },
         { Request::signUp, { "ann 1", "", "e@x.org", "secret123", "secret123" }, "login name contains invalid characters!" },
         { Request::signUp, { juce::CharPointer_UTF8 ("\xc3\xa4nn"), "", "e@x.org", "secret123", "secret123" }, "login name contains invalid characters!" },
@@ -194,7 +195,7 @@ TEST_F (AccountWorker, LocalChecksAnswerInOrderWithoutContactingTheServer)
     }
 
     EXPECT_EQ (requestCount(), 0);
-    EXPECT_EQ (listener.getTypes(), (std::vector<int> { 70, 70, 70, 70, 70, 70, 70, 70, 70, 70, 70, 70, 70, 71, 71, 72, 73, 74, 75 }));
+    EXPECT_EQ (listener.getTypes(), (std::vector<int> { 70, 70, 70, 70, 70, 70, 70, 70, 70, 70, 70, 70, 70, 70, 71, 71, 72, 73, 74, 75 }));
 
     // The reply's exact form: JUCE's multi-line JSON.
     EXPECT_EQ (std::any_cast<juce::String> (listener.getMessages().front().payload),
