@@ -1,5 +1,6 @@
 #include "account/AccountConfig.h"
 
+#include "account/ParseUser.h"
 #include "content/BoundedFetch.h"
 
 #include <cstddef>
@@ -43,11 +44,23 @@ juce::String defaultServerHost()
     return juce::String (SONOPLATE_ACCOUNT_SERVER_HOST);
 }
 
-juce::String serverUrlForHost (const juce::String& host)
+juce::String serverUrlForHost (const juce::String& host, bool allowLoopbackHttp)
 {
     if (! content::isHostWithOptionalPort (host))
         return {};
 
-    return "https://" + host + "/parse";
+    const auto secure = "https://" + host + "/parse";
+
+    if (allowLoopbackHttp)
+        if (const auto address = content::parseWebAddress (secure); address.has_value() && address->isLoopbackHost())
+            return "http://" + host + "/parse";
+
+    return secure;
+}
+
+bool isUsableApplicationId (const juce::String& id)
+{
+    // The same rule as an object id: both reach a request's header or path.
+    return jpsdk::isSafeObjectId (id);
 }
 } // namespace account

@@ -13,6 +13,10 @@ juce::String applicationId();
 // development default.
 juce::String defaultServerHost();
 
-// "https://" + host + "/parse" when the host passes content::isHostWithOptionalPort; empty otherwise.
-juce::String serverUrlForHost (const juce::String& host);
+// "https://" + host + "/parse" when the host passes content::isHostWithOptionalPort; empty otherwise. With
+// the loopback allowance (tests), a loopback host is reached over plain "http://".
+juce::String serverUrlForHost (const juce::String& host, bool allowLoopbackHttp = false);
+
+// An application id a setting may hold: 1 to 64 letters and digits.
+bool isUsableApplicationId (const juce::String& id);
 } // namespace account

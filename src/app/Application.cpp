@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "account/CloudUserAccount.h"
 #include "content/Cache.h"
 #include "content/ServiceInterface.h"
 #include "device/HardwareStatusParsers.h"
@@ -29,6 +30,7 @@ ModelEnvironment BriskoApplication::makeModelEnvironment (appdatabase::NamedReso
     environment.contentHook = makeContentHook (resources);
     environment.storage.embeddedResources = std::move (resources);
     environment.parserFactory = std::make_shared<DeviceHardwareStatusParserFactory>();
+    environment.storage.account = makeAccountIdentity();
     return environment;
 }
 
@@ -39,12 +41,16 @@ void BriskoApplication::initialise (const juce::String&)
     ModelEnvironment::install (makeModelEnvironment (embeddedResources));
     dataModel = std::make_unique<juce::SharedResourcePointer<DataModel>>();
 
+    // The account's server and application id are settings: read once the settings file is loaded.
+    accountWorker->configure (accountConfigurationFromSettings ((*dataModel)->storage.settings));
+
     mainWindow = std::make_unique<MainWindow> (getApplicationName());
 }
 
 void BriskoApplication::shutdown()
 {
     mainWindow.reset();
+    accountWorker->releaseCurrentUser();
 
     // The content threads end before the model's release: its destruction runs under the shared
     // pointer's lock, which a content thread building a validator would wait on.

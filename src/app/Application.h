@@ -1,9 +1,10 @@
-// The application object: installs the model's environment, takes the shared model and owns the main
-// window; later the device link and the content start-up.
+// The application object: installs the model's environment, takes the shared model, holds the account
+// worker and owns the main window; later the device link and the content start-up.
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "account/CloudUserAccount.h"
 #include "app/MainWindow.h"
 #include "storage/ShippedDatabase.h"
 
@@ -36,6 +37,8 @@ public:
 
 private:
     const appdatabase::NamedResourceLookup embeddedResources;
+    // Held from construction, so the account worker outlives every page and the storage's use of it.
+    juce::SharedResourcePointer<CloudUserAccount> accountWorker;
     std::unique_ptr<juce::SharedResourcePointer<DataModel>> dataModel;
     std::unique_ptr<MainWindow> mainWindow;
 

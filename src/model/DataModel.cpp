@@ -78,6 +78,7 @@ DataModel::DataModel()
     , privacyPolicyUrl (applicationVersion::privacyPolicyUrl())
 {
     checkStoredVersion();
+    moveLegacyAccountPassword();
 
     const auto facts = PlatformFacts::read (environment.get().platformRoot);
     osVersionText = facts.osVersionText;
@@ -270,9 +271,26 @@ juce::String DataModel::getSavedAccountPassword()
     return credentials->findPassword (identifier);
 }
 
+// An older release kept the password in the settings file. It moves to the credential store for the
+// remembered identifier; the file loses it only once the store holds it, so a desktop without a secret
+// service loses nothing.
+void DataModel::moveLegacyAccountPassword()
+{
+    auto* credentials = environment.get().credentialStore.get();
+    const auto password = storage.settings.getLegacyAccountPassword();
+    const auto identifier = storage.settings.getUserSettings()->getValue (SettingsStorage::settingsKeyAccountIdentifier);
+
+    if (credentials == nullptr || password.isEmpty() || identifier.isEmpty())
+        return;
+
+    if (credentials->storePassword (identifier, password))
+        storage.settings.removeLegacyAccountPassword();
+}
+
 void DataModel::forgetAccountCredentials()
 {
     storage.settings.SetSetting (SettingsStorage::settingsKeyAccountIdentifier, {});
+    storage.settings.removeLegacyAccountPassword();
 
     if (auto* credentials = environment.get().credentialStore.get())
         credentials->deletePassword();

@@ -150,6 +150,7 @@ public:
 private:
     void checkStoredVersion();
     void forgetAccountCredentials();
+    void moveLegacyAccountPassword();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DataModel)
 };

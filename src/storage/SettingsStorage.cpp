@@ -38,6 +38,8 @@ const juce::String SettingsStorage::settingsKeyAppClosedWhileMaximized { "appClo
 const juce::String SettingsStorage::settingsKeyShouldSaveAccountCredentials { "shouldSaveAccountCredentials" };
 const juce::String SettingsStorage::settingsKeyAccountIdentifier { "accountIdentifier" };
 const juce::String SettingsStorage::settingsKeyAccountPassword { "accountPassword" };
+const juce::String SettingsStorage::settingsKeyAccountServer { "accountServer" };
+const juce::String SettingsStorage::settingsKeyAccountApplicationId { "accountApplicationId" };
 const juce::String SettingsStorage::settingsKeyDeveloperSettingShouldDisableSPSlotPopup { "shouldDisableSPSlotPopup" };
 const juce::String SettingsStorage::settingsKeyDeveloperSonoplateXmlExportImportPath { "DeveloperSonoplateXmlExportImportPath" };
 const juce::String SettingsStorage::settingsKeyShowWhatsNewInThisVersionPopup { "ShowWhatsNewInThisVersionPopup" };
@@ -94,7 +96,6 @@ SettingsStorage::SettingsStorage (const juce::File& cacheRoot, int millisecondsB
     const auto file = cacheRoot.getChildFile (CacheStorage::folderName + "." + filenameSuffix);
     userSettings = std::make_unique<juce::PropertiesFile> (file, propertiesFileOptions (CacheStorage::folderName, filenameSuffix, millisecondsBeforeSaving));
     userSettings->setFallbackPropertySet (&defaults);
-    removeStoredPassword();
 }
 
 SettingsStorage::~SettingsStorage()
@@ -144,14 +145,18 @@ void SettingsStorage::fillDefaults()
         defaults.setValue (key, value);
 }
 
-void SettingsStorage::removeStoredPassword()
+juce::String SettingsStorage::getLegacyAccountPassword() const
 {
-    if (userSettings->getAllProperties()[settingsKeyAccountPassword].isEmpty())
-        return;
+    return userSettings->containsKey (settingsKeyAccountPassword) ? userSettings->getValue (settingsKeyAccountPassword) : juce::String();
+}
 
-    logRefusedPassword();
+bool SettingsStorage::removeLegacyAccountPassword()
+{
+    if (! userSettings->containsKey (settingsKeyAccountPassword))
+        return true;
+
     userSettings->removeValue (settingsKeyAccountPassword);
-    userSettings->saveIfNeeded();
+    return userSettings->saveIfNeeded();
 }
 
 void SettingsStorage::SetSetting (const juce::String& key, const juce::String& value)

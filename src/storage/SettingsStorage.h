@@ -8,8 +8,9 @@
     further change, and at destruction. Reads and writes are safe from any thread (the property sets
     lock themselves).
 
-    The account password never goes to this file: SetSetting refuses a non-empty value for it, and one
-    found in a file of an older release is removed and the file saved at once. */
+    The account password never goes to this file: SetSetting refuses a non-empty value for it. One found
+    in a file of an older release stays there, unread by the settings, until the model has moved it to
+    the credential store (getLegacyAccountPassword, removeLegacyAccountPassword); it is never logged. */
 class SettingsStorage
 {
 public:
@@ -40,6 +41,10 @@ public:
     static const juce::String settingsKeyShouldSaveAccountCredentials;
     static const juce::String settingsKeyAccountIdentifier;
     static const juce::String settingsKeyAccountPassword;
+    // The account server's host (optional ":port") and application id. Absent from the file, they read
+    // the account library's build settings; the settings here hold no default for them.
+    static const juce::String settingsKeyAccountServer;
+    static const juce::String settingsKeyAccountApplicationId;
     static const juce::String settingsKeyDeveloperSettingShouldDisableSPSlotPopup;
     static const juce::String settingsKeyDeveloperSonoplateXmlExportImportPath;
     static const juce::String settingsKeyShowWhatsNewInThisVersionPopup;
@@ -68,9 +73,14 @@ public:
     // Writes an unsaved change now; whether the file holds every change.
     bool saveIfNeeded();
 
+    // The password a file of an older release holds; empty when there is none.
+    juce::String getLegacyAccountPassword() const;
+
+    // Removes it from the file and saves at once; whether the file no longer holds it.
+    bool removeLegacyAccountPassword();
+
 private:
     void fillDefaults();
-    void removeStoredPassword();
 
     juce::PropertySet defaults { true };
     std::unique_ptr<juce::PropertiesFile> userSettings;

@@ -2,6 +2,7 @@
 // the settings page's JSON, the remembered log-in, the profile picture and the analytics dimensions.
 #include "support/juce/DataModelFixture.h"
 #include "PictureTestSupport.h"
+#include "support/juce/CapturingLogger.h"
 
 #include <thread>
 
@@ -277,6 +278,90 @@ TEST_F (DataModelFixture, WithoutASecretServiceNothingIsRemembered)
     EXPECT_EQ (model().getSavedAccountPassword(), "");
     model().setShouldSaveAccountCredentials (false);
     EXPECT_EQ (settings().getValue (SettingsStorage::settingsKeyAccountIdentifier), "");
+}
+
+// A password an older release kept in the settings file moves to the credential store; the file loses it
+// only once the store holds it.
+TEST_F (DataModelFixture, ALegacyPasswordMovesToTheCredentialStoreOrStaysInTheFile)
+{
+    const juce::String password ("legacy-pa55");
+    const auto file = environment.cacheRoot.getChildFile ("SonoPlate.Properties");
+
+    struct Row
+    {
+        const char* what;
+        bool withStore, storeAvailable;
+        juce::String identifier;
+        bool moved;
+    };
+
+    const Row rows[] = {
+        { "store", true, true, "ann", true },
+        { "no store", false, false, "ann", false },
+        { "refusing store", true, false, "ann", false },
+        { "no identifier", true, true, "", false },
+    };
+
+    testsupport::CapturingLogger log;
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+
+        {
+            ASSERT_TRUE (environment.cacheRoot.createDirectory().wasOk());
+            juce::PropertiesFile::Options options;
+            options.storageFormat = juce::PropertiesFile::storeAsXML;
+            juce::PropertiesFile older (file, options);
+            older.setValue (SettingsStorage::settingsKeyAccountIdentifier, row.identifier);
+            older.setValue (SettingsStorage::settingsKeyAccountPassword, password);
+            ASSERT_TRUE (older.save());
+        }
+
+        auto store = std::make_shared<InMemoryCredentialStore>();
+        store->setAvailable (row.storeAvailable);
+        environment.credentialStore = row.withStore ? store : nullptr;
+        model();
+        releaseModel(); // saves the settings
+
+        const auto expectedItems = row.moved ? std::map<juce::String, juce::String> { { "ann", password } } : std::map<juce::String, juce::String> {};
+        EXPECT_EQ (store->getItems(), expectedItems);
+
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+        juce::PropertiesFile onDisk (file, options);
+        EXPECT_EQ (onDisk.containsKey (SettingsStorage::settingsKeyAccountPassword), ! row.moved);
+        EXPECT_EQ (onDisk.getValue (SettingsStorage::settingsKeyAccountPassword), row.moved ? juce::String() : password);
+        ASSERT_TRUE (file.deleteFile());
+    }
+
+    EXPECT_FALSE (log.getLines().joinIntoString ("\n").contains (password));
+}
+
+// Turning remembering off leaves no password behind, not even one the store could not take.
+TEST_F (DataModelFixture, ForgettingTheLogInAlsoRemovesALegacyPassword)
+{
+    ASSERT_TRUE (environment.cacheRoot.createDirectory().wasOk());
+
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        juce::PropertiesFile older (environment.cacheRoot.getChildFile ("SonoPlate.Properties"), options);
+        older.setValue (SettingsStorage::settingsKeyAccountIdentifier, "ann");
+        older.setValue (SettingsStorage::settingsKeyAccountPassword, "legacy-pa55");
+        ASSERT_TRUE (older.save());
+    }
+
+    environment.credentialStore = nullptr;
+    auto& m = model();
+    ASSERT_EQ (m.storage.settings.getLegacyAccountPassword(), "legacy-pa55");
+
+    m.setShouldSaveAccountCredentials (false);
+    EXPECT_EQ (m.storage.settings.getLegacyAccountPassword(), "");
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+    juce::PropertiesFile onDisk (environment.cacheRoot.getChildFile ("SonoPlate.Properties"), options);
+    EXPECT_FALSE (onDisk.containsKey (SettingsStorage::settingsKeyAccountPassword));
 }
 
 //==============================================================================

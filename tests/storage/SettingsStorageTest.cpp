@@ -147,7 +147,8 @@ TEST_F (Settings, APasswordNeverReachesTheFile)
     EXPECT_FALSE (log.getLines().joinIntoString ("\n").contains ("hunter2-secret"));
     EXPECT_TRUE (log.getLines().joinIntoString ("\n").contains ("accountPassword"));
 
-    // A file of an older release that holds one: removed and saved at once.
+    // A file of an older release that holds one: kept, unread and unlogged, until it is removed on
+    // purpose (the model does so once the credential store holds it).
     {
         juce::PropertiesFile::Options options;
         options.storageFormat = juce::PropertiesFile::storeAsXML;
@@ -157,14 +158,25 @@ TEST_F (Settings, APasswordNeverReachesTheFile)
         ASSERT_TRUE (older.save());
     }
 
+    {
+        auto settings = open();
+        EXPECT_EQ ("old-secret-value", settings->getLegacyAccountPassword());
+        EXPECT_EQ ("someone@example.com", settings->getUserSettings()->getValue (SettingsStorage::settingsKeyAccountIdentifier));
+        EXPECT_FALSE (settings->getUserSettings()->needsToBeSaved());
+    }
+
     ASSERT_TRUE (settingsFile().loadFileAsString().contains ("old-secret-value"));
-    auto settings = open();
-    EXPECT_EQ ("", settings->getUserSettings()->getValue (SettingsStorage::settingsKeyAccountPassword));
-    EXPECT_EQ ("someone@example.com", settings->getUserSettings()->getValue (SettingsStorage::settingsKeyAccountIdentifier));
-    EXPECT_FALSE (settings->getUserSettings()->needsToBeSaved());
+
+    {
+        auto settings = open();
+        EXPECT_TRUE (settings->removeLegacyAccountPassword());
+        EXPECT_FALSE (settings->getUserSettings()->needsToBeSaved());
+    }
 
     SettingsStorage reread (root);
     EXPECT_FALSE (reread.getUserSettings()->getAllProperties().containsKey (SettingsStorage::settingsKeyAccountPassword));
+    EXPECT_EQ ("", reread.getLegacyAccountPassword());
+    EXPECT_EQ ("someone@example.com", reread.getUserSettings()->getValue (SettingsStorage::settingsKeyAccountIdentifier));
     EXPECT_FALSE (log.getLines().joinIntoString ("\n").contains ("old-secret-value"));
 }
 
