@@ -228,10 +228,12 @@ void GainResponseCurves::paint (juce::Graphics& g)
     {
         const auto n = (xMax - xMin) / xStep;
 
-        if (n > 0)
+        const auto tick = (float) (w - 60) / (float) juce::jmax (1, n);
+
+        // A graph narrower than its margins has no room for labels.
+        if (n > 0 && tick >= 1.0f)
         {
             g.setFont ((float) h * 0.04f);
-            const auto tick = (float) (w - 60) / (float) n;
 
             for (int i = 0; i <= n; i += 2)
                 g.drawText (juce::String (xMin + i * xStep), (int) (30.0f + (float) (i - 1) * tick), (int) ((float) h - 27.0f), 2 * (int) tick, (int) tick, juce::Justification::centredTop, false);
@@ -242,9 +244,10 @@ void GainResponseCurves::paint (juce::Graphics& g)
     {
         const auto n = (yMax - yMin) / yStep;
 
-        if (n > 0)
+        const auto tick = (float) (h - 60) / (float) juce::jmax (1, n);
+
+        if (n > 0 && tick >= 1.0f)
         {
-            const auto tick = (float) (h - 60) / (float) n;
 
             for (int i = 0; i <= n; ++i)
                 g.drawFittedText (juce::String (yMin + i * yStep), 0, (int) ((float) h - ((float) i * tick + 0.5f * tick + 30.0f)), 24, (int) tick, juce::Justification::centredRight, 1);
