@@ -26,7 +26,13 @@ public:
     bool takeFocus (int boundMs = 5000);
 
 private:
-    juce::Component host;
+    // Opaque, so it fills its whole area as JUCE expects of an opaque component.
+    struct Host : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (findColour (juce::ResizableWindow::backgroundColourId)); }
+    };
+
+    Host host;
     juce::Component& content;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TestWindow)
