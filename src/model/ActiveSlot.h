@@ -75,13 +75,17 @@ public:
     int getSpecialTabType (int tab) const;
 
     // Inputs of LFO 1 or 2 of the active template's "Tremolo" effect, written only while a waveform tab
-    // is shown and the template has that effect (callers initialise *out); any other lfo writes 0.
+    // is shown and the template has that effect (callers initialise *out); any other lfo writes 0. The
+    // first such effect of the template counts. Depth, width and phase are the value's place in its own
+    // range, 0.001 to 0.999 (a raw value outside the range gives a fraction outside that).
     void getTremoloWaveformType (int lfo, int* out) const;
     void getTremoloSpeed (int lfo, float* out) const; // Hz
-    void getTremoloDepth (int lfo, float* out) const; // 0.001 to 0.999
+    void getTremoloDepth (int lfo, float* out) const;
     void getTremoloWidth (int lfo, float* out) const;
     void getTremoloPhaseOffset (int lfo, float* out) const;
     void getTremoloHiCut (int lfo, float* out) const; // Hz
+    // The balance of the two LFOs (parameter 7): its display text read as a number, 0 to 100.
+    void getTremoloMix (float* out) const;
 
     // A display text of a frequency ("500 mHz", "1.50 Hz", "2.00 kHz") in Hz; 0 for null, an empty or an
     // unreadable text.

@@ -20,7 +20,8 @@ enum TremoloInput
     depthInput = 3,
     widthInput = 4,
     phaseOffsetInput = 5,
-    hiCutInput = 6
+    hiCutInput = 6,
+    mixInput = 7 // shared by both LFOs: read as LFO 1's
 };
 
 constexpr int lfoStride = 7;
@@ -42,10 +43,23 @@ int tremoloValue (const Effect& tremolo, TremoloInput input, int lfo)
     return parameter != nullptr ? parameter->value : 0;
 }
 
-// A percentage 0 to 100 as a fraction that never reaches 0 or 1 exactly: 0.001 to 0.999.
-float fractionOfPercent (int value)
+float fractionOfRange (int value, int min, int max)
 {
-    return ((static_cast<float> (value) * 99.8f / 100.0f) + 0.1f) / 100.0f;
+    const auto f = (static_cast<double> (value) - min) / (static_cast<double> (max) - min);
+    return static_cast<float> (f * 0.998 + 0.001);
+}
+
+// Where the value sits in its parameter's own range, as a fraction that never reaches 0 or 1 exactly
+// (0.001 to 0.999 inside the range). Depth and width run 0 to 10000 and the phase 0 to 360, so a fixed
+// percentage scale would put them far past the preview; without a usable range, 0 to 100 is assumed.
+float fractionOfRange (const Parameter* parameter)
+{
+    if (parameter == nullptr)
+        return fractionOfRange (0, 0, 100);
+
+    const auto* meta = parameter->meta;
+    const auto usable = meta != nullptr && meta->max > meta->min;
+    return fractionOfRange (parameter->value, usable ? meta->min : 0, usable ? meta->max : 100);
 }
 } // namespace
 
@@ -100,28 +114,29 @@ void ActiveSlot::forEachTremolo (Compute&& compute) const
     if (slot == nullptr)
         return;
 
-    // Each waveform tab shows the template's tremolos; with several, the last one read wins.
-    for (const auto type : types)
+    // One set of LFO settings: the first tremolo of the template, read once however many waveform tabs
+    // the slot lists.
+    if (! types.contains (waveformTab))
+        return;
+
+    for (int e = 0; e < slot->getNumberOfEffects(); ++e)
     {
-        if (type != waveformTab)
-            continue;
+        Effect copy;
 
-        for (int e = 0; e < slot->getNumberOfEffects(); ++e)
         {
-            Effect copy;
+            const juce::ScopedLock hold (slot->lock);
+            const auto* effect = slot->getActiveEffect (e);
 
-            {
-                const juce::ScopedLock hold (slot->lock);
-                const auto* effect = slot->getActiveEffect (e);
+            if (effect == nullptr)
+                continue;
 
-                if (effect == nullptr)
-                    continue;
+            copy = *effect;
+        }
 
-                copy = *effect;
-            }
-
-            if (copy.name == tremoloEffectName)
-                compute (copy);
+        if (copy.name == tremoloEffectName)
+        {
+            compute (copy);
+            return;
         }
     }
 }
@@ -137,7 +152,7 @@ void ActiveSlot::getTremoloFraction (int input, int lfo, float* out) const
 {
     if (out != nullptr)
         forEachTremolo ([input, lfo, out] (const Effect& tremolo)
-                        { *out = isLfo (lfo) ? fractionOfPercent (tremoloValue (tremolo, static_cast<TremoloInput> (input), lfo)) : 0.0f; });
+                        { *out = isLfo (lfo) ? fractionOfRange (tremoloParameter (tremolo, static_cast<TremoloInput> (input), lfo)) : 0.0f; });
 }
 
 void ActiveSlot::getTremoloDepth (int lfo, float* out) const
@@ -186,6 +201,11 @@ void ActiveSlot::getTremoloSpeed (int lfo, float* out) const
 void ActiveSlot::getTremoloHiCut (int lfo, float* out) const
 {
     getTremoloFrequency (hiCutInput, lfo, out);
+}
+
+void ActiveSlot::getTremoloMix (float* out) const
+{
+    getTremoloFrequency (mixInput, 1, out);
 }
 
 float ActiveSlot::convertStringToFreq (const char* text)

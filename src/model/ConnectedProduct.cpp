@@ -7,6 +7,9 @@
 
 #include <juce_analytics/juce_analytics.h>
 
+#include <bit>
+#include <cstring>
+
 namespace
 {
 using framework::datamodel::SettingsGroup;
@@ -24,6 +27,38 @@ ConnectedProduct::ConnectedProduct (DataModel& owner)
 }
 
 ConnectedProduct::~ConnectedProduct() = default;
+
+//==============================================================================
+std::optional<GainBandData> GainBandData::fromDeviceBytes (const juce::uint8* bytes, int size)
+{
+    if (bytes == nullptr || size < deviceBytes)
+        return std::nullopt;
+
+    std::array<float, 36> words {};
+
+    for (size_t i = 0; i < words.size(); ++i)
+        words[i] = std::bit_cast<float> (juce::ByteOrder::bigEndianInt (bytes + 4 * i));
+
+    GainBandData band;
+    std::memcpy (band.segmentStarts.data(), words.data(), sizeof (band.segmentStarts));
+    std::memcpy (band.coefficients.data(), words.data() + numSegments, sizeof (band.coefficients));
+    return band;
+}
+
+bool ConnectedProduct::storeGainBand (int band, const GainBandData& data)
+{
+    if (juce::isPositiveAndBelow (band, gainCurves.size()))
+        gainCurves.set (band, data);
+    else if (band == gainCurves.size())
+        gainCurves.add (data);
+    else
+    {
+        juce::Logger::writeToLog ("Gain band " + juce::String (band) + " dropped: the model holds " + juce::String (gainCurves.size()) + " bands");
+        return false;
+    }
+
+    return true;
+}
 
 //==============================================================================
 void ConnectedProduct::setSerialNumber (const juce::String& number)

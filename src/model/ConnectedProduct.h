@@ -8,14 +8,25 @@
 #include "framework/datamodel/SettingsGroup.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
-// One gain-response curve as the device sends it: 36 signed 32-bit values (144 bytes).
-struct GainCurve
+// One band's static compressor curve as the device describes it: where each of the nine segments begins
+// (input level, dB) and the segment's gain polynomial c0 + c1 x + c2 x^2 (dB), c0 of segment j at 3j.
+struct GainBandData
 {
-    std::array<juce::int32, 36> values {};
+    static constexpr int numSegments = 9;
+    static constexpr int deviceBytes = 144; // 36 big-endian IEEE floats
+
+    std::array<float, numSegments> segmentStarts {};
+    std::array<float, 3 * numSegments> coefficients {};
+
+    // The record from the device's bytes; nothing when fewer than deviceBytes are there.
+    static std::optional<GainBandData> fromDeviceBytes (const juce::uint8* bytes, int size);
 };
+
+static_assert (sizeof (GainBandData) == 144, "the band record is the device's 36 floats, nothing else");
 
 /*  Plain public fields: the device link, the application core and the pages read and write them.
     boardLock (recursive) guards the current product's boards and its selected board id; settingsLock
@@ -104,8 +115,13 @@ public:
     juce::String getSelectedBoardID();
     int getSelectedBoardIndex();
 
+    //==============================================================================
+    // Stores a band record the device sent: a band below the list's size replaces that record, the
+    // band equal to the size is appended, any other is dropped (false, with a log line).
+    bool storeGainBand (int band, const GainBandData& data);
+
     ActiveSlot activeSlot;
-    juce::Array<GainCurve> gainCurves; // by curve number
+    juce::Array<GainBandData> gainCurves; // by band: 0 low, 1 mid, 2 high
     DataModel* dataModel = nullptr; // the owning model, not owned
     juce::String serialNumber;
     bool serialNumberChanged = true;
@@ -124,8 +140,8 @@ public:
     int dipSwitch2 = -1;
     int expressionPedalSense = -1; // 1: a pedal is plugged in
     juce::uint16 expressionPedalAdcValue = 0;
-    std::array<juce::uint16, 48> expressionPedalCurveMap {};
-    int expressionPedalCurveFootswitch = -1; // 0, 1 or 2
+    std::array<juce::uint16, 48> expressionPedalCurveMap {}; // footswitch f's curve k at 16f + 4k
+    int expressionPedalCurveFootswitch = -1; // the footswitch whose curves changed last: 0, 1 or 2
     int toggleSwitch1 = -1; // -1 until received; again after a disconnection
     int toggleSwitch2 = -1;
     bool halfBSelected = false;

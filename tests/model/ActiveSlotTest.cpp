@@ -260,7 +260,8 @@ TEST_F (ActiveSlotFixture, TremoloInputsOfBothLfos)
     connect (39);
     auto& values = effect (tremolo).parameters;
 
-    for (const auto& [depth, expected] : { std::pair { 0, 0.001f }, std::pair { 100, 0.999f }, std::pair { 50, 0.5f } })
+    // Depth and width run 0 to 10000, the phase 0 to 360: the fraction is of the parameter's own range.
+    for (const auto& [depth, expected] : { std::pair { 0, 0.001f }, std::pair { 10000, 0.999f }, std::pair { 5000, 0.5f }, std::pair { 100, 0.01098f } })
     {
         values.getReference (lfo1Depth).value = depth;
         values.getReference (lfo1Depth + 7).value = depth;
@@ -271,8 +272,8 @@ TEST_F (ActiveSlotFixture, TremoloInputsOfBothLfos)
         EXPECT_NEAR (lfo2, expected, 1e-6f) << depth;
     }
 
-    values.getReference (4).value = 100;
-    values.getReference (12).value = 0;
+    values.getReference (4).value = 10000;
+    values.getReference (12).value = 180;
     values.getReference (8).value = 3;
     float width = -1.0f, phase = -1.0f;
     int type = -1;
@@ -280,8 +281,13 @@ TEST_F (ActiveSlotFixture, TremoloInputsOfBothLfos)
     active().getTremoloPhaseOffset (2, &phase);
     active().getTremoloWaveformType (2, &type);
     EXPECT_NEAR (width, 0.999f, 1e-6f);
-    EXPECT_NEAR (phase, 0.001f, 1e-6f);
+    EXPECT_NEAR (phase, 0.5f, 1e-6f);
     EXPECT_EQ (type, 3);
+
+    // A raw value past its range (values load unclamped) gives a fraction past 0.999, still finite.
+    values.getReference (4).value = 20000;
+    active().getTremoloWidth (1, &width);
+    EXPECT_NEAR (width, 1.997f, 1e-5f);
 
     // Speeds and high cuts are read from their display texts.
     const auto* speedEntry = values.getReference (2).meta;

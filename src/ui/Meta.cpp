@@ -1,0 +1,10 @@
+#include "ui/Meta.h"
+
+#include "templates/vzq/VZQ.h"
+
+Meta::Meta()
+{
+    TXT_Init();
+}
+
+Meta::~Meta() = default;
