@@ -35,6 +35,8 @@ bool isDrawable (const juce::Array<float>& values)
 ModifierMappingWindow::ModifierMappingWindow (juce::Array<modifierData>& records)
     : modifiers (&records)
 {
+    // The field and the corners cover every pixel.
+    setOpaque (true);
 }
 
 ModifierMappingWindow::~ModifierMappingWindow() = default;
