@@ -168,9 +168,9 @@ TEST_F (ModifierViewTest, PressPicksTheNearestPointOfTheEditedCurve)
 {
     juce::Array<modifierData> records;
     records.add (record ({ {}, rising, {} }, 1));
-    PotentiometerMappingWindow editor (records);
-    editor.setSize (288, 200);
-    gui::TestWindow window (editor);
+    Tab tab (records);
+    auto& editor = *tab.editor;
+    gui::TestWindow window (tab);
 
     EXPECT_EQ (editor.selectedPoint, -1);
     EXPECT_EQ (editor.mouseDownY, -1);
@@ -479,4 +479,27 @@ TEST_F (ModifierViewTest, FootswitchEditorDrawsTheDefaultLevelAndSnapsTheMarker)
     ASSERT_TRUE (editor.setLiveValue (0.3f));
     paintImage (editor);
     EXPECT_EQ (editor.liveValue, 0.3f);
+}
+
+TEST_F (ModifierViewTest, TinyCurvesAndFieldsDrawWithoutDividingByZero)
+{
+    // One point: drawn at x 0, nothing to join.
+    juce::Array<modifierData> records;
+    records.add (record ({ { 0.5f }, {}, {} }, 0));
+    PotentiometerMappingWindow editor (records);
+    editor.setSize (288, 200);
+    auto image = paintImage (editor);
+    EXPECT_EQ (records[0].dotX[0], juce::Array<float> ({ 0.0f }));
+    EXPECT_EQ (records[0].dotY[0], juce::Array<float> ({ 100.0f }));
+    EXPECT_TRUE (near (image.getPixelAt (6, 100), juce::Colour (curve0)));
+    EXPECT_TRUE (near (image.getPixelAt (30, 100), juce::Colour (black)));
+
+    // Five points on 3 pixels: the whole spacing is 0, so the marker takes the segment's start height.
+    records.getReference (0) = record ({ rising, {}, {} }, 0);
+    editor.setSize (3, 200);
+    ASSERT_TRUE (editor.setLiveValue (0.5f));
+    image = paintImage (editor);
+    EXPECT_EQ (records[0].dotX[0], juce::Array<float> ({ 0.0f, 0.75f, 1.5f, 2.25f, 3.0f }));
+    EXPECT_TRUE (near (image.getPixelAt (1, 150), juce::Colour (black)));
+    EXPECT_TRUE (near (image.getPixelAt (1, 140), juce::Colour (curve0Ring)));
 }
