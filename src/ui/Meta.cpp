@@ -1,0 +1,8 @@
+#include "ui/Meta.h"
+
+#include "templates/vzq/VZQ.h"
+
+Meta::Meta()
+{
+    TXT_Init();
+}
