@@ -94,7 +94,8 @@ void GenericControlComponentBase::announceState()
 
 std::unique_ptr<juce::AccessibilityHandler> GenericControlComponentBase::createAccessibilityHandler()
 {
-    return std::make_unique<SwitchAccessibilityHandler> (*this, [this] { postPress(); });
+    return std::make_unique<SwitchAccessibilityHandler> (*this, [this]
+                                                         { postPress(); });
 }
 
 //==============================================================================

@@ -86,8 +86,12 @@ protected:
     static bool drainMessages()
     {
         auto done = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([done] { *done = true; });
-        return testsupport::pumpUntil ([done] { return *done; }, "queued messages to be handled", 5000);
+        juce::MessageManager::callAsync ([done]
+                                         { *done = true; });
+        return testsupport::pumpUntil ([done]
+                                       { return *done; },
+                                       "queued messages to be handled",
+                                       5000);
     }
 
     qv_LookAndFeel lookAndFeel;

@@ -213,7 +213,9 @@ TEST_F (ParameterControls, TypedValuesAreReadOrRefusedByTheModel)
         if (! doubleClick (knob.slider))
             return false;
 
-        if (! testsupport::pumpUntil ([&] { return knob.valueLabel.getCurrentTextEditor() != nullptr; }, "the value editor to open"))
+        if (! testsupport::pumpUntil ([&]
+                                      { return knob.valueLabel.getCurrentTextEditor() != nullptr; },
+                                      "the value editor to open"))
             return false;
 
         auto* editor = knob.valueLabel.getCurrentTextEditor();
@@ -225,7 +227,10 @@ TEST_F (ParameterControls, TypedValuesAreReadOrRefusedByTheModel)
         if (byKeys ? ! typeText (text + "\n") : ! pressKey (juce::KeyPress (juce::KeyPress::returnKey)))
             return false;
 
-        return testsupport::pumpUntil ([&] { return knob.valueLabel.getCurrentTextEditor() == nullptr; }, "the value editor to close") && drainMessages();
+        return testsupport::pumpUntil ([&]
+                                       { return knob.valueLabel.getCurrentTextEditor() == nullptr; },
+                                       "the value editor to close")
+               && drainMessages();
     };
 
     const auto maximum = model().products.getParameterRangeMax (reverb, (unsigned) rate);
@@ -236,8 +241,7 @@ TEST_F (ParameterControls, TypedValuesAreReadOrRefusedByTheModel)
         bool byKeys;
     };
 
-    for (const auto& c : { Case { "abc", true }, Case { "", true }, Case { "-", true }, Case { "nan", true }, Case { "1e999", true }, Case { "1,5,5", true },
-                           Case { "2", true }, Case { "99999", true }, Case { juce::String::repeatedString ("7", 10000), false } })
+    for (const auto& c : { Case { "abc", true }, Case { "", true }, Case { "-", true }, Case { "nan", true }, Case { "1e999", true }, Case { "1,5,5", true }, Case { "2", true }, Case { "99999", true }, Case { juce::String::repeatedString ("7", 10000), false } })
     {
         SCOPED_TRACE (c.text.substring (0, 20));
         const auto before = value (reverb, rate);
@@ -300,12 +304,16 @@ TEST_F (ParameterControls, ChoosingTheLastItemOfANegativeRangeWritesItsStep)
     ASSERT_EQ (dropDown.comboBox.getSelectedId(), 1);
 
     dropDown.comboBox.grabKeyboardFocus();
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return dropDown.comboBox.hasKeyboardFocus (false); }, "the drop-down to take the focus"));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return dropDown.comboBox.hasKeyboardFocus (false); },
+                                         "the drop-down to take the focus"));
 
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE (pressKey (juce::KeyPress (juce::KeyPress::downKey)));
 
-    EXPECT_TRUE (testsupport::pumpUntil ([&] { return value (reverb, rate) == 2; }, "the model to hold 2"));
+    EXPECT_TRUE (testsupport::pumpUntil ([&]
+                                         { return value (reverb, rate) == 2; },
+                                         "the model to hold 2"));
     EXPECT_EQ (dropDown.comboBox.getSelectedId(), 6);
 
     write (reverb, rate, -1);
@@ -326,7 +334,9 @@ TEST_F (ParameterControls, APressOnTheThumbOrBesideItPostsTheSameId)
     ASSERT_NE (onOff.commandId, -1);
     ASSERT_TRUE (click (onOff.thumb));
     ASSERT_TRUE (click ({ onOff, { 150, 50 } }));
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return parent.ids.size() == 2; }, "two commands"));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return parent.ids.size() == 2; },
+                                         "two commands"));
     EXPECT_EQ (parent.ids, (std::vector<int> { onOff.commandId, onOff.commandId }));
 
     GenericOnOff other ("Other");
@@ -350,8 +360,12 @@ TEST_F (ParameterControls, ParameterSwitchFlipsTheModel)
     for (const auto expected : { 0, 1, 0 })
     {
         ASSERT_TRUE (click (control.onOff.thumb));
-        EXPECT_TRUE (testsupport::pumpUntil ([&] { return value (reverb, modOnOff) == expected; }, "the model to flip"));
-        EXPECT_TRUE (testsupport::pumpUntil ([&] { return control.onOff.thumb.getBounds() == control.onOff.thumbBoundsFor (expected == 1); }, "the thumb to follow"));
+        EXPECT_TRUE (testsupport::pumpUntil ([&]
+                                             { return value (reverb, modOnOff) == expected; },
+                                             "the model to flip"));
+        EXPECT_TRUE (testsupport::pumpUntil ([&]
+                                             { return control.onOff.thumb.getBounds() == control.onOff.thumbBoundsFor (expected == 1); },
+                                             "the thumb to follow"));
     }
 
     control.setEnabled (false);
@@ -416,12 +430,17 @@ TEST_F (ParameterControls, SettingsSwitchWritesTheDeviceSettingBeforeTellingItsP
     EXPECT_TRUE (control.dipSwitch.onState);
 
     std::vector<int> valuesWhenTold;
-    parent.onCommand = [&] { valuesWhenTold.push_back (deviceValue()); };
+    parent.onCommand = [&]
+    { valuesWhenTold.push_back (deviceValue()); };
 
     ASSERT_TRUE (click (control.dipSwitch));
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return parent.ids.size() == 1; }, "the parent to be told"));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return parent.ids.size() == 1; },
+                                         "the parent to be told"));
     ASSERT_TRUE (click ({ control.dipSwitch, control.dipSwitch.thumb.getBounds().getCentre() })); // the thumb passes presses on
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return parent.ids.size() == 2; }, "the parent to be told again"));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return parent.ids.size() == 2; },
+                                         "the parent to be told again"));
     EXPECT_EQ (valuesWhenTold, (std::vector<int> { 0, 1 }));
     EXPECT_EQ (parent.ids, (std::vector<int> { control.dipSwitch.commandId, control.dipSwitch.commandId }));
     EXPECT_TRUE (control.dipSwitch.onState);
@@ -439,4 +458,17 @@ TEST_F (ParameterControls, SettingsSwitchWritesTheDeviceSettingBeforeTellingItsP
     ASSERT_TRUE (drainMessages());
     EXPECT_EQ (parent.ids.size(), 2u) << "a disabled settings switch ignores presses";
     EXPECT_EQ (deviceValue(), 1);
+}
+
+TEST_F (ParameterControls, ANewKnobNeverWritesItsInitialValueBackOverALaterModelValue)
+{
+    ASSERT_TRUE (write (reverb, rate, 100));
+    ParameterControlComponentSlider knob (reverb, rate, "Modulation Rate", nullptr);
+    knob.setSize (124, 124);
+    EXPECT_EQ (knob.slider.getValue(), 100.0);
+
+    // The device reports a value before the message loop has run.
+    ASSERT_TRUE (write (reverb, rate, 200));
+    ASSERT_TRUE (drainMessages());
+    EXPECT_EQ (value (reverb, rate), 200);
 }

@@ -103,16 +103,24 @@ protected:
 //==============================================================================
 TEST_F (ParameterViewTest, ControlKindsComeFromTheJsonAndElementsWithoutAParameterBuildNothing)
 {
-    useViewJson (reverb, viewJson ({ control (3, rate, "knob", 10, 10, 124, 124),
-                                     control (4, modOnOff, "switch", 150, 10, 268, 68),
-                                     control (5, modOnOff, "drop-down", 150, 100, 268, 68),
-                                     control ({}, rate, "no type", 10, 150, 124, 124),
-                                     control (0, {}, "no parameter", 10, 300, 124, 124),
-                                     control (0, 9999, "past the effect", 10, 300, 124, 124),
-                                     control (0, -1, "minus one", 10, 300, 124, 124),
-                                     control ("4", rate, "type as text", 150, 300, 124, 124),
-                                     control (-1, rate, "minus one type", 300, 300, 124, 124) },
-                                   false, -1, 635, 500));
+    // Keys of the wrong type read as missing: the type given as text, an "x" as text, the popup flag as text.
+    auto typeAsText = control ("4", rate, "type as text", 150, 300, 124, 124);
+    typeAsText.getDynamicObject()->setProperty (keys::x, "150");
+    const auto json = viewJson ({ control (3, rate, "knob", 10, 10, 124, 124),
+                                  control (4, modOnOff, "switch", 150, 10, 268, 68),
+                                  control (5, modOnOff, "drop-down", 150, 100, 268, 68),
+                                  control ({}, rate, "no type", 10, 150, 124, 124),
+                                  control (0, {}, "no parameter", 10, 300, 124, 124),
+                                  control (0, 9999, "past the effect", 10, 300, 124, 124),
+                                  control (0, -1, "minus one", 10, 300, 124, 124),
+                                  typeAsText,
+                                  control (-1, rate, "minus one type", 300, 300, 124, 124) },
+                                false,
+                                1,
+                                635,
+                                500);
+    useViewJson (reverb, json.replace (R"("ShouldShowSliderPopUp": false)", R"("ShouldShowSliderPopUp": "true")"));
+    ASSERT_TRUE (editor().parameterViews[0]->layoutJson.contains (R"("ShouldShowSliderPopUp": "true")"));
 
     ParameterView view (reverb, -1);
     view.setSize (635, 500);
@@ -132,7 +140,7 @@ TEST_F (ParameterViewTest, ControlKindsComeFromTheJsonAndElementsWithoutAParamet
         { "switch", false, true, false, 1, { 150, 10, 268, 68 } },
         { "drop-down", false, false, true, 2, { 150, 100, 268, 68 } },
         { "no type", true, false, false, 3, { 10, 150, 124, 124 } },
-        { "type as text", true, false, false, 7, { 150, 300, 124, 124 } },
+        { "type as text", true, false, false, 7, { 0, 300, 124, 124 } },
         { "minus one type", true, false, false, 8, { 300, 300, 124, 124 } },
     };
 
@@ -209,7 +217,9 @@ TEST_F (ParameterViewTest, ATallContentScrollsVertically)
     EXPECT_EQ (view.getContent().getBounds(), juce::Rectangle<int> (0, 0, 635 - viewport.getScrollBarThickness(), 500));
 
     ASSERT_TRUE (wheel ({ view, { 300, 290 } }, -5));
-    EXPECT_TRUE (pumpUntil ([&] { return viewport.getViewPositionY() > 0; }, "the view to scroll"));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return viewport.getViewPositionY() > 0; },
+                            "the view to scroll"));
     EXPECT_EQ (viewport.getViewPositionX(), 0);
 }
 
@@ -222,8 +232,7 @@ TEST_F (ParameterViewTest, TheKnobsShareOnePopupOnTheHalfAwayFromThePressedKnob)
                                         EXPECT_EQ (type, SliderPopup::waveformType);
                                         auto preview = std::make_unique<RecordingPreview>();
                                         made.push_back (preview.get());
-                                        return preview;
-                                    });
+                                        return preview; });
 
     useViewJson (reverb, viewJson ({ control (0, rate, "upper", 10, 20, 124, 124), control (0, depth, "lower", 10, 420, 124, 124) }, true, 1, 635, 600));
     ParameterView view (reverb, -1);
@@ -329,8 +338,12 @@ TEST_F (ParameterViewTest, ReverbModulationSwitchDisablesRateAndDepthInEveryView
     {
         SCOPED_TRACE (on);
         ASSERT_TRUE (click (onOff->onOff.thumb));
-        EXPECT_TRUE (pumpUntil ([&] { return value (reverb, modOnOff) == (on ? 1 : 0); }, "the switch to write"));
-        EXPECT_TRUE (pumpUntil ([&] { return rateControl->isEnabled() == on && depthControl->isEnabled() == on; }, "the link master's controls to follow"));
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return value (reverb, modOnOff) == (on ? 1 : 0); },
+                                "the switch to write"));
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return rateControl->isEnabled() == on && depthControl->isEnabled() == on; },
+                                "the link master's controls to follow"));
         EXPECT_EQ (rateControl->getInfo().disabledByLinkMaster, ! on);
         EXPECT_TRUE (onOff->isEnabled());
     }
@@ -368,20 +381,23 @@ TEST_F (ParameterViewTest, ChorusModulationActiveOffDisablesEveryOtherControl)
     master->dataValueChanged();
     auto* speed = controlNamed (*view, "Speed");
     ASSERT_NE (speed, nullptr);
-    ASSERT_TRUE (pumpUntil ([&] { return speed->isEnabled(); }, "Speed enabled while the modulation is active"));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return speed->isEnabled(); },
+                            "Speed enabled while the modulation is active"));
 
     view->setSize (635, 900);
     TestWindow window (*view);
     ASSERT_TRUE (click (master->onOff.thumb));
-    ASSERT_TRUE (pumpUntil ([&] { return value (e, p) == 0; }, "Modulation Active off"));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return value (e, p) == 0; },
+                            "Modulation Active off"));
 
     EXPECT_TRUE (pumpUntil ([&]
                             {
                                 for (auto* c : view->getControls())
                                     if (c != master && c->isEnabled())
                                         return false;
-                                return true;
-                            },
+                                return true; },
                             "every other control to be disabled"));
     EXPECT_TRUE (master->isEnabled());
 }
