@@ -16,6 +16,7 @@ ParameterControlComponentBase::ParameterControlComponentBase (int effect, int pa
     : markerImage (BinaryDataHelper::getDisplayDependentFromMemory ("chainlink_png", markerPictureHeight))
 {
     parameterInfo.add (new ParameterInfo (effect, parameter, name));
+    setName (name);
     setTitle (name);
     // Presses, releases and double clicks on the knob, labels and switches reach the control.
     addMouseListener (this, true);

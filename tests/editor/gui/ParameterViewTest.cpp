@@ -438,23 +438,43 @@ TEST_F (ParameterViewTest, OnlyAShownModifierPutsAMarkerOnTheControl)
 
 TEST_F (ParameterViewTest, TheWidestModifierComesFirst)
 {
-    ParameterInfo info (reverb, rate, "Modulation Rate");
+    // Two of the slot's modifiers drive the rate through their first curve, spanning 0.3 and 0.8 of its range.
+    const auto ids = slot().getModifierIDs();
+    ASSERT_GE (ids.size(), 2);
+    const auto minimum = model().products.getParameterRangeMin (reverb, (unsigned) rate);
+    const auto span = model().products.getParameterRangeMax (reverb, (unsigned) rate) - minimum;
 
-    for (const auto& [id, minimum, maximum] : { std::tuple { "narrow", 0.1f, 0.4f }, std::tuple { "wide", 0.1f, 0.9f }, std::tuple { "middle", 0.0f, 0.5f } })
+    const auto driveRate = [&] (const juce::String& id, float low, float high)
     {
-        auto* m = info.modifiers.add (new ParameterControllingModifier());
-        m->modifierId = id;
-        m->minimum = minimum;
-        m->maximum = maximum;
-    }
+        auto* m = slot().getModifier (id);
+        ASSERT_NE (m, nullptr);
+        ASSERT_GE (m->numberOfCurvePoints, 2);
+        m->parameters.getReference (0).value = reverb;
+        m->parameters.getReference (1).value = rate;
 
-    info.sortModifiers();
-    juce::StringArray order;
+        for (int j = 0; j < m->numberOfCurvePoints; ++j)
+            m->parameters.getReference (2 + j).value = minimum + juce::roundToInt ((j == 0 ? low : high) * (float) span);
+    };
 
-    for (const auto* m : info.modifiers)
-        order.add (m->modifierId);
+    driveRate (ids[0], 0.1f, 0.4f);
+    driveRate (ids[1], 0.1f, 0.9f);
 
-    EXPECT_EQ (order, juce::StringArray ({ "wide", "middle", "narrow" }));
+    auto knob = control (0, rate, "knob", 10, 10, 124, 124);
+    knob.getDynamicObject()->setProperty (keys::controlledByVisibleModifierIds, juce::Array<juce::var> { ids[0], ids[1] });
+    useViewJson (reverb, viewJson ({ knob }, false, -1, 635, 300));
+
+    ParameterView view (reverb, -1);
+    const auto& modifiers = view.getControls()[0]->getInfo().modifiers;
+    ASSERT_EQ (modifiers.size(), 2);
+    EXPECT_EQ (modifiers[0]->modifierId, ids[1]);
+    EXPECT_NEAR (modifiers[0]->maximum - modifiers[0]->minimum, 0.8f, 0.01f);
+    EXPECT_EQ (modifiers[1]->modifierId, ids[0]);
+    EXPECT_NEAR (modifiers[1]->maximum - modifiers[1]->minimum, 0.3f, 0.01f);
+
+    // A curve dragged wider: the list is sorted again.
+    driveRate (ids[0], 0.0f, 1.0f);
+    view.modifierCurveRangesHaveChanged();
+    EXPECT_EQ (modifiers[0]->modifierId, ids[0]);
 }
 
 TEST_F (ParameterViewTest, TheHelpBoxSitsAboveTheControlOrBelowWhenThereIsNoRoom)
