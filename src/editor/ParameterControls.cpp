@@ -115,7 +115,8 @@ void ParameterControlComponentSlider::showStep (int step)
 
 void ParameterControlComponentSlider::controlValueChanged()
 {
-    const auto step = (int) slider.getValue();
+    // The slider of a single-valued parameter has one step more than the parameter.
+    const auto step = juce::jlimit (getInfo().minimum, juce::jmax (getInfo().minimum, getInfo().maximum), (int) slider.getValue());
     showStep (step);
     writeModel (step);
 
