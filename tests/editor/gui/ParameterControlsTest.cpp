@@ -17,6 +17,14 @@ constexpr int manualGlide = 60 * 60 * 1000;
 class ParameterControls : public EditorGuiFixture
 {
 protected:
+    // A click gave the component the focus (JUCE focuses what is clicked).
+    static bool pumpUntilFocused (juce::Component& c)
+    {
+        return testsupport::pumpUntil ([&]
+                                       { return c.hasKeyboardFocus (true); },
+                                       "the keyboard focus");
+    }
+
     void SetUp() override
     {
         EditorGuiFixture::SetUp();
@@ -339,6 +347,24 @@ TEST_F (ParameterControls, APressOnTheThumbOrBesideItPostsTheSameId)
                                          "two commands"));
     EXPECT_EQ (parent.ids, (std::vector<int> { onOff.commandId, onOff.commandId }));
 
+    // The keyboard and accessibility clients press it too.
+    ASSERT_TRUE (pumpUntilFocused (onOff));
+    ASSERT_TRUE (pressKey (juce::KeyPress (juce::KeyPress::spaceKey)));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return parent.ids.size() == 3; },
+                                         "the key's command"));
+    auto* handler = onOff.getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    EXPECT_EQ (handler->getRole(), juce::AccessibilityRole::toggleButton);
+    EXPECT_EQ (handler->getTitle(), "Bypass");
+    ASSERT_TRUE (handler->getActions().invoke (juce::AccessibilityActionType::press));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return parent.ids.size() == 4; },
+                                         "the accessible press's command"));
+    EXPECT_FALSE (handler->getCurrentState().isChecked());
+    onOff.onState = true;
+    EXPECT_TRUE (handler->getCurrentState().isChecked());
+
     GenericOnOff other ("Other");
     EXPECT_NE (other.commandId, onOff.commandId);
     EXPECT_NE (other.commandId, -1);
@@ -346,7 +372,7 @@ TEST_F (ParameterControls, APressOnTheThumbOrBesideItPostsTheSameId)
     onOff.commandId = -1;
     ASSERT_TRUE (click (onOff.thumb));
     ASSERT_TRUE (drainMessages());
-    EXPECT_EQ (parent.ids.size(), 2u) << "a switch without an id posts nothing";
+    EXPECT_EQ (parent.ids.size(), 4u) << "a switch without an id posts nothing";
 }
 
 TEST_F (ParameterControls, ParameterSwitchFlipsTheModel)
