@@ -71,9 +71,8 @@ ParameterView::ParameterView (int effect, int subsection)
         }
 
         builtElementCount = elements->size();
-        const auto parameterCount = dataModel->products.getSelectedSlot() != nullptr
-                                        ? dataModel->products.getSelectedSlot()->getNumberOfParametersForEffect (effect)
-                                        : -1;
+        auto* slot = dataModel->products.getSelectedSlot();
+        const auto parameterCount = slot != nullptr ? slot->getNumberOfParametersForEffect (effect) : -1;
 
         for (int i = 0; i < elements->size(); ++i)
         {
