@@ -282,34 +282,10 @@ protected:
         ASSERT_GT (parameters, 0);
     }
 
-    // The live preset as the device reports the preset's words: its preset parameters in two effect
-    // sections, then its modifier values seven to a modifiable parameter.
     dm::LiveSonoplate liveOf (const KnownPreset& preset, int dropParameters = 0) const
     {
-        dm::LiveSonoplate live (1, shown.id.toStdString(), "live");
-        live.effectId = static_cast<std::uint32_t> (preset.effectId);
-        auto& layer = live.getLayer (dm::PersistenceLayer::layer1);
-        layer.id = 0;
-
-        const auto& w = preset.words;
-        const auto firstModifierWord = static_cast<std::size_t> (6 + parameters);
-        dm::SonoplateEffectSection first (0), second (1);
-        for (auto i = std::size_t { 6 }; i < firstModifierWord - static_cast<std::size_t> (dropParameters); ++i)
-            (i < 6 + static_cast<std::size_t> (parameters) / 2 ? first : second).presetParameters.push_back ({ 0, w[i] });
-        layer.effects = { first, second };
-
-        EXPECT_EQ ((w.size() - firstModifierWord) % 7, 0u);
-        dm::SonoplateModifierSection modifiers (0);
-        for (auto i = firstModifierWord; i + 7 <= w.size(); i += 7)
-        {
-            dm::SonoplateModifiableParameter m;
-            m.effectId = w[i];
-            m.parameterId = w[i + 1];
-            m.curvepoints.assign (w.begin() + static_cast<std::ptrdiff_t> (i + 2), w.begin() + static_cast<std::ptrdiff_t> (i + 7));
-            modifiers.parameters.push_back (m);
-        }
-        layer.modifiers = { modifiers };
-        return live;
+        EXPECT_EQ ((preset.words.size() - 6 - static_cast<std::size_t> (parameters)) % 7, 0u);
+        return devicechangetest::liveSonoplateOf (shown.id.toStdString(), preset.effectId, preset.words, parameters, dropParameters);
     }
 
     std::vector<int> slotWords()

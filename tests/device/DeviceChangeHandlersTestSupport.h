@@ -6,6 +6,8 @@
 
 #include "model/Product.h"
 
+#include "framework/datamodel/LiveSonoplate.h"
+
 #include <thread>
 #include <vector>
 
@@ -88,4 +90,35 @@ private:
         calls.push_back ({ what, product, suspended, heldElsewhere (deviceState), heldElsewhere (transmit) });
     }
 };
+
+// A live preset as the device reports a preset's words (header first): its preset parameters in two
+// effect sections of layer 1, then its modifier values seven to a modifiable parameter (effect,
+// parameter, five curve points). dropParameters leaves that many preset parameters off the end.
+inline framework::datamodel::LiveSonoplate liveSonoplateOf (const std::string& spId, int effectId, const std::vector<int>& words, int parameters, int dropParameters = 0)
+{
+    namespace dm = framework::datamodel;
+    dm::LiveSonoplate live (1, spId, "live");
+    live.effectId = static_cast<std::uint32_t> (effectId);
+    auto& layer = live.getLayer (dm::PersistenceLayer::layer1);
+    layer.id = 0;
+
+    const auto firstParameter = std::size_t { 6 };
+    const auto firstModifierWord = juce::jmin (words.size(), firstParameter + static_cast<std::size_t> (juce::jmax (0, parameters)));
+    dm::SonoplateEffectSection first (0), second (1);
+    for (auto i = firstParameter; i + static_cast<std::size_t> (dropParameters) < firstModifierWord; ++i)
+        (i < firstParameter + static_cast<std::size_t> (parameters) / 2 ? first : second).presetParameters.push_back ({ 0, words[i] });
+    layer.effects = { first, second };
+
+    dm::SonoplateModifierSection modifiers (0);
+    for (auto i = firstModifierWord; i + 7 <= words.size(); i += 7)
+    {
+        dm::SonoplateModifiableParameter m;
+        m.effectId = words[i];
+        m.parameterId = words[i + 1];
+        m.curvepoints.assign (words.begin() + static_cast<std::ptrdiff_t> (i + 2), words.begin() + static_cast<std::ptrdiff_t> (i + 7));
+        modifiers.parameters.push_back (m);
+    }
+    layer.modifiers = { modifiers };
+    return live;
+}
 } // namespace devicechangetest
