@@ -8,6 +8,8 @@
 #include "DeviceLinkWiring.h"
 #include "MidiConnectionTestHelpers.h"
 
+#include "framework/datamodel/FrameworkConstants.h"
+
 #include <map>
 
 namespace
@@ -444,5 +446,194 @@ TEST_F (DeviceLinkTest, UnpluggedDuringTheInitialRequestsThenPluggedBackConnects
     EXPECT_EQ (model().products.getCurrentProduct()->boards.size(), 14);
     EXPECT_EQ (emulator->countMalformed(), 0);
     expectNoLostPreset();
+}
+//==============================================================================
+class DeviceLinkConnected : public DeviceLinkTest
+{
+protected:
+    void SetUp() override
+    {
+        DeviceLinkTest::SetUp();
+        std::tie (a, b, c) = threePresetsOf (board258);
+        plugInAndStart (board258);
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return connectedAndIdle(); },
+                                "the initial phase",
+                                20000));
+        transmission.calls.clear();
+        views.calls.clear();
+    }
+
+    // Runs fn with the device held off the wire, so that what it queues goes out whole.
+    void onDevice (const std::function<void (DeviceEmulator&)>& fn)
+    {
+        ports->whilePaused ([&]
+                            { fn (*emulator); });
+    }
+
+    bool allDeviceRequestsAnswered() const
+    {
+        const auto requests = emulator->getDeviceRequests();
+        return ! requests.empty() && std::all_of (requests.begin(), requests.end(), [] (const auto& r)
+                                                  { return r.answered; });
+    }
+
+    std::optional<testsupport::DeviceRequestRecord> deviceRequest (std::uint32_t sessionId) const
+    {
+        for (const auto& r : emulator->getDeviceRequests())
+            if (r.sessionId == sessionId)
+                return r;
+        return std::nullopt;
+    }
+
+    dm::Sonoplate devicePreset (const juce::String& id, const KnownPreset& data) const
+    {
+        return deviceRecord (id, "Changed on the device", data.effectId, data.words);
+    }
+
+    KnownPreset a, b, c; // a and b of one effect with different data, c of another
+};
+
+TEST_F (DeviceLinkConnected, TheDevicesOwnRequestsUpdateThePresetsValuesSettingsAndBoards)
+{
+    const auto& state = emulator->commandProtocolState();
+    const auto userId = juce::String (state.presets[0].spId); // holds a's data
+    const auto factory = validPresetsOf (board258).back();
+    ASSERT_FALSE (stored (factory.id)->isUser);
+    const auto factoryData = stored (factory.id)->data;
+
+    const auto min = model().products.getParameterRangeMin (0, 0);
+    const auto max = model().products.getParameterRangeMax (0, 0);
+    const auto newValue = model().connectedProduct.activeSlot.getParameterValue (0, 0) == max ? min : max;
+
+    dm::views::AssignedLiveSonoplate live;
+    live.slotNumber = 0;
+    live.liveSonoplate.getLayer (dm::PersistenceLayer::layer1).getEffectSectionCreateIfEmpty (0)->presetParameters.push_back ({ 0, newValue });
+
+    dm::SettingsGroup settings;
+    settings.name = dm::keys::groupNames::productSettings;
+    dm::Setting tempo;
+    tempo.key = dm::keys::names::productSettings::tempo;
+    tempo.value = "99";
+    settings.settings.push_back (tempo);
+
+    dm::views::AssignedSonoplate placed;
+    placed.boardNumber = 5;
+    placed.slotNumber = 0;
+    placed.sonoplateId = state.presets[2].spId;
+
+    std::uint32_t userUpdate = 0, factoryUpdate = 0;
+    onDevice ([&] (DeviceEmulator& device)
+              {
+                  userUpdate = device.sendSonoplateUpdate (devicePreset (userId, b));
+                  factoryUpdate = device.sendSonoplateUpdate (devicePreset (factory.id, b));
+                  device.sendLiveSonoplateUpdate (live);
+                  device.sendSettingsUpdate ({ settings });
+                  device.sendAssignedSonoplateUpdate ({ placed }); });
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return allDeviceRequestsAnswered() && emulator->getDeviceRequests().size() == 5; },
+                            "the answers to the device",
+                            20000));
+
+    // A user preset takes the device's data; a factory preset is never changed and the device is told.
+    EXPECT_EQ (stored (userId)->data, blobOf (b.words));
+    EXPECT_EQ (deviceRequest (userUpdate)->answerStatus, 0u);
+    EXPECT_EQ (stored (factory.id)->data, factoryData);
+    EXPECT_EQ (deviceRequest (factoryUpdate)->answerStatus, 1u);
+
+    // The live value is applied and becomes the value last sent.
+    EXPECT_EQ (model().connectedProduct.activeSlot.getParameterValue (0, 0), newValue);
+    EXPECT_TRUE (transmission.copyNames().contains ("copy effect 0 0"));
+
+    int value = 0;
+    EXPECT_TRUE (model().connectedProduct.getSettingsValue (dm::keys::groupNames::productSettings, dm::keys::names::productSettings::tempo, value));
+    EXPECT_EQ (value, 99);
+
+    {
+        const juce::ScopedLock hold (model().connectedProduct.boardLock);
+        const auto& slots = model().products.getCurrentProduct()->boards[4]->slots;
+        ASSERT_FALSE (slots.isEmpty());
+        EXPECT_EQ (slots[0]->sonoplateId, juce::String (state.presets[2].spId));
+    }
+
+    EXPECT_EQ (emulator->countMalformed(), 0);
+    EXPECT_FALSE (transmission.suspended);
+    expectNoLostPreset();
+}
+
+TEST_F (DeviceLinkConnected, APresetSentThroughTheSessionReachesTheDeviceWholeDespiteFaults)
+{
+    const std::pair<const char*, Fault> faults[] = {
+        { "dropped answer", Fault::of (FaultKind::drop) },
+        { "status 13", Fault::withStatus (13) },
+        { "answer past the resend", Fault::delayBy (150) },
+    };
+
+    const auto spId = emulator->commandProtocolState().presets[1].spId;
+    cp::Context application;
+    int round = 0;
+
+    for (const auto& [name, fault] : faults)
+    {
+        SCOPED_TRACE (name);
+        const auto& words = (round++ % 2 == 0) ? b.words : a.words;
+        onDevice ([&] (DeviceEmulator& device)
+                  { device.planFault (FaultTrigger::commandProtocol (35), fault); });
+
+        auto preset = devicePreset (juce::String (spId), KnownPreset { {}, a.effectId, a.templateName, words });
+        cmd::SonoplateUpdateRequest request (application, preset);
+        request.query.fieldList = { dm::Sonoplate::Names::_name, dm::Sonoplate::Names::_spData };
+        wiring->sendRequest (request);
+
+        ASSERT_TRUE (pumpUntil ([&]
+                                {
+                                    bool storedWhole = false;
+                                    ports->whilePaused ([&]
+                                                        {
+                                                            const auto* p = emulator->commandProtocolState().findPreset (spId);
+                                                            storedWhole = p != nullptr && p->spData.isPresent() && p->spData.get().data == words; });
+                                    return storedWhole && wiring->session.getState() == State::idle; },
+                                "the preset stored on the device",
+                                20000));
+        EXPECT_EQ (wiring->countOf (T::CommandProtocolRequestGivenUpMessage), 0);
+    }
+
+    EXPECT_EQ (emulator->countMalformed(), 0);
+    expectNoLostPreset();
+}
+
+TEST_F (DeviceLinkConnected, AQueuedWholePresetUpdateAndALaterModifierUpdateBothReachTheDevice)
+{
+    cp::Context application;
+    const LayerContent modifiers { { { 0, { 0, 1 } } } };
+    const LayerContent whole { { { 0, { 0, 1 } } }, { 0, 1 } };
+
+    // The first goes out at once; the other two wait behind it.
+    const auto inFlight = liveUpdateOf (application, 1, modifiers, {}, 3);
+    const auto wholeUpdate = liveUpdateOf (application, 0, whole, whole, 5);
+    const auto modifierUpdate = liveUpdateOf (application, 0, modifiers, modifiers, 7);
+    wiring->sendRequest (*inFlight);
+    wiring->sendRequest (*wholeUpdate);
+    wiring->sendRequest (*modifierUpdate);
+    EXPECT_EQ (wiring->session.getSendQueue().size(), 3);
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return wiring->session.getState() == State::idle && wiring->session.getSendQueue().isEmpty(); },
+                            "the queue sent",
+                            20000));
+
+    std::vector<std::pair<int, bool>> received; // slot, with effect sections
+    for (const auto& f : emulator->getReceived())
+        if (auto* update = dynamic_cast<const cmd::LiveSonoplateUpdateRequest*> (f.message.get()))
+        {
+            bool effects = false;
+            for (const auto& [p, layer] : update->payload.liveSonoplate.layers)
+                effects = effects || ! layer.effects.empty();
+            received.emplace_back (static_cast<int> (update->payload.slotNumber), effects);
+        }
+
+    EXPECT_EQ (received, (std::vector<std::pair<int, bool>> { { 1, false }, { 0, true }, { 0, false } }));
+    EXPECT_EQ (emulator->countMalformed(), 0);
 }
 } // namespace
