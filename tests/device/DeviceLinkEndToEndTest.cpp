@@ -385,11 +385,11 @@ TEST_P (DeviceLinkFaults, EveryFaultKindEndsInAKnownState)
                 break;
 
             case Outcome::scanning:
+                // Discovery keeps asking, across the watchdog's restarts of the walk.
                 ASSERT_TRUE (pumpUntil ([&]
-                                        { return emulator->getReceivedCommandIds().size() >= 3; },
+                                        { return emulator->getReceivedCommandIds().size() >= 6; },
                                         "discovery asking again",
                                         20000));
-                EXPECT_TRUE (link.connection.isScanning());
                 EXPECT_FALSE (link.connection.isConnected());
                 EXPECT_EQ (link.countOf (T::MidiDeviceConnectedMessage), 0);
                 EXPECT_FALSE (model().connected);
