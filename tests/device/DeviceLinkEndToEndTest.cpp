@@ -195,6 +195,13 @@ protected:
 //==============================================================================
 TEST_F (DeviceLinkTest, TheMultiEffectBoardConnectsWithItsBoardsPresetsSelectionAndLivePreset)
 {
+    // The device shows board 3, whose slot holds its first preset; its live preset is that one.
+    auto& device = makeDevice (board258);
+    device.commandProtocolState().assignments[2].sonoplateId = device.commandProtocolState().presets[0].spId;
+    for (auto& setting : device.commandProtocolState().findGroup (dm::keys::groupNames::systemState)->settings)
+        if (setting.key == dm::keys::names::systemState::board)
+            setting.value = "3";
+
     auto& link = plugInAndStart (board258);
     ASSERT_TRUE (pumpUntil ([&]
                             { return connectedAndIdle(); },
@@ -229,8 +236,8 @@ TEST_F (DeviceLinkTest, TheMultiEffectBoardConnectsWithItsBoardsPresetsSelection
         EXPECT_TRUE (p->isUser);
     }
 
-    // The device reports board 1, slot 0, which holds its first preset; the live preset is that one.
-    EXPECT_EQ (model().connectedProduct.getSelectedBoardIndex(), 0);
+    EXPECT_EQ (model().connectedProduct.getSelectedBoardIndex(), 2);
+    EXPECT_EQ (model().products.currentSlotIndex, 0);
     EXPECT_EQ (model().storage.getSelectedSonoplate()->id, juce::String (state.presets[0].spId));
     EXPECT_EQ (slotValues(), liveValues);
     EXPECT_EQ (transmission.copyNames(), juce::StringArray ({ "copy all", "copy current" }));
@@ -635,5 +642,6 @@ TEST_F (DeviceLinkConnected, AQueuedWholePresetUpdateAndALaterModifierUpdateBoth
 
     EXPECT_EQ (received, (std::vector<std::pair<int, bool>> { { 1, false }, { 0, true }, { 0, false } }));
     EXPECT_EQ (emulator->countMalformed(), 0);
+    expectNoLostPreset();
 }
 } // namespace
