@@ -12,7 +12,6 @@
 
 #include "framework/commandProtocol/command/FixedMessages.h"
 #include "framework/commandWrappers/GlobalContext.h"
-#include "products/ApplicationSpecificProductDefinitions.h"
 
 #include <vector>
 
