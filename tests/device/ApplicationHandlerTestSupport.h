@@ -37,9 +37,17 @@ class RecordingViews : public DeviceViews
 public:
     void refreshLibrary() override { ++libraryRefreshes; }
     void refreshDeviceInfo() override { ++deviceInfoRefreshes; }
+    void knobPositionsChanged() override { calls.add ("knobPositionsChanged"); }
+    void parameterChanged (int effect, int parameter) override { calls.add ("parameterChanged " + juce::String (effect) + " " + juce::String (parameter)); }
+    void statusParametersChanged() override { calls.add ("statusParametersChanged"); }
+    void editorValuesReloaded() override { calls.add ("editorValuesReloaded"); }
+    void rebuildEditorModel() override { calls.add ("rebuildEditorModel"); }
+    void recreateEditor() override { calls.add ("recreateEditor"); }
+    void showLibraryDetail() override { calls.add ("showLibraryDetail"); }
 
     int libraryRefreshes = 0;
     int deviceInfoRefreshes = 0;
+    juce::StringArray calls; // the editor's and the library's calls, in order
 };
 
 // What the recorder keeps of each message the handler delivers.

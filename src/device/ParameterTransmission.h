@@ -1,0 +1,29 @@
+// What the device link needs of the application's parameter transmission: its two locks, its suspend
+// flag and the copies that make the values last sent equal to the model.
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class Product;
+
+/*  The application's transmission sends the model's target values to the device on its tick; it takes
+    transmitLock and skips the tick while suspended. Whoever writes values that came from the device
+    takes deviceStateLock before transmitLock (both recursive), suspends the tick meanwhile and then
+    copies, so that nothing received is sent back. Message thread. */
+class ParameterTransmission
+{
+public:
+    virtual ~ParameterTransmission() = default;
+
+    virtual juce::CriticalSection& deviceStateLock() = 0;
+    virtual juce::CriticalSection& transmitLock() = 0;
+
+    virtual void setTransmitSuspended (bool suspended) = 0;
+
+    // The current slot's values as the ones last sent.
+    virtual void setCurrentValuesToTargetValues() = 0;
+    // Effect `effect` of slot `slot` of the product.
+    virtual void setEffectCurrentToTargetValues (Product* product, int slot, int effect) = 0;
+    // Every slot of the product.
+    virtual void setCurrentAndTargetValues (Product* product) = 0;
+};
