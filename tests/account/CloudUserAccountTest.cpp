@@ -1,3 +1,5 @@
+#include "AccountTestSupport.h"
+
 #include "account/AccountMessages.h"
 #include "account/CloudUserAccount.h"
 #include "storage/SettingsStorage.h"
@@ -17,6 +19,8 @@
 
 namespace
 {
+using accounttest::scripted;
+using accounttest::stall;
 using Request = CloudUserAccount::Request;
 using Texts = CloudUserAccount::Texts;
 using testsupport::AccountFaultProxy;
@@ -47,25 +51,6 @@ Reply parseReply (const juce::String& text)
 juce::String hostOf (const juce::String& serverUrl)
 {
     return serverUrl.fromFirstOccurrenceOf ("//", false, false).upToFirstOccurrenceOf ("/", false, false);
-}
-
-AccountFaultProxy::Fault refusal (const std::string& body, int times = 1)
-{
-    AccountFaultProxy::Fault fault;
-    fault.kind = AccountFaultProxy::Fault::Kind::scripted;
-    fault.status = 400;
-    fault.body = body;
-    fault.times = times;
-    return fault;
-}
-
-AccountFaultProxy::Fault stall (int delayMs)
-{
-    AccountFaultProxy::Fault fault;
-    fault.kind = AccountFaultProxy::Fault::Kind::delayHeaders;
-    fault.delayMs = delayMs;
-    fault.times = 1;
-    return fault;
 }
 
 // The worker shared as the application shares it, talking to the account test server through the fault
@@ -250,7 +235,7 @@ TEST_F (AccountWorker, RequestsAgainstTheServer)
         {
             const auto method = juce::String (*row.refusedPath).upToFirstOccurrenceOf (" ", false, false);
             const auto path = juce::String (*row.refusedPath).fromFirstOccurrenceOf (" ", false, false);
-            proxy->addFault (method, path, refusal (R"({"error":"bad username","code":1})"));
+            proxy->addFault (method, path, scripted (400, R"({"error":"bad username","code":1})"));
         }
 
         const auto sentBefore = requestCount();
@@ -329,7 +314,7 @@ TEST_F (AccountWorker, AStartWhileARequestRunsIsDroppedAndChangesNothing)
 TEST_F (AccountWorker, ARequestStartedFromTheReplyHandlerIsTaken)
 {
     // Answered by the proxy alone, so the chain costs no server work.
-    proxy->addFault ("POST", "/parse/login", refusal (R"({"error":"Invalid username/password.","code":101})", -1));
+    proxy->addFault ("POST", "/parse/login", scripted (400, R"({"error":"Invalid username/password.","code":101})", -1));
 
     constexpr int chain = 50;
     int refusedStarts = 0;

@@ -344,7 +344,7 @@ void EmulatorMidiPortBackend::send (const juce::String& output, const std::share
 {
     SentFrame record;
     record.output = output;
-    record.bytes.assign (message.getRawData(), message.getRawData() + message.getRawDataSize());
+    record.bytes = bytesOf (message);
 
     for (const auto& input : listenersOf ([] (const InputState&)
                                           { return true; }))
@@ -410,26 +410,30 @@ int EmulatorMidiPortBackend::countUnheard() const
     return unheard;
 }
 
-juce::StringArray EmulatorMidiPortBackend::getInputNames()
+namespace
 {
-    const juce::ScopedLock scoped (lock);
+template <typename Ports>
+juce::StringArray namesOf (const Ports& ports)
+{
     juce::StringArray names;
 
-    for (const auto& port : inputs)
+    for (const auto& port : ports)
         names.add (port.name);
 
     return names;
+}
+} // namespace
+
+juce::StringArray EmulatorMidiPortBackend::getInputNames()
+{
+    const juce::ScopedLock scoped (lock);
+    return namesOf (inputs);
 }
 
 juce::StringArray EmulatorMidiPortBackend::getOutputNames()
 {
     const juce::ScopedLock scoped (lock);
-    juce::StringArray names;
-
-    for (const auto& port : outputs)
-        names.add (port.name);
-
-    return names;
+    return namesOf (outputs);
 }
 
 std::unique_ptr<MidiPortBackend::InputPort> EmulatorMidiPortBackend::openInput (int index, juce::MidiInputCallback& callback)
