@@ -125,6 +125,16 @@ protected:
         return name;
     }
 
+    // A log-in that the proxy holds before its status line for delayMs, started and seen held.
+    void startStalledLogIn (int delayMs)
+    {
+        proxy->addFault ("POST", "/parse/login", stall (delayMs));
+        ASSERT_TRUE (worker().tryStart (Request::logIn, { "nobody_stalled", "", "", "secret123", "" }));
+        ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                             { return proxy->getStalledCount() == 1; },
+                                             "the stalled log-in"));
+    }
+
     int requestCount() const { return (int) proxy->getRequests().size(); }
 
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -292,11 +302,7 @@ TEST_F (AccountWorker, TheEmailAndThePasswordArePublishedAfterTheirChanges)
 //==============================================================================
 TEST_F (AccountWorker, AStartWhileARequestRunsIsDroppedAndChangesNothing)
 {
-    proxy->addFault ("POST", "/parse/login", stall (1500));
-    ASSERT_TRUE (worker().tryStart (Request::logIn, { "nobody_stalled", "", "", "secret123", "" }));
-    ASSERT_TRUE (testsupport::pumpUntil ([&]
-                                         { return proxy->getStalledCount() == 1; },
-                                         "the stalled log-in"));
+    ASSERT_NO_FATAL_FAILURE (startStalledLogIn (1500));
 
     EXPECT_FALSE (worker().tryStart (Request::logOut, {}));
     EXPECT_FALSE (worker().tryStart (Request::logIn, { "someone_else", "", "", "other123", "" }));
@@ -350,11 +356,7 @@ TEST_F (AccountWorker, WithoutAListenerTheReplyIsKeptAndTheFlagCleared)
 
 TEST_F (AccountWorker, DestroyedDuringAStalledRequestItEndsAtOnceAndPostsNothing)
 {
-    proxy->addFault ("POST", "/parse/login", stall (testsupport::HttpFault::maximumFaultMs));
-    ASSERT_TRUE (worker().tryStart (Request::logIn, { "nobody_stalled", "", "", "secret123", "" }));
-    ASSERT_TRUE (testsupport::pumpUntil ([&]
-                                         { return proxy->getStalledCount() == 1; },
-                                         "the stalled log-in"));
+    ASSERT_NO_FATAL_FAILURE (startStalledLogIn (testsupport::HttpFault::maximumFaultMs));
 
     const auto started = juce::Time::getMillisecondCounter();
     account.reset();
@@ -428,11 +430,7 @@ TEST_F (AccountWorker, ServerAndApplicationIdComeFromTheSettings)
 
 TEST_F (AccountWorker, ConfiguringWhileARequestRunsIsRefused)
 {
-    proxy->addFault ("POST", "/parse/login", stall (1500));
-    ASSERT_TRUE (worker().tryStart (Request::logIn, { "nobody_stalled", "", "", "secret123", "" }));
-    ASSERT_TRUE (testsupport::pumpUntil ([&]
-                                         { return proxy->getStalledCount() == 1; },
-                                         "the stalled log-in"));
+    ASSERT_NO_FATAL_FAILURE (startStalledLogIn (1500));
 
     const auto before = worker().getCredentials();
     EXPECT_FALSE (worker().configure (AccountConfiguration::buildDefaults()));

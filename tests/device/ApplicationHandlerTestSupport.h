@@ -165,11 +165,7 @@ protected:
     template <typename Payload>
     std::vector<Payload> payloadsOf (int type) const
     {
-        std::vector<Payload> payloads;
-        for (const auto& m : recorder.getMessages())
-            if (m.type == type)
-                payloads.push_back (std::any_cast<Payload> (m.payload));
-        return payloads;
+        return recorder.payloadsOf<Payload> (type);
     }
 
     std::vector<Bytes> sent() const { return payloadsOf<Bytes> (T::SendSerializedCommandProtocolMessageOnMidi); }
