@@ -273,11 +273,13 @@ CloudUserAccount::Outcome CloudUserAccount::perform (Request request)
     return change (request);
 }
 
+CloudUserAccount::Outcome CloudUserAccount::failure (const juce::String& text)
+{
+    return { false, true, withLoginName (text) };
+}
+
 CloudUserAccount::Outcome CloudUserAccount::signUp()
 {
-    auto failure = [] (const juce::String& text)
-    { return Outcome { false, true, withLoginName (text) }; };
-
     if (emailText.isEmpty())
         return failure ("Email required!");
 
@@ -314,9 +316,6 @@ CloudUserAccount::Outcome CloudUserAccount::signUp()
 
 CloudUserAccount::Outcome CloudUserAccount::logIn()
 {
-    auto failure = [] (const juce::String& text)
-    { return Outcome { false, true, withLoginName (text) }; };
-
     if (loginNameText.isEmpty())
         return failure ("login name required!");
 

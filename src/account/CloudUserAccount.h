@@ -105,6 +105,9 @@ private:
         juce::String message;
     };
 
+    // A refusal of the sign-up or log-in, in the user's words (a "login name", never a "username").
+    static Outcome failure (const juce::String& text);
+
     void run() override;
 
     std::atomic<bool>& flagOf (Request request);

@@ -106,6 +106,17 @@ void setMember (juce::var& json, const juce::Identifier& key, const juce::var& v
     if (auto* object = json.getDynamicObject())
         object->setProperty (key, value);
 }
+
+// A failed reply's text and code for the caller that asked for them.
+template <typename Reply>
+void copyFailure (const Reply& reply, juce::String* error, int* code)
+{
+    if (error != nullptr)
+        *error = reply.errorMessage;
+
+    if (code != nullptr)
+        *code = reply.errorCode;
+}
 } // namespace
 
 bool isSafeObjectId (const juce::String& id)
@@ -152,11 +163,7 @@ ParseUser::Ptr ParseUser::signup (juce::String email, juce::String userName, juc
 
     if (! registered->success)
     {
-        if (error != nullptr)
-            *error = registered->errorMessage;
-
-        if (code != nullptr)
-            *code = registered->errorCode;
+        copyFailure (*registered, error, code);
 
         return nullptr;
     }
@@ -194,11 +201,7 @@ bool ParseUser::update (juce::String email, juce::String userName, juce::String 
 
     if (! reply->success)
     {
-        if (error != nullptr)
-            *error = reply->errorMessage;
-
-        if (code != nullptr)
-            *code = reply->errorCode;
+        copyFailure (*reply, error, code);
 
         return false;
     }
@@ -236,11 +239,7 @@ bool ParseUser::logout (juce::String* error, int* code)
 
     if (! reply->success)
     {
-        if (error != nullptr)
-            *error = reply->errorMessage;
-
-        if (code != nullptr)
-            *code = reply->errorCode;
+        copyFailure (*reply, error, code);
 
         return false;
     }

@@ -626,20 +626,31 @@ void CommandProtocolHandler::giveUpRequestInFlight()
 
     if (currentState == initialRequestPending)
     {
-        if (! initialRequests.isEmpty())
-        {
-            state = initialRequestsIdle;
-            sendNextInitialRequest();
-        }
-        else
-        {
-            deliver (InitialRequestsHandledMessage());
-            state = idle;
-        }
+        continueInitialRequests();
         return;
     }
 
     // As after an answer: the interface comes back and the next request goes out.
+    continueAfterRequest();
+}
+
+void CommandProtocolHandler::continueInitialRequests()
+{
+    if (! initialRequests.isEmpty())
+    {
+        state = initialRequestsIdle;
+        sendNextInitialRequest();
+    }
+    else
+    {
+        // Also when the list was emptied under way: the phase ends instead of holding every later send.
+        deliver (InitialRequestsHandledMessage());
+        state = idle;
+    }
+}
+
+void CommandProtocolHandler::continueAfterRequest()
+{
     deliver (EnableUserInterfaceMessage (true));
     state = idle;
 
@@ -754,17 +765,7 @@ void CommandProtocolHandler::onMessageReceived (SerializerPointer received)
             }
 
             const juce::ScopedLock stateScope (stateLock);
-            if (! initialRequests.isEmpty())
-            {
-                state = initialRequestsIdle;
-                sendNextInitialRequest();
-            }
-            else
-            {
-                // Also when the list was emptied under way: the phase ends instead of holding every later send.
-                deliver (InitialRequestsHandledMessage());
-                state = idle;
-            }
+            continueInitialRequests();
             return;
         }
 
@@ -777,15 +778,7 @@ void CommandProtocolHandler::onMessageReceived (SerializerPointer received)
 
             const juce::ScopedLock queueScope (sendQueueLock);
             const juce::ScopedLock stateScope (stateLock);
-            deliver (EnableUserInterfaceMessage (true));
-            state = idle;
-
-            if (! sendQueue.isEmpty())
-            {
-                state = requestPending;
-                const auto next = sendQueue.getFirst();
-                sendNow (next, readHeader (*next));
-            }
+            continueAfterRequest();
             return;
         }
 

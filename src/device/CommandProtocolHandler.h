@@ -153,6 +153,12 @@ private:
     // True when the request went out again; false when there was none, no listener, or it was given up.
     bool resendOrGiveUp();
     void giveUpRequestInFlight();
+    // After the initial request in flight was answered or given up: the next one goes out, or the initial
+    // phase ends. The caller holds initialRequestsLock and stateLock.
+    void continueInitialRequests();
+    // After the request in flight was answered or given up: the interface comes back and the next queued
+    // request goes out. The caller holds sendQueueLock and stateLock.
+    void continueAfterRequest();
     // Drops the queued live-preset updates (never the one in flight) that `update` supersedes: those
     // with no effect section in any layer, for the same slot, whose modifiers it sets again in every
     // layer they use.

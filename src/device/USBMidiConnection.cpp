@@ -142,34 +142,12 @@ void USBMidiConnection::startScanning()
     const auto outputNames = backend.getOutputNames();
 
     for (const auto& product : knownProducts)
-    {
-        if (product.name.isEmpty())
-            continue;
-
-        for (int i = 0; i < inputNames.size(); ++i)
-        {
-            if (inputNames[i].equalsIgnoreCase (product.name))
-            {
-                openInputDevice (i);
-                break;
-            }
-        }
-    }
+        if (const auto i = inputNames.indexOf (product.name, true); product.name.isNotEmpty() && i >= 0)
+            openInputDevice (i);
 
     for (const auto& product : knownProducts)
-    {
-        if (product.name.isEmpty())
-            continue;
-
-        for (int i = 0; i < outputNames.size(); ++i)
-        {
-            if (outputNames[i].equalsIgnoreCase (product.name))
-            {
-                openOutputDevice (i);
-                break;
-            }
-        }
-    }
+        if (const auto i = outputNames.indexOf (product.name, true); product.name.isNotEmpty() && i >= 0)
+            openOutputDevice (i);
 
     if (midiInput != nullptr && hasOpenOutput())
     {

@@ -27,6 +27,26 @@ void drawToggleText (juce::Graphics& g, juce::Button& button, juce::Colour colou
     g.drawFittedText (button.getButtonText(), 31, 0, button.getWidth() - 33, button.getHeight(), juce::Justification::centredLeft, 10);
 }
 
+// The LFO and mapping-curve selectors' dot: on, a large disc with a ring; off, a small disc; a black centre.
+void paintSelectorDot (juce::Graphics& g, bool on, juce::Colour fill, juce::Colour ring)
+{
+    g.setColour (fill);
+
+    if (on)
+    {
+        g.fillEllipse (0.0f, 0.0f, 30.0f, 30.0f);
+        g.setColour (ring);
+        g.drawEllipse (5.0f, 5.0f, 20.0f, 20.0f, 4.0f);
+    }
+    else
+    {
+        g.fillEllipse (7.0f, 7.0f, 16.0f, 16.0f);
+    }
+
+    g.setColour (juce::Colours::black);
+    g.fillEllipse (10.5f, 10.5f, 9.0f, 9.0f);
+}
+
 void drawImageFitted (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> box)
 {
     if (image.isValid() && ! box.isEmpty())
@@ -183,21 +203,7 @@ LFOButton::~LFOButton() = default;
 
 void LFOButton::paintButton (juce::Graphics& g, bool, bool)
 {
-    if (isActive)
-    {
-        g.setColour (fillColour);
-        g.fillEllipse (0.0f, 0.0f, 30.0f, 30.0f);
-        g.setColour (ringColour);
-        g.drawEllipse (5.0f, 5.0f, 20.0f, 20.0f, 4.0f);
-    }
-    else
-    {
-        g.setColour (fillColour);
-        g.fillEllipse (7.0f, 7.0f, 16.0f, 16.0f);
-    }
-
-    g.setColour (juce::Colours::black);
-    g.fillEllipse (10.5f, 10.5f, 9.0f, 9.0f);
+    paintSelectorDot (g, isActive, fillColour, ringColour);
 
     g.setColour (juce::Colour (qv_colours::text));
     g.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
@@ -213,26 +219,11 @@ MappingCurveSelectButton::~MappingCurveSelectButton() = default;
 
 void MappingCurveSelectButton::paintButton (juce::Graphics& g, bool, bool)
 {
-    if (getToggleState())
-    {
-        // The ring: each channel times 4/7, truncated, alpha kept.
-        const auto darken = [] (juce::uint8 c)
-        { return (juce::uint8) ((int) c * 4 / 7); };
-        const juce::Colour ring (darken (buttonColour.getRed()), darken (buttonColour.getGreen()), darken (buttonColour.getBlue()), buttonColour.getAlpha());
-
-        g.setColour (buttonColour);
-        g.fillEllipse (0.0f, 0.0f, 30.0f, 30.0f);
-        g.setColour (ring);
-        g.drawEllipse (5.0f, 5.0f, 20.0f, 20.0f, 4.0f);
-    }
-    else
-    {
-        g.setColour (buttonColour);
-        g.fillEllipse (7.0f, 7.0f, 16.0f, 16.0f);
-    }
-
-    g.setColour (juce::Colours::black);
-    g.fillEllipse (10.5f, 10.5f, 9.0f, 9.0f);
+    // The ring: each channel times 4/7, truncated, alpha kept.
+    const auto darken = [] (juce::uint8 c)
+    { return (juce::uint8) ((int) c * 4 / 7); };
+    const juce::Colour ring (darken (buttonColour.getRed()), darken (buttonColour.getGreen()), darken (buttonColour.getBlue()), buttonColour.getAlpha());
+    paintSelectorDot (g, getToggleState(), buttonColour, ring);
 }
 
 ImageButtonWithBorder::ImageButtonWithBorder() = default;

@@ -24,6 +24,24 @@ inline Fault once (Kind kind)
     return fault;
 }
 
+// That status and body for the next `times` matching requests (-1: all of them).
+inline Fault scripted (int status, const std::string& body, int times = 1)
+{
+    auto fault = once (Kind::scripted);
+    fault.status = status;
+    fault.body = body;
+    fault.times = times;
+    return fault;
+}
+
+// The next matching request's status line held back for delayMs.
+inline Fault stall (int delayMs)
+{
+    auto fault = once (Kind::delayHeaders);
+    fault.delayMs = delayMs;
+    return fault;
+}
+
 class AccountClientTest : public ::testing::Test
 {
 protected:

@@ -1,3 +1,5 @@
+#include "AccountTestSupport.h"
+
 #include "account/AccountMessages.h"
 #include "account/CloudUserAccount.h"
 #include "storage/SettingsStorage.h"
@@ -17,6 +19,8 @@
 
 namespace
 {
+using accounttest::scripted;
+using accounttest::stall;
 using Request = CloudUserAccount::Request;
 using Texts = CloudUserAccount::Texts;
 using testsupport::AccountFaultProxy;
@@ -47,25 +51,6 @@ Reply parseReply (const juce::String& text)
 juce::String hostOf (const juce::String& serverUrl)
 {
     return serverUrl.fromFirstOccurrenceOf ("//", false, false).upToFirstOccurrenceOf ("/", false, false);
-}
-
-AccountFaultProxy::Fault refusal (const std::string& body, int times = 1)
-{
-    AccountFaultProxy::Fault fault;
-    fault.kind = AccountFaultProxy::Fault::Kind::scripted;
-    fault.status = 400;
-    fault.body = body;
-    fault.times = times;
-    return fault;
-}
-
-AccountFaultProxy::Fault stall (int delayMs)
-{
-    AccountFaultProxy::Fault fault;
-    fault.kind = AccountFaultProxy::Fault::Kind::delayHeaders;
-    fault.delayMs = delayMs;
-    fault.times = 1;
-    return fault;
 }
 
 // The worker shared as the application shares it, talking to the account test server through the fault
@@ -138,6 +123,16 @@ protected:
         const auto reply = run (Request::signUp, { name, "Artist " + name, name + "@example.org", "secret123", "secret123" });
         EXPECT_EQ (reply.success, "true") << reply.text;
         return name;
+    }
+
+    // A log-in that the proxy holds before its status line for delayMs, started and seen held.
+    void startStalledLogIn (int delayMs)
+    {
+        proxy->addFault ("POST", "/parse/login", stall (delayMs));
+        ASSERT_TRUE (worker().tryStart (Request::logIn, { "nobody_stalled", "", "", "secret123", "" }));
+        ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                             { return proxy->getStalledCount() == 1; },
+                                             "the stalled log-in"));
     }
 
     int requestCount() const { return (int) proxy->getRequests().size(); }
@@ -250,7 +245,7 @@ TEST_F (AccountWorker, RequestsAgainstTheServer)
         {
             const auto method = juce::String (*row.refusedPath).upToFirstOccurrenceOf (" ", false, false);
             const auto path = juce::String (*row.refusedPath).fromFirstOccurrenceOf (" ", false, false);
-            proxy->addFault (method, path, refusal (R"({"error":"bad username","code":1})"));
+            proxy->addFault (method, path, scripted (400, R"({"error":"bad username","code":1})"));
         }
 
         const auto sentBefore = requestCount();
@@ -307,11 +302,7 @@ TEST_F (AccountWorker, TheEmailAndThePasswordArePublishedAfterTheirChanges)
 //==============================================================================
 TEST_F (AccountWorker, AStartWhileARequestRunsIsDroppedAndChangesNothing)
 {
-    proxy->addFault ("POST", "/parse/login", stall (1500));
-    ASSERT_TRUE (worker().tryStart (Request::logIn, { "nobody_stalled", "", "", "secret123", "" }));
-    ASSERT_TRUE (testsupport::pumpUntil ([&]
-                                         { return proxy->getStalledCount() == 1; },
-                                         "the stalled log-in"));
+    ASSERT_NO_FATAL_FAILURE (startStalledLogIn (1500));
 
     EXPECT_FALSE (worker().tryStart (Request::logOut, {}));
     EXPECT_FALSE (worker().tryStart (Request::logIn, { "someone_else", "", "", "other123", "" }));
@@ -329,7 +320,7 @@ TEST_F (AccountWorker, AStartWhileARequestRunsIsDroppedAndChangesNothing)
 TEST_F (AccountWorker, ARequestStartedFromTheReplyHandlerIsTaken)
 {
     // Answered by the proxy alone, so the chain costs no server work.
-    proxy->addFault ("POST", "/parse/login", refusal (R"({"error":"Invalid username/password.","code":101})", -1));
+    proxy->addFault ("POST", "/parse/login", scripted (400, R"({"error":"Invalid username/password.","code":101})", -1));
 
     constexpr int chain = 50;
     int refusedStarts = 0;
@@ -365,11 +356,7 @@ TEST_F (AccountWorker, WithoutAListenerTheReplyIsKeptAndTheFlagCleared)
 
 TEST_F (AccountWorker, DestroyedDuringAStalledRequestItEndsAtOnceAndPostsNothing)
 {
-    proxy->addFault ("POST", "/parse/login", stall (testsupport::HttpFault::maximumFaultMs));
-    ASSERT_TRUE (worker().tryStart (Request::logIn, { "nobody_stalled", "", "", "secret123", "" }));
-    ASSERT_TRUE (testsupport::pumpUntil ([&]
-                                         { return proxy->getStalledCount() == 1; },
-                                         "the stalled log-in"));
+    ASSERT_NO_FATAL_FAILURE (startStalledLogIn (testsupport::HttpFault::maximumFaultMs));
 
     const auto started = juce::Time::getMillisecondCounter();
     account.reset();
@@ -443,11 +430,7 @@ TEST_F (AccountWorker, ServerAndApplicationIdComeFromTheSettings)
 
 TEST_F (AccountWorker, ConfiguringWhileARequestRunsIsRefused)
 {
-    proxy->addFault ("POST", "/parse/login", stall (1500));
-    ASSERT_TRUE (worker().tryStart (Request::logIn, { "nobody_stalled", "", "", "secret123", "" }));
-    ASSERT_TRUE (testsupport::pumpUntil ([&]
-                                         { return proxy->getStalledCount() == 1; },
-                                         "the stalled log-in"));
+    ASSERT_NO_FATAL_FAILURE (startStalledLogIn (1500));
 
     const auto before = worker().getCredentials();
     EXPECT_FALSE (worker().configure (AccountConfiguration::buildDefaults()));

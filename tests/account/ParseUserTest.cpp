@@ -273,10 +273,7 @@ TEST_F (AccountBackendTest, AFailedLogOutStillLogsOutLocally)
 
 TEST_F (AccountBackendTest, ASignUpWhoseReadBackFailsKeepsTheCreatedUser)
 {
-    auto readFails = once (Kind::scripted);
-    readFails.status = 500;
-    readFails.body = "{\"error\": \"read failed\", \"code\": 1}";
-    proxy->addFault ("GET", "/parse/users/*", readFails);
+    proxy->addFault ("GET", "/parse/users/*", scripted (500, "{\"error\": \"read failed\", \"code\": 1}"));
 
     const auto name = testsupport::uniqueLoginName ("rb");
     const auto user = ParseUser::signup (name + "@example.org", name, "secret123", "Read Back");

@@ -263,8 +263,6 @@ TEST_F (AccountClientTest, BadRepliesFailWithATextWithinTheBound)
     transport.overallTimeoutMs = 1500;
     jpsdk::setTransport (transport);
 
-    auto stall = once (Kind::delayHeaders);
-    stall.delayMs = Fault::maximumFaultMs;
     auto cut = once (Kind::truncatedBody);
     cut.body = "{\"objectId\": \"a1\", \"padding\": \"" + std::string (4000, 'x') + "\"}";
     auto huge = once (Kind::oversizedBody);
@@ -284,7 +282,7 @@ TEST_F (AccountClientTest, BadRepliesFailWithATextWithinTheBound)
     };
 
     const Row rows[] = {
-        { "stall", stall, false },
+        { "stall", stall (Fault::maximumFaultMs), false },
         { "closed port", std::nullopt, true },
         { "cut body", cut, false },
         { "100 KiB", huge, false },
@@ -322,9 +320,7 @@ TEST_F (AccountClientTest, BadRepliesFailWithATextWithinTheBound)
 TEST_F (AccountClientTest, AnExitRequestEndsAStalledRequest)
 {
     useLoneProxy();
-    auto stall = once (Kind::delayHeaders);
-    stall.delayMs = Fault::maximumFaultMs;
-    proxy->addFault ("*", "*", stall);
+    proxy->addFault ("*", "*", stall (Fault::maximumFaultMs));
 
     // The exit request comes once the proxy holds the request; the limits alone would wait far longer.
     jpsdk::Transport transport;

@@ -88,13 +88,7 @@ protected:
 
     std::vector<float> progressValues()
     {
-        std::vector<float> values;
-
-        for (const auto& message : listener.getMessages())
-            if (message.type == MessageType::ProgressUpdateMessage)
-                values.push_back (std::any_cast<float> (message.payload));
-
-        return values;
+        return listener.payloadsOf<float> (MessageType::ProgressUpdateMessage);
     }
 };
 
@@ -479,11 +473,16 @@ TEST_F (ContentThreads, AStoppedServiceHasEndedItsThreadsAndStartsNoMore)
     model().stopContentService(); // nothing left to stop
 
     const std::function<bool()> starters[] = {
-        [&service] { return service.startInitThread(); },
-        [&service] { return service.startActivatedBetaContentDownload ({ "KEY" }); },
-        [&service] { return service.startAllBetaContentDownload ({ "KEY" }); },
-        [&service] { return service.startCleanDBAndDownloadPublicContent(); },
-        [&service] { return service.startDownloadAndUpdatePublicContent(); },
+        [&service]
+        { return service.startInitThread(); },
+        [&service]
+        { return service.startActivatedBetaContentDownload ({ "KEY" }); },
+        [&service]
+        { return service.startAllBetaContentDownload ({ "KEY" }); },
+        [&service]
+        { return service.startCleanDBAndDownloadPublicContent(); },
+        [&service]
+        { return service.startDownloadAndUpdatePublicContent(); },
     };
 
     for (const auto& start : starters)

@@ -35,11 +35,7 @@ class ApplicationHandlerBoards : public ApplicationHandlerFixture
 protected:
     void answerBoardRead (std::vector<AssignedSonoplate> entries, std::uint32_t status = 0)
     {
-        cmd::AssignedSonoplateReadRequest request (device);
-        cmd::AssignedSonoplateReadResponse response (request);
-        response.status = status;
-        response.result = std::move (entries);
-        dispatch (response);
+        answerReadRequest<cmd::AssignedSonoplateReadRequest, cmd::AssignedSonoplateReadResponse> (std::move (entries), status);
     }
 
     const juce::OwnedArray<Board>& boards() { return model().products.getCurrentProduct()->boards; }

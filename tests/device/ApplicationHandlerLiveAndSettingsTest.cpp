@@ -163,11 +163,7 @@ protected:
 
     void answerSettingsRead (std::vector<dm::SettingsGroup> groups, std::uint32_t status = 0)
     {
-        cmd::SettingsReadRequest request (device);
-        cmd::SettingsReadResponse response (request);
-        response.status = status;
-        response.result = std::move (groups);
-        dispatch (response);
+        answerReadRequest<cmd::SettingsReadRequest, cmd::SettingsReadResponse> (std::move (groups), status);
     }
 
     void sendSettings (std::vector<dm::SettingsGroup> groups, std::uint32_t sessionId = 3)

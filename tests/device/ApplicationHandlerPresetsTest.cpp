@@ -23,11 +23,7 @@ protected:
 
     void answerRead (std::vector<dm::Sonoplate> records, std::uint32_t status = 0)
     {
-        cmd::SonoplateReadRequest request (device);
-        cmd::SonoplateReadResponse response (request);
-        response.status = status;
-        response.result = std::move (records);
-        dispatch (response);
+        answerReadRequest<cmd::SonoplateReadRequest, cmd::SonoplateReadResponse> (std::move (records), status);
     }
 
     void sendUpdate (const dm::Sonoplate& preset, std::uint32_t sessionId = 3)

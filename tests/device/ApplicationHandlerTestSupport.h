@@ -158,15 +158,22 @@ protected:
     // Hands the message to the typed handlers as the session dispatches it.
     void dispatch (const cp::CommandProtocolBase& message) { handler().handleMessage (received (message)); }
 
+    // The device's answer, with that status and result, to a read request of the application.
+    template <typename Request, typename Response, typename Result>
+    void answerReadRequest (Result result, std::uint32_t status)
+    {
+        Request request (device);
+        Response response (request);
+        response.status = status;
+        response.result = std::move (result);
+        dispatch (response);
+    }
+
     // Payloads of the messages of that type, in order.
     template <typename Payload>
     std::vector<Payload> payloadsOf (int type) const
     {
-        std::vector<Payload> payloads;
-        for (const auto& m : recorder.getMessages())
-            if (m.type == type)
-                payloads.push_back (std::any_cast<Payload> (m.payload));
-        return payloads;
+        return recorder.payloadsOf<Payload> (type);
     }
 
     std::vector<Bytes> sent() const { return payloadsOf<Bytes> (T::SendSerializedCommandProtocolMessageOnMidi); }

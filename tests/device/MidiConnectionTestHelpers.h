@@ -22,6 +22,7 @@
 
 namespace midiconnectiontest
 {
+using testsupport::bytesOf;
 using testsupport::DeviceEmulator;
 using testsupport::DeviceProfile;
 using testsupport::EmulatorMidiPortBackend;
@@ -30,11 +31,6 @@ using testsupport::fromHex;
 using testsupport::pumpUntil;
 using testsupport::toHex;
 namespace T = MessageType;
-
-inline FrameBytes bytesOf (const juce::MidiMessage& message)
-{
-    return FrameBytes (message.getRawData(), message.getRawData() + message.getRawDataSize());
-}
 
 inline juce::String displayNameOf (int midiId)
 {
@@ -82,6 +78,13 @@ public:
                     found.push_back ({ connection->acceptDevice (-1), -1 });
             }
         }
+    }
+
+    // Hears that connection and accepts what it finds.
+    void listenTo (USBMidiConnection& link)
+    {
+        connection = &link;
+        link.setListener (this);
     }
 
     void clear()
@@ -158,8 +161,7 @@ protected:
             connection->addKnownProduct (static_cast<juce::uint16> (id), request, request.size());
         }
 
-        app.connection = connection.get();
-        connection->setListener (&app);
+        app.listenTo (*connection);
         return *connection;
     }
 

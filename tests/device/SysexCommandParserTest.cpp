@@ -67,20 +67,12 @@ protected:
 
     std::vector<EffectCopy> deliveredEffects() const
     {
-        std::vector<EffectCopy> effects;
-        for (const auto& message : listener.getMessages())
-            if (message.type == MessageType::EffectReceivedMessage)
-                effects.push_back (std::any_cast<EffectCopy> (message.payload));
-        return effects;
+        return listener.payloadsOf<EffectCopy> (MessageType::EffectReceivedMessage);
     }
 
     std::vector<PayloadCopy> deliveredPayloads() const
     {
-        std::vector<PayloadCopy> payloads;
-        for (const auto& message : listener.getMessages())
-            if (message.type == MessageType::AsyncDataReceivedMessage)
-                payloads.push_back (std::any_cast<PayloadCopy> (message.payload));
-        return payloads;
+        return listener.payloadsOf<PayloadCopy> (MessageType::AsyncDataReceivedMessage);
     }
 
     // Each payload in a heap buffer of exactly its size, so that the sanitizer catches a read past it.

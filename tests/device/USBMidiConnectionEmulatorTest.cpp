@@ -47,8 +47,7 @@ TEST_F (USBMidiConnectionEmulatorTest, EveryDeviceFamilyIsFoundAmongTheApplicati
         ApplicationStandIn application;
         USBMidiConnection link (backend, fastTiming());
         link.addApplicationProducts (*versionRequest);
-        application.connection = &link;
-        link.setListener (&application);
+        application.listenTo (link);
         link.startScanning();
 
         ASSERT_TRUE (pumpUntil ([&]
@@ -123,8 +122,7 @@ TEST_F (USBMidiConnectionEmulatorTest, FaultsInTheIdentityReplyEndConnectedOrSca
         ApplicationStandIn application;
         USBMidiConnection link (backend, fastTiming());
         link.addKnownProduct (103, USBMidiConnection::makeDiscoveryRequest (103, *versionRequest));
-        application.connection = &link;
-        link.setListener (&application);
+        application.listenTo (link);
         link.startScanning();
 
         if (c.found)

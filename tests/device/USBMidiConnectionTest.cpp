@@ -242,8 +242,7 @@ TEST_F (USBMidiConnectionTest, PollsGoOnlyToSysexDevicesAndTheSerialPollOnlyOnce
     ApplicationStandIn boardApp;
     USBMidiConnection boardConnection (ports, fastTiming());
     boardConnection.addKnownProduct (258, USBMidiConnection::makeDiscoveryRequest (258, *versionRequest));
-    boardApp.connection = &boardConnection;
-    boardConnection.setListener (&boardApp);
+    boardApp.listenTo (boardConnection);
     boardConnection.startScanning();
     ASSERT_TRUE (pumpUntil ([&]
                             { return boardConnection.isConnected(); }));

@@ -26,7 +26,7 @@ public:
     void handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message) override
     {
         const juce::ScopedLock scoped (lock);
-        frames.emplace_back (message.getRawData(), message.getRawData() + message.getRawDataSize());
+        frames.push_back (testsupport::bytesOf (message));
         threadNames.add (juce::Thread::getCurrentThread() != nullptr ? juce::Thread::getCurrentThread()->getThreadName() : juce::String());
     }
 

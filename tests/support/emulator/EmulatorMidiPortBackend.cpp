@@ -344,7 +344,7 @@ void EmulatorMidiPortBackend::send (const juce::String& output, const std::share
 {
     SentFrame record;
     record.output = output;
-    record.bytes.assign (message.getRawData(), message.getRawData() + message.getRawDataSize());
+    record.bytes = bytesOf (message);
 
     for (const auto& input : listenersOf ([] (const InputState&)
                                           { return true; }))
@@ -410,48 +410,60 @@ int EmulatorMidiPortBackend::countUnheard() const
     return unheard;
 }
 
-juce::StringArray EmulatorMidiPortBackend::getInputNames()
+namespace
 {
-    const juce::ScopedLock scoped (lock);
+template <typename Ports>
+juce::StringArray namesOf (const Ports& ports)
+{
     juce::StringArray names;
 
-    for (const auto& port : inputs)
+    for (const auto& port : ports)
         names.add (port.name);
 
     return names;
 }
 
+// The port at that index, or null when there is none or it is set to fail opening.
+template <typename Ports>
+const typename Ports::value_type* portToOpen (const Ports& ports, int index, const juce::StringArray& failing)
+{
+    if (! juce::isPositiveAndBelow (index, static_cast<int> (ports.size())))
+        return nullptr;
+
+    const auto& port = ports[static_cast<size_t> (index)];
+    return failing.contains (port.name) ? nullptr : &port;
+}
+} // namespace
+
+juce::StringArray EmulatorMidiPortBackend::getInputNames()
+{
+    const juce::ScopedLock scoped (lock);
+    return namesOf (inputs);
+}
+
 juce::StringArray EmulatorMidiPortBackend::getOutputNames()
 {
     const juce::ScopedLock scoped (lock);
-    juce::StringArray names;
-
-    for (const auto& port : outputs)
-        names.add (port.name);
-
-    return names;
+    return namesOf (outputs);
 }
 
 std::unique_ptr<MidiPortBackend::InputPort> EmulatorMidiPortBackend::openInput (int index, juce::MidiInputCallback& callback)
 {
     const juce::ScopedLock scoped (lock);
 
-    if (! juce::isPositiveAndBelow (index, static_cast<int> (inputs.size())))
-        return {};
+    const auto* port = portToOpen (inputs, index, failing);
 
-    const auto& port = inputs[static_cast<size_t> (index)];
-
-    if (failing.contains (port.name))
+    if (port == nullptr)
         return {};
 
     auto state = std::make_shared<InputState>();
-    state->name = port.name;
-    state->wire = port.wire;
-    state->plugged = port.plugged;
+    state->name = port->name;
+    state->wire = port->wire;
+    state->plugged = port->plugged;
     state->callback = &callback;
 
     openInputs.push_back (state);
-    openedInputs.add (port.name);
+    openedInputs.add (port->name);
     return std::make_unique<EmulatorInput> (std::move (state));
 }
 
@@ -459,15 +471,12 @@ std::unique_ptr<MidiPortBackend::OutputPort> EmulatorMidiPortBackend::openOutput
 {
     const juce::ScopedLock scoped (lock);
 
-    if (! juce::isPositiveAndBelow (index, static_cast<int> (outputs.size())))
+    const auto* port = portToOpen (outputs, index, failing);
+
+    if (port == nullptr)
         return {};
 
-    const auto& port = outputs[static_cast<size_t> (index)];
-
-    if (failing.contains (port.name))
-        return {};
-
-    openedOutputs.add (port.name);
-    return std::make_unique<EmulatorOutput> (*this, port);
+    openedOutputs.add (port->name);
+    return std::make_unique<EmulatorOutput> (*this, *port);
 }
 } // namespace testsupport

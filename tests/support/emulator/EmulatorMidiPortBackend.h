@@ -13,6 +13,12 @@
 
 namespace testsupport
 {
+// A MIDI message's bytes as a frame.
+inline FrameBytes bytesOf (const juce::MidiMessage& message)
+{
+    return FrameBytes (message.getRawData(), message.getRawData() + message.getRawDataSize());
+}
+
 /*  A send goes straight to the device's DeviceEmulator::receive. The backend's own thread,
     "EmulatorMidiIn", wakes on every send and when the next answer is due, moves each device's clock to
     the backend's elapsed real milliseconds and hands the due frames, in order, to the device's started

@@ -246,28 +246,31 @@ bool keystroke (::KeySym sym, juce::ModifierKeys modifiers, const juce::String& 
     // JUCE reads the key's symbol when it handles the event: the spare mapping stays until it has.
     return sent();
 }
-} // namespace
 
-bool moveTo (const Target& target)
+// The pointer onto the target, handled by the display before anything else is sent: JUCE sees the
+// pointer arrive before a press, as with a hand on the mouse.
+bool arriveAt (const Target& target, const char* action)
 {
-    const auto screen = aim (target, "moving to");
+    const auto screen = aim (target, action);
     if (! screen)
         return false;
 
     motion (*screen);
     return sent();
 }
+} // namespace
+
+bool moveTo (const Target& target)
+{
+    return arriveAt (target, "moving to");
+}
 
 bool click (const Target& target, juce::ModifierKeys modifiers, MouseButton which)
 {
-    const auto screen = aim (target, "clicking");
-    if (! screen)
+    if (! arriveAt (target, "clicking"))
         return false;
 
     const auto held = modifierCodes (modifiers);
-    motion (*screen);
-    if (! sent()) // JUCE sees the pointer arrive before the press, as with a hand on the mouse
-        return false;
     holdModifiers (held, true);
     button (which, true);
     button (which, false);
@@ -277,12 +280,7 @@ bool click (const Target& target, juce::ModifierKeys modifiers, MouseButton whic
 
 bool doubleClick (const Target& target)
 {
-    const auto screen = aim (target, "double-clicking");
-    if (! screen)
-        return false;
-
-    motion (*screen);
-    if (! sent())
+    if (! arriveAt (target, "double-clicking"))
         return false;
     for (int i = 0; i < 2; ++i)
     {
@@ -294,12 +292,7 @@ bool doubleClick (const Target& target)
 
 bool press (const Target& target, MouseButton which)
 {
-    const auto screen = aim (target, "pressing");
-    if (! screen)
-        return false;
-
-    motion (*screen);
-    if (! sent())
+    if (! arriveAt (target, "pressing"))
         return false;
     button (which, true);
     return sent();
@@ -349,12 +342,7 @@ bool drag (const Target& target, juce::Point<int> offset, int steps, MouseButton
 
 bool wheel (const Target& target, int notches)
 {
-    const auto screen = aim (target, "turning the wheel");
-    if (! screen)
-        return false;
-
-    motion (*screen);
-    if (! sent())
+    if (! arriveAt (target, "turning the wheel"))
         return false;
 
     // Buttons 4 and 5 are the wheel's two directions.

@@ -37,6 +37,17 @@ public:
     int countOf (int type) const;
     void clear();
 
+    // The copied payloads of the messages of that type, in order.
+    template <typename Payload>
+    std::vector<Payload> payloadsOf (int type) const
+    {
+        std::vector<Payload> payloads;
+        for (const auto& message : getMessages())
+            if (message.type == type)
+                payloads.push_back (std::any_cast<Payload> (message.payload));
+        return payloads;
+    }
+
 private:
     mutable juce::CriticalSection lock;
     std::vector<RecordedMessage> messages;
