@@ -730,8 +730,8 @@ void ModifierView::paint (juce::Graphics& g)
     if (large)
     {
         const auto wemp = tabName == GroupType::wemp;
-        g.setColour (lightColour);
-        g.drawImage (picture (wemp ? "footswitchoutline_png" : "pedaloutline_png"), largeControlBounds.toFloat(), juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid, true);
+        const auto& outline = fittedPicture (picture (wemp ? "footswitchoutline_png" : "pedaloutline_png"), largeControlBounds.getBottomRight() - largeControlBounds.getPosition(), juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid, lightColour);
+        g.drawImageAt (outline, largeControlBounds.getX(), largeControlBounds.getY());
 
         // The row hangs from the editor: a footswitch tab without one has no row.
         if (curveEditor != nullptr)
@@ -818,7 +818,7 @@ void ModifierView::paintWire (juce::Graphics& g, const juce::Component& button, 
 
     // The icon sits in the wire's gap between xP - 62 and xP - 34.
     g.setColour (iconColour);
-    g.drawImage (linkIcon, juce::Rectangle<float> ((float) toInt (xP - 57.0f), (float) toInt (yH - 6.0f), 18.0f, 11.0f));
+    g.drawImageAt (fittedPicture (linkIcon, { 18, 11 }, juce::RectanglePlacement::stretchToFit, juce::Colours::transparentBlack), toInt (xP - 57.0f), toInt (yH - 6.0f));
 
     g.setColour (wireColour);
     g.strokePath (wire, juce::PathStrokeType (3.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
@@ -832,8 +832,6 @@ void ModifierView::paintRow (juce::Graphics& g, const juce::OwnedArray<juce::Ima
     const auto size = toInt (0.07f * (float) width);
     const auto step = n > 1 ? (float) (width - 2 * margin) / (float) (n - 1) : 0.0f;
 
-    g.setColour (wireColour);
-
     for (int i = 0; i < n && i < pictures.size(); ++i)
     {
         // A single picture has no spacing to follow: it stands in the middle.
@@ -843,7 +841,27 @@ void ModifierView::paintRow (juce::Graphics& g, const juce::OwnedArray<juce::Ima
         else if (n > 1 && i == n - 1)
             centre -= (float) (margin / 2);
 
-        const juce::Rectangle<float> square ((float) toInt (centre - 0.035f * (float) width), (float) top, (float) size, (float) size);
-        g.drawImage (*pictures.getUnchecked (i), square, juce::RectanglePlacement::centred, true);
+        g.drawImageAt (fittedPicture (*pictures.getUnchecked (i), { size, size }, juce::RectanglePlacement::centred, wireColour), toInt (centre - 0.035f * (float) width), top);
     }
+}
+
+const juce::Image& ModifierView::fittedPicture (const juce::Image& source, juce::Point<int> size, juce::RectanglePlacement placement, juce::Colour mask) const
+{
+    const auto key = std::make_tuple (static_cast<const void*> (source.getPixelData()), size.x, size.y, placement.getFlags(), mask.getARGB());
+    const auto found = fittedPictures.find (key);
+
+    if (found != fittedPictures.end())
+        return found->second.second;
+
+    juce::Image image (juce::Image::ARGB, juce::jmax (1, size.x), juce::jmax (1, size.y), true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.setColour (mask.isTransparent() ? juce::Colours::black : mask);
+        if (source.isValid())
+            g.drawImage (source, image.getBounds().toFloat(), placement, ! mask.isTransparent());
+    }
+
+    // The entry keeps its source alive, so no other picture can take over the source's address.
+    return fittedPictures.emplace (key, std::make_pair (source, image)).first->second.second;
 }

@@ -10,6 +10,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <map>
+#include <tuple>
+
 /*  The tab's name is its kind ("MAPPING", "WEMP", "EXPRESSION PEDAL"; any other shows no control). The
     tab changes the active slot's modifier directly for a chosen parameter or a typed point value and
     reports every edit through the application commands, which the editor page turns into model
@@ -100,6 +103,12 @@ private:
     int indexOfFirstModifierButtonOn() const;
     void paintWire (juce::Graphics& g, const juce::Component& button, int buttonIndex) const;
     void paintRow (juce::Graphics& g, const juce::OwnedArray<juce::Image>& pictures, int n, int top, int width) const;
+    // The picture fitted into an image of the size by the placement, drawn in the colour as a mask or,
+    // with a transparent colour, in its own colours. Kept per picture, size and colour: resampling the
+    // large artwork on every paint would cost most of a drag's frame.
+    const juce::Image& fittedPicture (const juce::Image& source, juce::Point<int> size, juce::RectanglePlacement placement, juce::Colour mask) const;
+
+    mutable std::map<std::tuple<const void*, int, int, int, juce::uint32>, std::pair<juce::Image, juce::Image>> fittedPictures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModifierView)
 };
