@@ -386,7 +386,23 @@ TEST_F (ModifierTab, ChoosingADrivenParameterWritesTheModifier)
 
     int e = -1, p = -1;
     ASSERT_TRUE (model().products.findParameterAtVisiblePosition (3, e, p));
-    tab.parameterBox1->setSelectedId (4, juce::sendNotificationSync);
+
+    // The names as the tab builder gives them: "No selection" first, name k with id k + 2.
+    ASSERT_EQ (tab.parameterBox1->getItemId (0), 1);
+    EXPECT_EQ (tab.parameterBox2->getItemText (0), "No selection");
+    EXPECT_EQ (tab.parameterBox3->getItemId (2), 3);
+    EXPECT_EQ (tab.parameterBox3->getItemText (2), "parameter 2");
+
+    // Item 4 of the first box by the keyboard: one step down from item 3.
+    tab.parameterBox1->setSelectedId (3, juce::dontSendNotification);
+    tab.parameterBox1->grabKeyboardFocus();
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return tab.parameterBox1->hasKeyboardFocus (false); },
+                                         "the box has the focus"));
+    ASSERT_TRUE (gui::pressKey (juce::KeyPress (juce::KeyPress::downKey)));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return commands.getInvocations().size() >= 2; },
+                                         "the box's change handled"));
     EXPECT_EQ (modelValue (id, 0), e);
     EXPECT_EQ (modelValue (id, 1), p);
     EXPECT_EQ (curveOf (tab, 0, 0), juce::Array<float> ({ 0.0f, 0.25f, 0.5f, 0.75f, 1.0f }));
@@ -581,4 +597,69 @@ TEST_F (ModifierTab, PositionPicturesStandUnderTheEditor)
     tab.modifierRecords.getReference (0).curveActive = {};
     const auto none = paintOwn (tab);
     EXPECT_EQ (countColour (none, 0x00000000, {}, 0), none.getWidth() * none.getHeight());
+}
+
+TEST_F (ModifierTab, MissingIdsRecordsAndLabelsChangeNothing)
+{
+    select (reverb41);
+    const auto tabIndex = tabIndexOf (productDefinitions::ModifierGroupType::mapping);
+    const auto firstId = model().connectedProduct.activeSlot.getModifierIdForTab (tabIndex, 0);
+    const auto before = modelValues (firstId);
+    gui::RecordingCommandTarget commands ({ valuesChanged, parameterChanged });
+
+    // Four knob buttons but only one record: the last knob selects no record.
+    view = std::make_unique<ModifierView> (productDefinitions::ModifierGroupType::mapping, tabIndex);
+    view->setSize (700, 700);
+    view->appendModifierRecord (firstId, "Potentiometer");
+    view->setParameterNames ({ "a", "b", "c" });
+    view->populateModifierSelectionUi();
+    view->resized();
+    ASSERT_EQ (view->modifierButtons.size(), 4);
+    show();
+    ASSERT_TRUE (gui::click (*view->modifierButtons[3]));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return view->curveButton1->getToggleState(); },
+                                         "curve button 1 on"));
+    EXPECT_TRUE (view->getSelectedModifierID().isEmpty());
+    EXPECT_TRUE (view->getActiveModifierId().isEmpty());
+    EXPECT_TRUE (view->pointValueLabels.isEmpty());
+    int m = -1, c = -1;
+    view->getIndexesForActiveTabParameter (m, c);
+    EXPECT_EQ (m, -1);
+    EXPECT_EQ (c, -1);
+    EXPECT_EQ (countColour (paintOwn (*view), slate), 0);
+    view->parameterBox1->setSelectedId (3, juce::sendNotificationSync);
+    view->parameterBox2->setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (modelValues (firstId), before);
+    window.reset();
+
+    // A record of an id the slot lacks: no curves, no labels, no model write.
+    view = std::make_unique<ModifierView> (productDefinitions::ModifierGroupType::mapping, tabIndex);
+    view->setSize (700, 700);
+    view->appendModifierRecord ("nope", "Potentiometer");
+    view->setParameterNames ({ "a", "b", "c" });
+    view->populateModifierSelectionUi();
+    EXPECT_TRUE (view->modifierRecords[0].curveValues[0].isEmpty());
+    EXPECT_TRUE (view->pointValueLabels.isEmpty());
+    view->parameterBox1->setSelectedId (3, juce::sendNotificationSync);
+    view->parameterBox1->setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (modelValues (firstId), before);
+    juce::Label stranger;
+    view->labelTextChanged (&stranger);
+    view->updateMappingWindowValueLabels ({ "1 s", "2 s" }, "x", "y");
+    EXPECT_EQ (view->maximumLabel->getText(), "y");
+    paintOwn (*view);
+
+    // A tab without records or buttons.
+    view = std::make_unique<ModifierView> ("other", 7);
+    view->setSize (300, 300);
+    view->populateModifierSelectionUi();
+    view->onExpressionPedalSenseChanged();
+    view->onWempSwitchStateChanged();
+    view->addLabels();
+    view->setActiveParameter (2);
+    view->resized();
+    EXPECT_TRUE (view->getActiveModifierId().isEmpty());
+    EXPECT_TRUE (view->getSelectedModifierID().isEmpty());
+    EXPECT_EQ (countColour (paintOwn (*view), 0x00000000, {}, 0), 300 * 300);
 }
