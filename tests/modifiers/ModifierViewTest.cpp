@@ -663,3 +663,64 @@ TEST_F (ModifierTab, MissingIdsRecordsAndLabelsChangeNothing)
     EXPECT_TRUE (view->getSelectedModifierID().isEmpty());
     EXPECT_EQ (countColour (paintOwn (*view), 0x00000000, {}, 0), 300 * 300);
 }
+
+TEST_F (ModifierTab, PicturesComeAtTheirSizesAndEachPositionDiffers)
+{
+    ModifierView tab ("MAPPING", 0);
+
+    const struct
+    {
+        const juce::OwnedArray<juce::Image>& set;
+        int count, size;
+    } sets[] = {
+        { tab.knobPictures, 5, 144 },
+        { tab.togglePictures, 3, 98 },
+        { tab.footswitchPictures, 5, 98 },
+        { tab.pedalPictures, 5, 98 },
+    };
+
+    for (const auto& s : sets)
+    {
+        ASSERT_EQ (s.set.size(), s.count);
+        for (int i = 0; i < s.count; ++i)
+        {
+            const auto& picture = *s.set[i];
+            ASSERT_TRUE (picture.isValid()) << s.size << " " << i;
+            EXPECT_EQ (picture.getBounds(), juce::Rectangle<int> (s.size, s.size)) << i;
+            EXPECT_EQ (picture.getPixelAt (0, 0).getAlpha(), 0) << "a mask on a transparent ground";
+            EXPECT_GT (picture.getWidth() * picture.getHeight(), countColour (picture, 0x00000000, {}, 0)) << "something drawn";
+
+            for (int j = 0; j < i; ++j)
+            {
+                int differing = 0;
+                for (int y = 0; y < s.size; ++y)
+                    for (int x = 0; x < s.size; ++x)
+                        differing += s.set[j]->getPixelAt (x, y).getAlpha() != picture.getPixelAt (x, y).getAlpha() ? 1 : 0;
+                EXPECT_GT (differing, 20) << s.size << ": positions " << j << " and " << i << " have the same outline";
+            }
+        }
+    }
+
+    const struct
+    {
+        const char* name;
+        int width, height;
+    } singles[] = {
+        { "chainlink_png", 54, 33 },
+        { "knobactive_png", 208, 208 },
+        { "knobinactive_png", 208, 208 },
+        { "toggleswitch_png", 75, 75 },
+        { "footswitchlightgrey_png", 576, 190 },
+        { "footswitchoutline_png", 576, 190 },
+        { "pedallightgrey_png", 576, 190 },
+        { "pedalunplugged_png", 576, 190 },
+        { "pedaloutline_png", 576, 190 },
+    };
+
+    for (const auto& single : singles)
+    {
+        const auto picture = BinaryDataHelper::getDisplayDependentFromMemory (single.name, 0);
+        ASSERT_TRUE (picture.isValid()) << single.name;
+        EXPECT_EQ (picture.getBounds(), juce::Rectangle<int> (single.width, single.height)) << single.name;
+    }
+}
