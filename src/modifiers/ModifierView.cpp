@@ -5,7 +5,6 @@
 #include "templates/SharedConstants.h"
 #include "ui/BinaryDataHelper.h"
 
-#include <cmath>
 
 namespace
 {

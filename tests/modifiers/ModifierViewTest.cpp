@@ -507,13 +507,20 @@ TEST_F (ModifierTab, PedalAndFootswitchPicturesFollowTheDevice)
         EXPECT_EQ (button.getBounds(), juce::Rectangle<int> (0, 100, 180, 59)) << sense;
     }
 
-    // Without the product's pedal capability the button keeps its first picture and place.
-    model().products.getCurrentProduct()->hasExpressionPedal = false;
-    auto& kept = buildTab (productDefinitions::ModifierGroupType::expressionPedal);
-    kept.onExpressionPedalSenseChanged();
-    EXPECT_TRUE (isPicture (*kept.modifierButtons[0], "pedallightgrey_png"));
-    EXPECT_EQ (kept.modifierButtons[0]->getBounds(), juce::Rectangle<int> (0, 100, 152, 50));
-    model().products.getCurrentProduct()->hasExpressionPedal = true;
+    // A product with a pedal modifier but without the pedal capability: the button keeps its first
+    // picture and place.
+    select ({ 257, Names::VorrinDorvane2Delay });
+    ASSERT_FALSE (model().products.getCurrentProduct()->hasExpressionPedal);
+    ASSERT_NE (modifier ("VM0"), nullptr);
+    view = std::make_unique<ModifierView> (productDefinitions::ModifierGroupType::expressionPedal, 0);
+    view->setSize (700, 700);
+    view->appendModifierRecord ("VM0", productDefinitions::ModifierType::expressionPedal);
+    view->populateModifierSelectionUi();
+    ASSERT_TRUE (view->modifierRecords[0].isExpressionPedal);
+    view->onExpressionPedalSenseChanged();
+    EXPECT_TRUE (isPicture (*view->modifierButtons[0], "pedallightgrey_png"));
+    EXPECT_EQ (view->modifierButtons[0]->getBounds(), juce::Rectangle<int> (0, 100, 152, 50));
+    select (reverb41);
 
     // The footswitch follows the slot's footswitch switch.
     auto& wemp = buildTab (productDefinitions::ModifierGroupType::wemp);
