@@ -478,6 +478,21 @@ TEST_F (ModifierTab, TypedPointValuesAreWrittenThroughTheModel)
     EXPECT_EQ (curveOf (tab, 0, 2)[1], slot.getNormalizedModifierValue (id, 2, 4));
     EXPECT_EQ (commands.getInvocations(), std::vector<Invocation> { valuesInvocation });
 
+    // Typed text is kept when the focus goes elsewhere (here the selected curve's button).
+    commands.clear();
+    auto& third = *tab.pointValueLabels[2];
+    ASSERT_TRUE (gui::doubleClick (third));
+    ASSERT_TRUE (third.isBeingEdited());
+    ASSERT_TRUE (gui::typeText (texts[0]));
+    ASSERT_TRUE (gui::click (*tab.curveButton3));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return ! third.isBeingEdited(); },
+                                         "the editor closed"));
+    EXPECT_EQ (modelValue (id, 14 + 2 + 2), modelValue (id, 14 + 2 + 0));
+    EXPECT_EQ (curveOf (tab, 0, 2)[2], slot.getNormalizedModifierValue (id, 2, 0));
+    EXPECT_EQ (commands.getInvocations(), std::vector<Invocation> { valuesInvocation });
+    EXPECT_TRUE (tab.curveButton3->getToggleState());
+
     // Refused texts leave the model alone; the record takes the model's value back.
     const auto before = modelValues (id);
     tab.modifierRecords.getReference (0).curveValues[2].set (3, 0.123f);
