@@ -335,7 +335,14 @@ bool Products::setParameterValueForModifier (unsigned int m, unsigned int i, int
         return false;
 
     // The value goes to the first modifier with that id, so its own list bounds the write.
-    auto* target = slot->getModifier (named.id);
+    return setParameterValueForModifier (named.id, i, value);
+}
+
+bool Products::setParameterValueForModifier (const juce::String& id, unsigned int i, int value)
+{
+    auto* slot = getSelectedSlot();
+    const auto valueIndex = indexFrom (i);
+    auto* target = slot != nullptr ? slot->getModifier (id) : nullptr;
 
     if (target == nullptr || ! juce::isPositiveAndBelow (valueIndex, target->parameters.size()))
         return false;

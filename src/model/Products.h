@@ -82,6 +82,8 @@ public:
     // Stores value unclamped as value i of the first modifier with the id of modifier m; true when
     // written.
     bool setParameterValueForModifier (unsigned int m, unsigned int i, int value);
+    // The same for the first modifier with the id; false for an id the selected slot lacks.
+    bool setParameterValueForModifier (const juce::String& id, unsigned int i, int value);
 
     // Loads a preset blob's values into the selected slot (see sonoplateBlob::load): false, with the
     // slot unchanged, without a selected slot or active template or for a blob shorter than the

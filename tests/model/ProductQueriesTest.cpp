@@ -200,6 +200,14 @@ TEST_F (PedalSelected, ModifierValueIsWrittenUnclampedIntoTheFirstModifierWithIt
     EXPECT_FALSE (list.setParameterValueForModifier (2, 0, 1));
     EXPECT_FALSE (list.setParameterValueForModifier (static_cast<unsigned int> (-1), 0, 1));
     EXPECT_FALSE (list.setParameterValueForModifier (0, static_cast<unsigned int> (-1), 1));
+
+    // By id: the same checks, and an id the slot lacks writes nothing.
+    EXPECT_TRUE (list.setParameterValueForModifier (juce::String ("PM2"), 3, 42));
+    EXPECT_EQ (modifier ("PM2").parameters.getReference (3).value, 42);
+    EXPECT_FALSE (list.setParameterValueForModifier (juce::String ("PM2"), 10, 1));
+    EXPECT_FALSE (list.setParameterValueForModifier (juce::String ("PM2"), static_cast<unsigned int> (-1), 1));
+    EXPECT_FALSE (list.setParameterValueForModifier (juce::String(), 0, 1));
+    EXPECT_FALSE (list.setParameterValueForModifier (juce::String ("PM99"), 0, 1));
 }
 
 TEST_F (PedalSelected, ModifierWriteIsBoundedByTheModifierItWrites)
@@ -215,6 +223,7 @@ TEST_F (PedalSelected, ModifierWriteIsBoundedByTheModifierItWrites)
     EXPECT_TRUE (list.setParameterValueForModifier (2, 3, 4));
     EXPECT_EQ (slot.modifiers.getReference (1).parameters.getReference (3).value, 4);
     EXPECT_EQ (slot.modifiers.getReference (2).parameters.getReference (3).value, -1);
+    EXPECT_FALSE (list.setParameterValueForModifier (juce::String ("PM2"), 18, 4));
 }
 
 TEST_F (PedalSelected, GroupIdsAreReadAtTheStartOfEachGroup)

@@ -270,6 +270,151 @@ void saveArrow (juce::Graphics& g, float w, float h)
     stroke (g, tray, 9.0f);
 }
 
+// The modifier tab's pictures. The position sets are drawn as masks (the tab paints their opaque pixels
+// in one colour), so each position differs in its outline, not its colours.
+const juce::Colour knobGrey (0xffcfd3d5);
+const juce::Colour knobSlate (0xff445b65);
+
+// Knob pointer angles: the start of the travel, a quarter, straight up, three quarters, the end.
+float knobAngle (int position)
+{
+    return juce::degreesToRadians (-135.0f + 67.5f * (float) position);
+}
+
+Draw knobPosition (int position)
+{
+    return [position] (juce::Graphics& g, float w, float h)
+    {
+        const juce::Point<float> centre (w / 2.0f, h / 2.0f);
+        const auto radius = juce::jmin (w, h) / 2.0f - 10.0f;
+        g.setColour (knobSlate);
+        g.drawEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius, 10.0f);
+        juce::Path pointer;
+        pointer.addRoundedRectangle (-6.0f, -radius + 4.0f, 12.0f, radius * 0.8f, 5.0f);
+        pointer.applyTransform (juce::AffineTransform::rotation (knobAngle (position)).translated (centre));
+        g.fillPath (pointer);
+    };
+}
+
+Draw knobFromAbove (juce::Colour body)
+{
+    return [body] (juce::Graphics& g, float w, float h)
+    {
+        const juce::Point<float> centre (w / 2.0f, h / 2.0f);
+        const auto radius = juce::jmin (w, h) / 2.0f - 4.0f;
+        g.setColour (body);
+        g.fillEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
+        g.setColour (body.darker (0.5f));
+        g.drawEllipse (centre.x - radius * 0.8f, centre.y - radius * 0.8f, 1.6f * radius, 1.6f * radius, 4.0f);
+        g.fillRoundedRectangle (centre.x - 6.0f, centre.y - radius * 0.95f, 12.0f, radius * 0.6f, 5.0f);
+    };
+}
+
+// The lever of the toggle switch: -1 at one end, 0 in the middle, 1 at the other end.
+Draw toggleSwitch (juce::Colour colour, float lever)
+{
+    return [colour, lever] (juce::Graphics& g, float w, float h)
+    {
+        const juce::Point<float> centre (w / 2.0f, h * 0.62f);
+        const auto radius = juce::jmin (w, h) * 0.3f;
+        g.setColour (colour);
+        g.drawEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius, juce::jmax (3.0f, w / 20.0f));
+        juce::Path stick;
+        stick.addRoundedRectangle (-w / 24.0f, -h * 0.5f, w / 12.0f, h * 0.5f, w / 48.0f);
+        stick.addEllipse (-w / 12.0f, -h * 0.58f, w / 6.0f, w / 6.0f);
+        stick.applyTransform (juce::AffineTransform::rotation (lever * 0.6f).translated (centre));
+        g.fillPath (stick);
+    };
+}
+
+// A footswitch from the side, its cap pressed down by pressed (0 released .. 1 fully pressed).
+Draw footswitchPosition (float pressed)
+{
+    return [pressed] (juce::Graphics& g, float w, float h)
+    {
+        g.setColour (knobSlate);
+        g.fillRoundedRectangle (w * 0.1f, h * 0.7f, w * 0.8f, h * 0.2f, 4.0f);
+        const auto travel = h * 0.3f;
+        const auto capTop = h * 0.15f + pressed * travel;
+        g.fillRect (w * 0.45f, capTop + h * 0.08f, w * 0.1f, h * 0.7f - capTop - h * 0.08f);
+        g.fillRoundedRectangle (w * 0.3f, capTop, w * 0.4f, h * 0.1f, 3.0f);
+    };
+}
+
+// An expression pedal from the side, tilted from heel down (-1) to toe down (1).
+Draw pedalTilt (float tilt)
+{
+    return [tilt] (juce::Graphics& g, float w, float h)
+    {
+        g.setColour (knobSlate);
+        g.fillRoundedRectangle (w * 0.08f, h * 0.72f, w * 0.84f, h * 0.16f, 4.0f);
+        juce::Path plate;
+        plate.addRoundedRectangle (w * 0.1f, h * 0.5f, w * 0.8f, h * 0.12f, 4.0f);
+        plate.applyTransform (juce::AffineTransform::rotation (tilt * 0.35f, w * 0.5f, h * 0.62f));
+        g.fillPath (plate);
+    };
+}
+
+// The footswitch and the pedal of the "WEMP" and "EXPRESSION PEDAL" tabs' buttons, side views in the
+// middle of a wide transparent ground; filled or as a white outline behind the button.
+void footswitchSide (juce::Graphics& g, float w, float h, bool filled)
+{
+    const juce::Rectangle<float> housing (w * 0.3f, h * 0.55f, w * 0.4f, h * 0.35f);
+    const juce::Rectangle<float> cap (w * 0.4f, h * 0.12f, w * 0.2f, h * 0.16f);
+    const juce::Rectangle<float> stem (w * 0.47f, h * 0.28f, w * 0.06f, h * 0.27f);
+    if (filled)
+    {
+        g.fillRoundedRectangle (housing, 12.0f);
+        g.fillRoundedRectangle (cap, 8.0f);
+        g.fillRect (stem);
+        return;
+    }
+    g.drawRoundedRectangle (housing, 12.0f, 6.0f);
+    g.drawRoundedRectangle (cap, 8.0f, 6.0f);
+    g.drawRect (stem, 6.0f);
+}
+
+juce::Path pedalPlate (float w, float h)
+{
+    juce::Path plate;
+    plate.addRoundedRectangle (w * 0.3f, h * 0.35f, w * 0.42f, h * 0.14f, 10.0f);
+    plate.applyTransform (juce::AffineTransform::rotation (-0.12f, w * 0.72f, h * 0.49f));
+    return plate;
+}
+
+void pedalSide (juce::Graphics& g, float w, float h, bool filled)
+{
+    const juce::Rectangle<float> base (w * 0.28f, h * 0.7f, w * 0.46f, h * 0.18f);
+    if (filled)
+    {
+        g.fillRoundedRectangle (base, 10.0f);
+        g.fillPath (pedalPlate (w, h));
+        return;
+    }
+    g.drawRoundedRectangle (base, 10.0f, 6.0f);
+    g.strokePath (pedalPlate (w, h), juce::PathStrokeType (6.0f));
+}
+
+Draw sideView (juce::Colour colour, void (*draw) (juce::Graphics&, float, float, bool), bool filled)
+{
+    return [colour, draw, filled] (juce::Graphics& g, float w, float h)
+    {
+        g.setColour (colour);
+        draw (g, w, h, filled);
+    };
+}
+
+void pedalUnplugged (juce::Graphics& g, float w, float h)
+{
+    g.setColour (knobSlate);
+    pedalSide (g, w, h, true);
+    juce::Path cable;
+    cable.startNewSubPath (w * 0.76f, h * 0.8f);
+    cable.cubicTo (w * 0.82f, h * 0.8f, w * 0.8f, h * 0.3f, w * 0.88f, h * 0.3f);
+    stroke (g, cable, 6.0f);
+    g.fillRoundedRectangle (w * 0.88f, h * 0.25f, w * 0.05f, h * 0.1f, 3.0f);
+}
+
 const std::map<juce::String, Draw>& drawers()
 {
     static const std::map<juce::String, Draw> table {
@@ -304,6 +449,31 @@ const std::map<juce::String, Draw>& drawers()
         { "onoffthumb.png", thumb (juce::Colours::white) },
         { "onoffthumbdisabled.png", thumb (juce::Colour (0xff8c9499)) },
         { "editorsavearrow.png", saveArrow },
+        { "modifierknob0.png", knobPosition (0) },
+        { "modifierknob1.png", knobPosition (1) },
+        { "modifierknob2.png", knobPosition (2) },
+        { "modifierknob3.png", knobPosition (3) },
+        { "modifierknob4.png", knobPosition (4) },
+        { "modifiertoggle0.png", toggleSwitch (knobSlate, -1.0f) },
+        { "modifiertoggle1.png", toggleSwitch (knobSlate, 0.0f) },
+        { "modifiertoggle2.png", toggleSwitch (knobSlate, 1.0f) },
+        { "modifierfootswitch0.png", footswitchPosition (0.0f) },
+        { "modifierfootswitch1.png", footswitchPosition (0.25f) },
+        { "modifierfootswitch2.png", footswitchPosition (0.5f) },
+        { "modifierfootswitch3.png", footswitchPosition (0.75f) },
+        { "modifierfootswitch4.png", footswitchPosition (1.0f) },
+        { "modifierpedal0.png", pedalTilt (-1.0f) },
+        { "modifierpedal1.png", pedalTilt (-0.5f) },
+        { "modifierpedal2.png", pedalTilt (0.0f) },
+        { "modifierpedal3.png", pedalTilt (0.5f) },
+        { "modifierpedal4.png", pedalTilt (1.0f) },
+        { "knobactive.png", knobFromAbove (knobGrey) },
+        { "knobinactive.png", knobFromAbove (knobSlate) },
+        { "toggleswitch.png", toggleSwitch (knobGrey, 0.0f) },
+        { "footswitchoutline.png", sideView (juce::Colours::white, footswitchSide, false) },
+        { "pedallightgrey.png", sideView (knobGrey, pedalSide, true) },
+        { "pedalunplugged.png", pedalUnplugged },
+        { "pedaloutline.png", sideView (juce::Colours::white, pedalSide, false) },
     };
     return table;
 }
