@@ -1,6 +1,7 @@
 #include "storage/ContentDocument.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace appdatabase
@@ -29,7 +30,14 @@ bool startsAt (const char* text, size_t size, size_t at, const char* token)
 bool isSafeToParse (const juce::String& text)
 {
     const auto* bytes = text.toRawUTF8();
-    const auto size = text.getNumBytesAsUTF8();
+    const auto size = std::strlen (bytes);
+
+    // JUCE's parser reads the rest of a multi-byte character without looking for the end of the text, so
+    // a character cut off at the end (a truncated reply or file) would be read past the buffer.
+    if (size > static_cast<size_t> (std::numeric_limits<int>::max())
+        || ! juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (size)))
+        return false;
+
     int depth = 0;
     size_t i = 0;
 
@@ -46,7 +54,13 @@ bool isSafeToParse (const juce::String& text)
         else if (startsAt (bytes, size, i, "<![CDATA["))
             i = after (bytes, size, i + 9, "]]>");
         else if (startsAt (bytes, size, i, "<?"))
+        {
+            // Inside an element JUCE's parser never moves past an instruction followed by text.
+            if (depth > 0)
+                return false;
+
             i = after (bytes, size, i + 2, "?>");
+        }
         else if (startsAt (bytes, size, i, "<!"))
             return false; // DOCTYPE and its declarations
         else

@@ -38,6 +38,10 @@ TEST (ContentDocument, RefusesDeclarationsAndDeepNestingBeforeParsing)
         { "an unclosed tag",              "<a><b",                                                          false },
         { "no XML",                       "plain words",                                                    false },
         { "empty text",                   "",                                                               false },
+        { "characters of two to four bytes", juce::String::fromUTF8 ("<a>\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB8</a>"), true },
+        { "a character cut off at the end", juce::String::fromUTF8 ("<a>x\xF0", 5),                         false },
+        { "an instruction inside an element", "<a><?x y?>text</a>",                                         false },
+        { "a stray continuation byte",    juce::String::fromUTF8 ("<a>\x80</a>", 8),                       false },
     };
     // clang-format on
 
