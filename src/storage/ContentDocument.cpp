@@ -38,6 +38,23 @@ bool isSafeToParse (const juce::String& text)
         || ! juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (size)))
         return false;
 
+    // JUCE's parser never moves past an instruction inside an element when text follows it, and a broken
+    // tag can hide where an element starts, so the XML declaration at the start is the only one allowed.
+    {
+        size_t start = 0;
+
+        while (start < size && juce::CharacterFunctions::isWhitespace (bytes[start]))
+            ++start;
+
+        if (startsAt (bytes, size, start, "\xEF\xBB\xBF"))
+            start += 3;
+
+        const auto declarationEnd = startsAt (bytes, size, start, "<?") ? after (bytes, size, start + 2, "?>") : start;
+
+        if (declarationEnd == std::string::npos || after (bytes, size, declarationEnd, "<?") != std::string::npos)
+            return false;
+    }
+
     int depth = 0;
     size_t i = 0;
 
@@ -54,13 +71,7 @@ bool isSafeToParse (const juce::String& text)
         else if (startsAt (bytes, size, i, "<![CDATA["))
             i = after (bytes, size, i + 9, "]]>");
         else if (startsAt (bytes, size, i, "<?"))
-        {
-            // Inside an element JUCE's parser never moves past an instruction followed by text.
-            if (depth > 0)
-                return false;
-
             i = after (bytes, size, i + 2, "?>");
-        }
         else if (startsAt (bytes, size, i, "<!"))
             return false; // DOCTYPE and its declarations
         else
