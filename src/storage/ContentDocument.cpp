@@ -46,9 +46,6 @@ bool isSafeToParse (const juce::String& text)
         while (start < size && juce::CharacterFunctions::isWhitespace (bytes[start]))
             ++start;
 
-        if (startsAt (bytes, size, start, "\xEF\xBB\xBF"))
-            start += 3;
-
         const auto declarationEnd = startsAt (bytes, size, start, "<?") ? after (bytes, size, start + 2, "?>") : start;
 
         if (declarationEnd == std::string::npos || after (bytes, size, declarationEnd, "<?") != std::string::npos)

@@ -43,7 +43,6 @@ TEST (ContentDocument, RefusesDeclarationsAndDeepNestingBeforeParsing)
         { "an instruction inside an element", "<a><?x y?>text</a>",                                         false },
         { "an instruction inside a broken tag", "<a><b c=\"1\" d.0\" e<?x?>\"/>t</a>",                         false },
         { "an instruction after the declaration", "<?xml version=\"1.0\"?><?x?><a/>",                        false },
-        { "a declaration after a byte-order mark", "\xEF\xBB\xBF<?xml version=\"1.0\"?><a/>",             true  },
         { "a stray continuation byte",    juce::String::fromUTF8 ("<a>\x80</a>", 8),                       false },
     };
     // clang-format on
