@@ -28,7 +28,8 @@ inline juce::File useTemporaryHome()
         auto folder = juce::File::createTempFile ("fuzz-home");
         folder.createDirectory();
         ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-        std::atexit ([] { juce::File (juce::String (::getenv ("HOME"))).deleteRecursively(); });
+        std::atexit ([]
+                     { juce::File (juce::String (::getenv ("HOME"))).deleteRecursively(); });
         return folder;
     }();
     return home;
