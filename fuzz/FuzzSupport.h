@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 namespace fuzzsupport
 {
@@ -25,7 +26,10 @@ inline juce::File useTemporaryHome()
 {
     static const auto home = []
     {
-        auto folder = juce::File::createTempFile ("fuzz-home");
+        // In memory when the system offers it: the targets write files for every input.
+        const juce::File shared ("/dev/shm");
+        auto folder = shared.isDirectory() && shared.hasWriteAccess() ? shared.getChildFile ("fuzz-home-" + juce::String (::getpid()))
+                                                                       : juce::File::createTempFile ("fuzz-home");
         folder.createDirectory();
         ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
         std::atexit ([]

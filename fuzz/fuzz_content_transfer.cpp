@@ -2,7 +2,8 @@
 // needs: graphics
 // A cached content package into the content database through the program's transfer: the first byte
 // picks the package, the rest is its text; the other five packages are empty documents. The model the
-// validator reads, the database and the cache are made once; each input starts from empty tables.
+// validator reads, the database and the cache are made once; each input starts from empty tables and
+// leaves its package empty again.
 #include "FuzzSupport.h"
 #include "content/Cache.h"
 #include "model/DataModel.h"
@@ -35,6 +36,11 @@ juce::SharedResourcePointer<DataModel>* model = nullptr;
 Transfer* transfer = nullptr;
 
 const juce::String emptyDocument = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Result xmlns:a=\"urn:a\"/>";
+
+juce::File packageFile (CacheStorage::XmlFileTypes type)
+{
+    return transfer->cache.storage.getXmlFolder().getChildFile (CacheStorage::xmlFileName (type));
+}
 
 void emptyTables()
 {
@@ -69,8 +75,14 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     if (! transfer->cache.storage.getXmlFolder().createDirectory())
         std::abort();
 
+    for (int type = 0; type < 6; ++type)
+        if (! packageFile (static_cast<CacheStorage::XmlFileTypes> (type)).replaceWithText (emptyDocument))
+            std::abort();
+
     transfer->database.withConnection ([] (sqlite3* connection)
                                        {
+                                           // Nothing here outlives the process: no waiting for the disk.
+                                           sqlite3_exec (connection, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
                                            sqlite3_stmt* query = nullptr;
                                            sqlite3_prepare_v2 (connection, "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%'", -1, &query, nullptr);
                                            while (sqlite3_step (query) == SQLITE_ROW)
@@ -87,16 +99,15 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     const auto chosen = static_cast<CacheStorage::XmlFileTypes> (data[0] % 6);
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data + 1), static_cast<int> (size - 1));
-    const auto& folder = transfer->cache.storage.getXmlFolder();
 
-    for (int type = 0; type < 6; ++type)
-    {
-        const auto file = folder.getChildFile (CacheStorage::xmlFileName (static_cast<CacheStorage::XmlFileTypes> (type)));
-        if (! file.replaceWithText (type == chosen ? text : emptyDocument))
-            std::abort();
-    }
+    if (! packageFile (chosen).replaceWithText (text))
+        std::abort();
 
     transfer->cache.UpdateDatabaseFromCachedXmlFiles (true, nullptr, nullptr);
+
+    if (! packageFile (chosen).replaceWithText (emptyDocument))
+        std::abort();
+
     emptyTables();
     return 0;
 }
