@@ -25,6 +25,32 @@ bool startsAt (const char* text, size_t size, size_t at, const char* token)
     const auto length = std::strlen (token);
     return at + length <= size && std::memcmp (text + at, token, length) == 0;
 }
+
+/*  Inside an element, JUCE's parser skips an instruction with the white space and comments after it, and
+    when text follows, goes back to read the text from the instruction, which it takes for a tag: it never
+    moves on. So no instruction may end with text or a comment after it. The test reads the raw bytes,
+    since a broken tag can make the parser see an instruction where a tag-aware reading sees none; only
+    instructions before the first tag are left alone, as the parser skips those outside any element. */
+bool instructionBeforeText (const char* text, size_t size)
+{
+    size_t firstTag = 0;
+
+    while (firstTag < size && ! (text[firstTag] == '<' && firstTag + 1 < size && text[firstTag + 1] != '?' && text[firstTag + 1] != '!'))
+        ++firstTag;
+
+    for (auto end = after (text, size, firstTag, "?>"); end != std::string::npos; end = after (text, size, end, "?>"))
+    {
+        auto next = end;
+
+        while (next < size && juce::CharacterFunctions::isWhitespace (text[next]))
+            ++next;
+
+        if (next < size && (text[next] != '<' || startsAt (text, size, next, "<!--")))
+            return true;
+    }
+
+    return false;
+}
 } // namespace
 
 bool isSafeToParse (const juce::String& text)
@@ -38,19 +64,8 @@ bool isSafeToParse (const juce::String& text)
         || ! juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (size)))
         return false;
 
-    // JUCE's parser never moves past an instruction inside an element when text follows it, and a broken
-    // tag can hide where an element starts, so the XML declaration at the start is the only one allowed.
-    {
-        size_t start = 0;
-
-        while (start < size && juce::CharacterFunctions::isWhitespace (bytes[start]))
-            ++start;
-
-        const auto declarationEnd = startsAt (bytes, size, start, "<?") ? after (bytes, size, start + 2, "?>") : start;
-
-        if (declarationEnd == std::string::npos || after (bytes, size, declarationEnd, "<?") != std::string::npos)
-            return false;
-    }
+    if (instructionBeforeText (bytes, size))
+        return false;
 
     int depth = 0;
     size_t i = 0;

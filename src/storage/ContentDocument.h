@@ -12,11 +12,11 @@ namespace appdatabase
 inline constexpr int maximumContentDocumentDepth = 64;
 
 // The document element of text, or null when the text is no well-formed XML document, is not valid UTF-8,
-// holds a DOCTYPE or another "<!" declaration outside comments and CDATA, a processing instruction other
-// than the XML declaration at its start, or nests elements deeper than the maximum.
+// holds a DOCTYPE or another "<!" declaration outside comments and CDATA, a processing instruction in an
+// element that text or a comment follows, or nests elements deeper than the maximum.
 std::unique_ptr<juce::XmlElement> parseContentDocument (const juce::String& text);
 
 // Whether text passes the checks above that come before parsing (valid UTF-8, no DOCTYPE, no
-// instruction but the declaration, depth within the maximum).
+// instruction before text, depth within the maximum).
 bool isSafeToParse (const juce::String& text);
 } // namespace appdatabase

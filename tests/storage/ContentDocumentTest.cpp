@@ -42,7 +42,9 @@ TEST (ContentDocument, RefusesDeclarationsAndDeepNestingBeforeParsing)
         { "a character cut off at the end", juce::String::fromUTF8 ("<a>x\xF0", 5),                         false },
         { "an instruction inside an element", "<a><?x y?>text</a>",                                         false },
         { "an instruction inside a broken tag", "<a><b c=\"1\" d.0\" e<?x?>\"/>t</a>",                         false },
-        { "an instruction after the declaration", "<?xml version=\"1.0\"?><?x?><a/>",                        false },
+        { "instructions and a comment before the root", "<?xml version=\"1.0\"?><!-- c --><?x?>\n<a/>",    true  },
+        { "a declaration inside an element", "<a><?xml version=\"1.0\"?>\r\n<b/> <?x?></a>",            true  },
+        { "an instruction and a comment before text", "<a><?x?> <!-- c -->text</a>",                       false },
         { "a stray continuation byte",    juce::String::fromUTF8 ("<a>\x80</a>", 8),                       false },
     };
     // clang-format on
