@@ -29,7 +29,7 @@ inline juce::File useTemporaryHome()
         // In memory when the system offers it: the targets write files for every input.
         const juce::File shared ("/dev/shm");
         auto folder = shared.isDirectory() && shared.hasWriteAccess() ? shared.getChildFile ("fuzz-home-" + juce::String (::getpid()))
-                                                                       : juce::File::createTempFile ("fuzz-home");
+                                                                      : juce::File::createTempFile ("fuzz-home");
         folder.createDirectory();
         ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
         std::atexit ([]
