@@ -26,6 +26,18 @@ bool startsAt (const char* text, size_t size, size_t at, const char* token)
     return at + length <= size && std::memcmp (text + at, token, length) == 0;
 }
 
+// JUCE's parser steps past the end of the text after a character reference in hex ("&#x", hex digits)
+// that the text ends in, before its ";".
+bool endsInHexReference (const char* text, size_t size)
+{
+    auto start = size;
+
+    while (start > 0 && juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (text[start - 1])) >= 0)
+        --start;
+
+    return start >= 3 && text[start - 3] == '&' && text[start - 2] == '#' && (text[start - 1] == 'x' || text[start - 1] == 'X');
+}
+
 /*  Inside an element, JUCE's parser skips an instruction with the white space and comments after it, and
     when text follows, goes back to read the text from the instruction, which it takes for a tag: it never
     moves on. So no instruction may end with text or a comment after it. The test reads the raw bytes,
@@ -64,7 +76,7 @@ bool isSafeToParse (const juce::String& text)
         || ! juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (size)))
         return false;
 
-    if (instructionBeforeText (bytes, size))
+    if (instructionBeforeText (bytes, size) || endsInHexReference (bytes, size))
         return false;
 
     int depth = 0;

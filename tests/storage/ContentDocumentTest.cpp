@@ -45,6 +45,9 @@ TEST (ContentDocument, RefusesDeclarationsAndDeepNestingBeforeParsing)
         { "instructions and a comment before the root", "<?xml version=\"1.0\"?><!-- c --><?x?>\n<a/>",    true  },
         { "a declaration inside an element", "<a><?xml version=\"1.0\"?>\r\n<b/> <?x?></a>",            true  },
         { "an instruction and a comment before text", "<a><?x?> <!-- c -->text</a>",                       false },
+        { "a closed reference in hex",    "<a>&#xC3;&#X20AC;</a>",                                         true  },
+        { "a reference in hex at the end", "<a>text&#x00C3",                                               false },
+        { "a bare \"&#x\" at the end",   "<a b=\"&#X",                                                    false },
         { "a stray continuation byte",    juce::String::fromUTF8 ("<a>\x80</a>", 8),                       false },
     };
     // clang-format on
