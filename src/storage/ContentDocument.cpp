@@ -76,7 +76,9 @@ bool isSafeToParse (const juce::String& text)
         || ! juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (size)))
         return false;
 
-    if (instructionBeforeText (bytes, size) || endsInHexReference (bytes, size))
+    // Without a DTD, JUCE's parser reads the name of an unknown reference ("&" up to ";") as markup when it
+    // starts with "<", and the end of the name is then the end of a text with the faults above.
+    if (instructionBeforeText (bytes, size) || endsInHexReference (bytes, size) || after (bytes, size, 0, "&<") != std::string::npos)
         return false;
 
     int depth = 0;

@@ -48,6 +48,7 @@ TEST (ContentDocument, RefusesDeclarationsAndDeepNestingBeforeParsing)
         { "a closed reference in hex",    "<a>&#xC3;&#X20AC;</a>",                                         true  },
         { "a reference in hex at the end", "<a>text&#x00C3",                                               false },
         { "a bare \"&#x\" at the end",   "<a b=\"&#X",                                                    false },
+        { "a reference named by markup",  "<a>&<b>t&#x12;</a>",                                           false },
         { "a stray continuation byte",    juce::String::fromUTF8 ("<a>\x80</a>", 8),                       false },
     };
     // clang-format on
