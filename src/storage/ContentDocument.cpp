@@ -38,6 +38,13 @@ bool endsInHexReference (const char* text, size_t size)
     return start >= 3 && text[start - 3] == '&' && text[start - 2] == '#' && (text[start - 1] == 'x' || text[start - 1] == 'X');
 }
 
+// Without a DTD, JUCE's parser reads the name of an unknown reference ("&" up to ";") as markup when it
+// starts with "<", and the end of the name is then the end of a text, with the faults of the other checks.
+bool referenceNamedByMarkup (const char* text, size_t size)
+{
+    return after (text, size, 0, "&<") != std::string::npos;
+}
+
 /*  Inside an element, JUCE's parser skips an instruction with the white space and comments after it, and
     when text follows, goes back to read the text from the instruction, which it takes for a tag: it never
     moves on. So no instruction may end with text or a comment after it. The test reads the raw bytes,
@@ -76,9 +83,8 @@ bool isSafeToParse (const juce::String& text)
         || ! juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (size)))
         return false;
 
-    // Without a DTD, JUCE's parser reads the name of an unknown reference ("&" up to ";") as markup when it
-    // starts with "<", and the end of the name is then the end of a text with the faults above.
-    if (instructionBeforeText (bytes, size) || endsInHexReference (bytes, size) || after (bytes, size, 0, "&<") != std::string::npos)
+    // Texts that make JUCE's parser hang or read past their end.
+    if (instructionBeforeText (bytes, size) || endsInHexReference (bytes, size) || referenceNamedByMarkup (bytes, size))
         return false;
 
     int depth = 0;
