@@ -11,7 +11,7 @@ jobs=${SONOPLATE_JOBS:-$(nproc)}
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 common=(-G Ninja -Wno-dev)
 
-# libFuzzer targets need clang; they cover the plain libraries only, so this build skips JUCE.
+# libFuzzer targets need clang; this build compiles only the JUCE modules the fuzzed readers run on.
 cmake -S . -B build/fuzz "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSONOPLATE_FUZZ=ON >/dev/null
 cmake --build build/fuzz -j "$jobs"

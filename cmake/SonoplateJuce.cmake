@@ -5,19 +5,24 @@
 add_library (sonoplate_juce STATIC)
 add_library (sonoplate::juce ALIAS sonoplate_juce)
 
+# The fuzz build compiles only the modules the readers of outside input run on. The libraries still
+# include the headers of the other modules, which share one include folder; code that would need their
+# compiled sources never reaches a fuzz target's link. The readers behind the analytics module (the
+# events file, the content transfer's validator) need the graphics modules too, which cost build time.
+if (SONOPLATE_FUZZ)
+    set (sonoplate_juce_modules juce_core juce_events juce_data_structures)
+    if (SONOPLATE_FUZZ_GRAPHICS)
+        list (APPEND sonoplate_juce_modules juce_graphics juce_gui_basics juce_analytics)
+    endif()
+else()
+    set (sonoplate_juce_modules
+        juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
+        juce_audio_basics juce_audio_devices juce_audio_utils juce_analytics juce_cryptography)
+endif()
+list (TRANSFORM sonoplate_juce_modules PREPEND "juce::" OUTPUT_VARIABLE sonoplate_juce_targets)
 target_link_libraries (sonoplate_juce
     PRIVATE
-        juce::juce_core
-        juce::juce_events
-        juce::juce_data_structures
-        juce::juce_graphics
-        juce::juce_gui_basics
-        juce::juce_gui_extra
-        juce::juce_audio_basics
-        juce::juce_audio_devices
-        juce::juce_audio_utils
-        juce::juce_analytics
-        juce::juce_cryptography
+        ${sonoplate_juce_targets}
     PUBLIC
         juce::juce_recommended_config_flags)
 

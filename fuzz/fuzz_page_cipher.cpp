@@ -1,4 +1,4 @@
-// links: pagecipher_for_fuzzing
+// links: sonoplate::storage
 // Arbitrary stored pages, page sizes and positions into the page cipher's decode. Bytes that were not
 // encoded for that very place are refused, and nothing outside the page is read or written (each
 // buffer is exactly one page, so the sanitizer sees any step past it). A second mode encodes a page,

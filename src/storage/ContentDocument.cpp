@@ -1,6 +1,7 @@
 #include "storage/ContentDocument.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 
 namespace appdatabase
@@ -24,12 +25,68 @@ bool startsAt (const char* text, size_t size, size_t at, const char* token)
     const auto length = std::strlen (token);
     return at + length <= size && std::memcmp (text + at, token, length) == 0;
 }
+
+// JUCE's parser steps past the end of the text after a character reference in hex ("&#x", hex digits)
+// that the text ends in, before its ";".
+bool endsInHexReference (const char* text, size_t size)
+{
+    auto start = size;
+
+    while (start > 0 && juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (text[start - 1])) >= 0)
+        --start;
+
+    return start >= 3 && text[start - 3] == '&' && text[start - 2] == '#' && (text[start - 1] == 'x' || text[start - 1] == 'X');
+}
+
+// Without a DTD, JUCE's parser reads the name of an unknown reference ("&" up to ";") as markup when it
+// starts with "<", and the end of the name is then the end of a text, with the faults of the other checks.
+bool referenceNamedByMarkup (const char* text, size_t size)
+{
+    return after (text, size, 0, "&<") != std::string::npos;
+}
+
+/*  Inside an element, JUCE's parser skips an instruction with the white space and comments after it, and
+    when text follows, goes back to read the text from the instruction, which it takes for a tag: it never
+    moves on. So no instruction may end with text or a comment after it. The test reads the raw bytes,
+    since a broken tag can make the parser see an instruction where a tag-aware reading sees none; only
+    instructions before the first tag are left alone, as the parser skips those outside any element. */
+bool instructionBeforeText (const char* text, size_t size)
+{
+    size_t firstTag = 0;
+
+    while (firstTag < size && ! (text[firstTag] == '<' && firstTag + 1 < size && text[firstTag + 1] != '?' && text[firstTag + 1] != '!'))
+        ++firstTag;
+
+    for (auto end = after (text, size, firstTag, "?>"); end != std::string::npos; end = after (text, size, end, "?>"))
+    {
+        auto next = end;
+
+        while (next < size && juce::CharacterFunctions::isWhitespace (text[next]))
+            ++next;
+
+        if (next < size && (text[next] != '<' || startsAt (text, size, next, "<!--")))
+            return true;
+    }
+
+    return false;
+}
 } // namespace
 
 bool isSafeToParse (const juce::String& text)
 {
     const auto* bytes = text.toRawUTF8();
-    const auto size = text.getNumBytesAsUTF8();
+    const auto size = std::strlen (bytes);
+
+    // JUCE's parser reads the rest of a multi-byte character without looking for the end of the text, so
+    // a character cut off at the end (a truncated reply or file) would be read past the buffer.
+    if (size > static_cast<size_t> (std::numeric_limits<int>::max())
+        || ! juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (size)))
+        return false;
+
+    // Texts that make JUCE's parser hang or read past their end.
+    if (instructionBeforeText (bytes, size) || endsInHexReference (bytes, size) || referenceNamedByMarkup (bytes, size))
+        return false;
+
     int depth = 0;
     size_t i = 0;
 

@@ -38,6 +38,18 @@ TEST (ContentDocument, RefusesDeclarationsAndDeepNestingBeforeParsing)
         { "an unclosed tag",              "<a><b",                                                          false },
         { "no XML",                       "plain words",                                                    false },
         { "empty text",                   "",                                                               false },
+        { "characters of two to four bytes", juce::String::fromUTF8 ("<a>\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB8</a>"), true },
+        { "a character cut off at the end", juce::String::fromUTF8 ("<a>x\xF0", 5),                         false },
+        { "an instruction inside an element", "<a><?x y?>text</a>",                                         false },
+        { "an instruction inside a broken tag", "<a><b c=\"1\" d.0\" e<?x?>\"/>t</a>",                         false },
+        { "instructions and a comment before the root", "<?xml version=\"1.0\"?><!-- c --><?x?>\n<a/>",    true  },
+        { "a declaration inside an element", "<a><?xml version=\"1.0\"?>\r\n<b/> <?x?></a>",            true  },
+        { "an instruction and a comment before text", "<a><?x?> <!-- c -->text</a>",                       false },
+        { "a closed reference in hex",    "<a>&#xC3;&#X20AC;</a>",                                         true  },
+        { "a reference in hex at the end", "<a>text&#x00C3",                                               false },
+        { "a bare \"&#x\" at the end",   "<a b=\"&#X",                                                    false },
+        { "a reference named by markup",  "<a>&<b>t&#x12;</a>",                                           false },
+        { "a stray continuation byte",    juce::String::fromUTF8 ("<a>\x80</a>", 8),                       false },
     };
     // clang-format on
 
