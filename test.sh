@@ -11,9 +11,10 @@ jobs=${SONOPLATE_JOBS:-$(nproc)}
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}" CCACHE_NOHASHDIR=1
 common=(-G Ninja -Wno-dev)
 
-# libFuzzer targets need clang; this build compiles only the JUCE modules the fuzzed readers run on.
+# libFuzzer targets need clang; this build compiles only the JUCE modules the fuzzed readers run on (the
+# events file and the content transfer reach analytics, so graphics and gui_basics come along).
 cmake -S . -B build/fuzz "${common[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSONOPLATE_FUZZ=ON >/dev/null
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DSONOPLATE_FUZZ=ON -DSONOPLATE_FUZZ_GRAPHICS=ON >/dev/null
 cmake --build build/fuzz -j "$jobs"
 
 cmake -S . -B build/test "${common[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" \
