@@ -178,14 +178,16 @@ protected:
     {
         wiring.reset();
         model().setConnected (false, 0);
+        ports.reset(); // its delivery thread reads the emulator's clock: it goes first
         emulator.reset();
         ports = std::make_unique<EmulatorMidiPortBackend>();
         transmission.calls.clear();
         views.calls.clear();
     }
 
-    std::unique_ptr<EmulatorMidiPortBackend> ports = std::make_unique<EmulatorMidiPortBackend>();
+    // Declared before the ports, so the ports' delivery thread has ended when the emulator goes.
     std::unique_ptr<DeviceEmulator> emulator;
+    std::unique_ptr<EmulatorMidiPortBackend> ports = std::make_unique<EmulatorMidiPortBackend>();
     RecordingTransmission transmission;
     std::vector<int> liveValues; // what the device's live preset holds, without a header
     std::map<juce::String, StoredRow> before;
