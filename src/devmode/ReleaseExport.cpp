@@ -218,6 +218,10 @@ ReleaseExportResult ReleaseExport::exportHoldingLock (const juce::File& folder, 
 
     const auto database = folder.getChildFile (databaseFileName);
 
+    // A folder of that name is not ours to remove, and the copy would replace an empty one.
+    if (database.isDirectory())
+        return writingFailure;
+
     if (! steps.encryptLiveDatabase() || ! steps.copyLiveDatabase (database))
         return writingFailure;
 
