@@ -106,6 +106,14 @@ public:
     bool failEncryption = false;
 
     bool encryptLiveDatabase() override { return ! failEncryption && StorageReleaseSteps::encryptLiveDatabase(); }
+
+    juce::String splitIntoSegments (const juce::File& database, const juce::File& folder, juce::int64 segmentSize, int maximumSegments) override
+    {
+        splitError = StorageReleaseSteps::splitIntoSegments (database, folder, segmentSize, maximumSegments);
+        return splitError;
+    }
+
+    juce::String splitError;
 };
 
 class ReleaseExportTest : public modeltests::DataModelFixture
@@ -350,7 +358,7 @@ TEST_F (ReleaseExportTest, WritingFailuresLeaveNoSegmentAndPutTheLiveStateBack)
         { "a folder where the database goes", [this]
           { ASSERT_TRUE (target.getChildFile ("databaseV1.sqlite3").createDirectory().wasOk()); },
           {} },
-        { "more than three segments", [] {}, { 4096, 3 } },
+        { "more than three segments", [] {}, { 64 * 1024, 3 } },
     };
 
     for (const auto& c : cases)
@@ -359,6 +367,7 @@ TEST_F (ReleaseExportTest, WritingFailuresLeaveNoSegmentAndPutTheLiveStateBack)
         target.deleteRecursively();
         ASSERT_TRUE (target.createDirectory().wasOk());
         steps->failEncryption = false;
+        steps->splitError = {};
         c.arrange();
 
         const auto result = run ({}, c.parameters);
@@ -368,6 +377,7 @@ TEST_F (ReleaseExportTest, WritingFailuresLeaveNoSegmentAndPutTheLiveStateBack)
         expectRestored (false);
         EXPECT_EQ (juce::StringArray(), segmentNames());
         EXPECT_FALSE (target.getChildFile ("databaseV1.sqlite3").existsAsFile());
+        EXPECT_EQ (c.parameters.segmentCount == 3 && c.parameters.segmentSize == 64 * 1024, steps->splitError.isNotEmpty());
     }
 }
 
