@@ -27,6 +27,7 @@ public:
     int midiId = 0;
     juce::String displayName;
     juce::String productName;
+    juce::String betaContentKey; // empty: the product has no beta content
     juce::String shortName;
     juce::String selectedBoardId;
     int numberOfBoards = -1;

@@ -76,7 +76,11 @@ DBalSqlite3::DBalSqlite3 (const char* pathToOpen)
     , pageKey (storage::configuredPageKey())
 {
     const Reconnection holding (*this);
+    openAsConstructed();
+}
 
+void DBalSqlite3::openAsConstructed()
+{
     if (openEncryptedHoldingLocks() != nullptr)
         return;
 
@@ -140,6 +144,70 @@ bool DBalSqlite3::encrypt()
 
     acceptIfProbeSucceeds();
     return encrypted;
+}
+
+bool DBalSqlite3::decrypt()
+{
+    const Reconnection holding (*this);
+
+    reopen();
+    storage::pagecodec::key (db, "main", nullptr, 0);
+
+    if (probe())
+    {
+        acceptIfProbeSucceeds();
+        return true;
+    }
+
+    reopen();
+    bool decrypted = keyWithPageKey() && storage::pagecodec::rekey (db, "main", nullptr, 0) == SQLITE_OK;
+
+    if (decrypted)
+    {
+        // A fresh keyless connection proves the file itself is clear, not just this connection's view.
+        reopen();
+        decrypted = storage::pagecodec::key (db, "main", nullptr, 0) == SQLITE_OK && probe();
+    }
+
+    if (decrypted)
+        acceptIfProbeSucceeds();
+    else
+        openAsConstructed();
+
+    return decrypted;
+}
+
+bool DBalSqlite3::restoreFrom (const juce::File& copy)
+{
+    const Reconnection holding (*this);
+
+    const juce::File file (juce::String::fromUTF8 (path.c_str()));
+
+    if (! copy.existsAsFile())
+        return false;
+
+    const auto temporary = file.getSiblingFile (file.getFileName() + ".restoring");
+    temporary.deleteFile();
+
+    if (! copy.copyFileTo (temporary) || temporary.getSize() != copy.getSize())
+    {
+        temporary.deleteFile();
+        return false;
+    }
+
+    // The old connection must be gone before the file under it is replaced, and no journal of it may
+    // be played back onto the restored file.
+    finalizeQueries();
+    close();
+    file.getSiblingFile (file.getFileName() + "-journal").deleteFile();
+
+    const bool replaced = temporary.moveFileTo (file);
+
+    if (! replaced)
+        temporary.deleteFile();
+
+    openAsConstructed();
+    return replaced;
 }
 
 bool DBalSqlite3::opensAsContentDatabase (const juce::File& file, bool checkEveryPage)

@@ -42,6 +42,17 @@ public:
     // file as it then is, with the query objects prepared again on it.
     bool encrypt();
 
+    // Makes the file clear: true at once when it already opens without a key, otherwise re-keys it from
+    // the page key to none; true only when the file ends up clear and answers the probe without a key.
+    // On failure the file keeps its key and the connection is opened again as the constructor opens it.
+    // The query objects are prepared again on the connection that stays.
+    bool decrypt();
+
+    // Replaces the file by a byte copy of copy: written to a temporary beside the file, renamed over it,
+    // then opened as the constructor opens it. False, with the file and connection as they were, when the
+    // copy cannot be made (copy missing, say).
+    bool restoreFrom (const juce::File& copy);
+
     // Whether the file opens as the layer opens it (with the page key, or else clear) and answers the
     // version probe; with checkEveryPage also whether every page reads back intact (quick_check).
     // Opens the file for this check only and never creates it.
@@ -91,6 +102,7 @@ private:
     bool probe();
     void configure();
     void acceptIfProbeSucceeds();
+    void openAsConstructed();
 
     sqlite3* db = nullptr;
     bool contentDatabase = false; // the probe succeeded on db: statements are prepared on it

@@ -187,11 +187,15 @@ juce::String prepareInitialDatabase (const juce::File& database)
     if (! database.existsAsFile())
         return "no database file at " + database.getFullPathName();
 
-    // The local artist's times stay 0: it is editable, so no content time comparison reads them.
+    // The local artist's times stay 0: it is editable, so no content time comparison reads them. An
+    // upsert, so that a file that already holds "local" (a copy of a live database) is prepared too.
     // clang-format off
     static constexpr const char* statements[] = {
         "INSERT INTO artist (creatorId, name, description, urlWebsite, urlImageMain, locationImageMain, canBeEdited, created, updated, graphicsUpdated) "
-            "VALUES ('local', 'Local User', 'Description of the local user of this app', '', '', 'local-user.png', 1, 0, 0, 0);",
+            "VALUES ('local', 'Local User', 'Description of the local user of this app', '', '', 'local-user.png', 1, 0, 0, 0) "
+            "ON CONFLICT (creatorId) DO UPDATE SET name=excluded.name, description=excluded.description, urlWebsite=excluded.urlWebsite, "
+            "urlImageMain=excluded.urlImageMain, locationImageMain=excluded.locationImageMain, canBeEdited=excluded.canBeEdited, "
+            "created=excluded.created, updated=excluded.updated, graphicsUpdated=excluded.graphicsUpdated;",
         "UPDATE artist SET graphicsUpdated=updated;",
         "UPDATE artist SET locationImageMain='local-user.png' WHERE creatorId='local';",
         "UPDATE effect SET graphicsUpdated=updated;",

@@ -420,3 +420,68 @@ TEST_F (DBal, QueryObjectOutlivingItsLayerTurnsInert)
     EXPECT_FALSE (addNote.isPrepared());
     EXPECT_FALSE (addNote ("after the layer is gone"));
 }
+
+TEST_F (DBal, DecryptLeavesAClearFileThatALayerWithoutTheKeyReadsAndWritesClear)
+{
+    const auto path = contentFile ("to-decrypt.db", true);
+    TestLayer layer (path);
+    ASSERT_TRUE (layer.addNote ("before " + juce::String (secretText)));
+
+    ASSERT_TRUE (layer.decrypt());
+
+    auto bytes = readBytes (path);
+    ASSERT_GE (bytes.size(), 16u);
+    EXPECT_EQ (0, std::memcmp (bytes.data(), "SQLite format 3\0", 16));
+    EXPECT_EQ (std::vector<int> { 7 }, layer.readVersion());
+    EXPECT_EQ ((int) layer.all().size() - 1, liveStatements (layer.getHandle()));
+
+    // Later writes land clear, and a connection without any key reads them.
+    EXPECT_TRUE (layer.addNote ("after " + juce::String (secretText)));
+    EXPECT_EQ ("1", Connection (path).text ("SELECT count(*) FROM notes WHERE body='after " + std::string (secretText) + "'"));
+    EXPECT_EQ (1, layer.notesWithBody ("before " + juce::String (secretText)).size());
+
+    // Again: already clear, nothing written.
+    bytes = readBytes (path);
+    EXPECT_TRUE (layer.decrypt());
+    EXPECT_EQ (bytes, readBytes (path));
+
+    // And back: only the key opens it.
+    ASSERT_TRUE (layer.encrypt());
+    EXPECT_TRUE (storage::PageCipher::hasFileMarker (readBytes (path).data()));
+    EXPECT_EQ (SQLITE_NOTADB, Connection (path).run ("SELECT count(*) FROM notes"));
+    EXPECT_EQ ("ok", Connection (path, pageKey).text ("PRAGMA integrity_check"));
+}
+
+TEST_F (DBal, DecryptOfAFileUnderAnotherKeyChangesNothingAndReopens)
+{
+    const auto path = file ("other-key.db");
+    storagetest::fillContent (Connection (path, "another key entirely"), 10);
+    const auto before = readBytes (path);
+    TestLayer layer (path);
+
+    EXPECT_FALSE (layer.decrypt());
+
+    EXPECT_EQ (before, readBytes (path));
+    EXPECT_NE (nullptr, layer.getHandle());
+    EXPECT_TRUE (layer.readVersion().empty()); // inert, as the constructor leaves it on such a file
+    EXPECT_EQ ("ok", Connection (path, "another key entirely").text ("PRAGMA integrity_check"));
+}
+
+TEST_F (DBal, RestoreFromPutsTheCopyBackAndReopensOnIt)
+{
+    const auto path = contentFile ("live.db", true);
+    const auto copy = file ("live.db.backup");
+    TestLayer layer (path);
+    ASSERT_TRUE (juce::File (juce::String (path.string())).copyFileTo (juce::File (juce::String (copy.string()))));
+    ASSERT_TRUE (layer.addNote ("after the backup"));
+    ASSERT_EQ (1, layer.notesWithBody ("after the backup").size());
+
+    EXPECT_FALSE (layer.restoreFrom (juce::File (juce::String (file ("missing.backup").string()))));
+    EXPECT_EQ (1, layer.notesWithBody ("after the backup").size());
+
+    ASSERT_TRUE (layer.restoreFrom (juce::File (juce::String (copy.string()))));
+    EXPECT_EQ (0, layer.notesWithBody ("after the backup").size());
+    EXPECT_EQ (std::vector<int> { 7 }, layer.readVersion());
+    EXPECT_EQ (readBytes (copy), readBytes (path));
+    EXPECT_FALSE (juce::File (juce::String (path.string()) + ".restoring").exists());
+}

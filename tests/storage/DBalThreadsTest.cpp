@@ -134,3 +134,53 @@ TEST (DBalThreads, QueryObjectsComeAndGoWhileTheConnectionIsReplaced)
     EXPECT_TRUE (layer.getRegisteredQueries().empty());
 }
 } // namespace
+
+TEST (DBalThreads, ReadsDuringADecryptCompleteOnOneConnectionOrGetNothing)
+{
+    testsupport::TempFolder folder ("sonoplate-dbal-decrypt-threads");
+    const auto path = folder.path() / "threads.db";
+    storagetest::fillContent (storagetest::Connection (path, storage::configuredPageKey()), 300);
+
+    ThreadedLayer layer (path);
+    ASSERT_EQ (std::vector<int> { 300 }, layer.countNotes ("%"));
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> reads { 0 };
+    std::atomic<int> wrong { 0 };
+    std::atomic<bool> decrypted { false };
+    std::vector<std::function<void()>> jobs;
+
+    for (int reader = 0; reader < 4; ++reader)
+        jobs.push_back ([&, reader]
+                        {
+                            auto& query = reader % 2 == 0 ? layer.countNotes : layer.countMoreNotes;
+
+                            for (int i = 0; ! stop || i < 100; ++i)
+                            {
+                                const auto counts = query ("%");
+
+                                if (! counts.empty() && counts != std::vector<int> { 300 })
+                                    ++wrong;
+
+                                ++reads;
+                            } });
+
+    jobs.push_back ([&]
+                    {
+                        decrypted = layer.decrypt();
+
+                        for (int i = 0; i < 5; ++i)
+                        {
+                            layer.encrypt();
+                            layer.decrypt();
+                        }
+
+                        stop = true; });
+
+    ASSERT_TRUE (storagetest::runConcurrently (jobs));
+    EXPECT_TRUE (decrypted.load());
+    EXPECT_EQ (0, wrong.load());
+    EXPECT_GE (reads.load(), 400);
+    EXPECT_EQ (std::vector<int> { 300 }, layer.countNotes ("%"));
+    EXPECT_FALSE (storage::PageCipher::hasFileMarker (storagetest::readBytes (path).data()));
+}

@@ -180,23 +180,38 @@ TEST_F (InitialDatabase, HasTheLocalArtistCurrentPicturesAndNoUserPresets)
     EXPECT_TRUE (db->integrityCheckPasses());
 }
 
+TEST_F (InitialDatabase, ACopyThatHoldsTheLocalArtistGetsOneRowOfItsValues)
+{
+    // A live database's copy: "local" is there, with other values.
+    ASSERT_EQ (SQLITE_OK, exec ("INSERT INTO artist (creatorId, name, description, urlWebsite, urlImageMain, locationImageMain, canBeEdited, created, updated, graphicsUpdated) "
+                                "VALUES ('local', 'Someone', 'x', 'w', 'u', 'other.png', 0, 5, 6, 1)"));
+    db.reset();
+
+    ASSERT_EQ ("", appdatabase::prepareInitialDatabase (file));
+
+    open();
+    EXPECT_EQ ("1", text ("SELECT COUNT(*) FROM artist WHERE creatorId='local'"));
+    EXPECT_EQ ("Local User|Description of the local user of this app|||local-user.png|1|0|0|0",
+               text ("SELECT name || '|' || description || '|' || urlWebsite || '|' || urlImageMain || '|' || locationImageMain || '|' "
+                     "|| canBeEdited || '|' || created || '|' || updated || '|' || graphicsUpdated FROM artist WHERE creatorId='local'"));
+}
+
 TEST_F (InitialDatabase, StopsAtTheFirstFailingStatementAndNamesIt)
 {
-    db.reset();
-    ASSERT_EQ ("", appdatabase::prepareInitialDatabase (file));
-    open();
     appdatabase::SonoplateRecord user;
     user.id = "a-user-preset";
     user.isUser = true;
     ASSERT_TRUE (db->createOrUpdateSonoplate (user));
+    ASSERT_EQ (SQLITE_OK, exec ("DROP TABLE selectType"));
+    const auto userPresets = text ("SELECT COUNT(*) FROM sonoplate WHERE isUser=1");
     db.reset();
 
-    // The local artist is there now: its insert fails, and nothing after it runs.
+    // Nothing after the failing statement runs: the user preset stays.
     const auto error = appdatabase::prepareInitialDatabase (file);
 
-    EXPECT_TRUE (error.contains ("INSERT INTO artist")) << error;
+    EXPECT_TRUE (error.contains ("UPDATE selectType")) << error;
     open();
-    EXPECT_EQ ("1", text ("SELECT COUNT(*) FROM sonoplate WHERE isUser=1"));
+    EXPECT_EQ (userPresets, text ("SELECT COUNT(*) FROM sonoplate WHERE isUser=1"));
     EXPECT_NE ("", appdatabase::prepareInitialDatabase (asFile (folder.path() / "absent.sqlite3")));
     EXPECT_FALSE (asFile (folder.path() / "absent.sqlite3").exists());
 }
