@@ -402,6 +402,28 @@ TEST_F (EditorPageTest, AProductWithoutTheEditorKeepsTheContentThePageHad)
     EXPECT_EQ (editorPage.getContent(), before);
 }
 
+TEST_F (EditorPageTest, ThePageGivesTheKnobPopupsTheModifierDisplaysAsPreviews)
+{
+    model();
+    Editor editorPage;
+
+    SliderPopup waveform (SliderPopup::waveformType);
+    waveform.setSize (635, 300);
+    waveform.updateContent (nullptr);
+    ASSERT_NE (waveform.waveformPreview, nullptr);
+    EXPECT_TRUE (waveform.waveformPreview->isVisible());
+    auto windows = findAllOfType<WaveformWindow> (*waveform.waveformPreview);
+    ASSERT_EQ (windows.size(), 1u);
+    EXPECT_TRUE (windows[0]->isPopup);
+    EXPECT_EQ (windows[0]->getBounds(), waveform.waveformPreview->getLocalBounds());
+
+    SliderPopup gain (SliderPopup::gainResponseType);
+    gain.setSize (635, 300);
+    gain.updateContent (nullptr);
+    ASSERT_NE (gain.gainResponsePreview, nullptr);
+    EXPECT_EQ (findAllOfType<GainResponseCurvesWindow> (*gain.gainResponsePreview).size(), 1u);
+}
+
 //==============================================================================
 TEST_F (EditorPageTest, CurvePointsBecomeRawValuesRoundedHalfAwayFromZero)
 {
