@@ -502,6 +502,57 @@ TEST_F (EditorPageTest, AnEditedCurveChangesOnlyItsOwnPointsAndUnassignedSlotsHo
     }
 }
 
+TEST_F (EditorPageTest, ParameterControlsFollowTheModifiersThatDriveThem)
+{
+    openReverbPreset();
+    makePage (900, 700);
+    auto* mapping = content().getMappingWindow();
+    ASSERT_NE (mapping, nullptr);
+    const auto id = mapping->getSelectedModifierID();
+    auto& products = model().products;
+    const auto n = model().connectedProduct.activeSlot.getNumberOfCurvePointsForModifier (id);
+    ASSERT_GE (n, 2);
+
+    // The modifier's first curve drives the first parameter any parameter tab shows.
+    ParameterControlComponentBase* driven = nullptr;
+    for (auto* view : content().parameterViews.getViews())
+        for (auto* control : view->getControls())
+            if (driven == nullptr && control->getInfo().parameterIndex >= 0)
+                driven = control;
+    ASSERT_NE (driven, nullptr);
+    const auto e = driven->getInfo().effectIndex, p = driven->getInfo().parameterIndex;
+    const auto lo = products.getParameterRangeMin ((unsigned) e, (unsigned) p);
+    const auto hi = products.getParameterRangeMax ((unsigned) e, (unsigned) p);
+    products.setParameterValueForModifier (id, 0, e);
+    products.setParameterValueForModifier (id, 1, p);
+    for (int j = 0; j < n; ++j)
+        products.setParameterValueForModifier (id, (unsigned) (2 + j), j == 0 ? lo : hi);
+
+    const auto drivenBy = [&]() -> const ParameterControllingModifier*
+    {
+        for (const auto* modifier : driven->getInfo().modifiers)
+            if (modifier->modifierId == id)
+                return modifier;
+        return nullptr;
+    };
+    EXPECT_EQ (drivenBy(), nullptr);
+
+    for (auto* view : editor().parameterViews)
+        editor().updateModifierControlledParameters (view);
+    page->modifierControlledParameterHasChanged();
+    ASSERT_NE (drivenBy(), nullptr);
+    EXPECT_FLOAT_EQ (drivenBy()->minimum, 0.0f);
+    EXPECT_FLOAT_EQ (drivenBy()->maximum, 1.0f);
+
+    // The curve flattened at the minimum in the model: the range shown follows on the refresh.
+    for (int j = 0; j < n; ++j)
+        products.setParameterValueForModifier (id, (unsigned) (2 + j), lo);
+    page->refreshModifierControlledParameters();
+    ASSERT_NE (drivenBy(), nullptr);
+    EXPECT_FLOAT_EQ (drivenBy()->minimum, 0.0f);
+    EXPECT_FLOAT_EQ (drivenBy()->maximum, 0.0f);
+}
+
 TEST_F (EditorPageTest, ReloadingCurvesTakesThemFromTheModelAndLeavesUnknownIdsAlone)
 {
     openReverbPreset();
