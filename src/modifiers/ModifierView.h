@@ -49,6 +49,11 @@ public:
     void getIndexesForActiveTabParameter (int& modifierIndex, int& curveIndex) const;
     void setActiveParameter (int curve);
 
+    // The point and range texts of the modifier's curve, shown through updateMappingWindowValueLabels.
+    void showTextsOf (const juce::String& id, int curve);
+    // Each box selects the parameter its curve drives in the model, "No selection" when none.
+    void selectBoxesFromModel (const juce::String& id);
+
     void parameterSelectionButtonClicked();
     void modifierSelectionButtonClicked();
     void onExpressionPedalSenseChanged();
@@ -95,10 +100,6 @@ private:
     bool invokeCommand (juce::CommandID command);
     juce::ComboBox* boxForCurve (int curve) const;
     MappingCurveSelectButton* buttonForCurve (int curve) const;
-    // The point and range texts of the modifier's curve, shown through updateMappingWindowValueLabels.
-    void showTextsOf (const juce::String& id, int curve);
-    // Each box selects the parameter its curve drives in the model, "No selection" when none.
-    void selectBoxesFromModel (const juce::String& id);
     void deletePointLabels();
     int indexOfFirstModifierButtonOn() const;
     void paintWire (juce::Graphics& g, const juce::Component& button, int buttonIndex) const;

@@ -1,0 +1,422 @@
+#include "editor/ProductSettings.h"
+
+#include "app/EditorMessages.h"
+#include "app/MainWindow.h"
+#include "editor/EditorCommandIds.h"
+#include "products/ProductDefinitions.h"
+#include "templates/SharedConstants.h"
+#include "ui/BinaryDataHelper.h"
+
+namespace
+{
+constexpr int sideMargin = 32;
+constexpr float switchStepFactor = 0.8f;
+
+int switchStep()
+{
+    return (int) ((float) ProductSettings::switchHeight * switchStepFactor);
+}
+
+// The texts of a "Values" array, empty ones dropped; nothing for anything but an array.
+juce::StringArray textsOf (const juce::var& values)
+{
+    juce::StringArray texts;
+
+    if (const auto* array = values.getArray())
+        for (const auto& value : *array)
+            if (auto text = value.toString(); text.isNotEmpty())
+                texts.add (text);
+
+    return texts;
+}
+
+int intOf (const juce::var& object, const char* key)
+{
+    const auto& value = object.getProperty (key, {});
+    return value.isInt() || value.isInt64() || value.isDouble() ? (int) value : -1;
+}
+
+void invokeCommand (juce::CommandID command)
+{
+    if (auto* manager = MainWindow::getApplicationCommandManager())
+        manager->invoke (juce::ApplicationCommandTarget::InvocationInfo (command), false);
+}
+} // namespace
+
+GenericControlComponentBase* StatusParameterControl::getSwitch() const
+{
+    if (virtualDipSwitch != nullptr)
+        return virtualDipSwitch.get();
+
+    return onOffSwitch.get();
+}
+
+//==============================================================================
+productSettingsComponent::productSettingsComponent (juce::String rowKind, juce::String rowName, juce::String dropDownName, int rowId)
+    : id (rowId)
+    , kind (std::move (rowKind))
+    , name (std::move (rowName))
+{
+    nameLabel.setText (name, juce::dontSendNotification);
+    nameLabel.setJustificationType (juce::Justification::centredLeft);
+    addAndMakeVisible (nameLabel);
+
+    if (kind == controlKind)
+    {
+        comboBox.setEditableText (false);
+        comboBox.setTextWhenNothingSelected ("No selection");
+        comboBox.addListener (this);
+        addAndMakeVisible (comboBox);
+
+        if (dropDownName.isNotEmpty())
+        {
+            dropDownNameLabel.setText (dropDownName, juce::dontSendNotification);
+            dropDownNameLabel.setJustificationType (juce::Justification::centredRight);
+            addAndMakeVisible (dropDownNameLabel);
+        }
+    }
+}
+
+productSettingsComponent::~productSettingsComponent()
+{
+    comboBox.removeListener (this);
+}
+
+void productSettingsComponent::resized()
+{
+    const auto w = getWidth(), h = getHeight();
+
+    if (kind == headerKind)
+    {
+        nameLabel.setBounds (10, 0, w, h);
+    }
+    else if (kind == controlKind)
+    {
+        const auto t = w / 3;
+        nameLabel.setBounds (20, 0, t, h);
+        comboBox.setBounds (2 * t, 0, t, h);
+        if (dropDownNameLabel.isVisible())
+            dropDownNameLabel.setBounds (t, 0, t, h);
+    }
+}
+
+void productSettingsComponent::setValues (const juce::StringArray& texts, int index)
+{
+    values = texts;
+
+    if (index >= values.size())
+        return;
+
+    comboBox.clear (juce::dontSendNotification);
+    for (int i = 0; i < values.size(); ++i)
+        comboBox.addItem (values[i], i + 1);
+
+    if (index >= 0)
+        comboBox.setSelectedId (index + 1, juce::sendNotificationAsync);
+}
+
+//==============================================================================
+ProductSettings::ProductSettings (juce::MessageListener* gatewayListener, const juce::var& commandProtocolSettingsToShow)
+    : listener (gatewayListener)
+{
+    auto& model = *dataModel;
+
+    if (model.connected.load())
+    {
+        const auto* product = model.products.getCurrentProduct();
+
+        if (product != nullptr && product->hasDipSwitches)
+        {
+            const auto multiEffect = connectedToMultiEffect();
+            const std::array<std::pair<const char*, const char*>, 2> texts { { { "Buffered bypass", "True bypass" }, { "Killdry on", "Killdry off" } } };
+            const std::array<int, 2> deviceValues { model.connectedProduct.dipSwitch1, model.connectedProduct.dipSwitch2 };
+            std::array<std::unique_ptr<DipSwitch>*, 2> switches { &bypassModeSwitch, &killDrySwitch };
+
+            for (size_t i = 0; i < 2; ++i)
+            {
+                auto& dip = *switches[i];
+                dip = std::make_unique<DipSwitch>();
+                dip->upperLabel.setText (texts[i].first, juce::dontSendNotification);
+                dip->lowerLabel.setText (texts[i].second, juce::dontSendNotification);
+                dip->onState = deviceValues[i] == 0;
+                addAndMakeVisible (*dip);
+
+                if (! multiEffect)
+                    dip->setOnState (dip->onState);
+            }
+        }
+
+        if (const auto* slot = model.products.getSelectedSlot())
+        {
+            auto& activeSlot = model.connectedProduct.activeSlot;
+            const auto statusParameters = slot->statusParametersToControl;
+
+            for (int i = 0; i < statusParameters.size(); ++i)
+            {
+                const auto& parameter = statusParameters.getReference (i);
+                auto control = std::make_unique<StatusParameterControl>();
+                control->index = i;
+                control->name = parameter.name;
+
+                if (parameter.productControlType == productDefinitions::ProductControlType::virtualDipSwitch)
+                {
+                    control->isVirtualDipSwitch = true;
+                    control->virtualDipSwitch = std::make_unique<VirtualDipSwitch> (activeSlot.getStatusParameterStateTitleOn (i), parameter.stateTitleOff);
+                }
+                else if (parameter.productControlType == productDefinitions::ProductControlType::onOffSwitch)
+                {
+                    control->isOnOffSwitch = true;
+                    control->onOffSwitch = std::make_unique<GenericOnOff> (activeSlot.getStatusParameterStateTitleOn (i));
+                }
+
+                if (auto* control_ = control->getSwitch())
+                {
+                    control_->commandId = GenericControlComponentBase::nextCommandId();
+                    control_->onState = activeSlot.getStatusParameterIsOn (i);
+                    addAndMakeVisible (*control_);
+                }
+
+                statusParameterControls.push_back (std::move (control));
+            }
+        }
+
+        if (product != nullptr && product->hasExpressionPedal)
+        {
+            calibrateButton = std::make_unique<ImageAndTextButtonWithBorder> ("Calibrate expression pedal");
+            addAndMakeVisible (*calibrateButton);
+            onExpressionPedalSenseChanged();
+            calibrateButton->onClick = []
+            { invokeCommand (ApplicationCommandIds::showCalibrateExpressionPedalDialog); };
+        }
+    }
+
+    addCommandProtocolSettings (commandProtocolSettingsToShow);
+}
+
+ProductSettings::~ProductSettings() = default;
+
+void ProductSettings::addCommandProtocolSettings (const juce::var& settingsToShow)
+{
+    const auto* entries = settingsToShow.getArray();
+
+    if (entries == nullptr)
+        return;
+
+    for (const auto& entry : *entries)
+    {
+        if (! entry.isObject() || ! entry.hasProperty ("groupName") || ! entry.hasProperty ("key"))
+            continue;
+
+        const auto group = entry.getProperty ("groupName", {}).toString();
+        const auto key = entry.getProperty ("key", {}).toString();
+
+        if (group.isEmpty() || key.isEmpty())
+            continue;
+
+        juce::String first, second;
+        dataModel->connectedProduct.getTwoValuesSettingAllowedValuesTexts (group, key, first, second);
+
+        if (first.isEmpty() || second.isEmpty())
+            continue;
+
+        auto* control = settingsControls.add (new CommandProtocolSettingsControl (group, key, first, second));
+        control->dipSwitch.commandId = GenericControlComponentBase::nextCommandId();
+        control->loadValueFromDevice();
+        addAndMakeVisible (*control);
+        resized();
+    }
+}
+
+bool ProductSettings::connectedToMultiEffect()
+{
+    const auto midiId = dataModel->products.getConnectedMidiId();
+    return dataModel->connected.load() && midiId != 0 && midiId != 0xFFFF && ProductDefinitions::isMultiEffect (midiId);
+}
+
+//==============================================================================
+void ProductSettings::update (juce::String json)
+{
+    const juce::ScopedLock hold (layoutLock);
+    const auto parsed = juce::JSON::parse (json);
+
+    if (! parsed.isObject())
+        return;
+
+    const auto command = parsed.getProperty ("Command", {}).toString();
+
+    if (command == "ValueIndexChanged")
+        applyValueIndex (intOf (parsed, "Id"), intOf (parsed, "ValueIndex"));
+    else if (command == "LayoutReceived")
+        applyLayout (parsed.getProperty ("Groups", {}));
+    else if (command == "ValuesReceived")
+        applyValues (intOf (parsed, "Id"), parsed.getProperty ("Values", {}), intOf (parsed, "ValueIndex"));
+}
+
+void ProductSettings::applyValueIndex (int id, int index)
+{
+    if (id == -1 || index == -1)
+        return;
+
+    for (auto* row : layoutRows)
+        if (row->id == id && index >= 0 && row->values.size() > index)
+            row->comboBox.setSelectedId (index + 1, juce::sendNotificationAsync);
+}
+
+void ProductSettings::applyLayout (const juce::var& groups)
+{
+    if (! connectedToMultiEffect())
+        return;
+
+    const auto* groupList = groups.getArray();
+
+    if (groupList == nullptr)
+        return;
+
+    auto next = layoutRows.isEmpty() ? 0 : layoutRows.getLast()->id + 1;
+
+    for (const auto& group : *groupList)
+    {
+        const auto groupName = group.getProperty ("Name", {}).toString();
+
+        if (groupName.isEmpty() || intOf (group, "Id") != next)
+            continue;
+
+        addAndMakeVisible (layoutRows.add (new productSettingsComponent (productSettingsComponent::headerKind, groupName, {}, next)));
+        ++next;
+
+        const auto* controls = group.getProperty ("Controls", {}).getArray();
+
+        if (controls == nullptr)
+            continue;
+
+        for (const auto& control : *controls)
+        {
+            const auto name = control.getProperty ("Name", {}).toString();
+            const auto index = intOf (control, "ValueIndex");
+            const auto& values = control.getProperty ("Values", {});
+
+            if (name.isEmpty() || intOf (control, "Id") != next || index == -1 || ! values.isArray())
+                continue;
+
+            auto* row = layoutRows.add (new productSettingsComponent (productSettingsComponent::controlKind, name, control.getProperty ("Drop-down name", {}).toString(), next));
+            row->setValues (textsOf (values), index);
+            addAndMakeVisible (row);
+            ++next;
+        }
+    }
+
+    resized();
+}
+
+void ProductSettings::applyValues (int id, const juce::var& values, int index)
+{
+    if (id == -1 || ! values.isArray())
+        return;
+
+    const auto texts = textsOf (values);
+
+    for (auto* row : layoutRows)
+        if (row->id == id)
+            row->setValues (texts, index);
+}
+
+//==============================================================================
+void ProductSettings::handleCommandMessage (int id)
+{
+    const SafePointer<ProductSettings> alive (this);
+
+    for (size_t i = 0; i < statusParameterControls.size(); ++i)
+    {
+        auto& control = *statusParameterControls[i];
+        auto* toggle = control.getSwitch();
+
+        if (toggle == nullptr || toggle->commandId != id)
+            continue;
+
+        if (listener != nullptr)
+        {
+            const ToggleStatusParameterMessage message (control.index, control.name);
+            listener->handleMessage (message);
+
+            if (alive == nullptr)
+                return;
+        }
+
+        toggle->onState = ! toggle->onState;
+        toggle->controlValueChanged();
+    }
+
+    for (int i = 0; i < settingsControls.size(); ++i)
+    {
+        auto* control = settingsControls.getUnchecked (i);
+
+        if (control->dipSwitch.commandId != id || listener == nullptr)
+            continue;
+
+        const SendSettingToConnectedProductMessage message (control->groupName, control->key);
+        listener->handleMessage (message);
+
+        if (alive == nullptr)
+            return;
+    }
+}
+
+void ProductSettings::onExpressionPedalSenseChanged()
+{
+    const auto* product = dataModel->products.getCurrentProduct();
+
+    if (product == nullptr || ! product->hasExpressionPedal || calibrateButton == nullptr)
+        return;
+
+    const auto plugged = dataModel->connectedProduct.expressionPedalSense > 0;
+    auto picture = BinaryDataHelper::getDisplayDependentFromMemory ("expressionpedal_png", 0);
+
+    if (! plugged && picture.isValid())
+    {
+        picture = picture.createCopy();
+        picture.desaturate();
+    }
+
+    calibrateButton->setEnabled (plugged);
+    calibrateButton->setImage (picture, 0.4f);
+}
+
+void ProductSettings::resized()
+{
+    const auto width = getWidth();
+    const auto step = switchStep();
+    auto y = 3;
+
+    if (bypassModeSwitch != nullptr && killDrySwitch != nullptr)
+    {
+        bypassModeSwitch->setBounds (sideMargin, y, width - 2 * sideMargin, switchHeight);
+        killDrySwitch->setBounds (sideMargin, y + step, width - 2 * sideMargin, switchHeight);
+        y += 2 * step;
+
+        for (auto* dip : { bypassModeSwitch.get(), killDrySwitch.get() })
+            dip->setOnState (dip->onState);
+    }
+
+    for (auto& control : statusParameterControls)
+    {
+        if (auto* toggle = control->getSwitch())
+        {
+            toggle->setBounds (sideMargin, y, width - 2 * sideMargin, switchHeight);
+            toggle->dataValueChanged();
+            y += step;
+        }
+    }
+
+    if (calibrateButton != nullptr)
+    {
+        calibrateButton->setBounds (sideMargin, y + 19, (int) ((float) width * 0.5f), 60);
+        // The calibrate button (y + 19 ... y + 79) keeps the settings controls below it.
+        y += 100;
+    }
+
+    for (int k = 0; k < layoutRows.size(); ++k)
+        layoutRows.getUnchecked (k)->setBounds (0, 5 + 25 * k, width, 20);
+
+    for (int k = 0; k < settingsControls.size(); ++k)
+        settingsControls.getUnchecked (k)->setBounds (sideMargin, y + settingsControlStep * k, width - 2 * sideMargin, switchHeight);
+}
