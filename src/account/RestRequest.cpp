@@ -3,6 +3,7 @@
 #include "content/BoundedFetch.h"
 #include "entities/BoundedJson.h"
 #include "entities/JsonText.h"
+#include "entities/Utf8Text.h"
 
 #include <mutex>
 
@@ -185,25 +186,32 @@ RestRequest::Response RestRequest::execute()
         return response;
     }
 
+    readReplyBody (response, std::move (received));
+    return response;
+}
+
+//==============================================================================
+void readReplyBody (RestRequest::Response& response, juce::MemoryBlock received)
+{
     const auto contentType = response.headers.getValue ("Content-Type", {});
 
     if (contentType.startsWith ("application/octet-stream"))
     {
         response.data = std::move (received);
-        return response;
+        return;
     }
 
     const auto* bytes = static_cast<const char*> (received.getData());
     const auto size = (int) received.getSize();
 
-    if (size > 0 && ! juce::CharPointer_UTF8::isValidString (bytes, size))
+    if (size > 0 && ! utf8text::isWellFormed (bytes, (size_t) size))
     {
         response.error = juce::Result::fail (notUtf8Text);
 
         if (contentType.startsWith ("application/json"))
             response.statusCode = 400;
 
-        return response;
+        return;
     }
 
     const auto text = size > 0 ? juce::String::fromUTF8 (bytes, size) : juce::String();
@@ -211,7 +219,7 @@ RestRequest::Response RestRequest::execute()
     if (! contentType.startsWith ("application/json"))
     {
         response.body = text;
-        return response;
+        return;
     }
 
     auto start = text.getCharPointer();
@@ -219,7 +227,7 @@ RestRequest::Response RestRequest::execute()
     while (! start.isEmpty() && isJsonBlank (*start))
         ++start;
 
-    response.body = juce::String (start);
+    response.body = juce::String (start, text.getCharPointer().findTerminatingNull()); // the bytes as they are
 
     if (response.body.startsWithChar ('[') || response.body.startsWithChar ('{'))
     {
@@ -231,8 +239,6 @@ RestRequest::Response RestRequest::execute()
         response.error = juce::Result::fail (notJsonText);
         response.json = juce::var();
     }
-
-    return response;
 }
 
 //==============================================================================
@@ -305,7 +311,8 @@ void ApiResponseBase::classifyError (const RestRequest::Response& response)
     {
         auto* object = response.json.getDynamicObject();
         const auto error = object != nullptr ? object->getProperty (ParseObject::keyError) : juce::var();
-        errorMessage = error.isVoid() ? fallback : error.toString();
+        // An empty "error" describes nothing: the user still reads why it failed.
+        errorMessage = error.toString().isEmpty() ? fallback : error.toString();
 
         static const juce::Identifier code ("code");
         errorCode = leadingInteger (object != nullptr && object->hasProperty (code) ? object->getProperty (code).toString() : juce::String ("0"));

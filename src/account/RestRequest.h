@@ -74,6 +74,11 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RestRequest)
 };
 
+// Reads a completed reply's body into response, whose status and headers are set: binary data for an
+// octet stream, JSON (through the bounded reader) for a JSON type, text otherwise. A body that is not UTF-8,
+// or a JSON reply that is no array or object, fails the response's error.
+void readReplyBody (RestRequest::Response& response, juce::MemoryBlock received);
+
 // The fields of a reply's classification that do not depend on the item type.
 struct ApiResponseBase
 {

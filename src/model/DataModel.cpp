@@ -1,9 +1,9 @@
 #include "model/DataModel.h"
 
+#include "entities/BoundedJson.h"
 #include "model/ApplicationVersion.h"
 #include "model/PlatformFacts.h"
 #include "model/ProfilePicture.h"
-
 #include "products/ProductDefinitions.h"
 #include "templates/SharedConstants.h"
 
@@ -45,7 +45,7 @@ juce::var settingsPageObject (const SettingsStorage& settings)
     juce::var parsed;
     const auto text = settings.getUserSettings()->getValue (SettingsStorage::settingsKeySettingsPageSettings);
 
-    if (juce::JSON::parse (text, parsed).failed() || parsed.getDynamicObject() == nullptr)
+    if (boundedjson::parse (text, parsed).failed() || parsed.getDynamicObject() == nullptr)
         return {};
 
     return parsed;

@@ -151,6 +151,7 @@ TEST_F (AccountClientTest, RepliesAreClassifiedByStatusTypeAndBody)
         { 400, json, "{\"error\": \"y\", \"code\": \"abc\"}", false, 0, "y",                               0,   false },
         { 400, json, "{\"error\": \"y\", \"code\": \" -12x\"}", false, 0, "y",                             -12, false },
         { 400, json, "{\"error\": \"y\", \"code\": 99999999999}", false, 0, "y",                           2147483647, false },
+        { 403, json, "{\"error\": \"\", \"code\": 119}",    false, 0, "Unknown error",                    119, false },
         { 502, "text/html", "<html><title>Bad Gateway</title></html>", false, 0, "Server returned HTML, not error 500", 0, false },
         { 500, "text/html", "<html><title>500 Internal Server Error</title></html>", false, 0, "Internal error 500 - try again", 0, true },
         { 200, "text/html", "<html><title>500 Internal Server Error</title></html>", false, 0, "",          0,   true },
@@ -273,6 +274,9 @@ TEST_F (AccountClientTest, BadRepliesFailWithATextWithinTheBound)
     nested.body = std::string (500, '[') + std::string (500, ']');
     auto invalidText = once (Kind::scripted);
     invalidText.body = "{\"a\": \"\xff\xfe\"}";
+    // An overlong backslash: JUCE would decode it and copy the text past the end of its copy.
+    auto overlong = once (Kind::scripted);
+    overlong.body = "{\"a\": \"\xc1\x9c\"}";
 
     struct Row
     {
@@ -289,6 +293,7 @@ TEST_F (AccountClientTest, BadRepliesFailWithATextWithinTheBound)
         { "301", moved, false },
         { "500 nested arrays", nested, false },
         { "not UTF-8", invalidText, false },
+        { "overlong UTF-8", overlong, false },
     };
 
     for (const auto& row : rows)

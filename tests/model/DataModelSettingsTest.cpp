@@ -198,13 +198,13 @@ TEST_F (DataModelFixture, SettingsPageChoicesChangeOnlyExistingKeys)
     m.changeUserSetting ("AllGuitarOrBass", "Bass");
     EXPECT_EQ (juce::JSON::parse (settings().getValue (key)).getProperty ("AllGuitarOrBass", {}), "Bass");
 
-    // Unparsable or non-object texts stay as they are; the sorting reads empty.
-    for (const auto* text : { "{not json", "[1, 2]", "\"ByArtist\"", "" })
+    // Unparsable, non-object or too deeply nested texts stay as they are; the sorting reads empty.
+    for (const auto& text : juce::StringArray { "{not json", "[1, 2]", "\"ByArtist\"", "", juce::String::repeatedString ("[", 60000) })
     {
         m.storage.settings.SetSetting (key, text);
         m.changeUserSetting ("ByArtistOrProduct", "ByArtist");
         EXPECT_EQ (settings().getValue (key), text);
-        EXPECT_EQ (m.getByArtistOrByProductSorting(), "") << text;
+        EXPECT_EQ (m.getByArtistOrByProductSorting(), "") << text.substring (0, 20);
     }
 
     m.storage.settings.SetSetting (key, "{\"AllGuitarOrBass\":\"All\"}");
