@@ -19,3 +19,55 @@ TEST (MainWindowCommandManager, IsMadeOnFirstUseAndGoesWithTheWindow)
     window.reset();
     EXPECT_EQ (applicationCommandManager, nullptr);
 }
+
+//==============================================================================
+// The core's window: its fixed properties, the close button and what its destructor stores.
+#include "support/app/ApplicationFixture.h"
+
+namespace
+{
+using ApplicationWindow = testsupport::ApplicationFixture;
+}
+
+TEST_F (ApplicationWindow, TitleTitleBarAndLimits)
+{
+    core().initialise();
+    auto* window = core().getMainWindow();
+    ASSERT_NE (window, nullptr);
+
+    EXPECT_EQ (window->getName(), "SonoPlate");
+    EXPECT_TRUE (window->isUsingNativeTitleBar());
+    EXPECT_TRUE (window->isResizable());
+    EXPECT_EQ (window->getBackgroundColour(), juce::Colours::black);
+    auto* limits = window->getConstrainer();
+    ASSERT_NE (limits, nullptr);
+    EXPECT_EQ (limits->getMinimumWidth(), 790);
+    EXPECT_EQ (limits->getMinimumHeight(), 600);
+    EXPECT_EQ (limits->getMaximumWidth(), 10000);
+    EXPECT_EQ (limits->getMaximumHeight(), 10000);
+
+    // No stored geometry on a display over 768 high: the default content size.
+    ASSERT_NE (window->getMainContent(), nullptr);
+    EXPECT_EQ (window->getMainContent()->getWidth(), 1023);
+    EXPECT_EQ (window->getMainContent()->getHeight(), 768);
+}
+
+TEST_F (ApplicationWindow, TheCloseButtonAsksToQuitAndTheWindowStoresWhetherItWasFullScreen)
+{
+    for (const bool fullScreen : { true, false })
+    {
+        SCOPED_TRACE (fullScreen);
+        settings().setValue (SettingsStorage::settingsKeyAppClosedWhileMaximized, ! fullScreen);
+        core().initialise();
+        core().getMainWindow()->setFullScreen (fullScreen);
+
+        core().getMainWindow()->closeButtonPressed();
+        EXPECT_EQ (quitRequests, 1);
+
+        core().shutdown();
+        application.reset();
+        EXPECT_EQ (settings().getBoolValue (SettingsStorage::settingsKeyAppClosedWhileMaximized), fullScreen);
+        EXPECT_EQ (applicationCommandManager, nullptr);
+        quitRequests = 0;
+    }
+}

@@ -99,13 +99,22 @@ protected:
         DataModelFixture::TearDown();
     }
 
-    // Built with the options as the test left them; the model (with the environment) first.
+    // Built with the options as the test left them. Unless the test already took the model, the core is
+    // built before it, as in the program, so the folder migration runs before the settings are read.
     BriskoApplication& core()
     {
         if (application == nullptr)
         {
-            model();
-            application = std::make_unique<BriskoApplication> (options);
+            if (holder == nullptr)
+            {
+                EXPECT_TRUE (ModelEnvironment::install (environment));
+                application = std::make_unique<BriskoApplication> (options);
+                holder = std::make_unique<juce::SharedResourcePointer<DataModel>>();
+            }
+            else
+            {
+                application = std::make_unique<BriskoApplication> (options);
+            }
         }
 
         return *application;
