@@ -138,7 +138,8 @@ void BriskoApplication::importLegacyPresets()
 {
     auto& model = dataModel.get();
     LegacyImportHooks hooks;
-    hooks.expectedValueCount = [&model] (int midiId) { return model.products.getExpectedValueCount (midiId); };
+    hooks.expectedValueCount = [&model] (int midiId)
+    { return model.products.getExpectedValueCount (midiId); };
     hooks.validate = SonoplateValidator::legacyImportValidation();
     model.storage.transferXMLsonoplatesToDb (hooks);
 }
@@ -156,8 +157,8 @@ void BriskoApplication::openMainWindow()
 }
 
 std::vector<std::pair<juce::uint16, juce::Array<juce::uint8>>> BriskoApplication::discoveryRequests (const productDefinitions::ProductTable& definitions,
-                                                                                                      const std::vector<std::uint16_t>& midiIds,
-                                                                                                      const framework::serializer::SerializerGeneric& request)
+                                                                                                     const std::vector<std::uint16_t>& midiIds,
+                                                                                                     const framework::serializer::SerializerGeneric& request)
 {
     std::vector<std::pair<juce::uint16, juce::Array<juce::uint8>>> result;
 
@@ -213,12 +214,23 @@ void BriskoApplication::startApplicationTimer (int timerId)
 
     switch (timerId)
     {
-        case replyWatchdogTimerId: startTimer (timerId, p.replyWatchdogMs); break;
-        case stressTestTimerId: startTimer (timerId, p.stressTestMs); break;
-        case sendLockTimerId: startTimer (timerId, p.sendLockMs); break;
-        case sendLockShortTimerId: startTimer (timerId, p.sendLockShortMs); break;
-        case transmitTimerId: startTimer (timerId, p.transmitMs); break;
-        default: break;
+        case replyWatchdogTimerId:
+            startTimer (timerId, p.replyWatchdogMs);
+            break;
+        case stressTestTimerId:
+            startTimer (timerId, p.stressTestMs);
+            break;
+        case sendLockTimerId:
+            startTimer (timerId, p.sendLockMs);
+            break;
+        case sendLockShortTimerId:
+            startTimer (timerId, p.sendLockShortMs);
+            break;
+        case transmitTimerId:
+            startTimer (timerId, p.transmitMs);
+            break;
+        default:
+            break;
     }
 }
 

@@ -40,7 +40,8 @@ public:
             juce::Logger::writeToLog ("Start-up: the model's environment was not installed");
 
         BriskoApplicationOptions options;
-        options.requestQuit = [this] { systemRequestedQuit(); };
+        options.requestQuit = [this]
+        { systemRequestedQuit(); };
         // Account worker: options.makeAccount returns the adapter over the shared cloud account worker here.
         core = std::make_unique<BriskoApplication> (std::move (options));
         core->initialise();

@@ -54,7 +54,8 @@ MainWindow::~MainWindow()
 
 int MainWindow::mainDisplayHeight()
 {
-    static const int height = [] {
+    static const int height = []
+    {
         const auto* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
         return main != nullptr ? main->userArea.getHeight() : 768;
     }();

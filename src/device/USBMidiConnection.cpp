@@ -64,8 +64,8 @@ juce::Array<juce::uint8> USBMidiConnection::makeDiscoveryRequest (int midiId, co
 }
 
 juce::Array<juce::uint8> USBMidiConnection::makeDiscoveryRequest (const productDefinitions::ProductDefinition* definition,
-                                                                 int midiId,
-                                                                 const framework::serializer::SerializerGeneric& versionRequest)
+                                                                  int midiId,
+                                                                  const framework::serializer::SerializerGeneric& versionRequest)
 {
     juce::Array<juce::uint8> request;
 

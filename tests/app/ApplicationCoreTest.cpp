@@ -229,7 +229,8 @@ TEST_F (ApplicationCore, ReplyWatchdogShowsTheSyncErrorOnlyWhileRepliesAreMissin
     // Every awaited reply arrived: only the flag goes.
     app.awaitingReplies = true;
     app.startApplicationTimer (BriskoApplication::replyWatchdogTimerId);
-    ASSERT_TRUE (pumpUntil ([&] { return ! app.awaitingReplies; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! app.awaitingReplies; }));
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::replyWatchdogTimerId));
     EXPECT_EQ (views->count (popup), 0);
     EXPECT_FALSE (app.deviceNotResponding);
@@ -238,7 +239,8 @@ TEST_F (ApplicationCore, ReplyWatchdogShowsTheSyncErrorOnlyWhileRepliesAreMissin
     app.awaitingReplies = true;
     app.awaitedReplies = { 5, 17 };
     app.startApplicationTimer (BriskoApplication::replyWatchdogTimerId);
-    ASSERT_TRUE (pumpUntil ([&] { return ! app.awaitingReplies; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! app.awaitingReplies; }));
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::replyWatchdogTimerId));
     EXPECT_EQ (views->count (popup), 1);
     EXPECT_TRUE (app.deviceNotResponding);
@@ -248,22 +250,26 @@ TEST_F (ApplicationCore, SendLockTimerReEnablesAndRepeatsOnlyWhileTheStressTestR
 {
     auto& app = core();
     app.initialise();
-    const auto enabled = [this] { return views->count ("setMainContentEnabled 1"); };
+    const auto enabled = [this]
+    { return views->count ("setMainContentEnabled 1"); };
 
     app.sendLocked = true;
     app.stressTestRunning = true;
     app.startApplicationTimer (BriskoApplication::sendLockTimerId);
-    ASSERT_TRUE (pumpUntil ([&] { return enabled() >= 3; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return enabled() >= 3; }));
     EXPECT_TRUE (app.isTimerRunning (BriskoApplication::sendLockTimerId));
     EXPECT_FALSE (app.sendLocked);
 
     app.stressTestRunning = false;
-    ASSERT_TRUE (pumpUntil ([&] { return ! app.isTimerRunning (BriskoApplication::sendLockTimerId); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! app.isTimerRunning (BriskoApplication::sendLockTimerId); }));
 
     // Timer 5 is a one shot with no other effect.
     const auto before = views->calls.size();
     app.startApplicationTimer (BriskoApplication::sendLockShortTimerId);
-    ASSERT_TRUE (pumpUntil ([&] { return ! app.isTimerRunning (BriskoApplication::sendLockShortTimerId); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! app.isTimerRunning (BriskoApplication::sendLockShortTimerId); }));
     EXPECT_EQ (views->calls.size(), before);
 }
 
@@ -278,14 +284,14 @@ TEST_F (ApplicationCore, ShutDownDisconnectsBeforeItLogsAndReleasesTheUser)
     ports.addInput (name);
     ports.addOutput (name);
     app.getMidiConnection()->startScanning();
-    ASSERT_TRUE (pumpUntil ([&] { return app.getMidiConnection()->hasOpenInput(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.getMidiConnection()->hasOpenInput(); }));
 
     std::optional<bool> portOpenAtShutdownEvent;
     auto watcher = std::make_unique<WatchingDestination> ([&] (const juce::AnalyticsDestination::AnalyticsEvent& e)
                                                           {
                                                               if (e.name == "shutdown")
-                                                                  portOpenAtShutdownEvent = app.getMidiConnection()->hasOpenInput();
-                                                          });
+                                                                  portOpenAtShutdownEvent = app.getMidiConnection()->hasOpenInput(); });
     auto* watching = watcher.get();
     juce::Analytics::getInstance()->addDestination (watcher.release());
 
@@ -330,14 +336,16 @@ TEST_F (ApplicationCore, TeardownWhileTheAccountWorkerDelivers)
                                     }
                                 }
                                 std::this_thread::yield();
-                            }
-                        });
+                            } });
 
-    ASSERT_TRUE (pumpUntil ([&] { return posted.load() > 50; }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return posted.load() > 50; }));
     core().shutdown();
     application.reset();
     const auto afterTeardown = posted.load();
-    pumpUntil ([] { return false; }, 20); // delivers what was still queued, to nobody
+    pumpUntil ([]
+               { return false; },
+               20); // delivers what was still queued, to nobody
     stop = true;
     worker.join();
 

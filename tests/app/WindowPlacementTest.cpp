@@ -46,8 +46,7 @@ TEST (WindowPlacement, AStoredRectangleOnADisplayIsUsed)
 
 TEST (WindowPlacement, UnusableStoredRectanglesFallBackToTheDefault)
 {
-    for (const auto& stored : { R (5000, 5000, 1000, 700), R (-4000, 10, 1000, 700), R (10, 10, -5, 700), R (10, 10, 1000, 0),
-                                R (10, 10, 0, 0), R (10, 10, 2000000000, 700), R (10, 10, 1000, 10001) })
+    for (const auto& stored : { R (5000, 5000, 1000, 700), R (-4000, 10, 1000, 700), R (10, 10, -5, 700), R (10, 10, 1000, 0), R (10, 10, 0, 0), R (10, 10, 2000000000, 700), R (10, 10, 1000, 10001) })
     {
         SCOPED_TRACE (stored.toString());
         expectDefault (placeMainWindow (false, stored, oneDisplay, 1050), { 1023, 768 });

@@ -80,8 +80,10 @@ protected:
             content.views = std::move (recording);
             return content;
         };
-        options.makeAccount = [this] { return std::make_unique<RecordingApplicationAccount> (accountLog); };
-        options.requestQuit = [this] { ++quitRequests; };
+        options.makeAccount = [this]
+        { return std::make_unique<RecordingApplicationAccount> (accountLog); };
+        options.requestQuit = [this]
+        { ++quitRequests; };
         options.periods = { 40, 20, 40, 10, 20 };
         options.connection.watchdogIntervalMs = 200;
         options.connection.deviceCheckIntervalMs = 50;
