@@ -128,6 +128,7 @@ void BriskoApplication::startAnalytics()
                                                                                userSettings.getValue (SettingsStorage::settingsKeyAnalyticsPropertyId),
                                                                                cacheRoot);
     configuration.applicationVersion = DataModel::getApplicationVersion();
+    configuration.shutdownGracePeriodMs = options.analyticsShutdownGraceMs;
 
     auto destination = std::make_unique<GoogleAnalyticsDestination> (std::move (configuration));
     analyticsDestination = destination.get();

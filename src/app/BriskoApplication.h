@@ -53,6 +53,8 @@ struct BriskoApplicationOptions
     MidiConnectionTiming connection;
     SysexCommandParserTimes parser;
     CommandProtocolTiming protocol;
+    // How long the analytics destination lets a last batch go out when the core goes.
+    int analyticsShutdownGraceMs = 1000;
 
     // The account worker. The one place the cloud account worker is wired in: the program sets it to
     // an adapter over the shared worker; empty: no account.

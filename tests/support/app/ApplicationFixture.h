@@ -92,6 +92,7 @@ protected:
         options.connection.discoveryIntervalMs = 2;
         options.parser.presetWindowMs = 50;
         options.parser.workerPeriodMs = 5;
+        options.analyticsShutdownGraceMs = 0;
     }
 
     void TearDown() override
