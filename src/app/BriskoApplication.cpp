@@ -274,6 +274,11 @@ void BriskoApplication::timerCallback (int timerId)
 
 void BriskoApplication::handleMessage (const juce::Message& message)
 {
+    // The parser's worker delivers its payloads on its own thread; what the core owns is touched only
+    // on the message thread, where teardown also runs.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
     if (transport != nullptr)
         transport->handleMessage (message);
 }

@@ -1,6 +1,9 @@
-// The main window's part in the process-wide command manager: made on first use, one at a time, emptied
-// by the window's destructor.
+// The main window: its part in the process-wide command manager (made on first use, emptied by the
+// window's destructor), its fixed properties in the core, and the default page's views.
+#include "app/ApplicationViews.h"
 #include "app/MainWindow.h"
+
+#include "support/app/ApplicationFixture.h"
 
 #include "support/gui/GuiEnvironment.h"
 
@@ -22,8 +25,6 @@ TEST (MainWindowCommandManager, IsMadeOnFirstUseAndGoesWithTheWindow)
 
 //==============================================================================
 // The core's window: its fixed properties, the close button and what its destructor stores.
-#include "support/app/ApplicationFixture.h"
-
 namespace
 {
 using ApplicationWindow = testsupport::ApplicationFixture;
@@ -70,4 +71,24 @@ TEST_F (ApplicationWindow, TheCloseButtonAsksToQuitAndTheWindowStoresWhetherItWa
         EXPECT_EQ (applicationCommandManager, nullptr);
         quitRequests = 0;
     }
+}
+
+TEST (EmptyMainContent, ItsViewsOnlyEnableAndDisableThePage)
+{
+    auto content = makeEmptyMainContent();
+    ASSERT_NE (content.component, nullptr);
+    ASSERT_NE (content.views, nullptr);
+
+    content.views->setMainContentEnabled (false);
+    EXPECT_FALSE (content.component->isEnabled());
+    content.views->setMainContentEnabled (true);
+    EXPECT_TRUE (content.component->isEnabled());
+
+    EXPECT_EQ (content.views->shownProgressDialog(), 0);
+    EXPECT_FALSE (content.views->isLibrarianVisible());
+    EXPECT_EQ (content.views->getLibrarianTab(), 0);
+
+    // Once the page is gone the views still answer, doing nothing.
+    content.component.reset();
+    content.views->setMainContentEnabled (false);
 }
