@@ -321,6 +321,7 @@ TEST_F (ApplicationCore, TeardownWhileTheAccountWorkerDelivers)
 {
     core().initialise();
 
+    // A worker that posts its replies at its own pace for as long as it has a listener.
     std::atomic<bool> stop { false };
     std::atomic<int> posted { 0 };
     std::thread worker ([&]
@@ -335,19 +336,25 @@ TEST_F (ApplicationCore, TeardownWhileTheAccountWorkerDelivers)
                                         ++posted;
                                     }
                                 }
-                                std::this_thread::yield();
+                                std::this_thread::sleep_for (std::chrono::microseconds (200));
                             } });
+    const auto joinWorker = [&]
+    {
+        stop = true;
+        if (worker.joinable())
+            worker.join();
+    };
 
-    ASSERT_TRUE (pumpUntil ([&]
-                            { return posted.load() > 50; }));
+    const bool delivering = pumpUntil ([&]
+                                       { return posted.load() > 50; });
     core().shutdown();
     application.reset();
     const auto afterTeardown = posted.load();
     pumpUntil ([]
                { return false; },
                20); // delivers what was still queued, to nobody
-    stop = true;
-    worker.join();
+    joinWorker();
 
+    EXPECT_TRUE (delivering);
     EXPECT_EQ (posted.load(), afterTeardown);
 }
