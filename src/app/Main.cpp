@@ -1,17 +1,78 @@
-#include "app/Application.h"
+// The program: the JUCE application that installs the model's environment, builds the application core
+// and hands it the start-up and the shut-down.
+#include "app/BriskoApplication.h"
+
+#include "account/CloudUserAccount.h"
+#include "content/ServiceInterface.h"
+#include "device/HardwareStatusParsers.h"
+#include "model/CredentialStore.h"
+#include "model/ModelEnvironment.h"
 
 #include <BinaryData.h>
 
 namespace
 {
-// The program with the resources it carries: the shipped content database and picture archives.
-class SonoPlateApplication : public BriskoApplication
+// The environment the program builds its model from: the user's folders, the carried resources, the
+// content cache and service, the device library's hardware-status parsers, the desktop's credential
+// store.
+ModelEnvironment makeProgramEnvironment()
+{
+    ModelEnvironment environment;
+    environment.contentHook = makeContentHook (&BinaryData::getNamedResource);
+    environment.storage.embeddedResources = &BinaryData::getNamedResource;
+    environment.parserFactory = std::make_shared<DeviceHardwareStatusParserFactory>();
+    environment.credentialStore = std::make_shared<LibsecretCredentialStore>();
+    environment.storage.account = makeAccountIdentity();
+    return environment;
+}
+
+// The core's account: the shared cloud account worker.
+class CloudAccount : public ApplicationAccount
 {
 public:
-    SonoPlateApplication()
-        : BriskoApplication (&BinaryData::getNamedResource)
+    void setReplyListener (juce::MessageListener* listener) override { worker->replyListener = listener; }
+    void configure (SettingsStorage& settings) override { worker->configure (accountConfigurationFromSettings (settings)); }
+    void releaseCurrentUser() override { worker->releaseCurrentUser(); }
+
+private:
+    juce::SharedResourcePointer<CloudUserAccount> worker;
+};
+
+class SonoPlateApplication : public juce::JUCEApplication
+{
+public:
+    const juce::String getApplicationName() override { return BriskoApplication::applicationName; }
+    const juce::String getApplicationVersion() override { return SONOPLATE_VERSION_STRING; }
+    bool moreThanOneInstanceAllowed() override { return false; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String&) override
     {
+        // The folder migration runs in the core's construction, before the model reads the settings.
+        if (! ModelEnvironment::install (makeProgramEnvironment()))
+            juce::Logger::writeToLog ("Start-up: the model's environment was not installed");
+
+        BriskoApplicationOptions options;
+        options.requestQuit = [this]
+        { systemRequestedQuit(); };
+        options.makeAccount = []
+        { return std::make_unique<CloudAccount>(); };
+        core = std::make_unique<BriskoApplication> (std::move (options));
+        core->initialise();
     }
+
+    void shutdown() override
+    {
+        if (core != nullptr)
+            core->shutdown();
+
+        core.reset();
+    }
+
+    void systemRequestedQuit() override { quit(); }
+
+private:
+    std::unique_ptr<BriskoApplication> core;
 };
 } // namespace
 

@@ -1,40 +1,89 @@
 #include "app/MainWindow.h"
 
+#include "app/ApplicationViews.h"
+#include "app/WindowPlacement.h"
+
+#include "storage/SettingsStorage.h"
+
 std::unique_ptr<juce::ApplicationCommandManager> applicationCommandManager;
 
 namespace
 {
-constexpr int defaultWidth = 1280;
-constexpr int defaultHeight = 800;
-
-class EmptyContent : public juce::Component
+juce::Rectangle<int> storedGeometry (SettingsStorage& settings)
 {
-public:
-    EmptyContent() { setSize (defaultWidth, defaultHeight); }
-
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
-    }
-};
+    auto& file = *settings.getUserSettings();
+    return { file.getIntValue (SettingsStorage::settingsKeyAppScreenPositionX),
+             file.getIntValue (SettingsStorage::settingsKeyAppScreenPositionY),
+             file.getIntValue (SettingsStorage::settingsKeyAppScreenSizeWidth),
+             file.getIntValue (SettingsStorage::settingsKeyAppScreenSizeHeight) };
+}
 } // namespace
 
-MainWindow::MainWindow (const juce::String& name)
-    : DocumentWindow (name,
-                      juce::Desktop::getInstance().getDefaultLookAndFeel().findColour (
-                          juce::ResizableWindow::backgroundColourId),
-                      DocumentWindow::allButtons)
+MainWindow::MainWindow (const juce::String& name, std::unique_ptr<juce::Component> content, SettingsStorage* settingsToUse)
+    : DocumentWindow (name, juce::Colours::black, DocumentWindow::allButtons, true)
+    , settings (settingsToUse)
 {
     setUsingNativeTitleBar (true);
-    setContentOwned (std::make_unique<EmptyContent>().release(), true);
+
+    if (content == nullptr)
+        content = std::move (makeEmptyMainContent().component);
+
+    mainContent = content.get();
     setResizable (true, true);
-    centreWithSize (getWidth(), getHeight());
+    setResizeLimits (minimumWidth, minimumHeight, maximumSide, maximumSide);
+    place();
+
+    setContentOwned (content.release(), true);
     setVisible (true);
+}
+
+MainWindow::MainWindow (const juce::String& name)
+    : MainWindow (name, nullptr, nullptr)
+{
 }
 
 MainWindow::~MainWindow()
 {
+    if (settings != nullptr)
+        settings->SetSetting (SettingsStorage::settingsKeyAppClosedWhileMaximized, isFullScreen() ? "1" : "0");
+
     applicationCommandManager.reset();
+    clearContentComponent();
+    mainContent = nullptr;
+}
+
+int MainWindow::mainDisplayHeight()
+{
+    static const int height = []
+    {
+        const auto* main = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+        return main != nullptr ? main->userArea.getHeight() : 768;
+    }();
+    return height;
+}
+
+void MainWindow::place()
+{
+    const bool maximised = settings != nullptr && settings->getUserSettings()->getBoolValue (SettingsStorage::settingsKeyAppClosedWhileMaximized);
+    const auto stored = settings != nullptr ? storedGeometry (*settings) : juce::Rectangle<int>();
+
+    juce::Array<juce::Rectangle<int>> displays;
+    for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
+        displays.add (display.userArea);
+
+    const auto placement = placeMainWindow (maximised, stored, displays, mainDisplayHeight());
+
+    if (placement.position.has_value())
+        setTopLeftPosition (*placement.position);
+
+    if (placement.contentSize.x > 0)
+        mainContent->setSize (placement.contentSize.x, placement.contentSize.y);
+
+    if (placement.fullScreen)
+        setFullScreen (true);
+
+    if (placement.centred)
+        centreWithSize (placement.contentSize.x, placement.contentSize.y);
 }
 
 juce::ApplicationCommandManager* MainWindow::getApplicationCommandManager()
@@ -47,5 +96,12 @@ juce::ApplicationCommandManager* MainWindow::getApplicationCommandManager()
 
 void MainWindow::closeButtonPressed()
 {
-    juce::JUCEApplication::getInstance()->systemRequestedQuit();
+    if (onCloseButton != nullptr)
+    {
+        onCloseButton();
+        return;
+    }
+
+    if (auto* application = juce::JUCEApplicationBase::getInstance())
+        application->systemRequestedQuit();
 }

@@ -3,7 +3,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
+
+class SettingsStorage;
 
 // The process-wide command manager: empty until someone first needs it, emptied by the main window's
 // destructor. Message thread only.
@@ -12,14 +15,39 @@ extern std::unique_ptr<juce::ApplicationCommandManager> applicationCommandManage
 class MainWindow : public juce::DocumentWindow
 {
 public:
+    static constexpr int minimumWidth = 790;
+    static constexpr int minimumHeight = 600;
+    static constexpr int maximumSide = 10000;
+
+    // Opens the window with the content, placed by the stored geometry in settings (see
+    // placeMainWindow); null settings: the default size, centred, and nothing stored at close.
+    MainWindow (const juce::String& name, std::unique_ptr<juce::Component> content, SettingsStorage* settings);
+
+    // A window with an empty page, for tests of the window alone.
     explicit MainWindow (const juce::String& name);
+
+    // Stores whether it was full screen, releases the command manager, then the content goes.
     ~MainWindow() override;
 
     // The manager held by applicationCommandManager, made on first use.
     static juce::ApplicationCommandManager* getApplicationCommandManager();
 
+    // The owned content.
+    juce::Component* getMainContent() const noexcept { return mainContent; }
+
+    // The close button's action; empty: the running JUCE application is asked to quit.
+    std::function<void()> onCloseButton;
+
     void closeButtonPressed() override;
 
+    // The main display's user-area height, read once per process.
+    static int mainDisplayHeight();
+
 private:
+    void place();
+
+    juce::Component* mainContent = nullptr;
+    SettingsStorage* settings = nullptr;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

@@ -60,8 +60,14 @@ USBMidiConnection::~USBMidiConnection()
 //==============================================================================
 juce::Array<juce::uint8> USBMidiConnection::makeDiscoveryRequest (int midiId, const framework::serializer::SerializerGeneric& versionRequest)
 {
+    return makeDiscoveryRequest (productTable().findFirst (midiId), midiId, versionRequest);
+}
+
+juce::Array<juce::uint8> USBMidiConnection::makeDiscoveryRequest (const productDefinitions::ProductDefinition* definition,
+                                                                  int midiId,
+                                                                  const framework::serializer::SerializerGeneric& versionRequest)
+{
     juce::Array<juce::uint8> request;
-    const auto* definition = productTable().findFirst (midiId);
 
     if (definition == nullptr || ! juce::isPositiveAndBelow (midiId, 0x10000))
         return request;

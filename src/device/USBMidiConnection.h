@@ -14,6 +14,11 @@
 #include <memory>
 #include <vector>
 
+namespace productDefinitions
+{
+struct ProductDefinition;
+}
+
 // The connection's periods in milliseconds; tests shorten them.
 struct MidiConnectionTiming
 {
@@ -73,6 +78,10 @@ public:
     // The discovery request of a product, by the first product definition with that id: the identity
     // request, the version request framed as 0x68, or nothing (empty) when it is found neither way.
     static juce::Array<juce::uint8> makeDiscoveryRequest (int midiId, const framework::serializer::SerializerGeneric& versionRequest);
+    // The same by the given definition (null: nothing).
+    static juce::Array<juce::uint8> makeDiscoveryRequest (const productDefinitions::ProductDefinition* definition,
+                                                          int midiId,
+                                                          const framework::serializer::SerializerGeneric& versionRequest);
 
     // Appends a product with a copy of the request and the display name and flags of the last product
     // definition with that id. The int has no effect.

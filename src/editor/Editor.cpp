@@ -1,7 +1,7 @@
 #include "editor/Editor.h"
 
 #include "app/MainWindow.h"
-#include "editor/EditorCommandIds.h"
+#include "app/ApplicationCommandIds.h"
 #include "editor/EditorJson.h"
 #include "templates/SharedConstants.h"
 #include "ui/BinaryDataHelper.h"

@@ -2,7 +2,7 @@
 
 #include "app/EditorMessages.h"
 #include "app/MainWindow.h"
-#include "editor/EditorCommandIds.h"
+#include "app/ApplicationCommandIds.h"
 #include "products/ProductDefinitions.h"
 #include "templates/SharedConstants.h"
 #include "ui/BinaryDataHelper.h"

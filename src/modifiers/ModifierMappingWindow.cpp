@@ -1,7 +1,7 @@
 #include "modifiers/ModifierMappingWindow.h"
 
 #include "app/MainWindow.h"
-#include "modifiers/ModifierCommandIds.h"
+#include "app/ApplicationCommandIds.h"
 #include "modifiers/RoundedCorners.h"
 #include "ui/LookAndFeel.h"
 

@@ -1,7 +1,7 @@
 #include "modifiers/ModifierView.h"
 
 #include "app/MainWindow.h"
-#include "modifiers/ModifierCommandIds.h"
+#include "app/ApplicationCommandIds.h"
 #include "templates/SharedConstants.h"
 #include "ui/BinaryDataHelper.h"
 

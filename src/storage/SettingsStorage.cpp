@@ -7,6 +7,11 @@
     #define SONOPLATE_CONTENT_WEBSERVER "content.sonoplate.example.com"
 #endif
 
+// The analytics batch endpoint (https); the property id stays empty, so analytics is off until set.
+#ifndef SONOPLATE_ANALYTICS_ENDPOINT
+    #define SONOPLATE_ANALYTICS_ENDPOINT "https://analytics.sonoplate.example.com/batch"
+#endif
+
 #ifndef SONOPLATE_LATEST_VERSION_URL
     #define SONOPLATE_LATEST_VERSION_URL "https://www.sonoplate.example.com/download"
 #endif
@@ -43,6 +48,9 @@ const juce::String SettingsStorage::settingsKeyAccountApplicationId { "accountAp
 const juce::String SettingsStorage::settingsKeyDeveloperSettingShouldDisableSPSlotPopup { "shouldDisableSPSlotPopup" };
 const juce::String SettingsStorage::settingsKeyDeveloperSonoplateXmlExportImportPath { "DeveloperSonoplateXmlExportImportPath" };
 const juce::String SettingsStorage::settingsKeyShowWhatsNewInThisVersionPopup { "ShowWhatsNewInThisVersionPopup" };
+const juce::String SettingsStorage::settingsKeyAnalyticsEndpoint { "analyticsEndpoint" };
+const juce::String SettingsStorage::settingsKeyAnalyticsPropertyId { "analyticsPropertyId" };
+const juce::String SettingsStorage::settingsKeyPersonalCloudAccessToken { "personalCloudAccessToken" };
 
 namespace
 {
@@ -63,6 +71,11 @@ void logRefusedPassword()
 juce::String SettingsStorage::defaultWebserver()
 {
     return SONOPLATE_CONTENT_WEBSERVER;
+}
+
+juce::String SettingsStorage::defaultAnalyticsEndpoint()
+{
+    return SONOPLATE_ANALYTICS_ENDPOINT;
 }
 
 juce::String SettingsStorage::defaultLatestVersionUrl()
@@ -138,6 +151,9 @@ void SettingsStorage::fillDefaults()
         { settingsKeyDeveloperSonoplateXmlExportImportPath,    juce::File::getSpecialLocation (juce::File::userDesktopDirectory).getFullPathName() },
         { settingsKeyShowWhatsNewInThisVersionPopup,           yes },
         { settingsKeySettingsPageSettings,                     defaultSettingsPageSettings() },
+        { settingsKeyAnalyticsEndpoint,                        defaultAnalyticsEndpoint() },
+        { settingsKeyAnalyticsPropertyId,                      {} },
+        { settingsKeyPersonalCloudAccessToken,                 {} },
     };
     // clang-format on
 

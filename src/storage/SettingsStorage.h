@@ -48,10 +48,16 @@ public:
     static const juce::String settingsKeyDeveloperSettingShouldDisableSPSlotPopup;
     static const juce::String settingsKeyDeveloperSonoplateXmlExportImportPath;
     static const juce::String settingsKeyShowWhatsNewInThisVersionPopup;
+    // Read at start-up, never logged: the analytics batch endpoint and property id (empty: analytics
+    // off), and the personal-cloud access token the application's connection record carries.
+    static const juce::String settingsKeyAnalyticsEndpoint;
+    static const juce::String settingsKeyAnalyticsPropertyId;
+    static const juce::String settingsKeyPersonalCloudAccessToken;
 
     // The build's defaults of the two addresses (development builds: a reserved example domain).
     static juce::String defaultWebserver();
     static juce::String defaultLatestVersionUrl();
+    static juce::String defaultAnalyticsEndpoint();
 
     // The options of the application's properties files in the cache root (the settings, the legacy
     // presets): per user, keys case-sensitive, compressed binary, no inter-process lock.

@@ -5,7 +5,7 @@
 #include "model/ApplicationVersion.h"
 #include "ui/LookAndFeel.h"
 #include "ui/OpenInBrowser.h"
-#include "ui/SettingsPageCommandIds.h"
+#include "app/ApplicationCommandIds.h"
 
 #include <tuple>
 #include <utility>
@@ -154,7 +154,7 @@ SettingsPage::SettingsPage (SettingsPageScrollable& ownerToUse, bool isPublicBui
         addTitle (downloadTitle, "DOWNLOAD SONOPLATES");
         downloadAlignments.add (vertical);
         checkForUpdatesButton.onClick = []
-        { invokeCommand (SettingsPageCommandIds::contentUpdate); };
+        { invokeCommand (ApplicationCommandIds::contentUpdate); };
         addAndMakeVisible (checkForUpdatesButton);
         downloadRow.add (&checkForUpdatesButton);
     }
@@ -163,9 +163,9 @@ SettingsPage::SettingsPage (SettingsPageScrollable& ownerToUse, bool isPublicBui
         addTitle (betaToolsTitle, "BETA TOOLS");
         betaToolsAlignments.add (vertical);
         betaDownloadButton.onClick = []
-        { invokeCommand (SettingsPageCommandIds::betaSonoplateDownload); };
+        { invokeCommand (ApplicationCommandIds::betaContentDownload); };
         cleanDatabaseButton.onClick = []
-        { invokeCommand (SettingsPageCommandIds::cleanDatabase); };
+        { invokeCommand (ApplicationCommandIds::cleanDatabase); };
         for (auto* button : { &betaDownloadButton, &cleanDatabaseButton })
         {
             addAndMakeVisible (*button);
@@ -388,7 +388,7 @@ SettingsPageScrollable::SettingsPageScrollable (bool publicBuild)
 
     okButton.setButtonText ("OK");
     okButton.onClick = []
-    { invokeCommand (SettingsPageCommandIds::settingsDone); };
+    { invokeCommand (ApplicationCommandIds::settingsDone); };
     addAndMakeVisible (okButton);
 
     viewport.setViewedComponent (&page, false);

@@ -3,7 +3,7 @@
 // as painted, and the live-value rule.
 #include "ModifiersTestSupport.h"
 
-#include "modifiers/ModifierCommandIds.h"
+#include "app/ApplicationCommandIds.h"
 #include "modifiers/ModifierMappingWindow.h"
 
 #include <cmath>

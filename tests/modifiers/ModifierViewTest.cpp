@@ -3,7 +3,7 @@
 // into the model with the commands they invoke, and the wire and position pictures as painted.
 #include "ModifiersTestSupport.h"
 
-#include "modifiers/ModifierCommandIds.h"
+#include "app/ApplicationCommandIds.h"
 #include "modifiers/ModifierView.h"
 #include "templates/SharedConstants.h"
 #include "templates/SonoplateEffectTemplateNames.h"

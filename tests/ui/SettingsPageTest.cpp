@@ -11,7 +11,7 @@
 #include "model/ApplicationVersion.h"
 #include "ui/LookAndFeel.h"
 #include "ui/SettingsPage.h"
-#include "ui/SettingsPageCommandIds.h"
+#include "app/ApplicationCommandIds.h"
 
 #include <gtest/gtest.h>
 
@@ -427,7 +427,7 @@ TEST_F (SettingsPageTest, AChoiceOverUnreadableSettingsStoresNothingButStillMark
 TEST_F (SettingsPageTest, TheButtonsInvokeTheirCommandsSynchronously)
 {
     expectThisBuild();
-    gui::RecordingCommandTarget recorder ({ SettingsPageCommandIds::settingsDone, SettingsPageCommandIds::betaSonoplateDownload, SettingsPageCommandIds::cleanDatabase, SettingsPageCommandIds::contentUpdate });
+    gui::RecordingCommandTarget recorder ({ ApplicationCommandIds::settingsDone, ApplicationCommandIds::betaContentDownload, ApplicationCommandIds::cleanDatabase, ApplicationCommandIds::contentUpdate });
     auto& page = showOverlay();
 
     ASSERT_TRUE (gui::click (overlay->okButton));
@@ -441,7 +441,7 @@ TEST_F (SettingsPageTest, TheButtonsInvokeTheirCommandsSynchronously)
 
 TEST_F (SettingsPageTest, APublicBuildsUpdateButtonInvokesTheContentUpdate)
 {
-    gui::RecordingCommandTarget recorder ({ SettingsPageCommandIds::betaSonoplateDownload, SettingsPageCommandIds::cleanDatabase, SettingsPageCommandIds::contentUpdate });
+    gui::RecordingCommandTarget recorder ({ ApplicationCommandIds::betaContentDownload, ApplicationCommandIds::cleanDatabase, ApplicationCommandIds::contentUpdate });
     auto& page = showOverlay (true);
 
     ASSERT_TRUE (clickOnPage (*gui::findByText (page, "Check for SonoPlate updates")));

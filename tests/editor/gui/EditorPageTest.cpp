@@ -4,8 +4,7 @@
 
 #include "app/EditorMessages.h"
 #include "editor/Editor.h"
-#include "editor/EditorCommandIds.h"
-#include "modifiers/ModifierCommandIds.h"
+#include "app/ApplicationCommandIds.h"
 #include "templates/SharedConstants.h"
 
 namespace editorgui

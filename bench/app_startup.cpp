@@ -1,0 +1,204 @@
+// links: sonoplate::test_display sonoplate::test_support sonoplate::storage
+// The program's start-up on a private display: the time from the start of the process to its first
+// viewable window, with a fresh HOME (the content database is written) and again in the same HOME, and
+// the resident memory 5 s after the window appeared. The content service points at a closed loopback
+// port, so no start waits on the network.
+#include "storage/SettingsStorage.h"
+#include "support/TempFolder.h"
+#include "support/gui/PrivateDisplay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+namespace gui = testsupport::gui;
+
+const std::string programPath = std::string (SONOPLATE_BINARY_DIR) + "/bin/SonoPlate";
+
+gui::PrivateDisplay& display()
+{
+    static gui::PrivateDisplay instance;
+    return instance;
+}
+
+// A loopback port that was free a moment ago and has nothing listening now.
+int closedLoopbackPort()
+{
+    const int fd = ::socket (AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+    socklen_t length = sizeof (address);
+    ::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address));
+    ::getsockname (fd, reinterpret_cast<sockaddr*> (&address), &length);
+    ::close (fd);
+    return ntohs (address.sin_port);
+}
+
+// A HOME whose settings send the content service to the closed port.
+class Home
+{
+public:
+    Home()
+    {
+        const auto root = juce::File (juce::String (folder.path().string())).getChildFile (".config/Application Support/SonoPlate");
+        root.createDirectory();
+        juce::PropertiesFile settings (root.getChildFile ("SonoPlate." + SettingsStorage::filenameSuffix),
+                                       SettingsStorage::propertiesFileOptions ("SonoPlate", SettingsStorage::filenameSuffix, 0));
+        settings.setValue (SettingsStorage::settingsKeyWebserver, "127.0.0.1:" + juce::String (closedLoopbackPort()));
+        settings.save();
+    }
+
+    std::string path() const { return folder.path().string(); }
+
+private:
+    testsupport::TempFolder folder { "sonoplate-bench-home" };
+};
+
+struct Run
+{
+    pid_t pid = 0;
+    gui::XWindowId window = 0;
+    double seconds = 0;
+};
+
+// Starts the program and waits for its viewable window; nothing when it ended without one.
+std::optional<Run> startOnce (const std::string& home)
+{
+    ::setenv ("HOME", home.c_str(), 1);
+    const char* argv[] = { programPath.c_str(), nullptr };
+
+    Run run;
+    const auto begin = Clock::now();
+    if (::posix_spawn (&run.pid, programPath.c_str(), nullptr, nullptr, const_cast<char**> (argv), environ) != 0)
+        return std::nullopt;
+
+    const auto deadline = begin + std::chrono::seconds (60);
+    while (Clock::now() < deadline)
+    {
+        run.window = gui::findViewableWindow (display().connection(), "SonoPlate", run.pid);
+        if (run.window != 0)
+        {
+            run.seconds = std::chrono::duration<double> (Clock::now() - begin).count();
+            return run;
+        }
+
+        if (::waitpid (run.pid, nullptr, WNOHANG) == run.pid)
+            return std::nullopt;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+
+    ::kill (run.pid, SIGKILL);
+    ::waitpid (run.pid, nullptr, 0);
+    return std::nullopt;
+}
+
+// Closes the window as a window manager would and waits for the exit (killing it after 30 s).
+void close (const Run& run)
+{
+    const auto deadline = Clock::now() + std::chrono::seconds (30);
+    while (Clock::now() < deadline)
+    {
+        if (const auto w = gui::findViewableWindow (display().connection(), "SonoPlate", run.pid); w != 0)
+            gui::sendCloseRequest (display().connection(), w);
+
+        for (int i = 0; i < 25; ++i)
+        {
+            if (::waitpid (run.pid, nullptr, WNOHANG) == run.pid)
+                return;
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        }
+    }
+
+    ::kill (run.pid, SIGKILL);
+    ::waitpid (run.pid, nullptr, 0);
+}
+
+// The program allows one instance per machine: while another one (another test run) holds the lock, a
+// new one hands over its command line and ends at once. Such a start is tried again.
+std::optional<Run> start (const std::string& home)
+{
+    for (int attempt = 0; attempt < 120; ++attempt)
+    {
+        if (auto run = startOnce (home))
+            return run;
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    }
+    return std::nullopt;
+}
+
+double residentMegabytes (pid_t pid)
+{
+    std::ifstream status ("/proc/" + std::to_string (pid) + "/status");
+    std::string line;
+    while (std::getline (status, line))
+        if (line.rfind ("VmRSS:", 0) == 0)
+            return std::stod (line.substr (6)) / 1024.0; // kB
+    return 0;
+}
+
+void BM_FirstStartToViewableWindow (benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        Home home;
+        const auto run = start (home.path());
+        if (! run)
+        {
+            state.SkipWithError ("the program showed no window");
+            return;
+        }
+        state.SetIterationTime (run->seconds);
+        close (*run);
+    }
+}
+
+void BM_LaterStartToViewableWindow (benchmark::State& state)
+{
+    Home home;
+    if (const auto first = start (home.path()))
+        close (*first);
+
+    double rss = 0;
+    for (auto _ : state)
+    {
+        const auto run = start (home.path());
+        if (! run)
+        {
+            state.SkipWithError ("the program showed no window");
+            return;
+        }
+        state.SetIterationTime (run->seconds);
+
+        state.PauseTiming();
+        std::this_thread::sleep_for (std::chrono::seconds (5));
+        rss = std::max (rss, residentMegabytes (run->pid));
+        close (*run);
+        state.ResumeTiming();
+    }
+
+    state.counters["VmRSS_MB_5s"] = rss;
+}
+} // namespace
+
+BENCHMARK (BM_FirstStartToViewableWindow)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK (BM_LaterStartToViewableWindow)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);

@@ -1,0 +1,28 @@
+// The application commands: those the core invokes on the main content, those the pages invoke, and the
+// ids that name the progress dialogs' processes. The shell registers its targets under these ids.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace ApplicationCommandIds
+{
+inline constexpr juce::CommandID modifierValuesHasChanged = 0x200000; // "Modifier values has changed"
+inline constexpr juce::CommandID modifierControlledParameterHasChanged = 0x200010; // "Modifier controlled parameter has changed"
+inline constexpr juce::CommandID refreshUiForModifierControlledParameters = 0x200020; // "Refresh ui for modifier controlled parameters"
+inline constexpr juce::CommandID showUserSonoplateStoreDialog = 0x201020; // "Show User-Sonoplate-Store-Dialog"
+inline constexpr juce::CommandID showTemplateSaveDialog = 0x201060; // "Show template save dialog"
+inline constexpr juce::CommandID showCalibrateExpressionPedalDialog = 0x201080;
+inline constexpr juce::CommandID hideProgressDialog = 0x201010;
+inline constexpr juce::CommandID showSelectSonoplateSlotPopup = 0x201100;
+inline constexpr juce::CommandID hideSelectSonoplateSlotPopup = 0x201110;
+inline constexpr juce::CommandID showPlayEditModePopup = 0x201120;
+inline constexpr juce::CommandID hidePlayEditModePopup = 0x201130;
+inline constexpr juce::CommandID showSyncErrorPopup = 0x201140;
+inline constexpr juce::CommandID hideSyncErrorPopup = 0x201150;
+inline constexpr juce::CommandID showProductNeedsUpdatePopup = 0x201160;
+inline constexpr juce::CommandID contentUpdate = 0x201170;
+inline constexpr juce::CommandID applicationHasBeenUpdated = 0x201190;
+inline constexpr juce::CommandID settingsDone = 0x500010; // "OK": hide the settings overlay, save the settings
+inline constexpr juce::CommandID betaContentDownload = 0x500020;
+inline constexpr juce::CommandID cleanDatabase = 0x500030;
+} // namespace ApplicationCommandIds

@@ -1,0 +1,100 @@
+// What the application core asks of the pages: the main content, the editor, the library and the
+// account pages. The shell implements it over its components; tests record the calls.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/*  Message thread only. Each call has a neutral default: a content without that view inherits it, so the
+    call does nothing and a question answers no (false, 0). Calls are synchronous; invokeCommand runs the
+    command before it returns. */
+class ApplicationViews
+{
+public:
+    virtual ~ApplicationViews() = default;
+
+    //==============================================================================
+    // Main content.
+    virtual void setMainContentEnabled (bool) {}
+    virtual void relayout() {}
+    virtual void invokeCommand (juce::CommandID) {}
+    virtual void onMidiDeviceConnected() {}
+    virtual void onDeviceAppearOffline() {}
+    virtual void onPresetChanged (int /*presetNumber*/) {}
+    virtual void onBoardSignalChainDirectionChanged() {}
+    virtual void onPotentiometerValuesChanged() {}
+    virtual void onStatusParametersReceived() {}
+    virtual void onHardwareStatusPackageReceived (const juce::String& /*text*/) {}
+    virtual void onLogReceived (const juce::MemoryBlock& /*block*/) {}
+    virtual void onUsageLogReceived (const juce::MemoryBlock& /*block*/) {}
+    virtual void updateInfoTexts() {}
+    virtual void setWhatsNewText (const juce::String& /*text*/) {}
+    // The command id of the progress dialog on screen; 0 when none is.
+    virtual juce::CommandID shownProgressDialog() { return 0; }
+    virtual void setProgress (juce::CommandID /*dialog*/, double /*value*/, const juce::String& /*text*/) {}
+    virtual void onProgressEnabledProcessDone (juce::CommandID /*dialog*/, bool /*success*/, const juce::String& /*text*/) {}
+    virtual void openBluetoothMidiPairing() {}
+    // The core, for the view models that post to it; null before it goes.
+    virtual void setMessageListener (juce::MessageListener*) {}
+
+    //==============================================================================
+    // Editor.
+    virtual void showEditor() {}
+    virtual void removeEditor() {}
+    virtual void deleteEditorContent() {}
+    virtual void setEditorVisible (bool) {}
+    virtual void createEditorContent() {}
+    virtual void rebuildEditorModel() {}
+    virtual void reloadEditorValues() {}
+    virtual void setEditorTitle (const juce::String& /*name*/) {}
+    virtual void confirmEditorSaved() {}
+    virtual void refreshParameterControl (int /*effect*/, int /*parameter*/) {}
+    virtual void updateProductSettings (const juce::String& /*json*/) {}
+    virtual void showDipSwitches (int /*on1*/, int /*on2*/) {}
+    virtual void onExpressionPedalSenseChanged() {}
+    virtual void showGainCurves() {}
+    virtual void showExpressionPedalMapping (int /*set*/, const juce::Array<juce::uint16>& /*values*/) {}
+    virtual void setExpressionPedalPosition (juce::uint16) {}
+    virtual void appendTrace (const juce::String& /*text*/) {}
+
+    //==============================================================================
+    // Library.
+    virtual void refreshLibrarySearch (bool /*keepScrollPosition*/) {}
+    virtual void refreshLibraryDetail (bool /*send*/) {}
+    virtual void updateLibraryOnMidiChange() {}
+    virtual void updateDetailViewTitle() {}
+    virtual void setDetailViewVisible (bool) {}
+    virtual void setEmptyContentViewVisible (bool) {}
+    virtual void showEmptyContentMessage() {}
+    virtual void resetLibraryDetailPane() {}
+    virtual void resetLibraryToRoot() {}
+    virtual void setLibraryHiddenItems (const juce::Array<int>& /*productIds*/, const juce::StringArray& /*artistIds*/) {}
+    virtual bool isLibrarianGettingReady() { return false; }
+    virtual void finishLibrarianGettingReady() {}
+    virtual int getLibrarianTab() { return 0; }
+    virtual bool isLibrarianVisible() { return false; }
+    virtual bool isLibrarianInBoardMode() { return false; }
+    virtual void enterLibrarianDeviceBoardMode() {}
+    virtual void clearLibrarianBoardMode() {}
+    virtual void onBoardModeAcknowledged() {}
+    virtual bool libraryShowsBoards() { return false; }
+    virtual void showBoardTransferProgress (const juce::String& /*text*/) {}
+    virtual void rebuildBoardsList() {}
+
+    //==============================================================================
+    // Account pages.
+    virtual void showAccountSignedIn() {}
+    virtual void showLoginPage (const juce::String& /*message*/, bool /*keep*/) {}
+    virtual void showProfileReply (const juce::String& /*message*/, bool /*clearPasswords*/) {}
+    virtual void showLoggedOut (const juce::String& /*message*/, bool /*keep*/) {}
+};
+
+// The main window's content and the views the core reaches it through. The window owns the content;
+// the core owns the views and drops them with the window.
+struct MainContent
+{
+    std::unique_ptr<juce::Component> component;
+    std::unique_ptr<ApplicationViews> views;
+};
+
+// The content until the shell provides its own: an empty page whose views only enable and disable it.
+MainContent makeEmptyMainContent();

@@ -1,0 +1,173 @@
+// The application core: migrates an earlier installation's folder, starts the model's services, the
+// analytics, the main window and the device link, runs the application timers, receives every
+// application message and tears all of it down in a safe order. The program's JUCE application
+// (Main.cpp) builds one and forwards initialise and shutdown; tests build one with their own options.
+#pragma once
+
+#include "app/ApplicationAccount.h"
+#include "app/ApplicationViews.h"
+#include "app/DirectoryCorrector.h"
+#include "app/MainWindow.h"
+
+#include "account/Credentials.h"
+#include "device/ApplicationSpecificCommandProtocolHandler.h"
+#include "device/CommandProtocolTransport.h"
+#include "device/DeviceViews.h"
+#include "device/SysexCommandParser.h"
+#include "device/USBMidiConnection.h"
+#include "framework/commandProtocol/command/FixedMessages.h"
+#include "model/DataModel.h"
+#include "model/ViewModel.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class GoogleAnalyticsDestination;
+
+// The application timers' periods in milliseconds; tests shorten them.
+struct ApplicationTimerPeriods
+{
+    int replyWatchdogMs = 4000; // timer 2
+    int stressTestMs = 1000; // timer 3
+    int sendLockMs = 2000; // timer 4
+    int sendLockShortMs = 100; // timer 5
+    int transmitMs = 300; // timer 6
+};
+
+// What the core is built with. Every member has the program's default.
+struct BriskoApplicationOptions
+{
+    // The MIDI ports; null: the system's ports. Must outlive the core.
+    MidiPortBackend* portBackend = nullptr;
+
+    // The main window's content and its views; empty: an empty page whose views only enable it.
+    std::function<MainContent()> makeMainContent;
+
+    // The folder of the settings, the database and the analytics events; invalid: the user's
+    // (CacheStorage::getCacheStorageRoot()). The model's environment must name the same folder.
+    juce::File cacheRoot;
+
+    ApplicationTimerPeriods periods;
+    MidiConnectionTiming connection;
+    SysexCommandParserTimes parser;
+    CommandProtocolTiming protocol;
+    // How long the analytics destination lets a last batch go out when the core goes.
+    int analyticsShutdownGraceMs = 1000;
+
+    // The account worker. The one place the cloud account worker is wired in: the program sets it to
+    // an adapter over the shared worker; empty: no account.
+    std::function<std::unique_ptr<ApplicationAccount>()> makeAccount;
+
+    // The close button; empty: the running JUCE application is asked to quit.
+    std::function<void()> requestQuit;
+};
+
+/*  Construction (message thread, before the model exists): the folder migration, then the model, the view
+    model and the account worker are taken. initialise runs the start-up in its fixed order, shutdown the
+    first part of the shut-down; the destructor tears down the rest: protocol handler, transport,
+    connection, SysEx parser, window, the content service's threads, then the shared objects.
+
+    Everything runs on the message thread. */
+class BriskoApplication : public juce::MessageListener
+    , public juce::MultiTimer
+    , public DirectoryCorrector
+    , public DeviceViews
+{
+public:
+    static constexpr const char* applicationName = "SonoPlate";
+
+    static constexpr int replyWatchdogTimerId = 2;
+    static constexpr int stressTestTimerId = 3;
+    static constexpr int sendLockTimerId = 4;
+    static constexpr int sendLockShortTimerId = 5;
+    static constexpr int transmitTimerId = 6;
+
+    explicit BriskoApplication (BriskoApplicationOptions options = {});
+    ~BriskoApplication() override;
+
+    void initialise();
+    void shutdown();
+
+    //==============================================================================
+    // Starts an application timer with its configured period; an unknown id does nothing.
+    void startApplicationTimer (int timerId);
+
+    void timerCallback (int timerId) override;
+    void handleMessage (const juce::Message& message) override;
+
+    // DeviceViews: the device link's calls, each to its page.
+    void refreshLibrary() override;
+    void refreshDeviceInfo() override;
+    void knobPositionsChanged() override;
+    void parameterChanged (int effect, int parameter) override;
+    void statusParametersChanged() override;
+    void editorValuesReloaded() override;
+    void rebuildEditorModel() override;
+    void recreateEditor() override;
+    void showLibraryDetail() override;
+
+    //==============================================================================
+    // The views of the main content; calls do nothing before the window exists and after it went.
+    ApplicationViews& views() noexcept { return currentViews != nullptr ? *currentViews : noViews; }
+
+    MainWindow* getMainWindow() const noexcept { return mainWindow.get(); }
+    USBMidiConnection* getMidiConnection() const noexcept { return midiConnection.get(); }
+    sysexCommandParser* getSysexParser() const noexcept { return sysexParser.get(); }
+    ApplicationSpecificCommandProtocolHandler* getCommandProtocolHandler() const noexcept { return commandProtocolHandler.get(); }
+    CommandProtocolTransport* getTransport() const noexcept { return transport.get(); }
+    DataModel& model() noexcept { return dataModel.get(); }
+    const juce::File& getCacheRoot() const noexcept { return cacheRoot; }
+    const jpsdk::Credentials& getCredentials() const noexcept { return credentials; }
+    const framework::commandProtocol::command::VersionRequest& getVersionRequest() const noexcept { return *versionRequest; }
+
+    // The products registered with the connection, in the order of midiIds (the model's application
+    // table), each with its discovery request by the first definition with its id: the identity
+    // request, the framed version request, or none (left out).
+    static std::vector<std::pair<juce::uint16, juce::Array<juce::uint8>>> discoveryRequests (const productDefinitions::ProductTable& definitions,
+                                                                                             const std::vector<std::uint16_t>& midiIds,
+                                                                                             const framework::serializer::SerializerGeneric& versionRequest);
+
+    //==============================================================================
+    // State the message handlers share.
+    jpsdk::Credentials credentials;
+    bool awaitingReplies = false;
+    bool deviceNotResponding = false;
+    bool stressTestRunning = false;
+    bool sendLocked = false;
+    juce::CriticalSection deviceStateLock;
+    juce::CriticalSection transmitLock;
+    std::vector<int> awaitedReplies;
+
+private:
+    void logEvent (const juce::String& name);
+    void startAnalytics();
+    void importLegacyPresets();
+    void openMainWindow();
+    void startDeviceLink();
+    void tearDown();
+
+    const BriskoApplicationOptions options;
+    const juce::File cacheRoot;
+
+    std::shared_ptr<framework::commandProtocol::command::VersionRequest> versionRequest;
+    juce::SharedResourcePointer<DataModel> dataModel;
+    juce::SharedResourcePointer<ViewModel> viewModel;
+    std::unique_ptr<ApplicationAccount> account;
+
+    std::unique_ptr<MidiPortBackend> ownedPortBackend;
+    GoogleAnalyticsDestination* analyticsDestination = nullptr; // owned by juce::Analytics
+
+    ApplicationViews noViews;
+    std::unique_ptr<ApplicationViews> currentViews;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<sysexCommandParser> sysexParser;
+    std::unique_ptr<USBMidiConnection> midiConnection;
+    std::unique_ptr<ApplicationSpecificCommandProtocolHandler> commandProtocolHandler;
+    std::unique_ptr<CommandProtocolTransport> transport;
+
+    bool tornDown = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BriskoApplication)
+};

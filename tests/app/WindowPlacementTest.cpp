@@ -1,0 +1,90 @@
+// Where the main window opens, from the stored geometry and the displays.
+#include "app/WindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using R = juce::Rectangle<int>;
+using P = juce::Point<int>;
+
+const juce::Array<R> oneDisplay { R (0, 0, 1920, 1050) };
+const juce::Array<R> twoDisplays { R (0, 25, 1920, 1055), R (1920, 0, 1280, 1024) };
+
+void expectDefault (const WindowPlacement& p, P size)
+{
+    EXPECT_FALSE (p.position.has_value());
+    EXPECT_EQ (p.contentSize, size);
+    EXPECT_TRUE (p.centred);
+    EXPECT_FALSE (p.fullScreen);
+}
+} // namespace
+
+TEST (WindowPlacement, WithoutStoredGeometryTheDefaultSizeFollowsTheMainDisplay)
+{
+    struct Case
+    {
+        int height;
+        P size;
+    };
+
+    for (const auto& c : { Case { 700, { 932, 700 } }, Case { 767, { 1021, 767 } }, Case { 768, { 1023, 768 } }, Case { 1080, { 1023, 768 } } })
+    {
+        SCOPED_TRACE (c.height);
+        expectDefault (placeMainWindow (false, {}, oneDisplay, c.height), c.size);
+    }
+}
+
+TEST (WindowPlacement, AStoredRectangleOnADisplayIsUsed)
+{
+    const auto p = placeMainWindow (false, R (2000, 100, 1000, 700), twoDisplays, 1055);
+    EXPECT_EQ (p.position, std::optional<P> (P (2000, 100)));
+    EXPECT_EQ (p.contentSize, P (1000, 700));
+    EXPECT_FALSE (p.fullScreen);
+    EXPECT_FALSE (p.centred);
+}
+
+TEST (WindowPlacement, UnusableStoredRectanglesFallBackToTheDefault)
+{
+    for (const auto& stored : { R (5000, 5000, 1000, 700), R (-4000, 10, 1000, 700), R (10, 10, -5, 700), R (10, 10, 1000, 0), R (10, 10, 0, 0), R (10, 10, 2000000000, 700), R (10, 10, 1000, 10001) })
+    {
+        SCOPED_TRACE (stored.toString());
+        expectDefault (placeMainWindow (false, stored, oneDisplay, 1050), { 1023, 768 });
+    }
+}
+
+TEST (WindowPlacement, ClosedFullScreenOnTheSecondDisplayOpensFullScreenThere)
+{
+    const auto p = placeMainWindow (true, R (1930, 10, 1200, 900), twoDisplays, 1055);
+    EXPECT_EQ (p.position, std::optional<P> (P (1930, 10)));
+    EXPECT_EQ (p.contentSize, P (1280, 1024));
+    EXPECT_TRUE (p.fullScreen);
+    EXPECT_FALSE (p.centred);
+}
+
+TEST (WindowPlacement, ClosedFullScreenWithTheCornerOnNoDisplay)
+{
+    // Left edge at x, top nearest y; the inset is the smallest top edge among the displays at x = 0.
+    const juce::Array<R> displays { R (0, 25, 1920, 1055), R (1920, 0, 1280, 1024), R (1920, 1024, 1280, 800) };
+    const auto p = placeMainWindow (true, R (1920, 1900, 1000, 700), displays, 1055);
+    EXPECT_EQ (p.position, std::optional<P> (P (1920, 1024)));
+    EXPECT_EQ (p.contentSize, P (1280, 800 - 25));
+    EXPECT_TRUE (p.fullScreen);
+
+    // No display with its left edge at x: the first one.
+    const auto first = placeMainWindow (true, R (-3000, 0, 1000, 700), displays, 1055);
+    EXPECT_EQ (first.position, std::optional<P> (P (0, 25)));
+    EXPECT_EQ (first.contentSize, P (1920, 1055 - 25));
+}
+
+TEST (WindowPlacement, ClosedFullScreenWithoutStoredGeometryAppliesNothing)
+{
+    for (const auto& stored : { R(), R (10, 10, 0, 700), R (10, 10, 20000, 700) })
+    {
+        const auto p = placeMainWindow (true, stored, twoDisplays, 1055);
+        EXPECT_FALSE (p.position.has_value());
+        EXPECT_EQ (p.contentSize, P());
+        EXPECT_FALSE (p.fullScreen);
+        EXPECT_FALSE (p.centred);
+    }
+}
