@@ -1,4 +1,5 @@
 #include "content/SOAPClient.h"
+#include "entities/Utf8Text.h"
 
 #include "content/BoundedFetch.h"
 #include "content/ContentServiceConfig.h"
@@ -97,7 +98,7 @@ void SOAPClient::SOAPRequestOverHTTP (const juce::String& operation, const juce:
 
         const auto* data = static_cast<const char*> (bytes.getData());
 
-        if (! juce::CharPointer_UTF8::isValidString (data, (int) bytes.getSize()))
+        if (! utf8text::isWellFormed (data, bytes.getSize()))
             return logFailure (operation, "the answer is no UTF-8 text");
 
         reply = resultDocumentOf (juce::String::fromUTF8 (data, (int) bytes.getSize()));

@@ -2,6 +2,7 @@
 
 #include "device/ApplicationProtocolMessages.h"
 #include "device/CommandProtocolMessages.h"
+#include "entities/Utf8Text.h"
 
 #include "framework/commandWrappers/CommandWrappers.h"
 #include "framework/datamodel/FrameworkConstants.h"
@@ -29,16 +30,6 @@ constexpr const char* localArtistId = "local";
 void log (const juce::String& text)
 {
     juce::Logger::writeToLog ("Command protocol: " + text);
-}
-
-// A text from the device; empty when it is no valid UTF-8, so that it fails every "not empty" check.
-juce::String textOf (const std::string& text)
-{
-    if (text.empty() || text.size() > static_cast<std::size_t> (std::numeric_limits<int>::max())
-        || ! juce::CharPointer_UTF8::isValidString (text.data(), static_cast<int> (text.size())))
-        return {};
-
-    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
 }
 
 bool sameName (const std::string& name, const char* constant)
@@ -180,7 +171,7 @@ void ApplicationSpecificCommandProtocolHandler::handleAssignedSonoplateReadRespo
         if (static_cast<std::uint64_t> (entry.slotNumber) >= slots)
             continue;
 
-        const auto id = textOf (entry.sonoplateId);
+        const auto id = utf8text::toStringOrEmpty (entry.sonoplateId);
         allIds.add (id);
         boardIds.add (id);
         storeBoard (static_cast<int> (board), boardIds, shape.slotsPerBoard);
@@ -226,7 +217,7 @@ void ApplicationSpecificCommandProtocolHandler::handleAssignedSonoplateUpdateReq
     else
         for (const auto& entry : request.payload)
         {
-            const auto id = textOf (entry.sonoplateId);
+            const auto id = utf8text::toStringOrEmpty (entry.sonoplateId);
             const auto shape = readBoardShape();
 
             if (id.isEmpty() || findStored (id) == nullptr
@@ -250,7 +241,7 @@ void ApplicationSpecificCommandProtocolHandler::handleSonoplateReadResponse (cmd
         return;
 
     const auto& preset = response.result.back();
-    const auto id = textOf (preset.spId);
+    const auto id = utf8text::toStringOrEmpty (preset.spId);
 
     if (id.isEmpty() || ! hasWords (preset))
         return;
@@ -272,9 +263,9 @@ void ApplicationSpecificCommandProtocolHandler::handleSonoplateReadResponse (cmd
         return;
     }
 
-    const auto name = textOf (preset.name);
+    const auto name = utf8text::toStringOrEmpty (preset.name);
 
-    if (response.result.size() != 1 || name.isEmpty() || textOf (preset.artistId).isEmpty() || templateName.isEmpty()
+    if (response.result.size() != 1 || name.isEmpty() || utf8text::toStringOrEmpty (preset.artistId).isEmpty() || templateName.isEmpty()
         || ! validates (midiId, templateName, preset))
         return;
 
@@ -298,8 +289,8 @@ void ApplicationSpecificCommandProtocolHandler::handleSonoplateUpdateRequest (cm
     answer.status = statusFailure;
 
     const auto& preset = request.payload;
-    const auto id = textOf (preset.spId);
-    const auto artistId = textOf (preset.artistId);
+    const auto id = utf8text::toStringOrEmpty (preset.spId);
+    const auto artistId = utf8text::toStringOrEmpty (preset.artistId);
 
     if (request.status == statusSuccess && id.isNotEmpty() && hasWords (preset))
     {
@@ -310,7 +301,7 @@ void ApplicationSpecificCommandProtocolHandler::handleSonoplateUpdateRequest (cm
 
         if (const auto stored = findStored (id); stored == nullptr)
         {
-            const auto name = textOf (preset.name);
+            const auto name = utf8text::toStringOrEmpty (preset.name);
 
             if (artistId == localArtistId && name.isNotEmpty() && templateName.isNotEmpty() && validates (midiId, templateName, preset))
             {
@@ -361,7 +352,7 @@ void ApplicationSpecificCommandProtocolHandler::handleLiveSonoplateUpdateRequest
         selectedId = selected->id;
 
     // An update of another preset than the one shown is only answered.
-    if (const auto spId = textOf (live.spId); live.spId.empty() || (spId.isNotEmpty() && spId == selectedId))
+    if (const auto spId = utf8text::toStringOrEmpty (live.spId); live.spId.empty() || (spId.isNotEmpty() && spId == selectedId))
     {
         if (const auto& layer = live.getModifierLayer(); ! layer.modifiers.empty())
             deliver (handleLiveSonoplateUpdateModifierLayerReceivedMessage (slot, layer));
@@ -401,9 +392,9 @@ void ApplicationSpecificCommandProtocolHandler::handleSettingsGroups (std::vecto
     {
         if (sameName (group.name, groupNames::productInfo))
         {
-            connected.softwareVersion = textOf (group.getSettingValue (keyNames::productInfo::softwareVersion));
-            connected.semanticVersion = textOf (group.getSettingValue (keyNames::productInfo::semanticVersion));
-            connected.setSerialNumber (textOf (group.getSettingValue (keyNames::productInfo::serialNumber)));
+            connected.softwareVersion = utf8text::toStringOrEmpty (group.getSettingValue (keyNames::productInfo::softwareVersion));
+            connected.semanticVersion = utf8text::toStringOrEmpty (group.getSettingValue (keyNames::productInfo::semanticVersion));
+            connected.setSerialNumber (utf8text::toStringOrEmpty (group.getSettingValue (keyNames::productInfo::serialNumber)));
 
             if (connected.serialNumberChanged)
                 views.refreshDeviceInfo();

@@ -1,6 +1,7 @@
 #include "device/DeviceChangeHandlers.h"
 
 #include "device/ApplicationProtocolMessages.h"
+#include "entities/Utf8Text.h"
 
 #include "model/SonoplateBlob.h"
 #include "products/ProductDefinitions.h"
@@ -36,16 +37,6 @@ const Message* messageOf (const juce::Message& message)
         log ("a message of another type was ignored");
 
     return typed;
-}
-
-// A text from the device; empty when it is no valid UTF-8.
-juce::String textOf (const std::string& text)
-{
-    if (text.empty() || text.size() > static_cast<std::size_t> (std::numeric_limits<int>::max())
-        || ! juce::CharPointer_UTF8::isValidString (text.data(), static_cast<int> (text.size())))
-        return {};
-
-    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
 }
 
 // The preset blob length the template takes on the product: 0 when the table lacks the template.
@@ -261,7 +252,7 @@ void DeviceChangeHandlers::handleLiveSonoplateReceivedMessage (const juce::Messa
 
     const auto found = live.layers.find (dm::PersistenceLayer::layer1);
     const auto& layer = found != live.layers.end() ? found->second : live.emptyLayer;
-    const auto spId = textOf (live.spId);
+    const auto spId = utf8text::toStringOrEmpty (live.spId);
 
     const auto loads = [&]
     {

@@ -1,5 +1,7 @@
 #include "entities/Utf8Text.h"
 
+#include <limits>
+
 namespace utf8text
 {
 bool isWellFormed (const char* bytes, std::size_t size)
@@ -47,5 +49,14 @@ bool isWellFormed (const char* bytes, std::size_t size)
     }
 
     return true;
+}
+
+juce::String toStringOrEmpty (const char* bytes, std::size_t size)
+{
+    if (bytes == nullptr || size == 0 || size > static_cast<std::size_t> (std::numeric_limits<int>::max())
+        || ! isWellFormed (bytes, size))
+        return {};
+
+    return juce::String::fromUTF8 (bytes, static_cast<int> (size));
 }
 } // namespace utf8text

@@ -1,4 +1,5 @@
 #include "model/PlatformFacts.h"
+#include "entities/Utf8Text.h"
 
 namespace
 {
@@ -20,10 +21,7 @@ juce::String readSmallText (const juce::File& file, juce::int64 maximumBytes)
     juce::MemoryBlock bytes;
     in.readIntoMemoryBlock (bytes, maximumBytes);
 
-    if (! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), static_cast<int> (bytes.getSize())))
-        return {};
-
-    return bytes.toString();
+    return utf8text::toStringOrEmpty (static_cast<const char*> (bytes.getData()), bytes.getSize());
 }
 
 // The value of one os-release assignment: quoted with " or ' (backslash escapes inside double quotes),

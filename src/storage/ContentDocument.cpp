@@ -1,4 +1,5 @@
 #include "storage/ContentDocument.h"
+#include "entities/Utf8Text.h"
 
 #include <cstring>
 #include <limits>
@@ -80,7 +81,7 @@ bool isSafeToParse (const juce::String& text)
     // JUCE's parser reads the rest of a multi-byte character without looking for the end of the text, so
     // a character cut off at the end (a truncated reply or file) would be read past the buffer.
     if (size > static_cast<size_t> (std::numeric_limits<int>::max())
-        || ! juce::CharPointer_UTF8::isValidString (bytes, static_cast<int> (size)))
+        || ! utf8text::isWellFormed (bytes, size))
         return false;
 
     // Texts that make JUCE's parser hang or read past their end.

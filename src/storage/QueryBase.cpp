@@ -1,4 +1,5 @@
 #include "storage/QueryBase.h"
+#include "entities/Utf8Text.h"
 
 #include "storage/DBalSqlite3.h"
 
@@ -181,7 +182,7 @@ const char* validColumnText (sqlite3_stmt* statement, int column, int& bytes)
     const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (statement, column));
     bytes = sqlite3_column_bytes (statement, column);
 
-    if (text == nullptr || bytes <= 0 || ! juce::CharPointer_UTF8::isValidString (text, bytes))
+    if (text == nullptr || bytes <= 0 || ! utf8text::isWellFormed (text, static_cast<std::size_t> (bytes)))
         return nullptr;
 
     return text;

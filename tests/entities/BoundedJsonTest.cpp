@@ -115,5 +115,15 @@ TEST (Utf8Text, OnlyWellFormedSequencesPass)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (utf8text::isWellFormed (c.bytes.data(), c.bytes.size()), c.wellFormed) << juce::String::toHexString (c.bytes.data(), (int) c.bytes.size());
+    {
+        const auto hex = juce::String::toHexString (c.bytes.data(), (int) c.bytes.size());
+        EXPECT_EQ (utf8text::isWellFormed (c.bytes.data(), c.bytes.size()), c.wellFormed) << hex;
+
+        // The text a reader makes of outside bytes: theirs when well-formed, else none.
+        const auto text = utf8text::toStringOrEmpty (c.bytes);
+        if (c.wellFormed)
+            EXPECT_EQ (text, juce::String::fromUTF8 (c.bytes.data(), (int) c.bytes.size())) << hex;
+        else
+            EXPECT_TRUE (text.isEmpty()) << hex;
+    }
 }
