@@ -175,10 +175,18 @@ void ActionDialog::updateText()
         title = "Select SonoPlate slot";
         switch (slots)
         {
-            case 3: text = lead + "SonoPlate 1, 2 or 3" + tail; break;
-            case 4: text = lead + "SonoPlate 1, 2, 3 or 4" + tail; break;
-            case 6: text = lead + "SonoPlate 1, 2, 3, 4, 5 or 6" + tail; break;
-            default: text = lead + "User SonoPlate position" + tail; break;
+            case 3:
+                text = lead + "SonoPlate 1, 2 or 3" + tail;
+                break;
+            case 4:
+                text = lead + "SonoPlate 1, 2, 3 or 4" + tail;
+                break;
+            case 6:
+                text = lead + "SonoPlate 1, 2, 3, 4, 5 or 6" + tail;
+                break;
+            default:
+                text = lead + "User SonoPlate position" + tail;
+                break;
         }
     }
 

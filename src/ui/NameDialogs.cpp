@@ -59,7 +59,8 @@ UserSonoplateSaveDialog::UserSonoplateSaveDialog()
 {
     if (! hasButtons (3))
         return;
-    buttons[0]->onClick = [this] { closeDialog(); };
+    buttons[0]->onClick = [this]
+    { closeDialog(); };
     buttons[1]->onClick = [this]
     {
         closeDialog();

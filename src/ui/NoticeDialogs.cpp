@@ -15,7 +15,8 @@ const juce::String heelSubtitle ("Press heel down on your expression pedal and p
 
 void assignClose (ButtonDialog& dialog, int index)
 {
-    dialog.buttons[index]->onClick = [&dialog] { dialog.closeDialog(); };
+    dialog.buttons[index]->onClick = [&dialog]
+    { dialog.closeDialog(); };
 }
 
 void setButtonText (juce::Button& button, const juce::String& text)
@@ -56,7 +57,8 @@ CalibrateExpPedalDialog::CalibrateExpPedalDialog()
         calibrationStep = 0;
         closeDialog();
     };
-    buttons[1]->onClick = [this] { calibrate(); };
+    buttons[1]->onClick = [this]
+    { calibrate(); };
 }
 
 CalibrateExpPedalDialog::~CalibrateExpPedalDialog() = default;
@@ -178,11 +180,11 @@ OneButtonNoticeDialog::OneButtonNoticeDialog (juce::String title, juce::String s
 
 OneButtonNoticeDialog::~OneButtonNoticeDialog() = default;
 
-#define SONOPLATE_NOTICE_DIALOG_BODY(name, title, subtitle, resource)                            \
-    name::name()                                                                                \
-        : OneButtonNoticeDialog (title, subtitle, dialogs::picture (resource))                 \
-    {                                                                                           \
-    }                                                                                           \
+#define SONOPLATE_NOTICE_DIALOG_BODY(name, title, subtitle, resource)          \
+    name::name()                                                               \
+        : OneButtonNoticeDialog (title, subtitle, dialogs::picture (resource)) \
+    {                                                                          \
+    }                                                                          \
     name::~name() = default;
 
 SONOPLATE_NOTICE_DIALOG_BODY (UploadedSonoplateSuccessfullyDialog, "Personal cloud upload", "Your sonoplate was successfully uploaded to your cloud", "dialogexclamation_png")

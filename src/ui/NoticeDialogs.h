@@ -62,12 +62,12 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OneButtonNoticeDialog)
 };
 
-#define SONOPLATE_NOTICE_DIALOG(name)  \
+#define SONOPLATE_NOTICE_DIALOG(name)         \
     class name : public OneButtonNoticeDialog \
-    {                                  \
-    public:                            \
-        name();                        \
-        ~name() override;              \
+    {                                         \
+    public:                                   \
+        name();                               \
+        ~name() override;                     \
     };
 
 SONOPLATE_NOTICE_DIALOG (UploadedSonoplateSuccessfullyDialog)
