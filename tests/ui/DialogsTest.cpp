@@ -10,12 +10,15 @@
 
 #include "app/MainWindow.h"
 #include "messages/MessageTypes.h"
+#include "products/ProductDefinitions.h"
 #include "ui/DialogCommandIds.h"
 #include "ui/LookAndFeel.h"
 #include "ui/NameDialogs.h"
 #include "ui/NoticeDialogs.h"
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace gui = testsupport::gui;
 using Rect = juce::Rectangle<int>;
@@ -490,4 +493,220 @@ TEST_F (DialogsTest, BoardNamesAreUniqueIgnoringCaseOnTheConnectedProduct)
     EXPECT_EQ ((std::vector<juce::CommandID> { invocations[0].commandId, invocations[1].commandId, invocations[2].commandId }),
                (std::vector<juce::CommandID> { 0x200350, 0x201010, 0x300050 }));
     EXPECT_EQ (invocations[3], (gui::RecordingCommandTarget::Invocation { 0x400060, Delivery::asynchronous }));
+}
+
+//==============================================================================
+TEST_F (DialogsTest, CalibrationSendsHeelThenToeAndStartsAgainAtTheHeel)
+{
+    auto& shown = show<CalibrateExpPedalDialog>();
+    testsupport::RecordingMessageListener gateway;
+    shown.gatewayListener = &gateway;
+    const auto heelSubtitle = shown.subtitleLabel->getText();
+    const auto heelPicture = shown.image;
+
+    ASSERT_TRUE (clickButton (shown, 1));
+    EXPECT_EQ (gateway.getTypes(), (std::vector<int> { MessageType::CalibrateExpressionPedalMinMessage }));
+    EXPECT_EQ (shown.subtitleLabel->getText(), "Now press toe down on your expression pedal and press calibrate");
+    EXPECT_EQ (shown.calibrationStep, 1);
+
+    ASSERT_TRUE (clickButton (shown, 1));
+    EXPECT_EQ (gateway.getTypes(), (std::vector<int> { 44, 43 }));
+    EXPECT_EQ (shown.subtitleLabel->getText(), "The pedal should now be calibrated");
+    EXPECT_FALSE (shown.buttons[0]->isVisible());
+    EXPECT_EQ (shown.buttons[1]->getButtonText(), "Done");
+    EXPECT_EQ (shown.buttons[1]->getBounds(), Rect (143, 227, 225, 45));
+    EXPECT_TRUE (invoked().empty());
+
+    ASSERT_TRUE (clickButton (shown, 1));
+    EXPECT_EQ (gateway.getTypes().size(), 2u);
+    EXPECT_EQ (invoked(), (std::vector<juce::CommandID> { 0x201010 }));
+    EXPECT_EQ (shown.calibrationStep, 0);
+    EXPECT_TRUE (shown.buttons[0]->isVisible());
+    EXPECT_EQ (shown.buttons[1]->getButtonText(), "Calibrate");
+    EXPECT_EQ (shown.subtitleLabel->getText(), heelSubtitle);
+    EXPECT_EQ (shown.image, heelPicture);
+
+    // Calibrate, Cancel: the next showing starts at the heel again.
+    ASSERT_TRUE (clickButton (shown, 1));
+    ASSERT_TRUE (clickButton (shown, 0));
+    ASSERT_TRUE (clickButton (shown, 1));
+    EXPECT_EQ (gateway.getTypes(), (std::vector<int> { 44, 43, 44, 44 }));
+
+    // Without a listener nothing is delivered and the steps still go on.
+    shown.gatewayListener = nullptr;
+    const testsupport::CapturingLogger log;
+    ASSERT_TRUE (clickButton (shown, 1));
+    EXPECT_EQ (shown.calibrationStep, 2);
+    EXPECT_EQ (gateway.getTypes().size(), 4u);
+    EXPECT_TRUE (log.getLines().joinIntoString ("\n").contains ("CalibrateExpressionPedalMaxMessage"));
+}
+
+TEST_F (DialogsTest, TheFirmwareNoticeNamesTheProductAndOpensItsPage)
+{
+    const uitest::FakeXdgOpen browser;
+    auto& shown = show<ProductNeedsUpdateDialog>();
+
+    // No device: no name, nothing opened.
+    shown.updateSubTitleWhenConnected();
+    EXPECT_TRUE (shown.subtitleLabel->getText().startsWith (" requires a firmware update."));
+    ASSERT_TRUE (clickButton (shown, 1));
+    EXPECT_EQ (invoked(), (std::vector<juce::CommandID> { 0x201010 }));
+    EXPECT_EQ (browser.callCount(), 0);
+
+    connect (35);
+    shown.updateSubTitleWhenConnected();
+    EXPECT_EQ (shown.subtitleLabel->getText(), "Dorvane 2 Delay requires a firmware update.\nPlease update Dorvane 2 Delay firmware to use new features in the app.");
+
+    connect (52);
+    const auto page = juce::String (ProductDefinitions::getProductPageUrl (52));
+    ASSERT_TRUE (page.startsWith ("https://"));
+    ASSERT_TRUE (clickButton (shown, 1));
+    const auto calls = browser.waitForCalls (1);
+    ASSERT_EQ (calls.size(), 1u);
+    EXPECT_EQ (calls[0], juce::StringArray { page });
+    EXPECT_EQ (shown.downloadPageUrl.toString (true), page);
+
+    commands->clear();
+    ASSERT_TRUE (clickButton (shown, 0));
+    EXPECT_EQ (invoked(), (std::vector<juce::CommandID> { 0x201010 }));
+}
+
+TEST_F (DialogsTest, TheBetaDownloadHandsEachKeyOnceAndShowsItsEnd)
+{
+    model();
+    auto& products = model().products.products;
+    ASSERT_GE (products.size(), 4);
+    products[0]->betaContentKey = "beta-one";
+    products[1]->betaContentKey = "beta-two";
+    products[2]->betaContentKey = "beta-one";
+    products[3]->betaContentKey = {};
+
+    auto& shown = show<DownloadBetaContentDialog>();
+    ASSERT_NE (service, nullptr);
+    ASSERT_TRUE (clickButton (shown, 1));
+    EXPECT_EQ (shown.titleLabel->getText(), "Please wait. Downloading beta sonoplates...");
+    EXPECT_TRUE (shown.isTimerRunning());
+    EXPECT_EQ (shown.getTimerInterval(), 500);
+    EXPECT_EQ (service->calls().back(), "startActivatedBetaContentDownload beta-one,beta-two");
+
+    shown.progressCompleted (false);
+    EXPECT_EQ (shown.titleLabel->getText(), "Download of SonoPlates failed");
+    EXPECT_EQ (shown.subtitleLabel->getText(), "");
+    EXPECT_EQ (shown.buttons[0]->getButtonText(), "Close");
+    EXPECT_EQ (shown.progress, 1.0);
+    EXPECT_FALSE (shown.isTimerRunning());
+
+    ASSERT_TRUE (clickButton (shown, 0));
+    EXPECT_EQ (invoked(), (std::vector<juce::CommandID> { 0x201010 }));
+    EXPECT_EQ (shown.buttons[0]->getButtonText(), "Cancel");
+    EXPECT_EQ (shown.titleLabel->getText(), shown.savedTitle);
+    EXPECT_EQ (shown.subtitleLabel->getText(), shown.savedSubtitle);
+    EXPECT_EQ (shown.progress, 0.0);
+}
+
+TEST_F (DialogsTest, CleaningStartsTheServiceAndWithoutOneOnlyLogs)
+{
+    auto& shown = show<CleanDBContentDialog>();
+    ASSERT_NE (service, nullptr);
+    ASSERT_TRUE (clickButton (shown, 1));
+    EXPECT_EQ (shown.progressText, "Removing old sonoplates and downloading updated content...");
+    EXPECT_TRUE (shown.isTimerRunning());
+    EXPECT_EQ (service->calls().back(), "startCleanDBAndDownloadPublicContent");
+
+    shown.progressCompleted (true);
+    EXPECT_EQ (shown.titleLabel->getText(), "Clean and update of SonoPlates completed successfully");
+    ASSERT_TRUE (clickButton (shown, 0));
+    EXPECT_EQ (shown.titleLabel->getText(), shown.savedTitle);
+    EXPECT_EQ (shown.progressText, "");
+
+    // A progress value out of range reaches the bar without harm.
+    shown.progress = std::numeric_limits<double>::quiet_NaN();
+    gui::snapshot (shown, "not-a-number");
+    shown.progress = 7.0;
+    gui::snapshot (shown, "out-of-range");
+
+    model().serviceInterface.reset();
+    const testsupport::CapturingLogger log;
+    ASSERT_TRUE (clickButton (shown, 1));
+    EXPECT_TRUE (log.getLines().joinIntoString ("\n").contains ("No content service"));
+}
+
+TEST_F (DialogsTest, TheUpdateDialogsOKWaitsForAnEndOrAQuietPeriod)
+{
+    auto& shown = show<UpdateDBContentDialog>();
+    ASSERT_NE (service, nullptr);
+    auto& ok = *shown.buttons[0];
+    EXPECT_FALSE (ok.isEnabled());
+
+    shown.startDownload();
+    EXPECT_EQ (service->calls().back(), "startDownloadAndUpdatePublicContent");
+    EXPECT_TRUE (shown.isTimerRunning());
+    shown.progress = 0.3;
+    shown.timerCallback();
+    EXPECT_FALSE (ok.isEnabled()); // progress keeps it waiting
+
+    // A thread that stops reporting: after the quiet period "OK" is usable.
+    shown.quietPeriodMs = 50.0;
+    EXPECT_TRUE (testsupport::pumpUntil ([&]
+                                         { return ok.isEnabled(); },
+                                         "OK enabled after the quiet period"));
+
+    ok.setEnabled (false); // as before, for the failure path
+    shown.progressCompleted (false);
+    EXPECT_TRUE (ok.isEnabled());
+    EXPECT_EQ (shown.titleLabel->getText(), "Download of SonoPlates failed");
+
+    ASSERT_TRUE (clickButton (shown, 0));
+    EXPECT_EQ (invoked(), (std::vector<juce::CommandID> { 0x201010 }));
+    EXPECT_EQ (shown.titleLabel->getText(), "Downloading SonoPlates");
+    shown.quietPeriodMs = 120000.0;
+    shown.startDownload();
+    EXPECT_TRUE (ok.isEnabled()); // later showings keep it usable
+}
+
+TEST_F (DialogsTest, WhatsNewLoginAndNoticesDoWhatTheirButtonsSay)
+{
+    {
+        auto& shown = show<WhatsNewInThisVersionDialog>();
+        const auto stored = [&]
+        { return settings().getValue (SettingsStorage::settingsKeyShowWhatsNewInThisVersionPopup); };
+        ASSERT_TRUE (gui::click (shown.dontShowAgainButton));
+        EXPECT_EQ (stored(), "0");
+        ASSERT_TRUE (gui::click (shown.dontShowAgainButton));
+        EXPECT_EQ (stored(), "1");
+        ASSERT_TRUE (clickButton (shown, 0));
+        EXPECT_EQ (invoked(), (std::vector<juce::CommandID> { 0x201010 }));
+        window.reset();
+        dialog.reset();
+        commands.reset();
+    }
+    {
+        auto& shown = show<LoginToYourPersonalCloudDialog>();
+        ASSERT_TRUE (clickButton (shown, 0));
+        EXPECT_EQ (invoked(), (std::vector<juce::CommandID> { 0x201010, 0x500100 }));
+        window.reset();
+        dialog.reset();
+        commands.reset();
+    }
+
+    const auto noticeCloses = [this] (auto made)
+    {
+        auto& shown = *made;
+        dialog = std::move (made);
+        commands = std::make_unique<gui::RecordingCommandTarget> (dialogCommands);
+        window = std::make_unique<gui::TestWindow> (*dialog, Rect {}, &lookAndFeel);
+        EXPECT_EQ (shown.buttons.size(), 1);
+        EXPECT_TRUE (clickButton (shown, 0));
+        EXPECT_EQ (invoked(), (std::vector<juce::CommandID> { 0x201010 }));
+        window.reset();
+        dialog.reset();
+        commands.reset();
+    };
+    noticeCloses (std::make_unique<UploadedSonoplateSuccessfullyDialog>());
+    noticeCloses (std::make_unique<SynchronizedSonoplatesSuccessfullyDialog>());
+    noticeCloses (std::make_unique<ImportedSonoplateSuccessfullyDialog>());
+    noticeCloses (std::make_unique<ImportedSonoplateUnsuccessfullyDialog>());
+    noticeCloses (std::make_unique<ExportedSonoplateSuccessfullyDialog>());
+    noticeCloses (std::make_unique<AppIsOfflineDialog>());
+    noticeCloses (std::make_unique<ProcessResultDialog>());
 }
