@@ -2,6 +2,7 @@
 // and the commands of the name dialogs, and the device, content and notice dialogs, clicked through real
 // input with the commands, the application's messages and the content service recorded.
 #include "FakeXdgOpen.h"
+#include "UiTestSupport.h"
 
 #include "support/gui/GuiTest.h"
 #include "support/juce/CapturingLogger.h"
@@ -619,10 +620,21 @@ TEST_F (DialogsTest, CleaningStartsTheServiceAndWithoutOneOnlyLogs)
     EXPECT_EQ (shown.titleLabel->getText(), shown.savedTitle);
     EXPECT_EQ (shown.progressText, "");
 
-    // A progress value out of range reaches the bar without harm.
-    shown.progress = std::numeric_limits<double>::quiet_NaN();
-    gui::snapshot (shown, "not-a-number");
-    shown.progress = 7.0;
+    // A value outside 0..1 or not finite turns the bar's fill into the stripes, without harm.
+    const auto empty = uitest::paintComponent (*shown.progressBar);
+    shown.progress = 0.5;
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return ! uitest::sameImage (empty, uitest::paintComponent (*shown.progressBar)); },
+                                         "the bar at half"));
+    const auto half = uitest::paintComponent (*shown.progressBar);
+    for (const auto value : { std::numeric_limits<double>::quiet_NaN(), 7.0, -1.0 })
+    {
+        SCOPED_TRACE (value);
+        shown.progress = value;
+        EXPECT_TRUE (testsupport::pumpUntil ([&]
+                                             { return ! uitest::sameImage (half, uitest::paintComponent (*shown.progressBar)); },
+                                             "the bar to change"));
+    }
     gui::snapshot (shown, "out-of-range");
 
     model().serviceInterface.reset();
