@@ -1,0 +1,387 @@
+#include "ui/Dialogs.h"
+
+#include "app/MainWindow.h"
+#include "ui/BinaryDataHelper.h"
+#include "ui/Buttons.h"
+#include "ui/DialogCommandIds.h"
+#include "ui/LookAndFeel.h"
+
+#include <cmath>
+
+namespace dialogs
+{
+juce::Image picture (const char* resourceName)
+{
+    return BinaryDataHelper::getDisplayDependentFromMemory (resourceName, 210);
+}
+
+void invokeCommand (juce::CommandID commandId, bool asynchronously)
+{
+    MainWindow::getApplicationCommandManager()->invoke (juce::ApplicationCommandTarget::InvocationInfo (commandId), asynchronously);
+}
+} // namespace dialogs
+
+namespace
+{
+const juce::Colour headerColour (0xff16323f);
+const juce::Colour headerShadeColour (0xff0e222c);
+const juce::Colour labelColour (0xffe2e2e2);
+
+void paintFittedTitle (juce::Graphics& g, const juce::String& title, int width, int headerHeight)
+{
+    g.setColour (juce::Colours::white);
+    g.setFont (qv_lookAndFeelHelpers::getDefaultLargeFont());
+    g.drawFittedText (title, 0, 0, width, headerHeight, juce::Justification::centred, 4);
+}
+} // namespace
+
+//==============================================================================
+PopupWindowWithDisabledBackground::PopupWindowWithDisabledBackground() = default;
+PopupWindowWithDisabledBackground::~PopupWindowWithDisabledBackground() = default;
+
+void PopupWindowWithDisabledBackground::setNewPopupComponent (juce::Component* component, float alpha)
+{
+    if (component == nullptr)
+        return;
+
+    backgroundAlpha = alpha;
+    for (auto i = getNumChildComponents(); --i >= 0;)
+        removeChildComponent (i);
+
+    popupComponent = component;
+    popupComponent->setVisible (true);
+    addAndMakeVisible (popupComponent);
+    popupComponent->toFront (false);
+    resized();
+}
+
+void PopupWindowWithDisabledBackground::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black.withAlpha (backgroundAlpha));
+}
+
+void PopupWindowWithDisabledBackground::resized()
+{
+    if (popupComponent == nullptr)
+        return;
+
+    const auto w = popupComponent->getWidth();
+    const auto h = popupComponent->getHeight();
+    const auto centreX = juce::roundToInt (getWidth() * 0.5);
+    const auto centreY = juce::roundToInt (getHeight() * 0.5);
+    popupComponent->setBounds (centreX - w / 2, centreY - h / 2, w, h);
+}
+
+//==============================================================================
+DialogBase::DialogBase()
+{
+    setSize (510, 290);
+}
+
+DialogBase::~DialogBase() = default;
+
+void DialogBase::paint (juce::Graphics& g)
+{
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
+    const auto hh = getHeaderHeight();
+
+    juce::Path header;
+    header.addRoundedRectangle (0.0f, 0.0f, w, hh, 6.0f, 6.0f, true, true, false, false);
+    g.setColour (headerColour);
+    g.fillPath (header);
+
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (header);
+        juce::Path shade;
+        shade.addTriangle (0.0f, hh, w, 0.0f, w, hh);
+        g.setColour (headerShadeColour);
+        g.fillPath (shade);
+    }
+
+    juce::Path body;
+    body.addRoundedRectangle (0.0f, hh, w, h * (1.0f - headerRatio), 6.0f, 6.0f, false, false, true, true);
+    g.setColour (juce::Colours::white);
+    g.fillPath (body);
+}
+
+//==============================================================================
+SimpleTextDialog::SimpleTextDialog()
+{
+    headerRatio = 0.5f;
+    setSize (510, 200);
+}
+
+SimpleTextDialog::~SimpleTextDialog() = default;
+
+void SimpleTextDialog::paint (juce::Graphics& g)
+{
+    DialogBase::paint (g);
+    const auto w = getWidth();
+    const auto hh = (int) std::floor (getHeaderHeight());
+    paintFittedTitle (g, title, w, hh);
+    g.setColour (juce::Colours::black);
+    g.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
+    g.drawFittedText (text, (int) std::floor (0.1 * w), 115, (int) std::floor (0.8 * w), hh, juce::Justification::centredTop, 4);
+}
+
+//==============================================================================
+ActionDialog::ActionDialog()
+{
+    headerRatio = 0.5f;
+    setSize (510, 290);
+}
+
+ActionDialog::~ActionDialog() = default;
+
+void ActionDialog::paint (juce::Graphics& g)
+{
+    DialogBase::paint (g);
+    const auto w = getWidth();
+    const auto hh = (int) std::floor (getHeaderHeight());
+    paintFittedTitle (g, title, w, hh);
+    g.setColour (juce::Colours::black);
+    g.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
+    g.drawFittedText (text, 0, hh, w, (int) std::floor ((1.0f - headerRatio) * (float) getHeight()), juce::Justification::centred, 4);
+}
+
+void ActionDialog::updateText()
+{
+    int slots = 0, toggleMode = 0;
+    if (auto* product = dataModel->products.getCurrentProduct())
+    {
+        slots = product->numberOfPresetSlots;
+        toggleMode = product->toggleSwitchMode;
+    }
+    else
+    {
+        repaint();
+        return;
+    }
+
+    if (slots < 2)
+    {
+        if (toggleMode == 2)
+        {
+            title = "Switch to edit mode";
+            text = "Switch to edit mode using the toggle switch";
+        }
+    }
+    else
+    {
+        const juce::String lead ("Please turn the SonoPlate selector knob in order to synchronize.\nSelect ");
+        const juce::String tail (" to be ready for storing your own SonoPlate.");
+        title = "Select SonoPlate slot";
+        switch (slots)
+        {
+            case 3:
+                text = lead + "SonoPlate 1, 2 or 3" + tail;
+                break;
+            case 4:
+                text = lead + "SonoPlate 1, 2, 3 or 4" + tail;
+                break;
+            case 6:
+                text = lead + "SonoPlate 1, 2, 3, 4, 5 or 6" + tail;
+                break;
+            default:
+                text = lead + "User SonoPlate position" + tail;
+                break;
+        }
+    }
+
+    repaint();
+}
+
+//==============================================================================
+ButtonDialog::ButtonDialog (juce::String title, juce::String subtitle, juce::Image imageToShow, juce::StringArray buttonTexts)
+    : savedTitle (title)
+    , savedSubtitle (subtitle)
+    , savedImage (imageToShow)
+    , image (imageToShow)
+{
+    titleLabel = std::make_unique<juce::Label> (juce::String(), title);
+    addAndMakeVisible (*titleLabel);
+    titleLabel->setColour (juce::Label::textColourId, labelColour);
+    titleLabel->setJustificationType (juce::Justification::centredTop);
+    titleLabel->setFont (qv_lookAndFeelHelpers::getDefaultListPrimaryFont());
+
+    subtitleLabel = std::make_unique<juce::Label> (juce::String(), subtitle);
+    addAndMakeVisible (*subtitleLabel);
+    subtitleLabel->setColour (juce::Label::textColourId, labelColour);
+    subtitleLabel->setJustificationType (juce::Justification::centredTop);
+    subtitleLabel->setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
+
+    for (const auto& buttonText : buttonTexts)
+        addAndMakeVisible (buttons.add (new RedButton (buttonText)));
+
+    resized();
+}
+
+ButtonDialog::~ButtonDialog()
+{
+    // The buttons go last to first, before the labels.
+    while (! buttons.isEmpty())
+        buttons.removeLast();
+    subtitleLabel.reset();
+    titleLabel.reset();
+}
+
+juce::Rectangle<int> ButtonDialog::getImageBounds() const
+{
+    auto c = (int) std::floor (getHeaderHeight() / 5.0f * 1.9f);
+    if (c % 2 != 0)
+        --c;
+    return { getWidth() / 2 - c / 2, (int) std::floor (c / 2.7), c, c };
+}
+
+void ButtonDialog::paint (juce::Graphics& g)
+{
+    DialogBase::paint (g);
+    const auto circle = getImageBounds();
+    g.setColour (juce::Colours::white);
+    g.fillEllipse (circle.toFloat());
+    if (image.isValid())
+        g.drawImageWithin (image, circle.getX(), circle.getY(), circle.getWidth(), circle.getHeight(), juce::RectanglePlacement::centred);
+}
+
+void ButtonDialog::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto headerProduct = (float) h * headerRatio;
+
+    titleLabel->setBounds (0, (int) std::floor ((double) headerProduct * 0.6), w, 30);
+    titleLabel->setJustificationType (juce::Justification::centredTop);
+    titleLabel->setFont (qv_lookAndFeelHelpers::getDefaultListPrimaryFont());
+    subtitleLabel->setBounds (0, (int) std::floor ((double) headerProduct * 0.75), w, 40);
+    subtitleLabel->setJustificationType (juce::Justification::centredTop);
+    subtitleLabel->setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
+
+    const auto n = buttons.size();
+    if (n < 1)
+        return;
+
+    const auto bw = (w - 20 * n - 2 * sideMargin + 20) / n;
+    const auto y = h - bottomMargin - buttonHeight;
+    auto remaining = n;
+    for (int i = 0; i < n; ++i)
+    {
+        auto* button = buttons[i];
+        if (! button->isVisible())
+            --remaining;
+        const auto x = remaining == 1 ? w / 2 - bw / 2 : sideMargin + i * (bw + 20);
+        button->setBounds (x, y, bw, buttonHeight);
+    }
+}
+
+int ButtonDialog::getDefaultBottomComponentTopY()
+{
+    return getHeight() - bottomMargin - buttonHeight;
+}
+
+void ButtonDialog::closeDialog()
+{
+    dialogs::invokeCommand (DialogCommandIds::dialogShouldGoInvisible);
+    subtitleLabel->setText (savedSubtitle, juce::dontSendNotification);
+    image = savedImage;
+    repaint();
+}
+
+void ButtonDialog::showError (const juce::String& errorText)
+{
+    subtitleLabel->setText (errorText, juce::dontSendNotification);
+    image = dialogs::picture ("dialogexclamation_png");
+    repaint();
+}
+
+//==============================================================================
+ProgressBarDialog::ProgressBarDialog (juce::String title, juce::String subtitle, juce::Image imageToShow, juce::StringArray buttonTexts)
+    : ButtonDialog (title, subtitle, imageToShow, buttonTexts)
+{
+    progressText = subtitleLabel->getText();
+    progressBar = std::make_unique<juce::ProgressBar> (progress);
+    addAndMakeVisible (*progressBar);
+    setSize (510, 290);
+    headerRatio = 0.62f;
+    resized();
+}
+
+ProgressBarDialog::~ProgressBarDialog()
+{
+    stopTimer();
+    progressBar.reset();
+}
+
+int ProgressBarDialog::getDefaultBottomComponentTopY()
+{
+    return getHeight() - bottomMargin - buttonHeight - spacing - progressBarHeight;
+}
+
+void ProgressBarDialog::resized()
+{
+    if (progressBar != nullptr)
+        progressBar->setBounds (sideMargin, getDefaultBottomComponentTopY(), getWidth() - 2 * sideMargin, progressBarHeight);
+    ButtonDialog::resized();
+}
+
+void ProgressBarDialog::progressCompleted (bool)
+{
+    progress = 1.0;
+    stopTimer();
+}
+
+void ProgressBarDialog::timerCallback()
+{
+    if (pleaseWaitText != "Please wait...")
+        pleaseWaitText << ".";
+    else
+        pleaseWaitText = "Please wait.";
+    subtitleLabel->setText (progressText + "\n" + pleaseWaitText, juce::dontSendNotification);
+    repaint();
+}
+
+//==============================================================================
+InputDialog::InputDialog (juce::String title, juce::String subtitle, juce::Image imageToShow, juce::StringArray buttonTexts, juce::String initialText)
+    : ButtonDialog (title, subtitle, imageToShow, buttonTexts)
+{
+    inputText = initialText;
+    textEditor = std::make_unique<juce::TextEditor> (juce::String(), 0);
+    addAndMakeVisible (*textEditor);
+    textEditor->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xffcfcfcf));
+    textEditor->setColour (juce::TextEditor::outlineColourId, juce::Colour (0xffcfcfcf));
+    textEditor->setColour (juce::TextEditor::backgroundColourId, juce::Colours::white);
+    textEditor->setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff16323f));
+    textEditor->setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
+    textEditor->setColour (juce::TextEditor::textColourId, juce::Colour (0xff0e222c));
+    textEditor->setReadOnly (false);
+    textEditor->setCaretVisible (true);
+    textEditor->setFont (qv_lookAndFeelHelpers::getDefaultLargeFont());
+    textEditor->setMultiLine (false);
+    textEditor->addListener (this);
+    textEditor->setText (initialText, true);
+    setSize (510, 340);
+    headerRatio = 0.6f;
+    resized();
+}
+
+InputDialog::~InputDialog()
+{
+    textEditor->removeListener (this);
+    textEditor.reset();
+}
+
+void InputDialog::resized()
+{
+    if (textEditor != nullptr)
+    {
+        const auto h = getHeight();
+        textEditor->setBounds (sideMargin, (int) std::floor (headerRatio * (float) h) + spacing, getWidth() - 2 * sideMargin, ((int) std::floor ((1.0f - headerRatio) * (float) h) - 3 * spacing) / 2);
+    }
+    ButtonDialog::resized();
+}
+
+void InputDialog::textEditorTextChanged (juce::TextEditor& editor)
+{
+    inputText = editor.getText();
+}

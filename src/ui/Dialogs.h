@@ -1,0 +1,177 @@
+// The modal dialog framework: the host that dims the window and centres the one dialog on screen, and the
+// dialog classes every concrete dialog is built from.
+#pragma once
+
+#include "model/DataModel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Covers the main content as its topmost child: dims it and swallows every mouse event beside the dialog.
+class PopupWindowWithDisabledBackground : public juce::Component
+{
+public:
+    PopupWindowWithDisabledBackground();
+    ~PopupWindowWithDisabledBackground() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // Makes the component (not owned) the host's one dialog; null changes nothing.
+    void setNewPopupComponent (juce::Component* component, float alpha);
+
+    juce::Component* popupComponent = nullptr;
+    float backgroundAlpha = 0.0f;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PopupWindowWithDisabledBackground)
+};
+
+// The frame: a dark header band split by its diagonal over a white body.
+class DialogBase : public juce::Component
+{
+public:
+    DialogBase();
+    ~DialogBase() override;
+
+    void paint (juce::Graphics& g) override;
+
+    float headerRatio = 0.7f;
+
+protected:
+    float getHeaderHeight() const { return (float) getHeight() * headerRatio; }
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DialogBase)
+};
+
+// The synchronisation-error popup: no button; its owner writes the texts.
+class SimpleTextDialog : public DialogBase
+{
+public:
+    SimpleTextDialog();
+    ~SimpleTextDialog() override;
+
+    void paint (juce::Graphics& g) override;
+
+    juce::String title;
+    juce::String text;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SimpleTextDialog)
+};
+
+// The select-slot and play/edit popup: no button; its texts come from the current product.
+class ActionDialog : public DialogBase
+{
+public:
+    ActionDialog();
+    ~ActionDialog() override;
+
+    void paint (juce::Graphics& g) override;
+
+    // Without a current product the texts stay as they are.
+    void updateText();
+
+    juce::String title;
+    juce::String text;
+    juce::SharedResourcePointer<DataModel> dataModel;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ActionDialog)
+};
+
+// A round picture in the header, a title, a subtitle and one row of red buttons.
+class ButtonDialog : public DialogBase
+{
+public:
+    ButtonDialog (juce::String title, juce::String subtitle, juce::Image image, juce::StringArray buttonTexts);
+    ~ButtonDialog() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    // The top edge of the lowest component above the buttons.
+    virtual int getDefaultBottomComponentTopY();
+
+    // The end of every button action: hides the dialog (or shows the next queued), puts back the
+    // subtitle and the picture.
+    void closeDialog();
+
+    // The error state of the name dialogs: the text as subtitle under the red exclamation mark.
+    void showError (const juce::String& errorText);
+
+    // The header circle's square.
+    juce::Rectangle<int> getImageBounds() const;
+
+    juce::OwnedArray<juce::Button> buttons;
+    std::unique_ptr<juce::Label> titleLabel;
+    std::unique_ptr<juce::Label> subtitleLabel;
+    juce::String savedTitle;
+    juce::String savedSubtitle;
+    juce::Image savedImage;
+    juce::Image image;
+    int sideMargin = 20;
+    int buttonHeight = 45;
+    int spacing = 13;
+    int bottomMargin = 18;
+    juce::String inputText;
+    juce::SharedResourcePointer<DataModel> dataModel;
+
+protected:
+    // Whether the dialog still has one button per text it was given (guards every onClick assignment).
+    bool hasButtons (int count) const { return buttons.size() == count; }
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ButtonDialog)
+};
+
+// A button dialog with a progress bar above the buttons and the "Please wait" dots while running.
+class ProgressBarDialog : public ButtonDialog
+    , public juce::Timer
+{
+public:
+    ProgressBarDialog (juce::String title, juce::String subtitle, juce::Image image, juce::StringArray buttonTexts);
+    ~ProgressBarDialog() override;
+
+    void resized() override;
+    int getDefaultBottomComponentTopY() override;
+    virtual void progressCompleted (bool success);
+    void timerCallback() override;
+
+    static constexpr int tickIntervalMs = 500;
+
+    std::unique_ptr<juce::ProgressBar> progressBar;
+    int progressBarHeight = 18;
+    double progress = 0.0;
+    juce::String pleaseWaitText { "Please wait." };
+    juce::String progressText;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgressBarDialog)
+};
+
+// A button dialog with a one-line text field; Return, Escape and focus loss in the field do nothing.
+class InputDialog : public ButtonDialog
+    , public juce::TextEditor::Listener
+{
+public:
+    InputDialog (juce::String title, juce::String subtitle, juce::Image image, juce::StringArray buttonTexts, juce::String initialText);
+    ~InputDialog() override;
+
+    void resized() override;
+    void textEditorTextChanged (juce::TextEditor& editor) override;
+
+    std::unique_ptr<juce::TextEditor> textEditor;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (InputDialog)
+};
+
+namespace dialogs
+{
+// The embedded 210 x 210 dialog pictures.
+juce::Image picture (const char* resourceName);
+
+// Invokes the command through the process-wide command manager, synchronously unless asked otherwise.
+void invokeCommand (juce::CommandID commandId, bool asynchronously = false);
+} // namespace dialogs

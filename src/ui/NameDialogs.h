@@ -1,0 +1,101 @@
+// The dialogs that name things: save, rename, copy and delete a user preset, name a preset made from a
+// template, rename a board. They check the typed name and hand accepted names to the application's
+// commands, which read them from the dialog.
+#pragma once
+
+#include "ui/Dialogs.h"
+
+namespace nameDialogs
+{
+// The longest name, in characters (code points).
+inline constexpr int maximumNameLength = 255;
+
+juce::String tooManyCharactersError();
+} // namespace nameDialogs
+
+class UserSonoplateSaveDialog : public ButtonDialog
+{
+public:
+    UserSonoplateSaveDialog();
+    ~UserSonoplateSaveDialog() override;
+
+    void setupDialog (juce::String name, int midiId);
+
+    int productMidiId = -1;
+    juce::String sonoplateName;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserSonoplateSaveDialog)
+};
+
+class UserSonoplateRenameDialog : public InputDialog
+{
+public:
+    UserSonoplateRenameDialog();
+    ~UserSonoplateRenameDialog() override;
+
+    void setupDialog (juce::String name, int midiId, juce::String id);
+
+    int productMidiId = -1;
+    juce::String sonoplateId;
+    juce::String newName;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserSonoplateRenameDialog)
+};
+
+class UserSonoplateDeleteDialog : public ButtonDialog
+{
+public:
+    UserSonoplateDeleteDialog();
+    ~UserSonoplateDeleteDialog() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserSonoplateDeleteDialog)
+};
+
+class UserSonoplateCopyDialog : public InputDialog
+{
+public:
+    UserSonoplateCopyDialog();
+    ~UserSonoplateCopyDialog() override;
+
+    void setupDialog (juce::String name, int midiId, juce::String id);
+
+    int productMidiId = -1;
+    juce::String sonoplateId;
+    juce::String newName;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserSonoplateCopyDialog)
+};
+
+class TemplateSaveDialog : public InputDialog
+{
+public:
+    TemplateSaveDialog();
+    ~TemplateSaveDialog() override;
+
+    juce::String newName;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TemplateSaveDialog)
+};
+
+class BoardRenameDialog : public InputDialog
+{
+public:
+    BoardRenameDialog();
+    ~BoardRenameDialog() override;
+
+    void setupDialog (juce::String name, juce::String id);
+
+    juce::String boardName;
+    juce::String boardId;
+    juce::String newName;
+
+private:
+    bool isUniqueBoardName (const juce::String& name);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BoardRenameDialog)
+};
