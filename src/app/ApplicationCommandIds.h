@@ -25,4 +25,15 @@ inline constexpr juce::CommandID applicationHasBeenUpdated = 0x201190;
 inline constexpr juce::CommandID settingsDone = 0x500010; // "OK": hide the settings overlay, save the settings
 inline constexpr juce::CommandID betaContentDownload = 0x500020;
 inline constexpr juce::CommandID cleanDatabase = 0x500030;
+inline constexpr juce::CommandID userLoggedInToPersonalCloud = 0x201162; // the account's success path only
+inline constexpr juce::CommandID saveNewUserSonoplate = 0x200250; // reads TemplateSaveDialog::newName
+inline constexpr juce::CommandID copyUserSonoplate = 0x200270; // reads UserSonoplateCopyDialog
+inline constexpr juce::CommandID renameUserSonoplate = 0x200280; // reads UserSonoplateRenameDialog
+inline constexpr juce::CommandID overwriteUserSonoplate = 0x200290;
+inline constexpr juce::CommandID renameBoard = 0x200350; // reads BoardRenameDialog
+inline constexpr juce::CommandID sendEditedSonoplateToDevice = 0x200400;
+inline constexpr juce::CommandID clearLibraryRowButtons = 0x300050;
+inline constexpr juce::CommandID removeLibraryRow = 0x300070;
+inline constexpr juce::CommandID freezeEditor = 0x400060; // invoked asynchronously
+inline constexpr juce::CommandID showLoginPage = 0x500100;
 } // namespace ApplicationCommandIds

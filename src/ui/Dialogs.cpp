@@ -3,7 +3,7 @@
 #include "app/MainWindow.h"
 #include "ui/BinaryDataHelper.h"
 #include "ui/Buttons.h"
-#include "ui/DialogCommandIds.h"
+#include "app/ApplicationCommandIds.h"
 #include "ui/LookAndFeel.h"
 
 #include <cmath>
@@ -282,7 +282,7 @@ int ButtonDialog::getDefaultBottomComponentTopY()
 
 void ButtonDialog::closeDialog()
 {
-    dialogs::invokeCommand (DialogCommandIds::dialogShouldGoInvisible);
+    dialogs::invokeCommand (ApplicationCommandIds::hideProgressDialog);
     subtitleLabel->setText (savedSubtitle, juce::dontSendNotification);
     image = savedImage;
     repaint();

@@ -1,8 +1,8 @@
 #include "ui/NameDialogs.h"
 
-#include "ui/DialogCommandIds.h"
+#include "app/ApplicationCommandIds.h"
 
-namespace ids = DialogCommandIds;
+namespace ids = ApplicationCommandIds;
 
 namespace
 {

@@ -3,11 +3,11 @@
 #include "app/CalibrationMessages.h"
 #include "products/ProductDefinitions.h"
 #include "templates/SharedConstants.h"
-#include "ui/DialogCommandIds.h"
+#include "app/ApplicationCommandIds.h"
 #include "ui/LookAndFeel.h"
 #include "ui/OpenInBrowser.h"
 
-namespace ids = DialogCommandIds;
+namespace ids = ApplicationCommandIds;
 
 namespace
 {

@@ -12,7 +12,7 @@
 #include "app/MainWindow.h"
 #include "messages/MessageTypes.h"
 #include "products/ProductDefinitions.h"
-#include "ui/DialogCommandIds.h"
+#include "app/ApplicationCommandIds.h"
 #include "ui/LookAndFeel.h"
 #include "ui/NameDialogs.h"
 #include "ui/NoticeDialogs.h"
