@@ -13,6 +13,70 @@ juce::DynamicObject::Ptr newItem()
     return new juce::DynamicObject();
 }
 
+// juce::JSON::toString escapes a character outside the basic plane as two \\u surrogates, which
+// juce::JSON::parse reads back as two broken characters: such pairs are written as the character itself.
+juce::String joinEscapedSurrogates (const juce::String& json)
+{
+    if (! (json.contains ("\\ud8") || json.contains ("\\ud9") || json.contains ("\\uda") || json.contains ("\\udb")))
+        return json;
+
+    auto hexAt = [] (juce::String::CharPointerType p) -> int
+    {
+        int value = 0;
+
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto digit = juce::CharacterFunctions::getHexDigitValue (p.getAndAdvance());
+
+            if (digit < 0)
+                return -1;
+
+            value = (value << 4) + digit;
+        }
+
+        return value;
+    };
+
+    juce::MemoryOutputStream result (json.getNumBytesAsUTF8());
+    auto p = json.getCharPointer();
+
+    while (! p.isEmpty())
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c != '\\' || p.isEmpty())
+        {
+            result.appendUTF8Char (c);
+            continue;
+        }
+
+        const auto next = p.getAndAdvance();
+
+        if (next == 'u' && p.length() >= 10)
+        {
+            const int high = hexAt (p);
+            auto low = p + 4;
+
+            if (high >= 0xd800 && high <= 0xdbff && *low == '\\' && *(low + 1) == 'u')
+            {
+                const int lowValue = hexAt (low + 2);
+
+                if (lowValue >= 0xdc00 && lowValue <= 0xdfff)
+                {
+                    result.appendUTF8Char ((juce::juce_wchar) (0x10000 + ((high - 0xd800) << 10) + (lowValue - 0xdc00)));
+                    p += 10;
+                    continue;
+                }
+            }
+        }
+
+        result.appendUTF8Char (c);
+        result.appendUTF8Char (next);
+    }
+
+    return result.toUTF8();
+}
+
 juce::String replaceProductName (const juce::String& text, const juce::String& productName)
 {
     return text.replace ("[productname]", productName);
@@ -166,7 +230,7 @@ void LibraryViewModel::resetAllViewsToRoot()
 
 const juce::String& LibraryViewModel::storeAnswer (const juce::var& answer)
 {
-    jsonText = juce::JSON::toString (answer, false, 15);
+    jsonText = joinEscapedSurrogates (juce::JSON::toString (answer, false, 15));
     return jsonText;
 }
 
