@@ -335,3 +335,136 @@ TEST_F (LibraryBoards, NoConnectionGivesNoBoardRows)
 }
 } // namespace
 } // namespace librarytests
+
+namespace librarytests
+{
+namespace
+{
+using VM = Library::LibraryViewModel;
+
+class LibraryConnected : public LibraryFixture
+{
+protected:
+    void selectPreset (const BE_Sonoplate::Ptr& preset)
+    {
+        const juce::ScopedLock hold (model().storage.selectedSonoplateLock);
+        model().storage.selectedSonoplate = preset;
+    }
+};
+
+TEST_F (LibraryConnected, AHiddenProductIsListedOnlyWhileItIsConnected)
+{
+    setLibrarySettings ("ByProduct", "All");
+    vm().hiddenProductIds.add (fx::ostrelPedal);
+
+    const auto hidden = parsed (vm().changeUserView (VM::library, 0.0, true));
+    EXPECT_EQ (items (hidden).size(), 2);
+
+    connect (26); // Ostrel Pedal
+    const auto shown = parsed (vm().changeUserView (VM::library, 0.0, true));
+    ASSERT_EQ (items (shown).size(), 3);
+    const auto row = items (shown)[rowWith (shown, Library::jsonKeyProductCmsID, fx::ostrelPedal)];
+    EXPECT_TRUE ((bool) row["Is for connected product"]);
+
+    // Its presets follow the same rule by their model id.
+    const auto presets = parsed (vm().listSonoplates ({ model().storage.database->getSonoplateById (fx::annaLead) }));
+    EXPECT_EQ (items (presets).size(), 1);
+    connect (40);
+    EXPECT_TRUE (items (parsed (vm().listSonoplates ({ model().storage.database->getSonoplateById (fx::annaLead) }))).isEmpty());
+}
+
+TEST_F (LibraryConnected, AnEmptyEffectEntrySelectsNoEffect)
+{
+    // The index lists one effect id for Ostrel Pedal but no effect entity.
+    std::map<int, juce::Array<BE_Effect::Ptr>> effects { { fx::ostrelPedal, {} } };
+    std::map<int, juce::Array<int>> effectIds { { fx::ostrelPedal, { fx::harmony } } };
+    BE_Product::setProductMaps (effects, effectIds);
+    setLibrarySettings ("ByProduct", "All");
+
+    const auto products = parsed (vm().changeUserView (VM::library, 0.0, true));
+    const auto groups = parsed (vm().navigate (VM::selectRow, 0.0, rowWith (products, Library::jsonKeyProductCmsID, fx::ostrelPedal)));
+
+    EXPECT_EQ (contentType (groups), "Sonoplate list items");
+    EXPECT_EQ (vm().storage->selectedEffect, nullptr);
+    EXPECT_FALSE (items (groups).isEmpty());
+}
+
+TEST_F (LibraryConnected, AnEffectOutsideTheTemplateTableIsAlwaysListed)
+{
+    vm().storage->setSelectedProduct (fx::bassX);
+    const auto effect = model().storage.cache->getEffectByCmsId (fx::drive);
+    const auto document = parsed (vm().listEffectsOnly ({ effect, effect }, { "No Such Template" }));
+
+    ASSERT_EQ (items (document).size(), 2); // the second has no name at all
+    EXPECT_EQ (items (document)[0]["Secondary text"].toString(), "All Drive SonoPlates for Bass X");
+    EXPECT_EQ (keysOf (items (document)[0]).size(), 7u);
+}
+
+TEST_F (LibraryConnected, AnEffectNeedingNewerFirmwareIsDescribedAndNotSent)
+{
+    // A product of this program whose table names an effect that needs newer firmware.
+    const productDefinitions::ProductDefinition* definition = nullptr;
+    for (const auto* runtime : model().products.products)
+        if (const auto* candidate = runtime->getDefinition(); candidate != nullptr && ! candidate->firmwareDependentEffects.empty() && candidate->cmsProductId > 0)
+        {
+            definition = candidate;
+            break;
+        }
+
+    if (definition == nullptr)
+        GTEST_SKIP() << "the shipped table names no firmware-dependent effect";
+
+    const auto& dependent = definition->firmwareDependentEffects.front();
+    BE_Product::Ptr product = new BE_Product();
+    product->cmsId = definition->cmsProductId;
+    product->name = "Needs Update";
+    dynamic_cast<appdatabase::LocalEntityIndex&> (*model().storage.cache).addProduct (product);
+
+    BE_Sonoplate::Ptr preset = new BE_Sonoplate();
+    preset->id = "needs-update";
+    preset->productId = definition->cmsProductId;
+    preset->sonoplateEffectName = juce::String (dependent.templateName);
+    preset->description = "Sounds good";
+    preset->product = product;
+
+    connect (definition->midiId);
+    model().connectedProduct.firmwareVersion = 1;
+    model().connectedProduct.softwareVersion = "0.0.1";
+    ASSERT_TRUE (model().connectedProduct.needsFirmwareUpdateForSonoplateEffect (preset->sonoplateEffectName));
+    selectPreset (preset);
+
+    const auto item = items (parsed (vm().showSonoplate (true)))[0];
+    EXPECT_EQ (item["Sonoplate description"].toString(), "!! Your pedal needs an update to use this effect !!\n\nSounds good");
+    EXPECT_FALSE ((bool) item["Is for connected product"]);
+    EXPECT_FALSE (testsupport::pumpUntil ([this] { return posted.countOf (30) > 0; }, 200));
+}
+
+TEST_F (LibraryConnected, ADisabledEffectOnAMultiEffectDeviceIsShownButNotSent)
+{
+    connect (0x0102);
+    ASSERT_TRUE (model().products.getDefinitions().isMultiEffect (0x0102));
+    const auto* definition = model().products.getDefinitions().findFirst (0x0102);
+    BE_Product::Ptr product = new BE_Product();
+    product->cmsId = definition->cmsProductId;
+    product->name = "Board";
+    dynamic_cast<appdatabase::LocalEntityIndex&> (*model().storage.cache).addProduct (product);
+
+    BE_Sonoplate::Ptr preset = new BE_Sonoplate();
+    preset->id = "disabled";
+    preset->productId = definition->cmsProductId;
+    preset->sonoplateEffectName = juce::String (definition->effectTemplates.front());
+    preset->product = product;
+    selectPreset (preset);
+    model().connectedProduct.disabledEffects.add (preset->sonoplateEffectName);
+
+    const auto item = items (parsed (vm().showSonoplate (true)))[0];
+    EXPECT_TRUE ((bool) item["SonoPlate effect disabled"]);
+    EXPECT_TRUE ((bool) item["Is for connected product"]);
+    EXPECT_FALSE (testsupport::pumpUntil ([this] { return posted.countOf (30) > 0; }, 200));
+
+    model().connectedProduct.disabledEffects.clear();
+    vm().showSonoplate (true);
+    EXPECT_TRUE (testsupport::pumpUntil ([this] { return posted.countOf (30) == 1; }, "the send request"));
+}
+} // namespace
+} // namespace librarytests
