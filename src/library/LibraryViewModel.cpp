@@ -4,6 +4,8 @@
 #include "templates/SharedConstants.h"
 #include "templates/SonoplateEffectTemplates.h"
 
+#include <string_view>
+
 namespace Library
 {
 namespace
@@ -17,7 +19,14 @@ juce::DynamicObject::Ptr newItem()
 // juce::JSON::parse reads back as two broken characters: such pairs are written as the character itself.
 juce::String joinEscapedSurrogates (const juce::String& json)
 {
-    if (! (json.contains ("\\ud8") || json.contains ("\\ud9") || json.contains ("\\uda") || json.contains ("\\udb")))
+    // One scan of the bytes for a high surrogate's escape; most texts have none.
+    const std::string_view bytes (json.toRawUTF8(), json.getNumBytesAsUTF8());
+    bool found = false;
+
+    for (auto at = bytes.find ("\\ud"); at != std::string_view::npos && ! found; at = bytes.find ("\\ud", at + 3))
+        found = at + 4 < bytes.size() && std::string_view ("89abAB").find (bytes[at + 4]) != std::string_view::npos;
+
+    if (! found)
         return json;
 
     auto hexAt = [] (juce::String::CharPointerType p) -> int

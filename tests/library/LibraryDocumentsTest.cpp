@@ -59,10 +59,27 @@ TEST_F (LibraryDocuments, APresetRowWritesTheBasicsThenItsOwnKeysEachOnce)
     const auto row = items (document)[0];
 
     const std::vector<juce::String> expected {
-        "Sonoplate id", "Artist id", "Product id", "Effect id", "SonoPlate effect name", "SonoPlate effect disabled",
-        "SonoPlate needs connection", "Artist img", "Effect icon", "Effect pancake", "Product img", "Product pancake",
-        "Is user", "Can be edited", "Is for connected product", "Is multieffect version", "Product name", "Is multieffect",
-        "Browse configuration", "Primary text", "Secondary text"
+        "Sonoplate id",
+        "Artist id",
+        "Product id",
+        "Effect id",
+        "SonoPlate effect name",
+        "SonoPlate effect disabled",
+        "SonoPlate needs connection",
+        "Artist img",
+        "Effect icon",
+        "Effect pancake",
+        "Product img",
+        "Product pancake",
+        "Is user",
+        "Can be edited",
+        "Is for connected product",
+        "Is multieffect version",
+        "Product name",
+        "Is multieffect",
+        "Browse configuration",
+        "Primary text",
+        "Secondary text"
     };
     EXPECT_EQ (keysOf (row), expected);
     EXPECT_EQ (row["Secondary text"].toString(), "by Anna Arc");
@@ -157,7 +174,8 @@ TEST_F (LibraryDocuments, AwkwardTextsComeBackUnchanged)
         "say \"hi\" \\ there",
         "two\nlines\r\nand a tab\t",
         juce::String ("bell ") + juce::String::charToString (7),
-        juce::String::fromUTF8 ("Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x9cquoted\xe2\x80\x9d \xf0\x9f\x8e\xb8"),
+        juce::String::fromUTF8 ("Gr\xc3\xbc\xc3\x9f"
+                                "e \xe2\x80\x9cquoted\xe2\x80\x9d \xf0\x9f\x8e\xb8"),
         juce::String::repeatedString ("x", 10000),
         "a written \\ud83c\\udfb8 stays as written",
     };
@@ -214,18 +232,24 @@ TEST_F (LibraryDocuments, APresetForTheConnectedProductIsSentOnlyWhenAskedFor)
 
     const auto quiet = parsed (vm().showSonoplate (false));
     EXPECT_TRUE ((bool) items (quiet)[0]["Is for connected product"]);
-    EXPECT_FALSE (testsupport::pumpUntil ([this] { return posted.countOf (30) > 0; }, 200));
+    EXPECT_FALSE (testsupport::pumpUntil ([this]
+                                          { return posted.countOf (30) > 0; },
+                                          200));
 
     const auto sent = parsed (vm().showSonoplate (true));
     EXPECT_EQ (vm().storeAnswer (sent), vm().storeAnswer (quiet)); // the same document either way
-    EXPECT_TRUE (testsupport::pumpUntil ([this] { return posted.countOf (30) == 1; }, "the send request"));
+    EXPECT_TRUE (testsupport::pumpUntil ([this]
+                                         { return posted.countOf (30) == 1; },
+                                         "the send request"));
     EXPECT_EQ (posted.getMessages()[0].info, "SendSonoPlateToPedalMessage");
 
     // A preset for another product is never sent.
     posted.clear();
     selectPreset (stored (fx::annaLow));
     EXPECT_FALSE ((bool) items (parsed (vm().showSonoplate (true)))[0]["Is for connected product"]);
-    EXPECT_FALSE (testsupport::pumpUntil ([this] { return posted.countOf (30) > 0; }, 200));
+    EXPECT_FALSE (testsupport::pumpUntil ([this]
+                                          { return posted.countOf (30) > 0; },
+                                          200));
 }
 
 TEST_F (LibraryDocuments, TwoSlotsWaitForBothTogglePositions)
@@ -251,7 +275,11 @@ TEST_F (LibraryDocuments, TwoSlotsWaitForBothTogglePositions)
         model().connectedProduct.toggleSwitch2 = c.two;
         const auto item = items (parsed (vm().showSonoplate (true)))[0];
         EXPECT_TRUE ((bool) item["Is for connected product"]);
-        EXPECT_EQ (testsupport::pumpUntil ([this] { return posted.countOf (30) > 0; }, 200), c.sent) << c.one << " " << c.two;
+        EXPECT_EQ (testsupport::pumpUntil ([this]
+                                           { return posted.countOf (30) > 0; },
+                                           200),
+                   c.sent)
+            << c.one << " " << c.two;
     }
 }
 
@@ -436,7 +464,9 @@ TEST_F (LibraryConnected, AnEffectNeedingNewerFirmwareIsDescribedAndNotSent)
     const auto item = items (parsed (vm().showSonoplate (true)))[0];
     EXPECT_EQ (item["Sonoplate description"].toString(), "!! Your pedal needs an update to use this effect !!\n\nSounds good");
     EXPECT_FALSE ((bool) item["Is for connected product"]);
-    EXPECT_FALSE (testsupport::pumpUntil ([this] { return posted.countOf (30) > 0; }, 200));
+    EXPECT_FALSE (testsupport::pumpUntil ([this]
+                                          { return posted.countOf (30) > 0; },
+                                          200));
 }
 
 TEST_F (LibraryConnected, ADisabledEffectOnAMultiEffectDeviceIsShownButNotSent)
@@ -460,11 +490,15 @@ TEST_F (LibraryConnected, ADisabledEffectOnAMultiEffectDeviceIsShownButNotSent)
     const auto item = items (parsed (vm().showSonoplate (true)))[0];
     EXPECT_TRUE ((bool) item["SonoPlate effect disabled"]);
     EXPECT_TRUE ((bool) item["Is for connected product"]);
-    EXPECT_FALSE (testsupport::pumpUntil ([this] { return posted.countOf (30) > 0; }, 200));
+    EXPECT_FALSE (testsupport::pumpUntil ([this]
+                                          { return posted.countOf (30) > 0; },
+                                          200));
 
     model().connectedProduct.disabledEffects.clear();
     vm().showSonoplate (true);
-    EXPECT_TRUE (testsupport::pumpUntil ([this] { return posted.countOf (30) == 1; }, "the send request"));
+    EXPECT_TRUE (testsupport::pumpUntil ([this]
+                                         { return posted.countOf (30) == 1; },
+                                         "the send request"));
 }
 } // namespace
 } // namespace librarytests

@@ -184,7 +184,8 @@ struct FilterCase
     bool ignoreSegment;
 };
 
-class LibraryFilters : public LibraryFixture, public ::testing::WithParamInterface<FilterCase>
+class LibraryFilters : public LibraryFixture
+    , public ::testing::WithParamInterface<FilterCase>
 {
 };
 
