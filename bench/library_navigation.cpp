@@ -188,7 +188,8 @@ void BM_TenThousandRowList (benchmark::State& state)
 {
     auto& f = fixture();
     auto& vm = f.viewModel();
-    const auto presets = f.model->get().storage.getAllSonoplates();
+    auto presets = f.model->get().storage.getAllSonoplates();
+    presets.removeRange (presetCount, presets.size()); // the 10,000 first of the 11,000 stored
 
     for (auto _ : state)
         Bench::show (state, vm, vm.listSonoplates (presets));
