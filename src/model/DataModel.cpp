@@ -338,6 +338,12 @@ juce::String DataModel::getByArtistOrByProductSorting() const
     return object.isVoid() ? juce::String() : object.getProperty ("ByArtistOrProduct", {}).toString();
 }
 
+juce::String DataModel::getAllGuitarOrBassSorting() const
+{
+    const auto object = settingsPageObject (storage.settings);
+    return object.isVoid() ? juce::String() : object.getProperty ("AllGuitarOrBass", {}).toString();
+}
+
 void DataModel::getCustomDimensions (juce::StringPairArray& dimensions)
 {
     static const char* const keys[] = { "cd1", "cd2", "cd3", "cd4", "cd5", "cd6", "cd7", "cd8", "cd9", "cd10", "cd11" };

@@ -130,6 +130,10 @@ public:
     // parse or lacks it.
     juce::String getByArtistOrByProductSorting() const;
 
+    // The library's guitar-or-bass filter ("Guitar", "Bass" or "All"); empty when the settings page's
+    // JSON does not parse or lacks it.
+    juce::String getAllGuitarOrBassSorting() const;
+
     // Fills "cd1" to "cd11" for an analytics event ("N/A" where unknown) and keeps other keys. Also runs
     // on the content threads.
     void getCustomDimensions (juce::StringPairArray& dimensions);

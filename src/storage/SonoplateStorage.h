@@ -151,6 +151,10 @@ public:
     // The presets of the selection; with no artist selected, no user presets.
     appdatabase::request::SonoplateList& getSelectedSonoplates (appdatabase::request::SonoplateList& out);
 
+    // Creator ids ("local" never) with presets matching the selected product and effect and the filters,
+    // ordered by artist name.
+    juce::StringArray getSelectedArtistIds();
+
     // The cache's products that have presets of the selected artist and effect, by name.
     juce::Array<BE_Product::Ptr>& getSelectedProducts (juce::Array<BE_Product::Ptr>& out);
 
@@ -163,6 +167,11 @@ public:
 
     void getSonoplatesForProductGroupedByArtist (appdatabase::request::SonoplateGroups& out, int productId);
     void getSonoplatesForEffectGroupedByArtist (appdatabase::request::SonoplateGroups& out, int effectId, int productId);
+
+    // The maker's presets of the effect and product (and creator), ordered by product and preset name,
+    // that pass the editable-only test.
+    void getSonoplatesForEffectAndProduct (appdatabase::request::SonoplateList& out, int effectId, int productId);
+    void getSonoplatesForEffectAndProductAndArtist (appdatabase::request::SonoplateList& out, int effectId, int productId, const juce::String& creatorId);
 
     // New effect entities, one per effect name with presets; no filter applies.
     void getEffectsForProduct (juce::Array<BE_Effect::Ptr>& out, int productId);

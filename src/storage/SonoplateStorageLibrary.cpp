@@ -165,3 +165,39 @@ void SonoplateStorage::getEffectsForProductAndArtist (juce::Array<BE_Effect::Ptr
 {
     database->getEffectsForProductAndArtist (out, artistId, productId);
 }
+
+juce::StringArray SonoplateStorage::getSelectedArtistIds()
+{
+    return database->getSelectedArtists (getSelectionParameters(), standardFiltersFor (requestFilters), requestFilters.editableOnly);
+}
+
+namespace
+{
+void keepPassingPresets (appdatabase::request::SonoplateList& out, const appdatabase::RequestFilters& filters)
+{
+    appdatabase::request::SonoplateList passing;
+
+    for (const auto& preset : out)
+        if (appdatabase::request::SonoplateQueryBase::evaluateFilters (preset, filters))
+            passing.add (preset);
+
+    out.swapWith (passing);
+}
+} // namespace
+
+void SonoplateStorage::getSonoplatesForEffectAndProduct (appdatabase::request::SonoplateList& out, int effectId, int productId)
+{
+    const auto standard = standardFiltersFor (requestFilters);
+    database->getSonoplatesForEffectAndProduct (out, effectId, productId, standard.segment, standard.allSegments, standard.favouritesOnly);
+    keepPassingPresets (out, requestFilters);
+}
+
+void SonoplateStorage::getSonoplatesForEffectAndProductAndArtist (appdatabase::request::SonoplateList& out,
+                                                                  int effectId,
+                                                                  int productId,
+                                                                  const juce::String& creatorId)
+{
+    const auto standard = standardFiltersFor (requestFilters);
+    database->getSonoplatesForEffectAndProductAndArtist (out, effectId, productId, creatorId, standard.segment, standard.allSegments, standard.favouritesOnly);
+    keepPassingPresets (out, requestFilters);
+}

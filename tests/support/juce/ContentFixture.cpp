@@ -250,6 +250,12 @@ bool createSyntheticDatabase (const juce::File& file, int presetCount)
             f.check (db.updateSonoplateFavorite (preset.id, true));
     }
 
+    // The user's own presets, all for the first product and its first effect, and their artist row.
+    f.check (db.createOrUpdateArtist ({ "local", "Local User", "", "", "", false, when, when, zero }));
+
+    for (int i = 0; i < syntheticUserPresetCount; ++i)
+        f.check (db.createUserSonoplate ({ juce::String::formatted ("user-%06d", i), "local", 20000, 30000, 10, "Template 20000", "User preset " + juce::String (i), "", presetData (i), 1, false, when, when }));
+
     const bool committed = db.execute (f.ok ? "COMMIT" : "ROLLBACK") == SQLITE_OK;
     return f.ok && committed;
 }

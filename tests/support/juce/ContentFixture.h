@@ -62,7 +62,10 @@ namespace testsupport
 bool createNamedFixtureDatabase (const juce::File& file);
 
 // Creates a database of presetCount presets: about fifty presets per artist, forty products with three
-// effects each, guitar, bass and unsegmented presets, favourites and featured presets spread among them.
+// effects each, guitar, bass and unsegmented presets, favourites and featured presets spread among them;
+// besides, syntheticUserPresetCount user presets of "local" (with its artist row), all for product 30000
+// and effect 20000.
+inline constexpr int syntheticUserPresetCount = 1000;
 bool createSyntheticDatabase (const juce::File& file, int presetCount);
 
 // Fills the index with every artist, product and effect of the database, as the content index does.

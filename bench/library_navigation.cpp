@@ -1,0 +1,206 @@
+// links: sonoplate::library sonoplate::test_support_juce
+// Library navigation over the synthetic content database of 10,000 presets (entity index filled, the
+// effects of each product indexed): for each step of a navigation mix the view model's call, the one
+// serialisation (storeAnswer) and one parse as the views do it. The goal is 40 ms per step. A list of
+// all 10,000 presets is measured the same way.
+#include "library/LibraryViewModel.h"
+#include "storage/DBalQueries.h"
+#include "support/TempFolder.h"
+#include "support/juce/ContentFixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace
+{
+constexpr int presetCount = 10000;
+constexpr int productCount = 40;
+constexpr int effectsPerProduct = 3;
+constexpr int firstProductId = 30000;
+constexpr int firstEffectId = 20000;
+
+[[noreturn]] void fail (const char* what)
+{
+    std::fprintf (stderr, "%s\n", what);
+    std::abort();
+}
+
+class Bench
+{
+public:
+    Bench()
+    {
+        const auto root = juce::File (juce::String (folder.path().string()));
+        environment.cacheRoot = root.getChildFile ("cache");
+
+        if (! environment.cacheRoot.createDirectory()
+            || ! testsupport::createSyntheticDatabase (environment.cacheRoot.getChildFile ("databaseV1.sqlite3"), presetCount))
+            fail ("the synthetic database could not be made");
+
+        if (! ModelEnvironment::install (environment))
+            fail ("the model environment could not be installed");
+
+        model = std::make_unique<juce::SharedResourcePointer<DataModel>>();
+        auto& storage = model->get().storage;
+        auto* index = dynamic_cast<appdatabase::LocalEntityIndex*> (storage.cache.get());
+
+        if (index == nullptr)
+            fail ("the storage has no local entity index");
+
+        testsupport::fillEntityIndex (*index, *storage.database);
+
+        std::map<int, juce::Array<BE_Effect::Ptr>> effects;
+        std::map<int, juce::Array<int>> effectIds;
+
+        for (int p = 0; p < productCount; ++p)
+            for (int e = 0; e < effectsPerProduct; ++e)
+            {
+                const int effectId = firstEffectId + p * effectsPerProduct + e;
+                effects[firstProductId + p].add (storage.cache->getEffectByCmsId (effectId));
+                effectIds[firstProductId + p].add (effectId);
+            }
+
+        BE_Product::setProductMaps (effects, effectIds);
+        library = std::make_unique<juce::SharedResourcePointer<Library::LibraryViewModel>>();
+    }
+
+    ~Bench()
+    {
+        library.reset();
+        BE_Product::clearProductMaps();
+        model.reset();
+        ModelEnvironment::uninstall();
+    }
+
+    void setBrowse (const juce::String& browse)
+    {
+        model->get().storage.settings.getUserSettings()->setValue (SettingsStorage::settingsKeySettingsPageSettings,
+                                                                   "{\"ByArtistOrProduct\": \"" + browse + "\", \"AllGuitarOrBass\": \"All\"}");
+    }
+
+    // What the page does with a document: the text made once, parsed once.
+    static void show (benchmark::State& state, Library::LibraryViewModel& viewModel, const juce::var& document)
+    {
+        juce::var parsed;
+
+        if (juce::JSON::parse (viewModel.storeAnswer (document), parsed).failed())
+            state.SkipWithError ("the document did not parse");
+
+        benchmark::DoNotOptimize (parsed);
+    }
+
+    Library::LibraryViewModel& viewModel() { return library->get(); }
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    testsupport::TempFolder folder { "sonoplate-bench-library-navigation" };
+    ModelEnvironment environment;
+    std::unique_ptr<juce::SharedResourcePointer<DataModel>> model;
+    std::unique_ptr<juce::SharedResourcePointer<Library::LibraryViewModel>> library;
+};
+
+Bench& fixture()
+{
+    static Bench made;
+    return made;
+}
+
+using VM = Library::LibraryViewModel;
+
+int itemCount (const juce::var& document)
+{
+    return document[Library::jsonKeyItems].size();
+}
+
+void BM_TemplatesRoot (benchmark::State& state)
+{
+    auto& f = fixture();
+    f.setBrowse ("ByProduct");
+
+    for (auto _ : state)
+        Bench::show (state, f.viewModel(), f.viewModel().changeUserView (VM::templates, 0.0, true));
+
+    state.counters["rows"] = itemCount (f.viewModel().listDocument);
+}
+
+void BM_ByArtistRoot (benchmark::State& state)
+{
+    auto& f = fixture();
+    f.setBrowse ("ByArtist");
+
+    for (auto _ : state)
+        Bench::show (state, f.viewModel(), f.viewModel().changeUserView (VM::library, 0.0, true));
+
+    state.counters["rows"] = itemCount (f.viewModel().listDocument);
+}
+
+// The largest level of the by-product drill-down: a product's presets grouped by artist.
+void BM_LargestPresetsLevel (benchmark::State& state)
+{
+    auto& f = fixture();
+    f.setBrowse ("ByProduct");
+    auto& vm = f.viewModel();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        vm.changeUserView (VM::library, 0.0, true);
+        vm.navigate (VM::selectRow, 0.0, 0); // the first product: its effects
+        state.ResumeTiming();
+        Bench::show (state, vm, vm.navigate (VM::selectRow, 0.0, 0));
+    }
+
+    state.counters["rows"] = itemCount (vm.listDocument);
+}
+
+void BM_Favourites (benchmark::State& state)
+{
+    auto& f = fixture();
+    f.setBrowse ("ByProduct");
+
+    for (auto _ : state)
+        Bench::show (state, f.viewModel(), f.viewModel().changeUserView (VM::favorites, 0.0, true));
+
+    state.counters["rows"] = itemCount (f.viewModel().listDocument);
+}
+
+void BM_UserPresets (benchmark::State& state)
+{
+    auto& f = fixture();
+    f.setBrowse ("ByProduct");
+    auto& vm = f.viewModel();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        vm.changeUserView (VM::user, 0.0, true);
+        vm.navigate (VM::selectRow, 0.0, 0); // the one product: its one effect with user presets
+        state.ResumeTiming();
+        Bench::show (state, vm, vm.navigate (VM::selectRow, 0.0, 0));
+    }
+
+    state.counters["rows"] = itemCount (vm.listDocument);
+}
+
+void BM_TenThousandRowList (benchmark::State& state)
+{
+    auto& f = fixture();
+    auto& vm = f.viewModel();
+    auto presets = f.model->get().storage.getAllSonoplates();
+    presets.removeRange (presetCount, presets.size()); // the 10,000 first of the 11,000 stored
+
+    for (auto _ : state)
+        Bench::show (state, vm, vm.listSonoplates (presets));
+
+    state.counters["rows"] = itemCount (vm.listDocument);
+}
+
+BENCHMARK (BM_TemplatesRoot)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ByArtistRoot)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_LargestPresetsLevel)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_Favourites)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_UserPresets)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_TenThousandRowList)->Unit (benchmark::kMillisecond);
+} // namespace

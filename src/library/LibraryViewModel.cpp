@@ -1,0 +1,1295 @@
+#include "library/LibraryViewModel.h"
+
+#include "app/LibraryMessages.h"
+#include "templates/SharedConstants.h"
+#include "templates/SonoplateEffectTemplates.h"
+
+#include <string_view>
+
+namespace Library
+{
+namespace
+{
+juce::DynamicObject::Ptr newItem()
+{
+    return new juce::DynamicObject();
+}
+
+// juce::JSON::toString escapes a character outside the basic plane as two \\u surrogates, which
+// juce::JSON::parse reads back as two broken characters: such pairs are written as the character itself.
+juce::String joinEscapedSurrogates (const juce::String& json)
+{
+    // One scan of the bytes for a high surrogate's escape; most texts have none.
+    const std::string_view bytes (json.toRawUTF8(), json.getNumBytesAsUTF8());
+    bool found = false;
+
+    for (auto at = bytes.find ("\\ud"); at != std::string_view::npos && ! found; at = bytes.find ("\\ud", at + 3))
+        found = at + 4 < bytes.size() && std::string_view ("89abAB").find (bytes[at + 4]) != std::string_view::npos;
+
+    if (! found)
+        return json;
+
+    auto hexAt = [] (juce::String::CharPointerType p) -> int
+    {
+        int value = 0;
+
+        for (int i = 0; i < 4; ++i)
+        {
+            const auto digit = juce::CharacterFunctions::getHexDigitValue (p.getAndAdvance());
+
+            if (digit < 0)
+                return -1;
+
+            value = (value << 4) + digit;
+        }
+
+        return value;
+    };
+
+    juce::MemoryOutputStream result (json.getNumBytesAsUTF8());
+    auto p = json.getCharPointer();
+
+    while (! p.isEmpty())
+    {
+        const auto c = p.getAndAdvance();
+
+        if (c != '\\' || p.isEmpty())
+        {
+            result.appendUTF8Char (c);
+            continue;
+        }
+
+        const auto next = p.getAndAdvance();
+
+        if (next == 'u' && p.length() >= 10)
+        {
+            const int high = hexAt (p);
+            auto low = p + 4;
+
+            if (high >= 0xd800 && high <= 0xdbff && *low == '\\' && *(low + 1) == 'u')
+            {
+                const int lowValue = hexAt (low + 2);
+
+                if (lowValue >= 0xdc00 && lowValue <= 0xdfff)
+                {
+                    result.appendUTF8Char ((juce::juce_wchar) (0x10000 + ((high - 0xd800) << 10) + (lowValue - 0xdc00)));
+                    p += 10;
+                    continue;
+                }
+            }
+        }
+
+        result.appendUTF8Char (c);
+        result.appendUTF8Char (next);
+    }
+
+    return result.toUTF8();
+}
+
+juce::String replaceProductName (const juce::String& text, const juce::String& productName)
+{
+    return text.replace ("[productname]", productName);
+}
+
+// A board's slot as the row shows it; the artist name only in the board detail.
+juce::var boardSlotObject (const BoardSonoplateInfo* slot, bool withArtistName)
+{
+    auto object = newItem();
+    const BoardSonoplateInfo empty;
+    const auto& info = slot != nullptr ? *slot : empty;
+    object->setProperty (jsonKeyBoardSonoplateId, info.sonoplateId);
+    object->setProperty (jsonKeyBoardSonoplateName, info.sonoplateName);
+
+    if (withArtistName)
+        object->setProperty (jsonKeyBoardSonoplateArtistName, info.artistName);
+
+    object->setProperty (jsonKeyBoardSonoplateEffectDisplayName1, info.effectDisplayName1);
+    object->setProperty (jsonKeyBoardSonoplateEffectDisplayName2, info.effectDisplayName2);
+    object->setProperty (jsonKeyBoardSonoplateEffectColour1, (int) info.effectColour1);
+    object->setProperty (jsonKeyBoardSonoplateEffectColour2, (int) info.effectColour2);
+    return object.get();
+}
+
+// A copy of the board taken under the board lock, so nothing of the product is read after it.
+struct BoardCopy
+{
+    juce::String id;
+    juce::String name;
+    juce::OwnedArray<BoardSonoplateInfo> slots;
+};
+
+bool isBoardAvailable (const Product* product, int index)
+{
+    return product != nullptr && product->hasBoards && product->slotsPerBoard > 0 && index >= 0 && index < product->boards.size()
+           && product->boards.size() == product->numberOfBoards;
+}
+
+bool copyBoard (DataModel& model, int index, BoardCopy& copy)
+{
+    const juce::ScopedLock hold (model.connectedProduct.boardLock);
+    const auto* product = model.products.getCurrentProduct();
+
+    if (! isBoardAvailable (product, index))
+        return false;
+
+    const auto* board = product->boards.getUnchecked (index);
+    copy.id = board->id;
+    copy.name = board->name;
+    copy.slots.clear();
+
+    for (const auto* slot : board->slots)
+        copy.slots.add (slot != nullptr ? new BoardSonoplateInfo (*slot) : new BoardSonoplateInfo());
+
+    return true;
+}
+} // namespace
+
+//==============================================================================
+LibraryViewModel::NavStack::NavStack()
+{
+    add (NavState());
+}
+
+void LibraryViewModel::NavStack::clearAndInit()
+{
+    clear();
+    add (NavState());
+}
+
+LibraryViewModel::LibraryViewModel()
+    : storage (&dataModel->storage)
+{
+    for (int i = 0; i < 5; ++i)
+        navStacks.add (NavStack());
+}
+
+LibraryViewModel::~LibraryViewModel() = default;
+
+LibraryViewModel::NavStack& LibraryViewModel::currentStack()
+{
+    return navStacks.getReference (currentView);
+}
+
+//==============================================================================
+juce::String LibraryViewModel::selectedArtistId() const
+{
+    return storage->selectedArtist != nullptr ? storage->selectedArtist->creatorId : juce::String();
+}
+
+int LibraryViewModel::selectedProductId() const
+{
+    return storage->selectedProduct != nullptr ? storage->selectedProduct->cmsId : noneSelected;
+}
+
+int LibraryViewModel::selectedEffectId() const
+{
+    return storage->selectedEffect != nullptr ? storage->selectedEffect->cmsId : noneSelected;
+}
+
+void LibraryViewModel::recordSelection (NavState& state, double y, bool skip) const
+{
+    state.artistId = selectedArtistId();
+    state.productId = selectedProductId();
+    state.effectId = selectedEffectId();
+    state.listYPos = y;
+    state.skipOnBack = skip;
+}
+
+void LibraryViewModel::selectArtist (const juce::String& creatorId)
+{
+    storage->setSelectedArtist (creatorId.isEmpty() ? juce::String (ID_ALL_SELECTED_STRING) : creatorId);
+}
+
+void LibraryViewModel::clearSelection()
+{
+    selectArtist ({});
+    storage->setSelectedProduct (noneSelected);
+    storage->setSelectedEffect (noneSelected);
+}
+
+void LibraryViewModel::updateFromNavStateTop()
+{
+    const auto top = currentStack().getLast();
+    listYPos = top.listYPos;
+    selectArtist (top.artistId);
+    storage->setSelectedProduct (top.productId);
+    storage->setSelectedEffect (top.effectId);
+}
+
+void LibraryViewModel::popNavState()
+{
+    auto& stack = currentStack();
+
+    if (stack.size() > 1)
+        stack.removeLast();
+
+    while (stack.size() > 1 && stack.getLast().skipOnBack)
+        stack.removeLast();
+
+    updateFromNavStateTop();
+}
+
+void LibraryViewModel::resetAllViewsToRoot()
+{
+    for (auto& stack : navStacks)
+        stack.clearAndInit();
+
+    browseConfiguration = dataModel->getByArtistOrByProductSorting();
+}
+
+const juce::String& LibraryViewModel::storeAnswer (const juce::var& answer)
+{
+    jsonText = joinEscapedSurrogates (juce::JSON::toString (answer, false, 15));
+    return jsonText;
+}
+
+juce::String LibraryViewModel::refreshDetailView (bool send)
+{
+    const auto selected = storage->getSelectedSonoplate();
+
+    if (selected == nullptr || selected->id.isEmpty())
+        return {};
+
+    return storeAnswer (showSonoplate (send));
+}
+
+//==============================================================================
+void LibraryViewModel::deliver (juce::MessageListener* listener, const juce::Message& message)
+{
+    if (listener == nullptr)
+        return;
+
+    // The handler runs before navigation goes on; a navigation from inside it is refused.
+    const juce::ScopedValueSetter<bool> guard (delivering, true);
+    listener->handleMessage (message);
+}
+
+void LibraryViewModel::deliverSonoplateSelection (const juce::String& id)
+{
+    const SelectedSonoplateChangedMessage message (id);
+    deliver (sonoplateSelectionListener, message);
+}
+
+void LibraryViewModel::deliverBoardSelection (const juce::String& id)
+{
+    const SelectedBoardChangedMessage message (id);
+    deliver (boardSelectionListener, message);
+}
+
+const juce::var& LibraryViewModel::changeUserView (UserView view, double y, bool reset)
+{
+    if (delivering)
+    {
+        juce::Logger::writeToLog ("Library: a view change from inside a selection handler is refused");
+        return listDocument;
+    }
+
+    if (view < library || view > boards)
+    {
+        juce::Logger::writeToLog ("Library: view " + juce::String ((int) view) + " does not exist");
+        return listDocument;
+    }
+
+    recordSelection (currentStack().getReference (currentStack().size() - 1), y, false);
+    viewChosen = true;
+
+    auto& filters = storage->requestFilters;
+    filters.listFilter = 0;
+    const auto guitarOrBass = dataModel->getAllGuitarOrBassSorting();
+
+    if (guitarOrBass == "Guitar")
+        filters.listFilter = 3;
+    else if (guitarOrBass == "Bass")
+        filters.listFilter = 4;
+
+    filters.editableOnly = view == templates;
+    filters.ignoreSegment = view == user;
+    browseConfiguration = dataModel->getByArtistOrByProductSorting();
+
+    if (view == library || view == templates)
+        browseMode = browseConfiguration == "ByProduct" ? 0 : 1;
+    else
+        browseMode = (int) view;
+
+    currentView = view;
+
+    if (reset)
+        currentStack().clearAndInit();
+    else
+        updateFromNavStateTop();
+
+    const auto& result = navigate (refresh, -1.0, -1);
+    recordSelection (currentStack().getReference (currentStack().size() - 1), y, false);
+    return result;
+}
+
+const juce::var& LibraryViewModel::descend()
+{
+    return navigate (selectRow, -1.0, -1);
+}
+
+const juce::var& LibraryViewModel::showDetail()
+{
+    popNavState();
+    return showSonoplate (true);
+}
+
+const juce::var& LibraryViewModel::navigate (NavDirection direction, double y, int row)
+{
+    if (delivering)
+    {
+        juce::Logger::writeToLog ("Library: a navigation from inside a selection handler is refused");
+        return listDocument;
+    }
+
+    if (direction == back)
+    {
+        popNavState();
+        updateFromNavStateTop();
+    }
+    else if (direction == selectRow)
+    {
+        auto& stack = currentStack();
+        auto& state = stack.getReference (stack.size() - 1);
+        recordSelection (state, y == -1.0 ? state.listYPos : y, row == -1);
+        stack.add (NavState());
+
+        if (row >= 0)
+        {
+            // Held here: the handlers below must not outlive the item they read from.
+            const auto document = listDocument;
+            auto* top = document.getDynamicObject();
+            const auto contentType = objGetStringValueOrDefault (top, jsonKeyContentType, {});
+            const auto items = top != nullptr ? top->getProperty (jsonKeyItems) : juce::var();
+            const auto item = items.isArray() && row < items.size() ? items[row] : juce::var();
+            auto* chosen = item.getDynamicObject();
+
+            if (contentType == jsonKeyBoardsListItems.toString())
+            {
+                const auto boardId = objGetStringValueOrDefault (chosen, jsonKeyBoardId, {});
+
+                if (boardId.isNotEmpty())
+                    deliverBoardSelection (boardId);
+            }
+            else
+            {
+                const auto presetId = objGetStringValueOrDefault (chosen, jsonKeySonoplateId, {});
+
+                if (presetId.isNotEmpty())
+                    deliverSonoplateSelection (presetId);
+
+                selectArtist (objGetStringValueOrDefault (chosen, jsonKeyArtistId, selectedArtistId()));
+                storage->setSelectedProduct (objGetIntValueOrDefault (chosen, jsonKeyProductCmsID, selectedProductId()));
+                storage->setSelectedEffect (objGetIntValueOrDefault (chosen, jsonKeyEffectId, selectedEffectId()));
+            }
+        }
+    }
+
+    const int depth = currentStack().size();
+    visibleBackButton = depth >= 2;
+
+    switch (browseMode)
+    {
+        case 0:
+            return showByProduct (depth);
+        case 1:
+            return showByArtist (depth);
+        case 2:
+            return showFavourites (depth);
+        case 3:
+            return showUserPresets (depth);
+        case 4:
+            return showBoards (depth);
+        default:
+            return emptyDocument;
+    }
+}
+
+//==============================================================================
+const juce::var& LibraryViewModel::showByProduct (int depth)
+{
+    if (depth <= 4)
+        visibleFavoriteButton = false;
+
+    textContentFrame = currentView == library ? libraryCaption : templatesCaption;
+
+    switch (depth)
+    {
+        case 1:
+        {
+            clearSelection();
+            juce::Array<BE_Product::Ptr> products;
+            storage->getSelectedProducts (products);
+
+            if (products.size() == 1)
+            {
+                storage->setSelectedProduct (products.getFirst()->cmsId);
+                return descend();
+            }
+
+            return listProductsOnly (products);
+        }
+
+        case 2:
+        {
+            const int productId = selectedProductId();
+
+            if (BE_Product::getEffectIdsForProduct (productId).size() == 1)
+            {
+                storage->setSelectedEffect (noneSelected);
+                return descend();
+            }
+
+            juce::Array<BE_Effect::Ptr> candidates;
+            storage->getEffectsForProduct (candidates, productId);
+            return filterEffectsAndList (candidates, false);
+        }
+
+        case 3:
+        {
+            const int productId = selectedProductId();
+            PresetGroups groups;
+
+            if (storage->selectedEffect != nullptr)
+            {
+                storage->getSonoplatesForEffectGroupedByArtist (groups, selectedEffectId(), productId);
+            }
+            else
+            {
+                const auto effects = BE_Product::getEffectsForProduct (productId);
+                storage->setSelectedEffect (effects.isEmpty() || effects.getFirst() == nullptr ? noneSelected : effects.getFirst()->cmsId);
+                storage->getSonoplatesForProductGroupedByArtist (groups, productId);
+            }
+
+            if (groups.size() == 1 && ! groups.begin()->second.isEmpty())
+            {
+                selectArtist (groups.begin()->second.getFirst()->artistId);
+
+                if (BE_Product::getEffectIdsForProduct (productId).size() == 1)
+                {
+                    const auto effects = BE_Product::getEffectsForProduct (productId);
+                    storage->setSelectedEffect (effects.isEmpty() || effects.getFirst() == nullptr ? noneSelected : effects.getFirst()->cmsId);
+                }
+
+                return descend();
+            }
+
+            return listSonoplatesGroupedByArtistShowWithProduct (groups);
+        }
+
+        case 4:
+        {
+            PresetList presets;
+            storage->getSonoplatesForArtistAndProduct (presets, selectedArtistId(), selectedProductId(), selectedEffectId());
+
+            if (presets.size() == 1)
+            {
+                deliverSonoplateSelection (presets.getFirst()->id);
+                return descend();
+            }
+
+            return listSonoplates (presets);
+        }
+
+        case 5:
+            return showDetail();
+
+        default:
+            return emptyDocument;
+    }
+}
+
+const juce::var& LibraryViewModel::showByArtist (int depth)
+{
+    if (depth <= 4)
+        visibleFavoriteButton = false;
+
+    textContentFrame = currentView == library ? libraryCaption : templatesCaption;
+
+    switch (depth)
+    {
+        case 1:
+            clearSelection();
+            return listArtists();
+
+        case 2:
+        {
+            const auto artist = storage->selectedArtist;
+
+            if (artist != nullptr && artist->productIds.size() == 1)
+            {
+                storage->setSelectedProduct (artist->productIds.getFirst());
+                return descend();
+            }
+
+            PresetGroups groups;
+            storage->getSonoplatesForArtistGroupedByProduct (groups, artist != nullptr ? artist->creatorId : AccountIdentity::localCreatorId);
+            return listSonoplatesGroupedByProduct (groups);
+        }
+
+        case 3:
+        {
+            const int productId = selectedProductId();
+
+            if (BE_Product::getEffectIdsForProduct (productId).size() == 1)
+            {
+                storage->setSelectedEffect (noneSelected);
+                return descend();
+            }
+
+            juce::Array<BE_Effect::Ptr> candidates;
+            storage->getEffectsForProductAndArtist (candidates, productId, selectedArtistId());
+
+            if (candidates.size() == 1)
+            {
+                storage->setSelectedEffect (noneSelected);
+                PresetGroups groups;
+                storage->getSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect (groups, selectedArtistId(), productId);
+
+                if (groups.size() == 1)
+                    return descend();
+            }
+
+            return filterEffectsAndList (candidates, true);
+        }
+
+        case 4:
+        {
+            PresetList presets;
+            storage->getSelectedSonoplates (presets);
+
+            if (presets.size() == 1)
+            {
+                deliverSonoplateSelection (presets.getFirst()->id);
+                return descend();
+            }
+
+            return listSonoplates (presets);
+        }
+
+        case 5:
+            return showDetail();
+
+        default:
+            return emptyDocument;
+    }
+}
+
+const juce::var& LibraryViewModel::showFavourites (int depth)
+{
+    visibleBackButton = false;
+    storage->requestFilters.listFilter = 1;
+
+    if (depth == 1)
+    {
+        visibleFavoriteButton = false;
+        textContentFrame = "Favorites";
+        // The favourites are every favourite, whatever the other views selected.
+        clearSelection();
+        PresetList presets;
+        storage->getSelectedSonoplates (presets);
+        return listSonoplates (presets);
+    }
+
+    if (depth == 2)
+        return showDetail();
+
+    return emptyDocument;
+}
+
+const juce::var& LibraryViewModel::showUserPresets (int depth)
+{
+    textContentFrame = userCaption;
+
+    switch (depth)
+    {
+        case 1:
+        {
+            selectArtist (AccountIdentity::localCreatorId);
+            storage->setSelectedProduct (noneSelected);
+            storage->setSelectedEffect (noneSelected);
+            juce::Array<BE_Product::Ptr> products;
+            storage->getSelectedProducts (products);
+            return listProductsOnly (products);
+        }
+
+        case 2:
+        {
+            const int productId = selectedProductId();
+
+            if (BE_Product::getEffectIdsForProduct (productId).size() == 1)
+            {
+                const auto effects = BE_Product::getEffectsForProduct (productId);
+                storage->setSelectedEffect (effects.isEmpty() || effects.getFirst() == nullptr ? noneSelected : effects.getFirst()->cmsId);
+                return descend();
+            }
+
+            juce::Array<BE_Effect::Ptr> candidates;
+            storage->getEffectsForProductAndArtist (candidates, productId, AccountIdentity::localCreatorId);
+            juce::Array<BE_Effect::Ptr> kept;
+            juce::StringArray names;
+
+            for (const auto& candidate : candidates)
+            {
+                if (candidate == nullptr)
+                    continue;
+
+                PresetList presets;
+                storage->getSonoplatesForArtistAndProduct (presets, AccountIdentity::localCreatorId, productId, candidate->cmsId);
+
+                if (! presets.isEmpty())
+                {
+                    kept.add (candidate);
+                    names.add (presets.getFirst()->sonoplateEffectName);
+                }
+            }
+
+            return listEffectsOnly (kept, names);
+        }
+
+        case 3:
+        {
+            PresetList presets;
+            storage->getSonoplatesForArtistAndProduct (presets, selectedArtistId(), selectedProductId(), selectedEffectId());
+            return listUserSonoplates (presets);
+        }
+
+        case 4:
+            return showDetail();
+
+        default:
+            return emptyDocument;
+    }
+}
+
+const juce::var& LibraryViewModel::showBoards (int depth)
+{
+    textContentFrame = boardsCaption;
+
+    if (depth == 1)
+    {
+        if (connectedMidiId() == 0x0102)
+            return listBoardsOJ2();
+
+        visibleBackButton = false;
+        return listBoardsGeneric();
+    }
+
+    if (depth == 2)
+    {
+        popNavState();
+        visibleBackButton = false;
+        return showBoardDetail();
+    }
+
+    return emptyDocument;
+}
+
+const juce::var& LibraryViewModel::filterEffectsAndList (const juce::Array<BE_Effect::Ptr>& candidates, bool forArtist)
+{
+    juce::Array<BE_Effect::Ptr> kept;
+    juce::StringArray names;
+    const int productId = selectedProductId();
+    const auto artistId = selectedArtistId();
+
+    for (const auto& candidate : candidates)
+    {
+        if (candidate == nullptr)
+            continue;
+
+        PresetList presets;
+
+        if (forArtist)
+            storage->getSonoplatesForEffectAndProductAndArtist (presets, candidate->cmsId, productId, artistId);
+        else
+            storage->getSonoplatesForEffectAndProduct (presets, candidate->cmsId, productId);
+
+        if (! presets.isEmpty())
+        {
+            kept.add (candidate);
+            names.add (presets.getFirst()->sonoplateEffectName);
+        }
+    }
+
+    return listEffectsOnly (kept, names);
+}
+
+//==============================================================================
+bool LibraryViewModel::isConnected() const
+{
+    return dataModel->connected.load();
+}
+
+int LibraryViewModel::connectedMidiId() const
+{
+    return dataModel->products.getConnectedMidiId();
+}
+
+const productDefinitions::ProductDefinition* LibraryViewModel::connectedDefinition (bool last) const
+{
+    const auto& table = dataModel->products.getDefinitions();
+    return last ? table.findLast (connectedMidiId()) : table.findFirst (connectedMidiId());
+}
+
+int LibraryViewModel::connectedContentProductId() const
+{
+    const auto* definition = connectedDefinition (true);
+    return definition != nullptr ? definition->cmsProductId : -1;
+}
+
+int LibraryViewModel::midiIdOfContentProduct (int cmsProductId) const
+{
+    return dataModel->products.getDefinitions().getMidiIdForCmsProductId (cmsProductId);
+}
+
+bool LibraryViewModel::keepsHiddenProductRow (int productId, bool connectedMatches) const
+{
+    return ! hiddenProductIds.contains (productId) || (isConnected() && connectedMatches);
+}
+
+bool LibraryViewModel::isEffectDisabled (const juce::String& templateName) const
+{
+    return dataModel->connectedProduct.disabledEffects.contains (templateName);
+}
+
+bool LibraryViewModel::isMultiEffectProduct (int productId) const
+{
+    return BE_Product::getEffectIdsForProduct (productId).size() >= 2;
+}
+
+//==============================================================================
+void LibraryViewModel::buildTopLevelJsonObj (juce::Array<juce::var>& items, const juce::String& contentType, juce::var& result)
+{
+    auto uiState = newItem();
+    uiState->setProperty ("visibleFavoriteButton", visibleFavoriteButton);
+    uiState->setProperty ("visibleBackButton", visibleBackButton);
+    uiState->setProperty ("textContentFrame", textContentFrame);
+    uiState->setProperty ("listYPos", listYPos);
+
+    auto top = newItem();
+    top->setProperty (jsonKeyContentType, contentType);
+    top->setProperty (jsonKeyItems, juce::var (items));
+    top->setProperty (jsonKeyUiState, uiState.get());
+    result = top.get();
+}
+
+juce::String LibraryViewModel::objGetStringValueOrDefault (juce::DynamicObject* item, const juce::Identifier& key, const juce::String& fallback)
+{
+    if (item == nullptr)
+        return fallback;
+
+    const auto& value = item->getProperty (key);
+    return value.isString() ? value.toString() : fallback;
+}
+
+int LibraryViewModel::objGetIntValueOrDefault (juce::DynamicObject* item, const juce::Identifier& key, int fallback)
+{
+    if (item == nullptr)
+        return fallback;
+
+    const auto& value = item->getProperty (key);
+    return value.isInt() ? (int) value : fallback;
+}
+
+void LibraryViewModel::jsonAddSonoplateBasics (juce::DynamicObject* item, const BE_Sonoplate::Ptr& preset)
+{
+    if (item == nullptr || preset == nullptr)
+        return;
+
+    const auto& artist = preset->artist;
+    const auto& product = preset->product;
+    const auto& effect = preset->effect;
+    const auto& templateName = preset->sonoplateEffectName;
+
+    item->setProperty (jsonKeySonoplateId, preset->id);
+    item->setProperty (jsonKeyArtistId, preset->artistId);
+    item->setProperty (jsonKeyProductCmsID, preset->productId);
+    item->setProperty (jsonKeyEffectId, preset->effectId);
+    item->setProperty (jsonKeySonoPlateEffectName, templateName);
+    item->setProperty (jsonKeySonoPlateEffectIsDisabled, isEffectDisabled (templateName));
+
+    bool needsConnection = false;
+    const int presetMidiId = midiIdOfContentProduct (preset->productId);
+
+    for (const auto* runtime : dataModel->products.products)
+        if (runtime != nullptr && runtime->midiId == presetMidiId)
+        {
+            needsConnection = runtime->sonoplatesNeedConnection;
+            break;
+        }
+
+    item->setProperty (jsonKeySonoPlateNeedsConnection, needsConnection);
+    item->setProperty (jsonKeyArtistImage, BE_Base::addImageDir (artist != nullptr ? artist->locationImageMain : juce::String()));
+    item->setProperty (jsonKeyEffectIconUpdate, BE_Base::addImageDir (effect != nullptr ? effect->locationImageEffectIconUpdate : juce::String()));
+    item->setProperty (jsonKeyPancakeEffectIconUpdate, BE_Base::addImageDir (effect != nullptr ? effect->locationImagePancakeEffectIconUpdate : juce::String()));
+    item->setProperty (jsonKeyProductImage, BE_Base::addImageDir (product != nullptr ? product->locationImageProductListUpdate : juce::String()));
+    item->setProperty (jsonKeyProductPancakeImage, BE_Base::addImageDir (product != nullptr ? product->locationImageProductPancakeListUpdate : juce::String()));
+    item->setProperty (jsonKeySonoplateIsUser, preset->isUser);
+
+    bool canBeEdited = artist != nullptr && effect != nullptr && product != nullptr && artist->canBeEdited && effect->canBeEdited
+                       && product->canBeEdited && preset->readPermission;
+    item->setProperty (jsonKeySonoplateCanBeEdited, canBeEdited);
+    item->setProperty (jsonKeySonoplateIsForConnectedProduct, false);
+    item->setProperty (jsonKeyProductIsMultiEffectVersion, product != nullptr && product->isMultiEffectVersionProduct);
+    item->setProperty (jsonKeyProductName, product != nullptr ? product->name : juce::String());
+
+    if (isConnected())
+    {
+        const auto* current = dataModel->products.getCurrentProduct();
+        const auto* definition = current != nullptr ? current->getDefinition() : nullptr;
+
+        if (definition == nullptr || ! definition->hasSonoplateEditor
+            || SonoplateEffectTemplates::getNumberOfParametersForEffect (templateName.toStdString()) == 0)
+            canBeEdited = false;
+
+        item->setProperty (jsonKeySonoplateCanBeEdited, canBeEdited);
+
+        const auto connectedEntity = storage->cache->getProductByCmsId (connectedContentProductId());
+
+        if (connectedEntity != nullptr && connectedEntity->cmsId == preset->productId
+            && ! dataModel->connectedProduct.needsFirmwareUpdateForSonoplateEffect (templateName))
+            item->setProperty (jsonKeySonoplateIsForConnectedProduct, true);
+    }
+
+    item->setProperty (jsonKeyProductIsMultiEffect, isMultiEffectProduct (preset->productId));
+    item->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
+}
+
+//==============================================================================
+const juce::var& LibraryViewModel::listProductsOnly (const juce::Array<BE_Product::Ptr>& products)
+{
+    juce::Array<juce::var> rows;
+    const int connectedCms = connectedContentProductId();
+
+    for (const auto& product : products)
+    {
+        if (product == nullptr || ! keepsHiddenProductRow (product->cmsId, midiIdOfContentProduct (product->cmsId) == connectedMidiId()))
+            continue;
+
+        auto row = newItem();
+        row->setProperty (jsonKeyProductCmsID, product->cmsId);
+        row->setProperty (jsonKeyPrimaryText, product->name);
+        row->setProperty (jsonKeySecondaryText, "All SonoPlates for " + product->name);
+        row->setProperty (jsonKeyProductImage, BE_Base::addImageDir (product->locationImageProductListUpdate));
+        row->setProperty (jsonKeySonoplateIsForConnectedProduct, isConnected() && connectedCms == product->cmsId);
+        row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
+        rows.add (row.get());
+    }
+
+    buildTopLevelJsonObj (rows, jsonKeyProductListItems.toString(), listDocument);
+    return listDocument;
+}
+
+const juce::var& LibraryViewModel::listEffectsOnly (const juce::Array<BE_Effect::Ptr>& effects, const juce::StringArray& templateNames)
+{
+    juce::Array<juce::var> rows;
+    const auto& table = dataModel->products.getDefinitions();
+    const auto& selected = storage->selectedProduct;
+    const int productId = selectedProductId();
+    const auto* definition = table.findLast (midiIdOfContentProduct (productId));
+    const auto productName = selected != nullptr ? selected->name : juce::String();
+    const bool connectedToSelected = isConnected() && connectedContentProductId() == productId;
+
+    for (int i = 0; i < effects.size(); ++i)
+    {
+        const auto& effect = effects.getReference (i);
+
+        if (effect == nullptr)
+            continue;
+
+        const auto name = templateNames[i];
+        const auto nameText = name.toStdString();
+
+        if (SonoplateEffectTemplates::getSonoplateEffectTemplate (nameText) != nullptr)
+        {
+            const bool hidden = definition == nullptr
+                                || std::find (definition->libraryHiddenTemplates.begin(), definition->libraryHiddenTemplates.end(), nameText)
+                                       != definition->libraryHiddenTemplates.end();
+
+            if (hidden)
+                continue;
+        }
+
+        auto row = newItem();
+        row->setProperty (jsonKeyEffectId, effect->cmsId);
+        row->setProperty (jsonKeyPrimaryText, effect->name);
+        row->setProperty (jsonKeySonoPlateEffectIsDisabled, isEffectDisabled (name));
+        row->setProperty (jsonKeySecondaryText, "All " + effect->name + " SonoPlates for " + productName);
+        row->setProperty (jsonKeyEffectIconUpdate, BE_Base::addImageDir (effect->locationImageEffectIconUpdate));
+        row->setProperty (jsonKeySonoplateIsForConnectedProduct,
+                          connectedToSelected && ! dataModel->connectedProduct.needsFirmwareUpdateForSonoplateEffect (name));
+        row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
+        rows.add (row.get());
+    }
+
+    buildTopLevelJsonObj (rows, jsonKeyEffectListItems.toString(), listDocument);
+    return listDocument;
+}
+
+const juce::var& LibraryViewModel::listUserSonoplates (const PresetList& presets)
+{
+    visibleFavoriteButton = false;
+    visibleBackButton = true;
+    juce::Array<juce::var> rows;
+
+    for (const auto& preset : presets)
+    {
+        if (preset == nullptr)
+            continue;
+
+        const auto& product = preset->product;
+        const auto productName = product != nullptr ? product->name : juce::String();
+        const auto& selectType = product != nullptr ? product->selectType : BE_SelectType::Ptr();
+        const auto& productType = product != nullptr ? product->productType : BE_ProductType::Ptr();
+        const bool deviceIsModel = isConnected() && connectedMidiId() == preset->modelId;
+
+        auto row = newItem();
+        row->setProperty (jsonKeyPrimaryText, preset->name);
+        row->setProperty (jsonKeySonoplateId, preset->id);
+        row->setProperty (jsonKeySecondaryText, "User SonoPlate");
+        row->setProperty (jsonKeyProductImage, BE_Base::addImageDir (product != nullptr ? product->locationImageProductListUpdate : juce::String()));
+        row->setProperty (jsonKeySonoplateIsForConnectedProduct, false);
+        row->setProperty (jsonKeySonoplateSelectTypeText, selectType != nullptr ? replaceProductName (selectType->description, productName) : juce::String());
+        row->setProperty (jsonKeySonoplateSelectTypeImage, BE_Base::addImageDir (selectType != nullptr ? selectType->locationImage : juce::String()));
+        row->setProperty (jsonKeyProductType, productType != nullptr ? productType->name : juce::String());
+        row->setProperty (jsonKeySonoplateIsUser, preset->isUser);
+        row->setProperty (jsonKeySonoPlateEffectIsDisabled, isEffectDisabled (preset->sonoplateEffectName));
+        row->setProperty (jsonKeyEffectIconUpdate,
+                          BE_Base::addImageDir (preset->effect != nullptr ? preset->effect->locationImageEffectIconUpdate : juce::String()));
+        row->setProperty (jsonKeyProductIsMultiEffect, isMultiEffectProduct (preset->productId));
+
+        if (deviceIsModel)
+            row->setProperty (jsonKeySonoplateIsForConnectedProduct, true);
+
+        row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
+
+        bool settingsEnabled = true;
+
+        for (const auto* runtime : dataModel->products.products)
+            if (runtime != nullptr && runtime->midiId == preset->modelId)
+            {
+                const auto* definition = runtime->getDefinition();
+
+                if (definition != nullptr && definition->mirrorsLibraryOnDevice)
+                    settingsEnabled = deviceIsModel;
+
+                break;
+            }
+
+        row->setProperty (jsonKeySettingsButtonIsEnabled, settingsEnabled);
+        rows.add (row.get());
+    }
+
+    buildTopLevelJsonObj (rows, jsonKeyUserSonoplateListItems.toString(), listDocument);
+    return listDocument;
+}
+
+const juce::var& LibraryViewModel::listSonoplates (const PresetList& presets)
+{
+    juce::Array<juce::var> rows;
+
+    for (const auto& preset : presets)
+    {
+        if (preset == nullptr)
+            continue;
+
+        auto row = newItem();
+        jsonAddSonoplateBasics (row.get(), preset);
+        row->setProperty (jsonKeyPrimaryText, preset->name);
+        row->setProperty (jsonKeySecondaryText, "by " + (preset->artist != nullptr ? preset->artist->name : juce::String()));
+        row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
+
+        if (keepsHiddenProductRow (preset->productId, preset->modelId == connectedMidiId()))
+            rows.add (row.get());
+    }
+
+    buildTopLevelJsonObj (rows, jsonKeySonoplateListItems.toString(), listDocument);
+    return listDocument;
+}
+
+const juce::var& LibraryViewModel::listSonoplatesGroupedByArtistShowWithProduct (const PresetGroups& groups)
+{
+    juce::Array<juce::var> rows;
+
+    for (const auto& [key, group] : groups)
+    {
+        const auto first = group.getFirst();
+
+        if (first == nullptr)
+            continue;
+
+        const bool single = group.size() == 1;
+        auto row = newItem();
+        jsonAddSonoplateBasics (row.get(), first);
+        row->setProperty (jsonKeyPrimaryText, single ? first->name : juce::String ("Multiple sonoplates"));
+        row->setProperty (jsonKeySecondaryText, "by " + (first->artist != nullptr ? first->artist->name : juce::String()));
+        row->setProperty (jsonKeySonoplateIsMultiple, ! single);
+        row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
+        rows.add (row.get());
+    }
+
+    buildTopLevelJsonObj (rows, jsonKeySonoplateListItems.toString(), listDocument);
+    return listDocument;
+}
+
+const juce::var& LibraryViewModel::listSonoplatesGroupedByProduct (const PresetGroups& groups)
+{
+    juce::Array<juce::var> rows;
+
+    for (const auto& [key, group] : groups)
+    {
+        const auto first = group.getFirst();
+
+        if (first == nullptr)
+            continue;
+
+        const bool single = group.size() == 1;
+        auto row = newItem();
+        jsonAddSonoplateBasics (row.get(), first);
+        row->setProperty (jsonKeySecondaryText, "for " + (first->product != nullptr ? first->product->name : juce::String()));
+        row->setProperty (jsonKeyPrimaryText, single ? first->name : juce::String ("Multiple sonoplates"));
+        row->setProperty (jsonKeySonoplateIsMultiple, ! single);
+        row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
+
+        if (keepsHiddenProductRow (first->productId, first->modelId == connectedMidiId()))
+            rows.add (row.get());
+    }
+
+    buildTopLevelJsonObj (rows, jsonKeySonoplateListItems.toString(), listDocument);
+    return listDocument;
+}
+
+const juce::var& LibraryViewModel::listArtists()
+{
+    const auto ids = storage->getSelectedArtistIds();
+    const int connectedCms = connectedContentProductId();
+    juce::Array<juce::var> rows;
+
+    for (const auto& id : ids)
+    {
+        const auto artist = storage->cache->getArtistById (id);
+
+        if (artist == nullptr)
+            continue; // not yet in the content index
+
+        if (hiddenArtistIds.contains (artist->creatorId)
+            && ! (isConnected() && connectedCms != -1 && artist->productIds.contains (connectedCms)))
+            continue;
+
+        auto row = newItem();
+        row->setProperty (jsonKeyArtistId, artist->creatorId);
+        row->setProperty (jsonKeyPrimaryText, artist->name);
+        row->setProperty (jsonKeySecondaryText, "All SonoPlates by " + artist->name);
+        row->setProperty (jsonKeyArtistImage, BE_Base::addImageDir (artist->locationImageMain));
+        row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
+        rows.add (row.get());
+    }
+
+    buildTopLevelJsonObj (rows, jsonKeyArtistListItems.toString(), listDocument);
+    return listDocument;
+}
+
+const juce::var& LibraryViewModel::listBoardsOJ2()
+{
+    visibleBackButton = false;
+    juce::Array<juce::var> rows;
+    const auto* definition = connectedDefinition (false);
+
+    if (definition != nullptr && definition->usesCommandProtocol)
+    {
+        const int selectedIndex = dataModel->connectedProduct.getSelectedBoardIndex();
+
+        for (int i = 0; i < 7; ++i)
+        {
+            BoardCopy boardA, boardB;
+            const bool available = copyBoard (*dataModel, i, boardA) && copyBoard (*dataModel, i + 7, boardB);
+            auto row = newItem();
+
+            if (! available || boardA.id.isEmpty() || boardB.id.isEmpty())
+            {
+                row->setProperty (jsonKeyBoardId, juce::String());
+                rows.add (row.get());
+                continue;
+            }
+
+            juce::Array<juce::var> slots;
+            slots.add (boardSlotObject (boardA.slots.getFirst(), false));
+            slots.add (boardSlotObject (boardB.slots.getFirst(), false));
+
+            const bool active = selectedIndex == i || selectedIndex == i + 7;
+            row->setProperty (jsonKeyBoardId, boardA.id);
+            row->setProperty (jsonKeyBoardName, juce::String());
+            row->setProperty (jsonKeyPrimaryText, juce::String (i + 1));
+            row->setProperty (jsonKeySecondaryText, juce::String());
+            row->setProperty (jsonKeyBoardItems, slots);
+            row->setProperty (jsonKeyBoardIsActiveBoard, active);
+            row->setProperty (jsonKeyBoardCanBeDragged, definition->boardsCanBeDragged);
+            row->setProperty (jsonKeyBoardHasTwoSlotABmode, true);
+            row->setProperty (jsonKeyBoardTwoSlotABmodeActiveSlot, active ? juce::String (selectedIndex <= 6 ? "A" : "B") : juce::String());
+            rows.add (row.get());
+        }
+    }
+
+    buildTopLevelJsonObj (rows, jsonKeyBoardsListItems.toString(), listDocument);
+    return listDocument;
+}
+
+const juce::var& LibraryViewModel::listBoardsGeneric()
+{
+    juce::Array<juce::var> rows;
+    const auto* definition = connectedDefinition (true);
+    auto& connectedProduct = dataModel->connectedProduct;
+
+    if (isConnected() && ((definition != nullptr && definition->usesCommandProtocol) || connectedProduct.allBoardsReceived))
+    {
+        int numberOfBoards = 0;
+        bool leftToRight = true;
+
+        {
+            const juce::ScopedLock hold (connectedProduct.boardLock);
+
+            if (const auto* product = dataModel->products.getCurrentProduct())
+            {
+                numberOfBoards = product->numberOfBoards;
+                leftToRight = product->boardSignalChainDirectionIsLeftToRight;
+            }
+        }
+
+        const int selectedIndex = connectedProduct.getSelectedBoardIndex();
+
+        for (int index = 0; index < numberOfBoards; ++index)
+        {
+            BoardCopy board;
+            auto row = newItem();
+
+            if (! copyBoard (*dataModel, index, board) || board.id.isEmpty())
+            {
+                row->setProperty (jsonKeyBoardId, juce::String());
+                rows.add (row.get());
+                continue;
+            }
+
+            juce::Array<juce::var> slots;
+
+            for (const auto* slot : board.slots)
+                slots.add (boardSlotObject (slot, false));
+
+            if (! leftToRight && slots.size() >= 2)
+                std::reverse (slots.begin(), slots.end());
+
+            row->setProperty (jsonKeyBoardId, board.id);
+            row->setProperty (jsonKeyBoardName, board.name);
+            row->setProperty (jsonKeyPrimaryText, juce::String (index + 1));
+            row->setProperty (jsonKeySecondaryText, board.name);
+            row->setProperty (jsonKeyBoardItems, slots);
+            row->setProperty (jsonKeyBoardIsActiveBoard, index == selectedIndex);
+            row->setProperty (jsonKeyBoardCanBeDragged, definition != nullptr && definition->boardsCanBeDragged);
+            row->setProperty (jsonKeyBoardHasTwoSlotABmode, false);
+            row->setProperty (jsonKeyBoardTwoSlotABmodeActiveSlot, juce::String());
+            rows.add (row.get());
+        }
+    }
+
+    buildTopLevelJsonObj (rows, jsonKeyBoardsListItems.toString(), listDocument);
+    return listDocument;
+}
+
+const juce::var& LibraryViewModel::showBoardDetail()
+{
+    juce::Array<juce::var> items;
+    const int selectedIndex = dataModel->connectedProduct.getSelectedBoardIndex();
+    BoardCopy board;
+
+    if (selectedIndex >= 0 && copyBoard (*dataModel, selectedIndex, board) && board.id.isNotEmpty())
+    {
+        juce::Array<juce::var> slots;
+
+        for (const auto* slot : board.slots)
+            slots.add (boardSlotObject (slot, true));
+
+        auto item = newItem();
+        item->setProperty (jsonKeyBoardId, board.id);
+        item->setProperty (jsonKeyBoardName, board.name);
+        item->setProperty (jsonKeyPrimaryText, "Board " + juce::String (selectedIndex + 1));
+        item->setProperty (jsonKeySecondaryText, board.name);
+        item->setProperty (jsonKeyBoardItems, slots);
+        items.add (item.get());
+    }
+
+    buildTopLevelJsonObj (items, jsonKeyBoardItem.toString(), detailDocument);
+    return detailDocument;
+}
+
+const juce::var& LibraryViewModel::showSonoplate (bool send)
+{
+    juce::Array<juce::var> items;
+    const auto preset = storage->getSelectedSonoplate();
+
+    if (preset == nullptr || preset->id.isEmpty())
+    {
+        buildTopLevelJsonObj (items, jsonKeySonoplateItem.toString(), detailDocument);
+        return detailDocument;
+    }
+
+    const auto& artist = preset->artist;
+    const auto& product = preset->product;
+    const auto productName = product != nullptr ? product->name : juce::String();
+    const auto& selectType = product != nullptr ? product->selectType : BE_SelectType::Ptr();
+    const auto& productType = product != nullptr ? product->productType : BE_ProductType::Ptr();
+    auto& connectedProduct = dataModel->connectedProduct;
+
+    auto item = newItem();
+    jsonAddSonoplateBasics (item.get(), preset);
+
+    auto description = preset->description;
+
+    if (isConnected() && connectedContentProductId() == preset->productId
+        && connectedProduct.needsFirmwareUpdateForSonoplateEffect (preset->sonoplateEffectName))
+        description = "!! Your pedal needs an update to use this effect !!\n\n" + description;
+
+    item->setProperty (jsonKeySonoplateDescription, description);
+    item->setProperty (jsonKeySonoplateYouTubeId, preset->youtubeId);
+    item->setProperty (jsonKeyArtistBiography, artist != nullptr ? artist->description : juce::String());
+    item->setProperty (jsonKeySonoplateVideoDescription, preset->videoDescription);
+    item->setProperty (jsonKeySonoplateIsFavorite, preset->isFavorite);
+    item->setProperty (jsonKeyProductType, productType != nullptr ? productType->name : juce::String());
+    item->setProperty (jsonKeyProductFormType, productType != nullptr ? productType->urlImageBeamButtonOverlay : juce::String());
+    item->setProperty (jsonKeyProductName, productName);
+    item->setProperty (jsonKeySonoplateSelectTypeText, selectType != nullptr ? replaceProductName (selectType->description, productName) : juce::String());
+    item->setProperty (jsonKeySonoplateSelectTypeImage, BE_Base::addImageDir (selectType != nullptr ? selectType->locationImage : juce::String()));
+    item->setProperty (jsonKeyPrimaryText, preset->name);
+    item->setProperty (jsonKeySecondaryText, artist != nullptr ? artist->name : juce::String());
+
+    bool shouldSend = false;
+
+    if ((bool) item->getProperty (jsonKeySonoplateIsForConnectedProduct))
+    {
+        auto& products = dataModel->products;
+        const auto* current = products.getCurrentProduct();
+        const bool positionsKnown = current != nullptr
+                                    && (current->slots.size() == 1 || (connectedProduct.toggleSwitch1 != -1 && connectedProduct.toggleSwitch2 != -1));
+        const int midiId = connectedMidiId();
+
+        if (positionsKnown)
+        {
+            if (midiId != 0 && products.getDefinitions().isMultiEffect (midiId))
+                shouldSend = send && ! (bool) item->getProperty (jsonKeySonoPlateEffectIsDisabled);
+            else
+                shouldSend = send;
+        }
+    }
+
+    if (shouldSend)
+    {
+        if (dataModel->products.currentSlotIndex != -1)
+            connectedProduct.activeSlot.setStateValueShowEditor (false);
+
+        if (sendToPedalListener != nullptr)
+            sendToPedalListener->postMessage (new SendSonoPlateToPedalMessage());
+    }
+
+    items.add (item.get());
+    buildTopLevelJsonObj (items, jsonKeySonoplateItem.toString(), detailDocument);
+    return detailDocument;
+}
+} // namespace Library

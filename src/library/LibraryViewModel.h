@@ -1,0 +1,160 @@
+// The model behind the library page: one navigation stack per library view, the library selection
+// kept in the storage, and the JSON documents (lists and details) the library views show.
+#pragma once
+
+#include "library/LibraryJsonKeys.h"
+#include "model/DataModel.h"
+
+#include <map>
+
+namespace Library
+{
+/*  One instance per process, shared through juce::SharedResourcePointer. Message thread only. Every
+    read goes through the storage facade; nothing is cached between navigations. */
+class LibraryViewModel
+{
+public:
+    enum UserView
+    {
+        library = 0,
+        templates = 1,
+        favorites = 2,
+        user = 3,
+        boards = 4
+    };
+
+    enum NavDirection
+    {
+        refresh = 1,
+        selectRow = 2,
+        back = 3
+    };
+
+    static constexpr int noneSelected = 0x7fffffff;
+
+    struct NavState
+    {
+        juce::String artistId;
+        juce::int32 productId = noneSelected;
+        juce::int32 effectId = noneSelected;
+        double listYPos = 0.0;
+        bool skipOnBack = false;
+    };
+
+    // Never empty: its first state is the view's root, which the back step never removes.
+    class NavStack : public juce::Array<NavState>
+    {
+    public:
+        NavStack();
+        void clearAndInit();
+    };
+
+    using PresetList = juce::Array<BE_Sonoplate::Ptr>;
+    using PresetGroups = std::map<juce::String, juce::Array<BE_Sonoplate::Ptr>>;
+
+    LibraryViewModel();
+    ~LibraryViewModel();
+
+    // Shows view (0 to 4; any other value is ignored). listYPos is the position of the list left;
+    // reset starts the view at its root.
+    const juce::var& changeUserView (UserView view, double listYPos, bool reset);
+
+    // The document now to show: a list, a detail, or emptyDocument. For selectRow, listYPos -1.0 keeps
+    // the level's stored position; row -1 is the automatic step.
+    const juce::var& navigate (NavDirection direction, double listYPos, int row);
+
+    void popNavState();
+    void updateFromNavStateTop();
+
+    // The selected preset's detail as text (jsonText), or empty (jsonText unchanged) when none is
+    // selected.
+    juce::String refreshDetailView (bool send);
+
+    void resetAllViewsToRoot();
+
+    // The one maker of jsonText: multi-line, at most 15 decimal places.
+    const juce::String& storeAnswer (const juce::var& answer);
+
+    // ---- the documents ----
+    void buildTopLevelJsonObj (juce::Array<juce::var>& items, const juce::String& contentType, juce::var& result);
+    void jsonAddSonoplateBasics (juce::DynamicObject* item, const BE_Sonoplate::Ptr& preset);
+
+    // The value under key when item is not null and holds a string (an int32 for the int reader).
+    static juce::String objGetStringValueOrDefault (juce::DynamicObject* item, const juce::Identifier& key, const juce::String& fallback);
+    static int objGetIntValueOrDefault (juce::DynamicObject* item, const juce::Identifier& key, int fallback);
+
+    // ---- the builders ----
+    const juce::var& listProductsOnly (const juce::Array<BE_Product::Ptr>& products);
+    const juce::var& listEffectsOnly (const juce::Array<BE_Effect::Ptr>& effects, const juce::StringArray& templateNames);
+    const juce::var& listUserSonoplates (const PresetList& presets);
+    const juce::var& listSonoplates (const PresetList& presets);
+    const juce::var& listSonoplatesGroupedByArtistShowWithProduct (const PresetGroups& groups);
+    const juce::var& listSonoplatesGroupedByProduct (const PresetGroups& groups);
+    const juce::var& listBoardsOJ2();
+    const juce::var& showSonoplate (bool send);
+
+    juce::var listDocument;
+    juce::var detailDocument;
+    const juce::var emptyDocument;
+    bool viewChosen = false;
+    juce::String libraryCaption { "Artist Sonoplates" };
+    juce::String templatesCaption { "Templates" };
+    juce::String userCaption { "User SonoPlates" };
+    juce::String boardsCaption { "Boards" };
+    juce::String jsonText;
+    juce::String browseConfiguration;
+    juce::SharedResourcePointer<DataModel> dataModel;
+    SonoplateStorage* storage = nullptr;
+    int currentView = templates;
+    int browseMode = 0;
+    bool visibleFavoriteButton = false;
+    bool visibleBackButton = false;
+    juce::String textContentFrame;
+    double listYPos = 0.0;
+    juce::MessageListener* sendToPedalListener = nullptr;
+    juce::MessageListener* sonoplateSelectionListener = nullptr;
+    juce::MessageListener* boardSelectionListener = nullptr;
+    juce::Array<NavStack> navStacks;
+    juce::Array<int> hiddenProductIds;
+    juce::StringArray hiddenArtistIds;
+
+private:
+    NavStack& currentStack();
+    void recordSelection (NavState& state, double y, bool skip) const;
+    void clearSelection();
+    void selectArtist (const juce::String& creatorId);
+    juce::String selectedArtistId() const;
+    int selectedProductId() const;
+    int selectedEffectId() const;
+
+    const juce::var& descend();
+    const juce::var& showDetail();
+    void deliverSonoplateSelection (const juce::String& id);
+    void deliverBoardSelection (const juce::String& id);
+    void deliver (juce::MessageListener* listener, const juce::Message& message);
+
+    const juce::var& showByProduct (int depth);
+    const juce::var& showByArtist (int depth);
+    const juce::var& showFavourites (int depth);
+    const juce::var& showUserPresets (int depth);
+    const juce::var& showBoards (int depth);
+
+    const juce::var& listArtists();
+    const juce::var& listBoardsGeneric();
+    const juce::var& showBoardDetail();
+    const juce::var& filterEffectsAndList (const juce::Array<BE_Effect::Ptr>& candidates, bool forArtist);
+
+    bool isConnected() const;
+    int connectedMidiId() const;
+    int connectedContentProductId() const;
+    int midiIdOfContentProduct (int cmsProductId) const;
+    const productDefinitions::ProductDefinition* connectedDefinition (bool last) const;
+    bool keepsHiddenProductRow (int productId, bool connectedMatches) const;
+    bool isEffectDisabled (const juce::String& templateName) const;
+    bool isMultiEffectProduct (int productId) const;
+
+    bool delivering = false; // a listener's handleMessage is running
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibraryViewModel)
+};
+} // namespace Library
