@@ -50,6 +50,7 @@ public:
     bool isTracing() const { return isTimerRunning(); }
     bool isRunning() const { return worker.isThreadRunning(); }
     int getRunsStarted() const { return runsStarted; }
+    const juce::Thread& getWorker() const { return worker; }
 
     ImageAndTextButtonWithBorder validateButton { "Validate sonoplates" };
     ImageAndTextButtonWithBorder copyButton { "Copy to clipboard" };
