@@ -5,7 +5,7 @@
 
 namespace texts = devmode::convertertexts;
 
-ConvertAllPossibleSonoplatesThread::ConvertAllPossibleSonoplatesThread (DataModel& modelToUse, std::function<void (const juce::String&)> onFinished)
+ConvertAllPossibleSonoplatesThread::ConvertAllPossibleSonoplatesThread (DataModel& modelToUse, std::function<void (int, const juce::String&)> onFinished)
     : juce::Thread ("ConvertAllPossibleSonoplatesThread")
     , model (modelToUse)
     , finished (std::move (onFinished))
@@ -24,16 +24,16 @@ void ConvertAllPossibleSonoplatesThread::run()
                                                                { return threadShouldExit(); });
 
     if (result.completed && finished != nullptr)
-        finished (result.text);
+        finished (runNumber, result.text);
 }
 
 //==============================================================================
 DazevorAvovuSonoplateConverterTestView::DazevorAvovuSonoplateConverterTestView()
-    : worker (*dataModel, [safe = juce::Component::SafePointer<DazevorAvovuSonoplateConverterTestView> (this)] (const juce::String& text)
-              { juce::MessageManager::callAsync ([safe, text]
+    : worker (*dataModel, [safe = juce::Component::SafePointer<DazevorAvovuSonoplateConverterTestView> (this)] (int run, const juce::String& text)
+              { juce::MessageManager::callAsync ([safe, run, text]
                                                  {
                                                        if (safe != nullptr)
-                                                           safe->showRunEnd (text); }); })
+                                                           safe->showRunEnd (run, text); }); })
 {
     for (auto* button : { &convertAllButton, &listingButton, &exportButton })
     {
@@ -204,7 +204,7 @@ void DazevorAvovuSonoplateConverterTestView::convertAllPossibleSonoplates()
 
     if (! worker.isThreadRunning())
     {
-        ++runsStarted;
+        worker.runNumber = ++runsStarted;
         worker.startThread (juce::Thread::Priority::background);
     }
 }
@@ -214,8 +214,12 @@ void DazevorAvovuSonoplateConverterTestView::showAllConverters()
     output.setText (devmode::converterListing (*dataModel), false);
 }
 
-void DazevorAvovuSonoplateConverterTestView::showRunEnd (const juce::String& text)
+void DazevorAvovuSonoplateConverterTestView::showRunEnd (int run, const juce::String& text)
 {
+    // A summary that arrives after a later run has started belongs to the earlier one.
+    if (run != runsStarted)
+        return;
+
     output.setText (text, false);
 }
 

@@ -15,16 +15,18 @@
 class ConvertAllPossibleSonoplatesThread : public juce::Thread
 {
 public:
-    ConvertAllPossibleSonoplatesThread (DataModel& modelToUse, std::function<void (const juce::String&)> onFinished);
+    ConvertAllPossibleSonoplatesThread (DataModel& modelToUse, std::function<void (int, const juce::String&)> onFinished);
 
     // Asks a running run to exit and waits for it (never kills it).
     ~ConvertAllPossibleSonoplatesThread() override;
 
     void run() override;
 
+    int runNumber = 0; // set before each start; handed back with the run's end
+
 private:
     DataModel& model;
-    const std::function<void (const juce::String&)> finished;
+    const std::function<void (int, const juce::String&)> finished;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ConvertAllPossibleSonoplatesThread)
 };
@@ -47,7 +49,7 @@ public:
     void convertAndExportJson();
 
     // The run's text in the editor (message thread).
-    void showRunEnd (const juce::String& text);
+    void showRunEnd (int runNumber, const juce::String& text);
 
     bool isRunning() const { return worker.isThreadRunning(); }
     int getRunsStarted() const { return runsStarted; }

@@ -3,7 +3,7 @@
 #include "devmode/ValidationTool.h"
 #include "validation/SonoplateValidator.h"
 
-ValidateEntireDatabaseThread::ValidateEntireDatabaseThread (DataModel& modelToUse, std::function<void (const juce::String&)> onFinished)
+ValidateEntireDatabaseThread::ValidateEntireDatabaseThread (DataModel& modelToUse, std::function<void (int, const juce::String&)> onFinished)
     : juce::Thread ("ValidateEntireDatabaseThread")
     , model (modelToUse)
     , finished (std::move (onFinished))
@@ -23,17 +23,17 @@ void ValidateEntireDatabaseThread::run()
                                                          { return threadShouldExit(); });
 
     if (result.completed && finished != nullptr)
-        finished (result.text);
+        finished (runNumber, result.text);
 }
 
 //==============================================================================
 DazevorAvovuSonoplateValidatorTestView::DazevorAvovuSonoplateValidatorTestView (int markPeriodMs)
     : period (markPeriodMs)
-    , worker (*dataModel, [safe = juce::Component::SafePointer<DazevorAvovuSonoplateValidatorTestView> (this)] (const juce::String& text)
-              { juce::MessageManager::callAsync ([safe, text]
+    , worker (*dataModel, [safe = juce::Component::SafePointer<DazevorAvovuSonoplateValidatorTestView> (this)] (int run, const juce::String& text)
+              { juce::MessageManager::callAsync ([safe, run, text]
                                                  {
                                                        if (safe != nullptr)
-                                                           safe->showRunEnd (text); }); })
+                                                           safe->showRunEnd (run, text); }); })
 {
     validateButton.centreTextOnly = true;
     copyButton.centreTextOnly = true;
@@ -75,7 +75,7 @@ void DazevorAvovuSonoplateValidatorTestView::startValidation()
 
     if (! worker.isThreadRunning())
     {
-        ++runsStarted;
+        worker.runNumber = ++runsStarted;
         worker.startThread (juce::Thread::Priority::background);
     }
 
@@ -88,8 +88,12 @@ void DazevorAvovuSonoplateValidatorTestView::copyToClipboard()
     juce::SystemClipboard::copyTextToClipboard (output.getText());
 }
 
-void DazevorAvovuSonoplateValidatorTestView::showRunEnd (const juce::String& text)
+void DazevorAvovuSonoplateValidatorTestView::showRunEnd (int run, const juce::String& text)
 {
+    // A report that arrives after a later run has started belongs to the earlier one.
+    if (run != runsStarted)
+        return;
+
     stopTimer();
     output.setText (output.getText() + "\n" + text, false);
 }

@@ -14,16 +14,18 @@
 class ValidateEntireDatabaseThread : public juce::Thread
 {
 public:
-    ValidateEntireDatabaseThread (DataModel& modelToUse, std::function<void (const juce::String&)> onFinished);
+    ValidateEntireDatabaseThread (DataModel& modelToUse, std::function<void (int, const juce::String&)> onFinished);
 
     // Asks a running run to exit and waits for it (never kills it): the model outlives its validator.
     ~ValidateEntireDatabaseThread() override;
 
     void run() override;
 
+    int runNumber = 0; // set before each start; handed back with the run's end
+
 private:
     DataModel& model;
-    const std::function<void (const juce::String&)> finished;
+    const std::function<void (int, const juce::String&)> finished;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValidateEntireDatabaseThread)
 };
@@ -45,7 +47,7 @@ public:
     void copyToClipboard();
 
     // The run's report (and a line when its download was not started) after the marks; the trace stops.
-    void showRunEnd (const juce::String& text);
+    void showRunEnd (int runNumber, const juce::String& text);
 
     bool isTracing() const { return isTimerRunning(); }
     bool isRunning() const { return worker.isThreadRunning(); }

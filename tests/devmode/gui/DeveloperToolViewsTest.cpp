@@ -143,6 +143,11 @@ TEST_F (DeveloperToolViews, ValidationShowsItsReportAndStopsTheTrace)
     EXPECT_TRUE (view.output.getText().contains ("Validate entire database.")) << view.output.getText();
     EXPECT_FALSE (view.output.getText().contains (devmode::validationtexts::downloadStillRunning));
 
+    // A report of an earlier run that arrives late changes nothing.
+    const auto shown = view.output.getText();
+    view.showRunEnd (0, "stale report");
+    EXPECT_EQ (shown, view.output.getText());
+
     const auto calls = service->calls();
     EXPECT_EQ (1, std::count_if (calls.begin(), calls.end(), [] (const std::string& call)
                                  { return call.rfind ("startAllBetaContentDownload", 0) == 0; }));
