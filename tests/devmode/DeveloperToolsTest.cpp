@@ -164,21 +164,25 @@ TEST_F (DeveloperTools, ARunAskedToExitStopsBeforeItsReport)
     EXPECT_TRUE (downloads().empty());
 }
 
-TEST (ValidationWithoutService, TheRunSaysNoDownloadStarted)
+// The model without a content service (an empty content hook).
+class ValidationWithoutService : public modeltests::DataModelFixture
 {
-    modeltests::ScopedHome home;
-    ModelEnvironment environment;
-    environment.cacheRoot = home.folder().getChildFile ("cache");
-    environment.platformRoot = home.folder().getChildFile ("platform");
-    ASSERT_TRUE (ModelEnvironment::install (environment));
-
+protected:
+    void SetUp() override
     {
-        juce::SharedResourcePointer<DataModel> model;
-        SonoplateValidator validator;
-        const auto result = devmode::validateEntireDatabase (*model, validator, nullptr);
-        EXPECT_TRUE (result.completed);
-        EXPECT_TRUE (result.text.endsWith (devmode::validationtexts::noContentService));
+        DataModelFixture::SetUp();
+        useFixtureDatabase();
     }
+};
+
+TEST_F (ValidationWithoutService, TheRunSaysNoDownloadStarted)
+{
+    ASSERT_EQ (nullptr, model().serviceInterface);
+
+    SonoplateValidator validator;
+    const auto result = devmode::validateEntireDatabase (model(), validator, nullptr);
+    EXPECT_TRUE (result.completed);
+    EXPECT_TRUE (result.text.endsWith (devmode::validationtexts::noContentService));
 }
 
 //==============================================================================
