@@ -44,7 +44,7 @@ bool checksumMatches (const juce::String& text)
     const int end = text.indexOf (closing);
 
     // substring clamps the start to 0 and the end to the text's end, and is empty when end <= start.
-    const auto expected = text.substring (start + opening.length(), end < 0 ? -1 : end);
+    const auto expected = text.substring (start + opening.length(), end);
     const auto body = start >= 1 ? text.substring (0, start) : juce::String();
 
     const auto bytes = normaliseLineEnds (body);
