@@ -16,3 +16,21 @@ juce::File NativeDirectoryProvider::chooseDirectory()
     return chooser.getResult();
 }
 } // namespace devmode
+
+namespace devmode
+{
+const juce::String NativeXmlFileProvider::title = "Choose a file to open...";
+
+NativeXmlFileProvider::NativeXmlFileProvider() = default;
+NativeXmlFileProvider::~NativeXmlFileProvider() = default;
+
+juce::File NativeXmlFileProvider::chooseXmlFile (const juce::File& startFolder)
+{
+    chooser = std::make_unique<juce::FileChooser> (title, startFolder, "*.xml", true);
+
+    if (! chooser->showDialog (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, nullptr))
+        return {};
+
+    return chooser->getResult();
+}
+} // namespace devmode

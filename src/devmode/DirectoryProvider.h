@@ -4,6 +4,13 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
+namespace juce
+{
+class FileChooser;
+}
+
 namespace devmode
 {
 class DirectoryProvider
@@ -22,5 +29,35 @@ public:
     juce::File chooseDirectory() override;
 
     static const juce::String title;
+};
+} // namespace devmode
+
+namespace devmode
+{
+// Where the XML integrity view gets its file from: the native chooser in the program, a given file or a
+// cancel in tests.
+class XmlFileProvider
+{
+public:
+    virtual ~XmlFileProvider() = default;
+
+    // The chosen file; File() when the user cancelled. Modal, on the message thread.
+    virtual juce::File chooseXmlFile (const juce::File& startFolder) = 0;
+};
+
+// The platform's chooser: one existing "*.xml" file, opening in the start folder. Each choice replaces
+// the chooser of the one before.
+class NativeXmlFileProvider : public XmlFileProvider
+{
+public:
+    NativeXmlFileProvider();
+    ~NativeXmlFileProvider() override;
+
+    juce::File chooseXmlFile (const juce::File& startFolder) override;
+
+    static const juce::String title;
+
+private:
+    std::unique_ptr<juce::FileChooser> chooser;
 };
 } // namespace devmode
