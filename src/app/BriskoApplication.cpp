@@ -1,13 +1,22 @@
 #include "app/BriskoApplication.h"
 
 #include "app/ApplicationCommandIds.h"
+#include "app/ApplicationMessages.h"
+#include "app/Beaming.h"
 #include "app/GoogleAnalyticsDestination.h"
 
+#include "device/CommandProtocolMessages.h"
+#include "device/HardwareStatusMessages.h"
 #include "device/JuceMidiPortBackend.h"
+#include "device/SysexCommandMessages.h"
 #include "framework/commandWrappers/GlobalContext.h"
+#include "templates/SharedConstants.h"
 #include "validation/SonoplateValidator.h"
 
 #include <juce_analytics/juce_analytics.h>
+
+#include <algorithm>
+#include <array>
 
 namespace
 {
@@ -274,13 +283,368 @@ void BriskoApplication::timerCallback (int timerId)
 
 void BriskoApplication::handleMessage (const juce::Message& message)
 {
-    // The parser's worker delivers its payloads on its own thread; what the core owns is touched only
-    // on the message thread, where teardown also runs.
+    const auto type = getMessageType (message);
+
+    if (type < 0 && dynamic_cast<const BaseMessage*> (&message) == nullptr)
+    {
+        juce::Logger::writeToLog ("Dispatch: a message of no known kind is ignored");
+        return;
+    }
+
     if (! juce::MessageManager::existsAndIsCurrentThread())
+    {
+        // Only the parser's worker delivers off the message thread; its payload goes on there, where
+        // the slot, the model's state and the pages are touched. The queue drops it if the core went.
+        if (type == MessageType::AsyncDataReceivedMessage)
+            postMessage (new AsyncDataReceivedMessage (static_cast<const AsyncDataReceivedMessage&> (message).json));
+        else
+            juce::Logger::writeToLog ("Dispatch: type " + juce::String (type) + " off the message thread is dropped");
+
+        return;
+    }
+
+    if (deviceNotResponding.load() && ! passesWhileNotResponding (type))
         return;
 
+    dispatch (message);
+    countAwaitedReply (type);
+}
+
+bool BriskoApplication::passesWhileNotResponding (int type) noexcept
+{
+    // Besides the disconnection, replies a dialog or the login page waits for: dropped, they would stay
+    // up for good.
+    return type == MessageType::MidiDeviceDisconnectMessage
+           || (type >= MessageType::SignUpResponseReceivedMessage && type <= MessageType::LogOutResponseReceivedMessage)
+           || (type >= MessageType::DownloadAndUpdateAllOnlineContentIsDoneMessage && type <= MessageType::DeviceAppearOfflineMessage
+               && type != MessageType::DeviceDisconnectedRecievedMessage)
+           || type == MessageType::UserLoggedInToPersonalCloudSolutionMessage;
+}
+
+const std::vector<BriskoApplication::DispatchRow>& BriskoApplication::dispatchRows()
+{
+    using A = BriskoApplication;
+    namespace T = MessageType;
+
+    // Types 48 to 52 join once the core carries the parameter transmission their handlers write to.
+    static const std::vector<DispatchRow> rows {
+        { T::MidiDeviceDisconnectMessage, &A::handleMidiDeviceDisconnectMessage },
+        { T::OnBoardSignalChainDirectionChangedMessage, &A::handleOnBoardSignalChainDirectionChangedMessage },
+        { T::LogReceivedMessage, &A::handleLogReceivedMessage },
+        { T::UsageLogReceivedMessage, &A::handleUsageLogReceivedMessage },
+        { T::ExpressionPedalADCValueReceivedMessage, &A::handleExpressionPedalADCValueReceivedMessage },
+        { T::BeamCurrentlySelectedSonoplateMessage, &A::handleBeamCurrentlySelectedSonoplateMessage },
+        { T::BeamingPlayerBusyQueryMessage, &A::handleBeamingPlayerBusyQueryMessage },
+        { T::SendSerializedCommandProtocolMessageOnMidi, &A::forwardToTransport },
+        { T::SendCommandProtocolMessage, &A::forwardToTransport },
+        { T::ReceivedCommandProtocolMessage, &A::forwardToTransport },
+        { T::FavoriteListChangedMessages, &A::handleFavoriteListChangedMessages },
+        { T::EnterBoardModeAckReceivedMessage, &A::handleEnterBoardModeAckReceivedMessage },
+        { T::DeviceDisconnectedRecievedMessage, &A::handleDeviceDisconnectedRecievedMessage },
+        { T::DeviceAppearOfflineMessage, &A::handleDeviceAppearOfflineMessage },
+        { T::SyncErrorMessage, &A::handleSyncErrorMessage },
+        { T::EnableUserInterfaceMessage, &A::handleEnableUserInterfaceMessage },
+        { T::CommandProtocolVersionMessage, &A::handleCommandProtocolVersionMessage },
+        { T::UserLoggedInToPersonalCloudSolutionMessage, &A::handleUserLoggedInToPersonalCloudSolutionMessage },
+        { T::CommandProtocolRequestGivenUpMessage, &A::handleCommandProtocolRequestGivenUpMessage },
+    };
+
+    return rows;
+}
+
+BriskoApplication::MessageHandler BriskoApplication::findHandler (int type)
+{
+    if (type < MessageType::firstType || type > MessageType::lastType)
+        return nullptr;
+
+    static const auto table = []
+    {
+        std::array<MessageHandler, MessageType::lastType + 1> byType {};
+        for (const auto& row : dispatchRows())
+        {
+            jassert (byType[(size_t) row.type] == nullptr); // one row per type
+            byType[(size_t) row.type] = row.handler;
+        }
+        return byType;
+    }();
+
+    return table[(size_t) type];
+}
+
+void BriskoApplication::dispatch (const juce::Message& message)
+{
+    if (auto handler = findHandler (getMessageType (message)))
+        (this->*handler) (message);
+}
+
+void BriskoApplication::countAwaitedReply (int type)
+{
+    const auto found = std::find (awaitedReplies.begin(), awaitedReplies.end(), type);
+
+    if (found == awaitedReplies.end())
+        return;
+
+    awaitedReplies.erase (found);
+
+    // The watchdog is left alone: it stops itself.
+    if (awaitedReplies.empty())
+    {
+        views().setMainContentEnabled (true);
+        views().onMidiDeviceConnected();
+    }
+}
+
+//==============================================================================
+void BriskoApplication::forwardToTransport (const juce::Message& message)
+{
     if (transport != nullptr)
         transport->handleMessage (message);
+}
+
+void BriskoApplication::handleMidiDeviceDisconnectMessage (const juce::Message&)
+{
+    runDisconnection();
+}
+
+void BriskoApplication::handleOnBoardSignalChainDirectionChangedMessage (const juce::Message&)
+{
+    views().onBoardSignalChainDirectionChanged();
+}
+
+void BriskoApplication::handleLogReceivedMessage (const juce::Message& message)
+{
+    views().onLogReceived (static_cast<const LogReceivedMessage&> (message).block);
+}
+
+void BriskoApplication::handleUsageLogReceivedMessage (const juce::Message& message)
+{
+    // The usage view reads a fixed header of this size.
+    constexpr size_t minimumUsageLogSize = 128;
+    const auto& block = static_cast<const UsageLogReceivedMessage&> (message).block;
+
+    if (block.getSize() < minimumUsageLogSize)
+    {
+        juce::Logger::writeToLog ("Dispatch: a usage log of " + juce::String ((int) block.getSize()) + " bytes is too short and dropped");
+        return;
+    }
+
+    views().onUsageLogReceived (block);
+}
+
+void BriskoApplication::handleExpressionPedalADCValueReceivedMessage (const juce::Message& message)
+{
+    const auto value = static_cast<const ExpressionPedalADCValueReceivedMessage&> (message).value;
+    model().connectedProduct.expressionPedalAdcValue = value;
+    views().setExpressionPedalPosition (value);
+}
+
+void BriskoApplication::handleBeamCurrentlySelectedSonoplateMessage (const juce::Message&)
+{
+    if (beamingPlayer == nullptr)
+        return;
+
+    std::optional<BeamingPreset> preset;
+
+    if (auto selected = model().storage.getSelectedSonoplate())
+    {
+        preset.emplace();
+        preset->id = selected->id;
+        preset->name = selected->name;
+        preset->modelId = selected->modelId;
+        preset->data = selected->data;
+        preset->isUser = selected->isUser;
+    }
+
+    juce::StringPairArray dimensions;
+    model().getCustomDimensions (dimensions);
+    Beaming::beamSelectedPreset (beamingPlayer.get(), preset ? &*preset : nullptr, dimensions);
+}
+
+void BriskoApplication::handleBeamingPlayerBusyQueryMessage (const juce::Message& message)
+{
+    auto* busy = static_cast<const BeamingPlayerBusyQueryMessage&> (message).busy;
+
+    if (beamingPlayer != nullptr && busy != nullptr)
+        *busy = beamingPlayer->isBusy() ? 1 : 0;
+}
+
+void BriskoApplication::handleFavoriteListChangedMessages (const juce::Message&)
+{
+    views().refreshLibrarySearch (true);
+}
+
+void BriskoApplication::handleEnterBoardModeAckReceivedMessage (const juce::Message&)
+{
+    views().onBoardModeAcknowledged();
+}
+
+void BriskoApplication::handleDeviceDisconnectedRecievedMessage (const juce::Message&)
+{
+    if (midiConnection != nullptr)
+        midiConnection->setDeviceReportedDisconnect();
+}
+
+void BriskoApplication::handleDeviceAppearOfflineMessage (const juce::Message&)
+{
+    views().onDeviceAppearOffline();
+}
+
+void BriskoApplication::handleSyncErrorMessage (const juce::Message&)
+{
+    // The flag stays clear: a late answer still completes the request.
+    views().invokeCommand (ApplicationCommandIds::showSyncErrorPopup);
+}
+
+void BriskoApplication::handleEnableUserInterfaceMessage (const juce::Message& message)
+{
+    views().setMainContentEnabled (static_cast<const EnableUserInterfaceMessage&> (message).enable);
+}
+
+void BriskoApplication::handleCommandProtocolVersionMessage (const juce::Message& message)
+{
+    const auto& versions = static_cast<const CommandProtocolVersionMessage&> (message);
+    model().connectedProduct.commandProtocolVersion = { (juce::int32) versions.commandProtocolVersion,
+                                                        (juce::int32) versions.datamodelId,
+                                                        (juce::int32) versions.datamodelVersion,
+                                                        (juce::int32) versions.commandHandlerVersion };
+    views().updateInfoTexts();
+
+    if (versions.commandProtocolVersion != 1 || versions.datamodelId != 1)
+        refuseDevice ("command protocol " + juce::String (versions.commandProtocolVersion) + ", data model "
+                      + juce::String (versions.datamodelId) + " not supported");
+}
+
+void BriskoApplication::handleUserLoggedInToPersonalCloudSolutionMessage (const juce::Message&)
+{
+    credentials.loggedIn = true;
+}
+
+void BriskoApplication::handleCommandProtocolRequestGivenUpMessage (const juce::Message& message)
+{
+    // The session went on without the answer; the interface comes back as after one.
+    juce::Logger::writeToLog ("Dispatch: " + static_cast<const BaseMessage&> (message).getInfo());
+    views().setMainContentEnabled (true);
+}
+
+//==============================================================================
+void BriskoApplication::refuseDevice (const juce::String& reason)
+{
+    juce::Logger::writeToLog ("Device refused: " + reason);
+
+    if (midiConnection != nullptr)
+        midiConnection->refuseDevice();
+
+    if (model().connected.load())
+        runDisconnection();
+}
+
+void BriskoApplication::runDisconnection()
+{
+    auto& m = model();
+    auto& product = m.connectedProduct;
+
+    // 1. The connection forgets its product when the ports close, so the model's id is the record.
+    const bool wasConnected = m.connected.load();
+    const auto lastMidiId = m.products.getConnectedMidiId();
+    m.setConnected (false, 0xFFFF);
+
+    // 2., 3.
+    product.setSerialNumber ({});
+    product.currentPresetNumber = -1;
+    product.previousPresetNumber = -1;
+    {
+        const juce::ScopedLock hold (m.products.lock);
+        m.products.currentSlotIndex = -1;
+    }
+
+    // 4. A board that never arrived leaves no selection behind.
+    {
+        const juce::ScopedLock hold (product.boardLock);
+        for (auto* p : m.products.products)
+        {
+            if (! p->hasBoards)
+                continue;
+
+            for (auto* board : p->boards)
+            {
+                if (board->id.isEmpty())
+                {
+                    p->selectedBoardId.clear();
+                    break;
+                }
+            }
+        }
+    }
+
+    // 5.
+    {
+        const juce::ScopedLock hold (product.settingsLock);
+        product.settingsGroups.clear();
+    }
+    product.softwareVersion.clear();
+    product.semanticVersion.clear();
+    product.firmwareVersion = -1;
+    m.emptyContentMessage = EmptyContentViewMessages::noMessage;
+
+    // 6.
+    if (sysexParser != nullptr)
+    {
+        if (sysexParser->hardwareStatusParser != nullptr)
+            sysexParser->hardwareStatusParser->clearValues();
+
+        sysexParser->hardwareStatusParser = nullptr;
+        sysexParser->serialNumberIsText = false;
+    }
+
+    // 7.
+    stopTimer (transmitTimerId);
+
+    // 8.
+    const bool hadDisabledEffects = ! product.disabledEffects.isEmpty();
+    product.disabledEffects.clear();
+    if (hadDisabledEffects)
+        views().refreshLibrarySearch (true);
+
+    // 9.
+    views().deleteEditorContent();
+    views().setEditorVisible (false);
+    views().relayout();
+
+    // 10.
+    views().resetLibraryDetailPane();
+    views().updateLibraryOnMidiChange();
+    views().clearLibrarianBoardMode();
+    views().updateInfoTexts();
+
+    // 11.
+    views().invokeCommand (ApplicationCommandIds::hideSyncErrorPopup);
+    views().invokeCommand (ApplicationCommandIds::hideSelectSonoplateSlotPopup);
+
+    // 12.
+    views().showEmptyContentMessage();
+    views().relayout();
+    views().setMainContentEnabled (true);
+    deviceNotResponding = false;
+
+    // 13., 14. The next session starts with the version request, which discovery sends.
+    if (commandProtocolHandler != nullptr)
+    {
+        commandProtocolHandler->resetForDisconnection();
+        commandProtocolHandler->onMessageSend (versionRequest->getSerialized());
+    }
+
+    // 15.
+    if (! wasConnected)
+        return;
+
+    const auto* definition = m.products.getDefinitions().findLast (lastMidiId & 0xFFFF);
+    const auto contentProductId = definition != nullptr ? definition->cmsProductId : -1;
+    const auto hidden = m.products.getApplicationTable().getHiddenProductIdList();
+
+    if (std::find (hidden.begin(), hidden.end(), contentProductId) != hidden.end() && views().getLibrarianTab() == 0)
+        views().resetLibraryToRoot();
+
+    logEvent ("midi disconnected");
 }
 
 void BriskoApplication::refreshLibrary()

@@ -6,6 +6,7 @@
 
 #include "app/ApplicationAccount.h"
 #include "app/ApplicationViews.h"
+#include "app/BeamingPlayer.h"
 #include "app/DirectoryCorrector.h"
 #include "app/MainWindow.h"
 
@@ -19,6 +20,7 @@
 #include "model/DataModel.h"
 #include "model/ViewModel.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -69,7 +71,9 @@ struct BriskoApplicationOptions
     first part of the shut-down; the destructor tears down the rest: protocol handler, transport,
     connection, SysEx parser, window, the content service's threads, then the shared objects.
 
-    Everything runs on the message thread. */
+    Everything runs on the message thread, except handleMessage, which a producer may call from its own
+    thread: a payload of the SysEx parser's worker is posted on to the message thread from there, and
+    the dispatch runs every message there. */
 class BriskoApplication : public juce::MessageListener
     , public juce::MultiTimer
     , public DirectoryCorrector
@@ -95,7 +99,18 @@ public:
     void startApplicationTimer (int timerId);
 
     void timerCallback (int timerId) override;
+
+    // The single entry of every application message: the gate while the device does not respond, the
+    // message's row of the dispatch table, then the awaited-reply step.
     void handleMessage (const juce::Message& message) override;
+
+    // The application will not serve the connected device: logged with the reason, the connection drops
+    // it and checks again later, and while the model is connected the disconnection runs so no page
+    // keeps a half-connected device.
+    void refuseDevice (const juce::String& reason);
+
+    // Whether the gate lets type t through while the device does not respond.
+    static bool passesWhileNotResponding (int type) noexcept;
 
     // DeviceViews: the device link's calls, each to its page.
     void refreshLibrary() override;
@@ -133,14 +148,51 @@ public:
     // State the message handlers share.
     jpsdk::Credentials credentials;
     bool awaitingReplies = false;
-    bool deviceNotResponding = false;
+    std::atomic<bool> deviceNotResponding { false };
     bool stressTestRunning = false;
     bool sendLocked = false;
     juce::CriticalSection deviceStateLock;
     juce::CriticalSection transmitLock;
-    std::vector<int> awaitedReplies;
+    std::vector<int> awaitedReplies; // message thread only
+    std::unique_ptr<BeamingPlayer> beamingPlayer; // none in this version
 
 private:
+    using MessageHandler = void (BriskoApplication::*) (const juce::Message&);
+    struct DispatchRow
+    {
+        int type;
+        MessageHandler handler;
+    };
+
+    // The handled types, each with its handler; later handlers add their rows here.
+    static const std::vector<DispatchRow>& dispatchRows();
+    static MessageHandler findHandler (int type);
+
+    void dispatch (const juce::Message& message);
+    void countAwaitedReply (int type);
+
+    void forwardToTransport (const juce::Message&);
+    void handleMidiDeviceDisconnectMessage (const juce::Message&);
+    void handleOnBoardSignalChainDirectionChangedMessage (const juce::Message&);
+    void handleLogReceivedMessage (const juce::Message&);
+    void handleUsageLogReceivedMessage (const juce::Message&);
+    void handleExpressionPedalADCValueReceivedMessage (const juce::Message&);
+    void handleBeamCurrentlySelectedSonoplateMessage (const juce::Message&);
+    void handleBeamingPlayerBusyQueryMessage (const juce::Message&);
+    void handleFavoriteListChangedMessages (const juce::Message&);
+    void handleEnterBoardModeAckReceivedMessage (const juce::Message&);
+    void handleDeviceDisconnectedRecievedMessage (const juce::Message&);
+    void handleDeviceAppearOfflineMessage (const juce::Message&);
+    void handleSyncErrorMessage (const juce::Message&);
+    void handleEnableUserInterfaceMessage (const juce::Message&);
+    void handleCommandProtocolVersionMessage (const juce::Message&);
+    void handleUserLoggedInToPersonalCloudSolutionMessage (const juce::Message&);
+    void handleCommandProtocolRequestGivenUpMessage (const juce::Message&);
+
+    // Forgets the device in the model, the parser, the pages and the protocol session, then announces
+    // the disconnection when a device was connected. Safe to run again for a device already forgotten.
+    void runDisconnection();
+
     void logEvent (const juce::String& name);
     void startAnalytics();
     void importLegacyPresets();
