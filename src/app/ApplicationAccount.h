@@ -3,6 +3,8 @@
 // worker to it; tests record the calls.
 #pragma once
 
+#include "account/Credentials.h"
+
 #include <juce_events/juce_events.h>
 
 class SettingsStorage;
@@ -21,4 +23,8 @@ public:
 
     // Shut-down: the process-wide logged-in user is let go.
     virtual void releaseCurrentUser() = 0;
+
+    // The account's published credentials: the worker publishes them before it posts a reply, so a
+    // reply's handler reads those the request left.
+    virtual jpsdk::Credentials getCredentials() const = 0;
 };

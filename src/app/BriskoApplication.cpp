@@ -5,6 +5,9 @@
 #include "app/Beaming.h"
 #include "app/GoogleAnalyticsDestination.h"
 
+#include "account/AccountMessages.h"
+#include "entities/BoundedJson.h"
+
 #include "device/CommandProtocolMessages.h"
 #include "device/HardwareStatusMessages.h"
 #include "device/JuceMidiPortBackend.h"
@@ -26,6 +29,34 @@ juce::File resolveCacheRoot (const BriskoApplicationOptions& options)
 }
 
 constexpr std::uint32_t dataModelVersion = 8;
+
+// An account reply: succeeded only when "succes" holds exactly the text "true"; anything else,
+// including text that is no JSON object, is a failure with the "message" text or the empty text.
+struct AccountReply
+{
+    bool success = false;
+    juce::String message;
+};
+
+AccountReply readAccountReply (const juce::Message& message)
+{
+    juce::var parsed;
+    AccountReply reply;
+    const auto* response = dynamic_cast<const AccountResponseMessage*> (&message);
+
+    if (response == nullptr || boundedjson::parse (response->reply, parsed).failed() || ! parsed.isObject())
+        return reply;
+
+    const auto text = [&parsed] (const char* key)
+    {
+        const auto& value = parsed[key];
+        return value.isString() ? value.toString() : juce::String();
+    };
+
+    reply.success = text ("succes") == "true";
+    reply.message = text ("message");
+    return reply;
+}
 } // namespace
 
 BriskoApplication::BriskoApplication (BriskoApplicationOptions optionsToUse)
@@ -347,6 +378,12 @@ const std::vector<BriskoApplication::DispatchRow>& BriskoApplication::dispatchRo
         { T::CommandProtocolVersionMessage, &A::handleCommandProtocolVersionMessage },
         { T::UserLoggedInToPersonalCloudSolutionMessage, &A::handleUserLoggedInToPersonalCloudSolutionMessage },
         { T::CommandProtocolRequestGivenUpMessage, &A::handleCommandProtocolRequestGivenUpMessage },
+        { T::SignUpResponseReceivedMessage, &A::handleSignUpResponseReceivedMessage },
+        { T::LogInResponseReceivedMessage, &A::handleLogInResponseReceivedMessage },
+        { T::UpdateArtistNameResponseReceivedMessage, &A::handleUpdateArtistNameResponseReceivedMessage },
+        { T::UpdateEmailResponseReceivedMessage, &A::handleUpdateEmailResponseReceivedMessage },
+        { T::UpdatePasswordResponseReceivedMessage, &A::handleUpdatePasswordResponseReceivedMessage },
+        { T::LogOutResponseReceivedMessage, &A::handleLogOutResponseReceivedMessage },
     };
 
     return rows;
@@ -734,4 +771,73 @@ void BriskoApplication::tearDown()
 
     account.reset();
     ownedPortBackend.reset();
+}
+
+//==============================================================================
+void BriskoApplication::handleSignUpResponseReceivedMessage (const juce::Message& message)
+{
+    handleSignedInReply (message);
+}
+
+void BriskoApplication::handleLogInResponseReceivedMessage (const juce::Message& message)
+{
+    handleSignedInReply (message);
+}
+
+void BriskoApplication::handleUpdateArtistNameResponseReceivedMessage (const juce::Message& message)
+{
+    handleProfileReply (message, false);
+}
+
+void BriskoApplication::handleUpdateEmailResponseReceivedMessage (const juce::Message& message)
+{
+    handleProfileReply (message, false);
+}
+
+void BriskoApplication::handleUpdatePasswordResponseReceivedMessage (const juce::Message& message)
+{
+    handleProfileReply (message, true);
+}
+
+void BriskoApplication::handleLogOutResponseReceivedMessage (const juce::Message& message)
+{
+    const auto reply = readAccountReply (message);
+    // Whatever the outcome: the next user of the login page starts with nothing remembered.
+    model().setShouldSaveAccountCredentials (false);
+    views().showLoggedOut (reply.message, false);
+}
+
+void BriskoApplication::handleSignedInReply (const juce::Message& message)
+{
+    const auto reply = readAccountReply (message);
+
+    if (reply.success)
+    {
+        keepAccountCredentials();
+        views().showAccountSignedIn();
+        return;
+    }
+
+    const auto keep = model().storage.settings.getUserSettings()->getBoolValue (SettingsStorage::settingsKeyShouldSaveAccountCredentials);
+    views().showLoginPage (reply.message, keep);
+}
+
+void BriskoApplication::handleProfileReply (const juce::Message& message, bool storesCredentials)
+{
+    const auto reply = readAccountReply (message);
+    const auto clearPasswords = storesCredentials && reply.success;
+
+    if (clearPasswords)
+        keepAccountCredentials();
+
+    views().showProfileReply (reply.message, clearPasswords);
+}
+
+void BriskoApplication::keepAccountCredentials()
+{
+    // The model forgets both while keeping is off; the password goes only to the credential store.
+    // A password without the user it belongs to is kept nowhere: nothing could ever ask for it.
+    const auto published = account != nullptr ? account->getCredentials() : jpsdk::Credentials {};
+    const auto identifier = published.loggedIn ? published.userName : juce::String();
+    model().saveLocalUserCredentials (identifier, identifier.isNotEmpty() ? published.password : juce::String());
 }

@@ -189,6 +189,17 @@ private:
     void handleUserLoggedInToPersonalCloudSolutionMessage (const juce::Message&);
     void handleCommandProtocolRequestGivenUpMessage (const juce::Message&);
 
+    // The account worker's replies (types 70 to 75).
+    void handleSignUpResponseReceivedMessage (const juce::Message&);
+    void handleLogInResponseReceivedMessage (const juce::Message&);
+    void handleUpdateArtistNameResponseReceivedMessage (const juce::Message&);
+    void handleUpdateEmailResponseReceivedMessage (const juce::Message&);
+    void handleUpdatePasswordResponseReceivedMessage (const juce::Message&);
+    void handleLogOutResponseReceivedMessage (const juce::Message&);
+    void handleSignedInReply (const juce::Message&);
+    void handleProfileReply (const juce::Message&, bool storesCredentials);
+    void keepAccountCredentials();
+
     // Forgets the device in the model, the parser, the pages and the protocol session, then announces
     // the disconnection when a device was connected. Safe to run again for a device already forgotten.
     void runDisconnection();

@@ -33,6 +33,7 @@ public:
     void setReplyListener (juce::MessageListener* listener) override { worker->replyListener = listener; }
     void configure (SettingsStorage& settings) override { worker->configure (accountConfigurationFromSettings (settings)); }
     void releaseCurrentUser() override { worker->releaseCurrentUser(); }
+    jpsdk::Credentials getCredentials() const override { return worker->getCredentials(); }
 
 private:
     juce::SharedResourcePointer<CloudUserAccount> worker;

@@ -6,6 +6,7 @@
 
 #include "app/ApplicationCommandIds.h"
 #include "app/ApplicationMessages.h"
+#include "account/AccountMessages.h"
 #include "device/CommandProtocolMessages.h"
 #include "device/HardwareStatusMessages.h"
 #include "device/SysexCommandMessages.h"
@@ -101,7 +102,7 @@ TEST_F (MessageDispatch, GateAwaitedRepliesAndTheCoresOwnCases)
 
     const std::vector<DispatchCase> cases {
         { "not responding: content ready, toggle switch, raw MIDI dropped", true, { 76, 5, 24 }, { typed (76), typed (5), typed (24) }, { 76, 5, 24 }, {} },
-        { "not responding: offline, progress, log-in reply pass", true, { 80, 71, 9 }, { typed (83), typed (80), typed (71) }, { 9 }, { "onDeviceAppearOffline" } },
+        { "not responding: offline, progress, log-in reply pass", true, { 80, 71, 9 }, { typed (83), typed (80), make<LogInResponseReceivedMessage> (juce::String (R"({"succes":"false","message":"No"})")) }, { 9 }, { "onDeviceAppearOffline", "showLoginPage No 0" } },
         { "not responding: a device's own reports dropped", true, {}, { typed (14), typed (82), typed (56) }, {}, {} },
         { "no case: -1, 92, 3 and 87 only count", false, { 92, 3, 87 }, { typed (-1), typed (92), typed (3), typed (87) }, {}, connected },
         { "no application message: ignored", false, { -1 }, { make<ForeignMessage>() }, { -1 }, {} },

@@ -24,6 +24,7 @@ public:
         juce::CriticalSection lock;
         juce::StringArray calls;
         juce::MessageListener* listener = nullptr;
+        jpsdk::Credentials credentials; // what getCredentials answers
     };
 
     explicit RecordingApplicationAccount (std::shared_ptr<Log> l)
@@ -48,6 +49,12 @@ public:
     {
         const juce::ScopedLock hold (log->lock);
         log->calls.add ("releaseCurrentUser");
+    }
+
+    jpsdk::Credentials getCredentials() const override
+    {
+        const juce::ScopedLock hold (log->lock);
+        return log->credentials;
     }
 
 private:
