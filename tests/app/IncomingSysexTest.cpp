@@ -304,6 +304,7 @@ TEST_F (IncomingSysex, DipSwitchesShowOnlyOnASingleEffectProductWithSwitches)
 
     for (auto midiId : ApplicationSpecificProductDefinitions::getMidiIdsForApplication())
     {
+        m.setConnected (false, 0);
         m.setConnected (true, midiId);
         const auto* current = m.products.getCurrentProduct();
         const auto shows = current != nullptr && current->hasDipSwitches && ! m.products.getDefinitions().isMultiEffect (midiId);
@@ -314,7 +315,7 @@ TEST_F (IncomingSysex, DipSwitchesShowOnlyOnASingleEffectProductWithSwitches)
         SCOPED_TRACE (midiId);
         EXPECT_EQ (m.connectedProduct.dipSwitch1, 0);
         EXPECT_EQ (m.connectedProduct.dipSwitch2, 1);
-        EXPECT_EQ (views->calls, shows ? juce::StringArray { "showDipSwitches 1 0" } : juce::StringArray());
+        EXPECT_EQ (views->calls.joinIntoString (";"), juce::String (shows ? "showDipSwitches 1 0" : ""));
         tested += shows ? 1 : 0;
     }
 
