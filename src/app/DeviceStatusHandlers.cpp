@@ -96,7 +96,8 @@ void BriskoApplication::handleHardwareStatusMessage (const juce::Message& messag
     juce::String text;
     if (const auto* group = static_cast<const onHardwareStatusReceived&> (message).settingsGroup)
         for (const auto& setting : group->settings)
-            text << juce::String (setting.key) << ":" << " " << juce::String (setting.value) << "\n\n";
+            text << juce::String (setting.key) << ":"
+                 << " " << juce::String (setting.value) << "\n\n";
 
     views().onHardwareStatusPackageReceived (text);
 }

@@ -249,8 +249,7 @@ void BriskoApplication::handleSysexCommand (juce::uint8 command, const juce::Arr
                 break;
 
             const auto presetId = latin1Text (payload, 0, presetIdBytes, true);
-            deliverToParserListener (PotentiometerValuesMessage (readU16 (payload, 34), readU16 (payload, 36), readU16 (payload, 38),
-                                                                 PotentiometerValuesMessage::absent, readU16 (payload, 40), readU16 (payload, 42)));
+            deliverToParserListener (PotentiometerValuesMessage (readU16 (payload, 34), readU16 (payload, 36), readU16 (payload, 38), PotentiometerValuesMessage::absent, readU16 (payload, 40), readU16 (payload, 42)));
             parser.handleSetEffectParameters (payload.getRawDataPointer() + 44, size - 44, presetId);
             break;
         }

@@ -142,8 +142,7 @@ TEST_F (IncomingSysex, TheCommandTableReadsWithinEachPayload)
         { "0x1F count 5, 43 bytes", 0x1F, Bytes (presetId) + Bytes { 0, 5 } + repeat (9), {} },
         { "0x1F count 4", 0x1F, presetId + Bytes { 0, 4 } + repeat (10) + effectRecord(), {} },
         { "0x1F count 5, full", 0x1F, presetId + knobs + effectRecord(), { "15 1 2 3 65535 4 5", "6 abc" } },
-        { "0x42 board id kept with its spaces, slot", 0x42, presetId + Bytes { 0, 1, 0, 9 } + text ("[]") + Bytes { 0 } + text ("12", 32, ' ') + Bytes { 2 },
-          { "10 []", "8 abc|9|12                              |2" } },
+        { "0x42 board id kept with its spaces, slot", 0x42, presetId + Bytes { 0, 1, 0, 9 } + text ("[]") + Bytes { 0 } + text ("12", 32, ' ') + Bytes { 2 }, { "10 []", "8 abc|9|12                              |2" } },
         { "0x42 one-character board id", 0x42, presetId + Bytes { 0, 0 } + text ("[]") + Bytes { 0 } + text ("3", 32, ' ') + Bytes { 4 }, { "10 []", "8 abc||3|4" } },
         { "0x42 ends after the list", 0x42, presetId + Bytes { 0, 0 } + text ("[]") + Bytes { 0 }, { "10 []", "8 abc|||255" } },
         { "0x42 list without its zero byte", 0x42, presetId + Bytes { 0, 0 } + text ("[]"), { "10 []", "8 abc|||255" } },
@@ -182,14 +181,13 @@ TEST_F (IncomingSysex, DeviceJsonIsQueuedOnlyWhenTheBoundedReaderTakesIt)
     const auto id = knownMidiId();
 
     // Refused: nested too deep, too long, broken UTF-8. None reaches the queue.
-    feed (app, { frameOf (id, 0x48, text (std::string (65, '[') + std::string (65, ']'))),
-                 frameOf (id, 0x48, text ("\"" + std::string (70 * 1024, 'x') + "\"")),
-                 frameOf (id, 0x48, Bytes { '"', 0xC3, '"' }) });
+    feed (app, { frameOf (id, 0x48, text (std::string (65, '[') + std::string (65, ']'))), frameOf (id, 0x48, text ("\"" + std::string (70 * 1024, 'x') + "\"")), frameOf (id, 0x48, Bytes { '"', 0xC3, '"' }) });
     EXPECT_EQ (parser.getNumQueuedPayloads(), 0);
 
     // Accepted: the worker hands it to the listener.
     feed (app, { frameOf (id, 0x48, text ("{\"x\":\"\xC3\xA9\"}")) });
-    EXPECT_TRUE (pumpUntil ([&] { return recorder.countOf (MessageType::AsyncDataReceivedMessage) == 1; }));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return recorder.countOf (MessageType::AsyncDataReceivedMessage) == 1; }));
     EXPECT_EQ (recorder.countOf (MessageType::AsyncDataReceivedMessage), 1);
 }
 
@@ -200,8 +198,7 @@ TEST_F (IncomingSysex, ABatchIsHandledInOrderAndTheCommandProtocolFrameGoesWhole
     const auto presetId = text ("p1", 32, 0);
 
     // Several frames: messages in frame order, the collected effect values once, after the last frame.
-    feed (app, { frameOf (id, 0x06, { 0, 0, 0, 1 }), frameOf (id, 0x1F, presetId + Bytes { 0, 5 } + repeat (10) + effectRecord()),
-                 frameOf (id, 0x06, { 0, 0, 0, 2 }) });
+    feed (app, { frameOf (id, 0x06, { 0, 0, 0, 1 }), frameOf (id, 0x1F, presetId + Bytes { 0, 5 } + repeat (10) + effectRecord()), frameOf (id, 0x06, { 0, 0, 0, 2 }) });
     EXPECT_EQ (delivered, (juce::StringArray { "0 1", "15 0 0 0 65535 0 0", "0 2", "6 p1" }));
 
     // Frames the reader refuses: dropped, the device kept.
