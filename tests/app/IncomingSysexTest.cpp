@@ -3,6 +3,7 @@
 #include "support/app/ApplicationFixture.h"
 
 #include "app/DeviceStatusMessages.h"
+#include "device/ApplicationProtocolMessages.h"
 #include "device/HardwareStatusMessages.h"
 #include "device/SysexCommandMessages.h"
 #include "device/SysexHelpers.h"
@@ -327,4 +328,52 @@ TEST (DeviceStatusMessages, GetInfoTexts)
     EXPECT_EQ (OnBoardReceivedReceivedMessage().getInfo(), "OnBoardReceivedReceivedMessage");
     EXPECT_EQ (OnBoardSignalChainDirectionChangedMessage().getInfo(), "OnBoardSignalChainDirectionChangedMessage");
     EXPECT_EQ (getMessageType (OnBoardSignalChainDirectionChangedMessage()), 14);
+}
+
+TEST_F (IncomingSysex, DeviceTextsTrackThePresetNumber)
+{
+    auto& app = started();
+    auto& parser = *app.getSysexParser();
+    const auto id = knownMidiId();
+
+    feed (app, { frameOf (id, 0x0F, text ("Preset: 07")) });
+    EXPECT_EQ (parser.pendingPresetNumber, 7);
+    EXPECT_EQ (parser.lastPresetNumberSeen, 7);
+    EXPECT_TRUE (parser.ignoreSetEffectCommands);
+
+    // While the window is open effect frames are ignored.
+    feed (app, { frameOf (id, 0x1F, text ("x", 32, 0) + Bytes { 0, 5 } + repeat (10) + effectRecord()) });
+    EXPECT_TRUE (delivered.isEmpty());
+
+    // No digit after the marker, or a byte of 128 or more: dropped.
+    parser.pendingPresetNumber = -1;
+    feed (app, { frameOf (id, 0x0F, text ("Preset: x1")), frameOf (id, 0x0F, Bytes { 'P', 0xE9 }) });
+    EXPECT_EQ (parser.pendingPresetNumber, -1);
+    EXPECT_EQ (parser.lastPresetNumberSeen, 7);
+
+    feed (app, { frameOf (id, 0x0F, text ("Preset: 08")) });
+    EXPECT_EQ (parser.lastPresetNumberSeen, 8);
+}
+
+TEST_F (IncomingSysex, KnobPositionsAndTheHardwareStatusText)
+{
+    auto& app = started();
+    auto& product = app.model().connectedProduct;
+
+    // No device product: no footswitch or pedal index, so every position is taken, 0xFFFF too.
+    app.handleMessage (PotentiometerValuesMessage (1, 2, 3, 4, 0xFFFF, 6));
+    app.handleMessage (PotentiometerValuesMessage (7, 8, 9, 10, 11, 12));
+    EXPECT_EQ (product.previousPotentiometerValues, (juce::Array<int> { 1, 2, 3, 4, 65535, 6 }));
+    EXPECT_EQ (product.potentiometerValues, (juce::Array<int> { 7, 8, 9, 10, 11, 12 }));
+    EXPECT_EQ (views->calls, (juce::StringArray { "onPotentiometerValuesChanged", "onPotentiometerValuesChanged" }));
+
+    framework::datamodel::SettingsGroup group;
+    group.settings.resize (2);
+    group.settings[0].key = "a";
+    group.settings[0].value = "1";
+    group.settings[1].key = "b";
+    group.settings[1].value = "2";
+    views->calls.clear();
+    app.handleMessage (onHardwareStatusReceived (group));
+    EXPECT_EQ (views->calls, juce::StringArray { "onHardwareStatusPackageReceived a: 1\n\nb: 2\n\n" });
 }
