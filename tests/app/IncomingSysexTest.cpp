@@ -353,6 +353,11 @@ TEST_F (IncomingSysex, DeviceTextsTrackThePresetNumber)
 
     feed (app, { frameOf (id, 0x0F, text ("Preset: 08")) });
     EXPECT_EQ (parser.lastPresetNumberSeen, 8);
+
+    // A text serial number, read up to its zero byte; one with a byte of 128 or more is dropped.
+    parser.serialNumberIsText = true;
+    feed (app, { frameOf (id, 0x06, text ("AB12") + Bytes { 0, 'x' }), frameOf (id, 0x06, Bytes { 'A', 0x80 }) });
+    EXPECT_EQ (delivered, juce::StringArray { "0 AB12" });
 }
 
 TEST_F (IncomingSysex, KnobPositionsAndTheHardwareStatusText)
