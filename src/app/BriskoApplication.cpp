@@ -384,6 +384,19 @@ const std::vector<BriskoApplication::DispatchRow>& BriskoApplication::dispatchRo
         { T::UpdateEmailResponseReceivedMessage, &A::handleUpdateEmailResponseReceivedMessage },
         { T::UpdatePasswordResponseReceivedMessage, &A::handleUpdatePasswordResponseReceivedMessage },
         { T::LogOutResponseReceivedMessage, &A::handleLogOutResponseReceivedMessage },
+        // Incoming SysEx and the device status.
+        { T::RawMidiMessage, &A::handleRawMidiMessage },
+        { T::RawMidiMessages, &A::handleRawMidiMessages },
+        { T::PotentiometerValuesMessage, &A::handlePotentiometerValuesMessage },
+        { T::DipSwitchValuesMessage, &A::handleDipSwitchValuesMessage },
+        { T::ExpressionPedalSenseMessage, &A::handleExpressionPedalSenseMessage },
+        { T::HardwareStatusMessage, &A::handleHardwareStatusMessage },
+        { T::onHardwareStatusReceived, &A::handleHardwareStatusMessage },
+        { T::TraceMessage, &A::handleTraceMessage },
+        { T::ProductSettingsPageUpdateMessage, &A::handleProductSettingsPageUpdateMessage },
+        { T::DisabledSonoplateEffectsListMessage, &A::handleDisabledSonoplateEffectsListMessage },
+        { T::GainCurvesReceivedMessage, &A::handleGainCurvesReceivedMessage },
+        { T::ExpressionPedalMappingCurvesReceivedMessage, &A::handleExpressionPedalMappingsCurvesReceivedMessage },
     };
 
     return rows;

@@ -200,6 +200,26 @@ private:
     void handleProfileReply (const juce::Message&, bool storesCredentials);
     void keepAccountCredentials();
 
+    // Incoming SysEx frames (IncomingSysex.cpp): each frame of a batch unpacked once and its command
+    // turned into a message, a parser call or a hand-over to the command protocol.
+    void handleRawMidiMessages (const juce::Message&);
+    void handleRawMidiMessage (const juce::Message&);
+    void handleMidiMessage (const juce::MidiMessage& frame);
+    bool isKnownProduct (int midiId);
+    void handleSysexCommand (juce::uint8 command, const juce::Array<juce::uint8>& payload);
+    void deliverToParserListener (const juce::Message& message);
+
+    // Device status (DeviceStatusHandlers.cpp): values stored in the connected product, then the views.
+    void handlePotentiometerValuesMessage (const juce::Message&);
+    void handleDipSwitchValuesMessage (const juce::Message&);
+    void handleExpressionPedalSenseMessage (const juce::Message&);
+    void handleHardwareStatusMessage (const juce::Message&);
+    void handleTraceMessage (const juce::Message&);
+    void handleProductSettingsPageUpdateMessage (const juce::Message&);
+    void handleDisabledSonoplateEffectsListMessage (const juce::Message&);
+    void handleGainCurvesReceivedMessage (const juce::Message&);
+    void handleExpressionPedalMappingsCurvesReceivedMessage (const juce::Message&);
+
     // Forgets the device in the model, the parser, the pages and the protocol session, then announces
     // the disconnection when a device was connected. Safe to run again for a device already forgotten.
     void runDisconnection();

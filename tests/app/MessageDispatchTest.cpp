@@ -7,6 +7,7 @@
 #include "app/ApplicationCommandIds.h"
 #include "app/ApplicationMessages.h"
 #include "account/AccountMessages.h"
+#include "app/DeviceStatusMessages.h"
 #include "device/CommandProtocolMessages.h"
 #include "device/HardwareStatusMessages.h"
 #include "device/SysexCommandMessages.h"
@@ -106,8 +107,8 @@ TEST_F (MessageDispatch, GateAwaitedRepliesAndTheCoresOwnCases)
         { "not responding: a device's own reports dropped", true, {}, { typed (14), typed (82), typed (56) }, {}, {} },
         { "no case: -1, 92, 3 and 87 only count", false, { 92, 3, 87 }, { typed (-1), typed (92), typed (3), typed (87) }, {}, connected },
         { "no application message: ignored", false, { -1 }, { make<ForeignMessage>() }, { -1 }, {} },
-        { "awaited {9, 10}: announced once, after the last", false, { 9, 10 }, { typed (10), typed (9), typed (9) }, {}, connected },
-        { "awaited {9, 9}: one entry per message", false, { 9, 9 }, { typed (9) }, { 9 }, {} },
+        { "awaited {9, 10}: announced once, after the last", false, { 9, 10 }, { make<DisabledSonoplateEffectsListMessage> (juce::String ("{}")), make<ProductSettingsPageUpdateMessage> (juce::String ("{}")), make<ProductSettingsPageUpdateMessage> (juce::String ("{}")) }, {}, { "refreshLibrarySearch 1", "updateProductSettings {}", "setMainContentEnabled 1", "onMidiDeviceConnected", "updateProductSettings {}" } },
+        { "awaited {9, 9}: one entry per message", false, { 9, 9 }, { make<ProductSettingsPageUpdateMessage> (juce::String ("{}")) }, { 9 }, { "updateProductSettings {}" } },
         { "14", false, {}, { typed (14) }, {}, { "onBoardSignalChainDirectionChanged" } },
         { "20", false, {}, { make<LogReceivedMessage> (log.data(), log.size()) }, {}, { "onLogReceived 5" } },
         { "21", false, {}, { make<UsageLogReceivedMessage> (usageLog.data(), usageLog.size()) }, {}, { "onUsageLogReceived 200" } },
