@@ -320,7 +320,7 @@ WaveformWindow::WaveformWindow (bool isPopupWindow)
         juce::uint32 fill, ring;
     };
 
-    const ButtonSpec specs[] = {
+    const ButtonSpec buttonRows[] = {
         { lfo1Button, "LFO 1", Waveform::lfo1Colour, 0xff21395a },
         { lfo2Button, "LFO 2", Waveform::lfo2Colour, 0xff8b7037 },
         { resultButton, "Result LFO", Waveform::mixColour, 0xffae3628 },
@@ -328,13 +328,13 @@ WaveformWindow::WaveformWindow (bool isPopupWindow)
 
     addAndMakeVisible (waveform);
 
-    for (const auto& spec : specs)
+    for (const auto& row : buttonRows)
     {
-        spec.button.setButtonText (spec.text);
-        spec.button.fillColour = juce::Colour (spec.fill);
-        spec.button.ringColour = juce::Colour (spec.ring);
-        spec.button.isActive = true;
-        addAndMakeVisible (spec.button);
+        row.button.setButtonText (row.text);
+        row.button.fillColour = juce::Colour (row.fill);
+        row.button.ringColour = juce::Colour (row.ring);
+        row.button.isActive = true;
+        addAndMakeVisible (row.button);
     }
 
     const auto toggle = [this] (LFOButton& button, bool& shown)
