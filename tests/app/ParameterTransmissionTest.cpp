@@ -267,22 +267,6 @@ TEST_F (ParameterTransmissionCore, ResendAllSendsEveryEffectValueThenEveryModifi
     EXPECT_TRUE (valuesAfterTick (app).empty());
 }
 
-TEST_F (ParameterTransmissionCore, AnotherTemplateWithoutARebuildNeverCrashesAndARebuildSendsNothing)
-{
-    auto& app = connected (sysexProductId());
-    auto* slot = app.model().products.getSelectedSlot();
-    ASSERT_NE (slot, nullptr);
-
-    if (slot->sonoplateEffects.size() < 2)
-        GTEST_SKIP() << "the product runs one template";
-
-    slot->activeSonoplateEffectIndex = (slot->activeSonoplateEffectIndex + 1) % slot->sonoplateEffects.size();
-    valuesAfterTick (app);
-
-    app.setCurrentAndTargetValues (app.model().products.getCurrentProduct());
-    EXPECT_TRUE (valuesAfterTick (app).empty());
-}
-
 TEST_F (ParameterTransmissionCore, TimerSixRunsTheTick)
 {
     auto& app = connected (sysexProductId());
@@ -294,5 +278,64 @@ TEST_F (ParameterTransmissionCore, TimerSixRunsTheTick)
     EXPECT_TRUE (pumpUntil ([&]
                             { return sentValues().size() == 1; }));
     app.stopTimer (BriskoApplication::transmitTimerId);
+}
+} // namespace
+
+namespace
+{
+TEST_F (ParameterTransmissionCore, EffectValuesOfALaterSlotLandAfterThePrecedingSlotsAndAreNotEchoed)
+{
+    auto& app = connected (16);
+    auto* product = app.model().products.getCurrentProduct();
+    ASSERT_NE (product, nullptr);
+    ASSERT_GE (product->slots.size(), 3);
+
+    // Position of slot 2, effect 1: every parameter of slots 0 and 1, then slot 2's effect 0.
+    int position = 0;
+    for (int t = 0; t < 2; ++t)
+        for (int e = 0; e < product->slots[t]->getNumberOfEffects(); ++e)
+            position += product->slots[t]->getActiveEffect (e)->parameters.size();
+    position += product->slots[2]->getActiveEffect (0)->parameters.size();
+
+    auto* effect = product->slots[2]->getActiveEffect (1);
+    ASSERT_NE (effect, nullptr);
+    ASSERT_FALSE (effect->parameters.isEmpty());
+
+    const auto before = app.currentParameters;
+    for (auto& p : effect->parameters)
+        p.value += 3;
+
+    app.getParameterTransmission().setEffectCurrentToTargetValues (product, 2, 1);
+
+    ASSERT_EQ (app.currentParameters.size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+    {
+        const bool inEffect = i >= position && i < position + effect->parameters.size();
+        EXPECT_EQ (app.currentParameters[i].value, inEffect ? effect->parameters[i - position].value : before[i].value) << i;
+    }
+
+    EXPECT_TRUE (valuesAfterTick (app).empty());
+}
+
+TEST_F (ParameterTransmissionCore, EveryOtherTemplateSelectedWithoutARebuildNeverCrashesAndARebuildSendsNothing)
+{
+    auto& app = connected (16);
+    auto* slot = app.model().products.getSelectedSlot();
+    ASSERT_NE (slot, nullptr);
+    ASSERT_GE (slot->sonoplateEffects.size(), 1);
+
+    for (int t = 0; t < slot->sonoplateEffects.size(); ++t)
+    {
+        SCOPED_TRACE (t);
+        slot->activeSonoplateEffectIndex = t;
+        valuesAfterTick (app);
+
+        app.setCurrentAndTargetValues (app.model().products.getCurrentProduct());
+        EXPECT_TRUE (valuesAfterTick (app).empty());
+    }
+
+    // An index naming no template reads nothing.
+    slot->activeSonoplateEffectIndex = -1;
+    EXPECT_TRUE (valuesAfterTick (app).empty());
 }
 } // namespace
