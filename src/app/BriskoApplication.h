@@ -273,7 +273,10 @@ private:
 class BriskoApplication::Transmission : public ParameterTransmission
 {
 public:
-    explicit Transmission (BriskoApplication& c) : core (c) {}
+    explicit Transmission (BriskoApplication& c)
+        : core (c)
+    {
+    }
 
     juce::CriticalSection& deviceStateLock() override { return core.deviceStateLock; }
     juce::CriticalSection& transmitLock() override { return core.transmitLock; }
