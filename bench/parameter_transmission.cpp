@@ -1,6 +1,6 @@
 // links: sonoplate::app sonoplate::device_emulator sonoplate::test_support_juce
 // The transmission tick: nothing changed, one value changed, and a resend of every value, on product 16
-// (three slots, every slot's values compared) and product 103 (a SysEx pedal).
+// (three slots, every slot's values compared), product 103 (a SysEx pedal) and 258 (command protocol).
 #include "app/BriskoApplication.h"
 
 #include "products/ProductDefinitions.h"
@@ -10,8 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <juce_events/juce_events.h>
-
-#include <map>
 
 namespace
 {
@@ -35,19 +33,34 @@ public:
     BriskoApplication& app() { return *application; }
 };
 
+std::unique_ptr<Harness> made;
+int connectedId = -1;
+
+// One core over the one shared model, connected to the product asked for.
 Harness& harness (int midiId)
 {
-    static juce::ScopedJuceInitialiser_GUI gui;
-    static std::map<int, std::unique_ptr<Harness>> made;
-    auto& h = made[midiId];
-    if (h == nullptr)
-        h = std::make_unique<Harness> (midiId);
-    return *h;
+    if (made == nullptr)
+    {
+        made = std::make_unique<Harness> (midiId);
+        connectedId = midiId;
+    }
+
+    if (connectedId != midiId)
+    {
+        auto& app = made->app();
+        app.model().setConnected (false, connectedId);
+        app.model().setConnected (true, midiId);
+        app.setCurrentAndTargetValues (app.model().products.getCurrentProduct());
+        connectedId = midiId;
+    }
+
+    return *made;
 }
 
 void unchangedTick (benchmark::State& state)
 {
     auto& app = harness ((int) state.range (0)).app();
+    state.counters["targets"] = app.currentParameters.size();
     for (auto _ : state)
         app.transmitParametersIfNeeded();
 }
@@ -73,9 +86,18 @@ void resendAllTick (benchmark::State& state)
     }
 }
 
-BENCHMARK (unchangedTick)->Arg (16)->Arg (103);
-BENCHMARK (oneChangeTick)->Arg (16)->Arg (103);
-BENCHMARK (resendAllTick)->Arg (16)->Arg (103)->Iterations (200);
+BENCHMARK (unchangedTick)->Arg (16)->Arg (103)->Arg (258);
+BENCHMARK (oneChangeTick)->Arg (16)->Arg (103)->Arg (258);
+BENCHMARK (resendAllTick)->Arg (16)->Arg (103)->Arg (258)->Iterations (200);
 } // namespace
 
-BENCHMARK_MAIN();
+// The core and the model go before the program's statics do.
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    made.reset();
+    return 0;
+}
