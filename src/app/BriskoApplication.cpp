@@ -72,6 +72,9 @@ BriskoApplication::BriskoApplication (BriskoApplicationOptions optionsToUse)
 
     if (options.makeAccount != nullptr)
         account = options.makeAccount();
+
+    transmission = std::make_unique<Transmission> (*this);
+    deviceChangeHandlers = std::make_unique<DeviceChangeHandlers> (*transmission, *this);
 }
 
 BriskoApplication::~BriskoApplication()
@@ -307,6 +310,10 @@ void BriskoApplication::timerCallback (int timerId)
             stopTimer (timerId);
             break;
 
+        case transmitTimerId:
+            transmitParametersIfNeeded();
+            break;
+
         default:
             break;
     }
@@ -357,7 +364,6 @@ const std::vector<BriskoApplication::DispatchRow>& BriskoApplication::dispatchRo
     using A = BriskoApplication;
     namespace T = MessageType;
 
-    // Types 48 to 52 join once the core carries the parameter transmission their handlers write to.
     static const std::vector<DispatchRow> rows {
         { T::MidiDeviceDisconnectMessage, &A::handleMidiDeviceDisconnectMessage },
         { T::OnBoardSignalChainDirectionChangedMessage, &A::handleOnBoardSignalChainDirectionChangedMessage },
@@ -397,6 +403,12 @@ const std::vector<BriskoApplication::DispatchRow>& BriskoApplication::dispatchRo
         { T::DisabledSonoplateEffectsListMessage, &A::handleDisabledSonoplateEffectsListMessage },
         { T::GainCurvesReceivedMessage, &A::handleGainCurvesReceivedMessage },
         { T::ExpressionPedalMappingCurvesReceivedMessage, &A::handleExpressionPedalMappingsCurvesReceivedMessage },
+        // The device's own changes (parameter transmission).
+        { T::handleLiveSonoplateUpdateEffectLayerReceivedMessage, &A::handleDeviceChangeMessage },
+        { T::handleLiveSonoplateUpdateModifierLayerReceivedMessage, &A::handleDeviceChangeMessage },
+        { T::onLiveSonoplateReceivedMessage, &A::handleDeviceChangeMessage },
+        { T::onAssignedSonoplateUpdateRequestReceivedMessage, &A::handleDeviceChangeMessage },
+        { T::onSystemStateCurrentBoardAndSlotReceivedMessage, &A::handleDeviceChangeMessage },
     };
 
     return rows;

@@ -13,6 +13,8 @@
 #include "account/Credentials.h"
 #include "device/ApplicationSpecificCommandProtocolHandler.h"
 #include "device/CommandProtocolTransport.h"
+#include "device/DeviceChangeHandlers.h"
+#include "device/ParameterTransmission.h"
 #include "device/DeviceViews.h"
 #include "device/SysexCommandParser.h"
 #include "device/USBMidiConnection.h"
@@ -122,6 +124,39 @@ public:
     void rebuildEditorModel() override;
     void recreateEditor() override;
     void showLibraryDetail() override;
+
+    //==============================================================================
+    // Parameter transmission: the values last sent beside the model's targets; timer 6 sends the
+    // differences. Targets are kept as addresses and resolved under the model's locks when used, so a
+    // slot whose effects or modifiers were replaced is read as it is now, never through a stale pointer.
+    // Message thread; transmitLock before the model's locks.
+    struct EffectAddress
+    {
+        int slot = -1;
+        int effect = -1;
+    };
+    struct ModifierAddress
+    {
+        int slot = -1;
+        juce::String id;
+    };
+
+    void transmitParametersIfNeeded();
+    void transmitParameter (Parameter parameter);
+    void setCurrentAndTargetValues (Product* product);
+    void setCurrentValuesToTargetValues();
+    void setCurrentModifierValuesToTargetValuesForSlot (int slot);
+    void setEffectCurrentToTargetValues (Product* product, int slot, int effect);
+
+    ParameterTransmission& getParameterTransmission() noexcept;
+    DeviceChangeHandlers& getDeviceChangeHandlers() noexcept { return *deviceChangeHandlers; }
+
+    juce::Array<Parameter> currentParameters;
+    juce::Array<EffectAddress> targetParameterLists; // in target order
+    juce::Array<ModifierArray> currentModifiers; // per slot: owned copies
+    std::vector<std::vector<ModifierAddress>> targetModifiers; // per slot
+    bool resendAllParameters = false;
+    bool transmitSuspended = false;
 
     //==============================================================================
     // The views of the main content; calls do nothing before the window exists and after it went.
@@ -250,7 +285,39 @@ private:
     std::unique_ptr<ApplicationSpecificCommandProtocolHandler> commandProtocolHandler;
     std::unique_ptr<CommandProtocolTransport> transport;
 
+    // Parameter transmission's private side.
+    class Transmission;
+    Effect* resolveEffect (const EffectAddress& address);
+    Modifier* resolveModifier (const ModifierAddress& address);
+    void transmitModifiers (int modifierSlot);
+    void sendCommandProtocolRequest (const framework::commandProtocol::CommandProtocolBase& request);
+    void handleDeviceChangeMessage (const juce::Message&);
+    std::unique_ptr<Transmission> transmission;
+    std::unique_ptr<DeviceChangeHandlers> deviceChangeHandlers;
+
     bool tornDown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BriskoApplication)
 };
+
+// The device link's view of the core's parameter transmission.
+class BriskoApplication::Transmission : public ParameterTransmission
+{
+public:
+    explicit Transmission (BriskoApplication& c)
+        : core (c)
+    {
+    }
+
+    juce::CriticalSection& deviceStateLock() override { return core.deviceStateLock; }
+    juce::CriticalSection& transmitLock() override { return core.transmitLock; }
+    void setTransmitSuspended (bool suspended) override { core.transmitSuspended = suspended; }
+    void setCurrentValuesToTargetValues() override { core.setCurrentValuesToTargetValues(); }
+    void setEffectCurrentToTargetValues (Product* product, int slot, int effect) override { core.setEffectCurrentToTargetValues (product, slot, effect); }
+    void setCurrentAndTargetValues (Product* product) override { core.setCurrentAndTargetValues (product); }
+
+private:
+    BriskoApplication& core;
+};
+
+inline ParameterTransmission& BriskoApplication::getParameterTransmission() noexcept { return *transmission; }
