@@ -1009,30 +1009,15 @@ const juce::var& LibraryViewModel::listSonoplates (const PresetList& presets)
 
 const juce::var& LibraryViewModel::listSonoplatesGroupedByArtistShowWithProduct (const PresetGroups& groups)
 {
-    juce::Array<juce::var> rows;
-
-    for (const auto& [key, group] : groups)
-    {
-        const auto first = group.getFirst();
-
-        if (first == nullptr)
-            continue;
-
-        const bool single = group.size() == 1;
-        auto row = newItem();
-        jsonAddSonoplateBasics (row.get(), first);
-        row->setProperty (jsonKeyPrimaryText, single ? first->name : juce::String ("Multiple sonoplates"));
-        row->setProperty (jsonKeySecondaryText, "by " + (first->artist != nullptr ? first->artist->name : juce::String()));
-        row->setProperty (jsonKeySonoplateIsMultiple, ! single);
-        row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
-        rows.add (row.get());
-    }
-
-    buildTopLevelJsonObj (rows, jsonKeySonoplateListItems.toString(), listDocument);
-    return listDocument;
+    return listSonoplateGroups (groups, false);
 }
 
 const juce::var& LibraryViewModel::listSonoplatesGroupedByProduct (const PresetGroups& groups)
+{
+    return listSonoplateGroups (groups, true);
+}
+
+const juce::var& LibraryViewModel::listSonoplateGroups (const PresetGroups& groups, bool byProduct)
 {
     juce::Array<juce::var> rows;
 
@@ -1044,14 +1029,27 @@ const juce::var& LibraryViewModel::listSonoplatesGroupedByProduct (const PresetG
             continue;
 
         const bool single = group.size() == 1;
+        const auto primaryText = single ? first->name : juce::String ("Multiple sonoplates");
         auto row = newItem();
         jsonAddSonoplateBasics (row.get(), first);
-        row->setProperty (jsonKeySecondaryText, "for " + (first->product != nullptr ? first->product->name : juce::String()));
-        row->setProperty (jsonKeyPrimaryText, single ? first->name : juce::String ("Multiple sonoplates"));
+
+        // The key order stays as the page has always received it.
+        if (byProduct)
+        {
+            row->setProperty (jsonKeySecondaryText, "for " + (first->product != nullptr ? first->product->name : juce::String()));
+            row->setProperty (jsonKeyPrimaryText, primaryText);
+        }
+        else
+        {
+            row->setProperty (jsonKeyPrimaryText, primaryText);
+            row->setProperty (jsonKeySecondaryText, "by " + (first->artist != nullptr ? first->artist->name : juce::String()));
+        }
+
         row->setProperty (jsonKeySonoplateIsMultiple, ! single);
         row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
 
-        if (keepsHiddenProductRow (first->productId, first->modelId == connectedMidiId()))
+        // Artist groups show every product; product groups hide the rows of hidden products.
+        if (! byProduct || keepsHiddenProductRow (first->productId, first->modelId == connectedMidiId()))
             rows.add (row.get());
     }
 

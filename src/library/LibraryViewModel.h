@@ -90,6 +90,7 @@ public:
     const juce::var& listSonoplates (const PresetList& presets);
     const juce::var& listSonoplatesGroupedByArtistShowWithProduct (const PresetGroups& groups);
     const juce::var& listSonoplatesGroupedByProduct (const PresetGroups& groups);
+    const juce::var& listSonoplateGroups (const PresetGroups& groups, bool byProduct);
     const juce::var& listBoardsOJ2();
     const juce::var& showSonoplate (bool send);
 

@@ -46,6 +46,18 @@ void putBackSavedLook (ButtonDialog& dialog)
     dialog.image = dialog.savedImage;
     dialog.repaint();
 }
+// Leaving a library row's dialog also takes that row's buttons away.
+void closeAndClearRowButtons (ButtonDialog& dialog)
+{
+    dialog.closeDialog();
+    dialogs::invokeCommand (ids::clearLibraryRowButtons);
+}
+
+void assignCloseAndClearRow (ButtonDialog& dialog, int index)
+{
+    dialog.buttons[index]->onClick = [&dialog]
+    { closeAndClearRowButtons (dialog); };
+}
 } // namespace
 
 juce::String nameDialogs::tooManyCharactersError()
@@ -89,11 +101,7 @@ UserSonoplateRenameDialog::UserSonoplateRenameDialog()
 {
     if (! hasButtons (2))
         return;
-    buttons[0]->onClick = [this]
-    {
-        closeDialog();
-        dialogs::invokeCommand (ids::clearLibraryRowButtons);
-    };
+    assignCloseAndClearRow (*this, 0);
     buttons[1]->onClick = [this]
     {
         const auto name = textEditor->getText();
@@ -102,8 +110,7 @@ UserSonoplateRenameDialog::UserSonoplateRenameDialog()
         {
             if (name == dataModel->getSonoplateNameFromID (sonoplateId))
             {
-                closeDialog();
-                dialogs::invokeCommand (ids::clearLibraryRowButtons);
+                closeAndClearRowButtons (*this);
             }
             else
             {
@@ -117,8 +124,7 @@ UserSonoplateRenameDialog::UserSonoplateRenameDialog()
         dialogs::invokeCommand (ids::freezeEditor, true);
         newName = name;
         dialogs::invokeCommand (ids::renameUserSonoplate);
-        closeDialog();
-        dialogs::invokeCommand (ids::clearLibraryRowButtons);
+        closeAndClearRowButtons (*this);
     };
 }
 
@@ -138,11 +144,7 @@ UserSonoplateDeleteDialog::UserSonoplateDeleteDialog()
 {
     if (! hasButtons (2))
         return;
-    buttons[0]->onClick = [this]
-    {
-        closeDialog();
-        dialogs::invokeCommand (ids::clearLibraryRowButtons);
-    };
+    assignCloseAndClearRow (*this, 0);
     buttons[1]->onClick = [this]
     {
         closeDialog();
@@ -158,11 +160,7 @@ UserSonoplateCopyDialog::UserSonoplateCopyDialog()
 {
     if (! hasButtons (2))
         return;
-    buttons[0]->onClick = [this]
-    {
-        closeDialog();
-        dialogs::invokeCommand (ids::clearLibraryRowButtons);
-    };
+    assignCloseAndClearRow (*this, 0);
     buttons[1]->onClick = [this]
     {
         const auto name = textEditor->getText();
@@ -174,8 +172,7 @@ UserSonoplateCopyDialog::UserSonoplateCopyDialog()
 
         newName = name;
         dialogs::invokeCommand (ids::copyUserSonoplate);
-        closeDialog();
-        dialogs::invokeCommand (ids::clearLibraryRowButtons);
+        closeAndClearRowButtons (*this);
     };
 }
 
@@ -225,11 +222,7 @@ BoardRenameDialog::BoardRenameDialog()
 {
     if (! hasButtons (2))
         return;
-    buttons[0]->onClick = [this]
-    {
-        closeDialog();
-        dialogs::invokeCommand (ids::clearLibraryRowButtons);
-    };
+    assignCloseAndClearRow (*this, 0);
     buttons[1]->onClick = [this]
     {
         const auto name = textEditor->getText();
@@ -243,8 +236,7 @@ BoardRenameDialog::BoardRenameDialog()
         {
             if (name == boardName)
             {
-                closeDialog();
-                dialogs::invokeCommand (ids::clearLibraryRowButtons);
+                closeAndClearRowButtons (*this);
             }
             else
             {
@@ -262,8 +254,7 @@ BoardRenameDialog::BoardRenameDialog()
         dialogs::invokeCommand (ids::freezeEditor, true);
         newName = name;
         dialogs::invokeCommand (ids::renameBoard);
-        closeDialog();
-        dialogs::invokeCommand (ids::clearLibraryRowButtons);
+        closeAndClearRowButtons (*this);
     };
 }
 

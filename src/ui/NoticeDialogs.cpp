@@ -44,6 +44,13 @@ void setupReadOnlyText (juce::TextEditor& editor)
     editor.setMultiLine (true, true);
     editor.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
 }
+
+// The read-only text of a notice: under the header, over the given share of the body's height.
+juce::Rectangle<int> readOnlyTextBounds (const ButtonDialog& dialog, float headerHeight, double bodyShare)
+{
+    const auto body = (int) std::floor ((1.0f - dialog.headerRatio) * (float) dialog.getHeight());
+    return { dialog.sideMargin, (int) std::floor (headerHeight) + 20, dialog.getWidth() - 2 * dialog.sideMargin, (int) std::floor (body * bodyShare) };
+}
 } // namespace
 
 //==============================================================================
@@ -376,9 +383,7 @@ ProcessResultDialog::~ProcessResultDialog() = default;
 
 void ProcessResultDialog::resized()
 {
-    const auto h = getHeight();
-    const auto body = (int) std::floor ((1.0f - headerRatio) * (float) h);
-    resultTextEditor.setBounds (sideMargin, (int) std::floor (getHeaderHeight()) + 20, getWidth() - 2 * sideMargin, (int) std::floor (body * 0.5));
+    resultTextEditor.setBounds (readOnlyTextBounds (*this, getHeaderHeight(), 0.5));
     ButtonDialog::resized();
 }
 
@@ -406,8 +411,7 @@ WhatsNewInThisVersionDialog::~WhatsNewInThisVersionDialog() = default;
 void WhatsNewInThisVersionDialog::resized()
 {
     const auto h = getHeight();
-    const auto body = (int) std::floor ((1.0f - headerRatio) * (float) h);
-    whatsNewTextEditor.setBounds (sideMargin, (int) std::floor (getHeaderHeight()) + 20, getWidth() - 2 * sideMargin, (int) std::floor (body * 0.45));
+    whatsNewTextEditor.setBounds (readOnlyTextBounds (*this, getHeaderHeight(), 0.45));
     dontShowAgainButton.setBounds (whatsNewTextEditor.getX(), (int) std::floor (0.75 * h), 358, 40);
     ButtonDialog::resized();
 }
