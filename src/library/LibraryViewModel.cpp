@@ -406,12 +406,36 @@ const juce::var& LibraryViewModel::navigate (NavDirection direction, double y, i
 }
 
 //==============================================================================
-const juce::var& LibraryViewModel::showByProduct (int depth)
+// The product and artist trees: the caption of the view, and the favourite button only on a detail.
+void LibraryViewModel::enterBrowseTree (int depth)
 {
     if (depth <= 4)
         visibleFavoriteButton = false;
 
     textContentFrame = currentView == library ? libraryCaption : templatesCaption;
+}
+
+void LibraryViewModel::selectFirstEffectOf (int productId)
+{
+    const auto effects = BE_Product::getEffectsForProduct (productId);
+    storage->setSelectedEffect (effects.isEmpty() || effects.getFirst() == nullptr ? noneSelected : effects.getFirst()->cmsId);
+}
+
+// A single preset is opened at once rather than listed.
+const juce::var& LibraryViewModel::descendOrListSonoplates (const PresetList& presets)
+{
+    if (presets.size() == 1)
+    {
+        deliverSonoplateSelection (presets.getFirst()->id);
+        return descend();
+    }
+
+    return listSonoplates (presets);
+}
+
+const juce::var& LibraryViewModel::showByProduct (int depth)
+{
+    enterBrowseTree (depth);
 
     switch (depth)
     {
@@ -456,8 +480,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
             }
             else
             {
-                const auto effects = BE_Product::getEffectsForProduct (productId);
-                storage->setSelectedEffect (effects.isEmpty() || effects.getFirst() == nullptr ? noneSelected : effects.getFirst()->cmsId);
+                selectFirstEffectOf (productId);
                 storage->getSonoplatesForProductGroupedByArtist (groups, productId);
             }
 
@@ -467,8 +490,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
 
                 if (BE_Product::getEffectIdsForProduct (productId).size() == 1)
                 {
-                    const auto effects = BE_Product::getEffectsForProduct (productId);
-                    storage->setSelectedEffect (effects.isEmpty() || effects.getFirst() == nullptr ? noneSelected : effects.getFirst()->cmsId);
+                    selectFirstEffectOf (productId);
                 }
 
                 return descend();
@@ -482,13 +504,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
             PresetList presets;
             storage->getSonoplatesForArtistAndProduct (presets, selectedArtistId(), selectedProductId(), selectedEffectId());
 
-            if (presets.size() == 1)
-            {
-                deliverSonoplateSelection (presets.getFirst()->id);
-                return descend();
-            }
-
-            return listSonoplates (presets);
+            return descendOrListSonoplates (presets);
         }
 
         case 5:
@@ -501,10 +517,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
 
 const juce::var& LibraryViewModel::showByArtist (int depth)
 {
-    if (depth <= 4)
-        visibleFavoriteButton = false;
-
-    textContentFrame = currentView == library ? libraryCaption : templatesCaption;
+    enterBrowseTree (depth);
 
     switch (depth)
     {
@@ -558,13 +571,7 @@ const juce::var& LibraryViewModel::showByArtist (int depth)
             PresetList presets;
             storage->getSelectedSonoplates (presets);
 
-            if (presets.size() == 1)
-            {
-                deliverSonoplateSelection (presets.getFirst()->id);
-                return descend();
-            }
-
-            return listSonoplates (presets);
+            return descendOrListSonoplates (presets);
         }
 
         case 5:
@@ -619,8 +626,7 @@ const juce::var& LibraryViewModel::showUserPresets (int depth)
 
             if (BE_Product::getEffectIdsForProduct (productId).size() == 1)
             {
-                const auto effects = BE_Product::getEffectsForProduct (productId);
-                storage->setSelectedEffect (effects.isEmpty() || effects.getFirst() == nullptr ? noneSelected : effects.getFirst()->cmsId);
+                selectFirstEffectOf (productId);
                 return descend();
             }
 

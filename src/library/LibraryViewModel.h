@@ -124,6 +124,9 @@ private:
     void recordSelection (NavState& state, double y, bool skip) const;
     void clearSelection();
     void selectArtist (const juce::String& creatorId);
+    void enterBrowseTree (int depth);
+    void selectFirstEffectOf (int productId);
+    const juce::var& descendOrListSonoplates (const PresetList& presets);
     juce::String selectedArtistId() const;
     int selectedProductId() const;
     int selectedEffectId() const;
