@@ -45,6 +45,17 @@ void setupReadOnlyText (juce::TextEditor& editor)
     editor.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
 }
 
+// A read-only notice: its size and header share, laid out once more with that share, and its only
+// button closes it.
+void finishReadOnlyNotice (ButtonDialog& dialog, int width, int height, float headerRatio)
+{
+    dialog.setSize (width, height);
+    dialog.headerRatio = headerRatio;
+    dialog.resized();
+    if (dialog.buttons.size() == 1)
+        assignClose (dialog, 0);
+}
+
 // The read-only text of a notice: under the header, over the given share of the body's height.
 juce::Rectangle<int> readOnlyTextBounds (const ButtonDialog& dialog, float headerHeight, double bodyShare)
 {
@@ -372,11 +383,7 @@ ProcessResultDialog::ProcessResultDialog()
     resultTextEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00ff0000));
     resultTextEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00ff0000));
     addAndMakeVisible (resultTextEditor);
-    setSize (510, 400);
-    headerRatio = 0.45f;
-    resized();
-    if (hasButtons (1))
-        assignClose (*this, 0);
+    finishReadOnlyNotice (*this, 510, 400, 0.45f);
 }
 
 ProcessResultDialog::~ProcessResultDialog() = default;
@@ -399,11 +406,7 @@ WhatsNewInThisVersionDialog::WhatsNewInThisVersionDialog()
     whatsNewTextEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::white);
     addAndMakeVisible (whatsNewTextEditor);
     addAndMakeVisible (dontShowAgainButton);
-    setSize (510, 480);
-    headerRatio = 0.42f;
-    resized();
-    if (hasButtons (1))
-        assignClose (*this, 0);
+    finishReadOnlyNotice (*this, 510, 480, 0.42f);
 }
 
 WhatsNewInThisVersionDialog::~WhatsNewInThisVersionDialog() = default;
