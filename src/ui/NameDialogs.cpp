@@ -96,8 +96,17 @@ void UserSonoplateSaveDialog::setupDialog (juce::String name, int midiId)
 }
 
 //==============================================================================
+void UserSonoplateNameDialog::showFor (const juce::String& shownName, int midiId, const juce::String& id)
+{
+    productMidiId = midiId;
+    sonoplateId = id;
+    textEditor->setText (shownName, true);
+    putBackSavedLook (*this);
+}
+
+//==============================================================================
 UserSonoplateRenameDialog::UserSonoplateRenameDialog()
-    : InputDialog ("Rename SonoPlate", enterNewName, dialogs::picture ("dialogtextfield_png"), { "Cancel", "Done" }, {})
+    : UserSonoplateNameDialog ("Rename SonoPlate", enterNewName, dialogs::picture ("dialogtextfield_png"), { "Cancel", "Done" }, {})
 {
     if (! hasButtons (2))
         return;
@@ -132,10 +141,7 @@ UserSonoplateRenameDialog::~UserSonoplateRenameDialog() = default;
 
 void UserSonoplateRenameDialog::setupDialog (juce::String name, int midiId, juce::String id)
 {
-    productMidiId = midiId;
-    sonoplateId = id;
-    textEditor->setText (name, true);
-    putBackSavedLook (*this);
+    showFor (name, midiId, id);
 }
 
 //==============================================================================
@@ -156,7 +162,7 @@ UserSonoplateDeleteDialog::~UserSonoplateDeleteDialog() = default;
 
 //==============================================================================
 UserSonoplateCopyDialog::UserSonoplateCopyDialog()
-    : InputDialog ("Copy SonoPlate", enterNewName, dialogs::picture ("dialogcopy_png"), { "Cancel", "Done" }, {})
+    : UserSonoplateNameDialog ("Copy SonoPlate", enterNewName, dialogs::picture ("dialogcopy_png"), { "Cancel", "Done" }, {})
 {
     if (! hasButtons (2))
         return;
@@ -180,10 +186,7 @@ UserSonoplateCopyDialog::~UserSonoplateCopyDialog() = default;
 
 void UserSonoplateCopyDialog::setupDialog (juce::String name, int midiId, juce::String id)
 {
-    productMidiId = midiId;
-    sonoplateId = id;
-    textEditor->setText (name + " copy", true);
-    putBackSavedLook (*this);
+    showFor (name + " copy", midiId, id);
 }
 
 //==============================================================================
