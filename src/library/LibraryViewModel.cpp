@@ -406,12 +406,36 @@ const juce::var& LibraryViewModel::navigate (NavDirection direction, double y, i
 }
 
 //==============================================================================
-const juce::var& LibraryViewModel::showByProduct (int depth)
+// The product and artist trees: the caption of the view, and the favourite button only on a detail.
+void LibraryViewModel::enterBrowseTree (int depth)
 {
     if (depth <= 4)
         visibleFavoriteButton = false;
 
     textContentFrame = currentView == library ? libraryCaption : templatesCaption;
+}
+
+void LibraryViewModel::selectFirstEffectOf (int productId)
+{
+    const auto effects = BE_Product::getEffectsForProduct (productId);
+    storage->setSelectedEffect (effects.isEmpty() || effects.getFirst() == nullptr ? noneSelected : effects.getFirst()->cmsId);
+}
+
+// A single preset is opened at once rather than listed.
+const juce::var& LibraryViewModel::descendOrListSonoplates (const PresetList& presets)
+{
+    if (presets.size() == 1)
+    {
+        deliverSonoplateSelection (presets.getFirst()->id);
+        return descend();
+    }
+
+    return listSonoplates (presets);
+}
+
+const juce::var& LibraryViewModel::showByProduct (int depth)
+{
+    enterBrowseTree (depth);
 
     switch (depth)
     {
@@ -456,8 +480,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
             }
             else
             {
-                const auto effects = BE_Product::getEffectsForProduct (productId);
-                storage->setSelectedEffect (effects.isEmpty() || effects.getFirst() == nullptr ? noneSelected : effects.getFirst()->cmsId);
+                selectFirstEffectOf (productId);
                 storage->getSonoplatesForProductGroupedByArtist (groups, productId);
             }
 
@@ -467,8 +490,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
 
                 if (BE_Product::getEffectIdsForProduct (productId).size() == 1)
                 {
-                    const auto effects = BE_Product::getEffectsForProduct (productId);
-                    storage->setSelectedEffect (effects.isEmpty() || effects.getFirst() == nullptr ? noneSelected : effects.getFirst()->cmsId);
+                    selectFirstEffectOf (productId);
                 }
 
                 return descend();
@@ -482,13 +504,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
             PresetList presets;
             storage->getSonoplatesForArtistAndProduct (presets, selectedArtistId(), selectedProductId(), selectedEffectId());
 
-            if (presets.size() == 1)
-            {
-                deliverSonoplateSelection (presets.getFirst()->id);
-                return descend();
-            }
-
-            return listSonoplates (presets);
+            return descendOrListSonoplates (presets);
         }
 
         case 5:
@@ -501,10 +517,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
 
 const juce::var& LibraryViewModel::showByArtist (int depth)
 {
-    if (depth <= 4)
-        visibleFavoriteButton = false;
-
-    textContentFrame = currentView == library ? libraryCaption : templatesCaption;
+    enterBrowseTree (depth);
 
     switch (depth)
     {
@@ -558,13 +571,7 @@ const juce::var& LibraryViewModel::showByArtist (int depth)
             PresetList presets;
             storage->getSelectedSonoplates (presets);
 
-            if (presets.size() == 1)
-            {
-                deliverSonoplateSelection (presets.getFirst()->id);
-                return descend();
-            }
-
-            return listSonoplates (presets);
+            return descendOrListSonoplates (presets);
         }
 
         case 5:
@@ -619,8 +626,7 @@ const juce::var& LibraryViewModel::showUserPresets (int depth)
 
             if (BE_Product::getEffectIdsForProduct (productId).size() == 1)
             {
-                const auto effects = BE_Product::getEffectsForProduct (productId);
-                storage->setSelectedEffect (effects.isEmpty() || effects.getFirst() == nullptr ? noneSelected : effects.getFirst()->cmsId);
+                selectFirstEffectOf (productId);
                 return descend();
             }
 
@@ -1009,30 +1015,15 @@ const juce::var& LibraryViewModel::listSonoplates (const PresetList& presets)
 
 const juce::var& LibraryViewModel::listSonoplatesGroupedByArtistShowWithProduct (const PresetGroups& groups)
 {
-    juce::Array<juce::var> rows;
-
-    for (const auto& [key, group] : groups)
-    {
-        const auto first = group.getFirst();
-
-        if (first == nullptr)
-            continue;
-
-        const bool single = group.size() == 1;
-        auto row = newItem();
-        jsonAddSonoplateBasics (row.get(), first);
-        row->setProperty (jsonKeyPrimaryText, single ? first->name : juce::String ("Multiple sonoplates"));
-        row->setProperty (jsonKeySecondaryText, "by " + (first->artist != nullptr ? first->artist->name : juce::String()));
-        row->setProperty (jsonKeySonoplateIsMultiple, ! single);
-        row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
-        rows.add (row.get());
-    }
-
-    buildTopLevelJsonObj (rows, jsonKeySonoplateListItems.toString(), listDocument);
-    return listDocument;
+    return listSonoplateGroups (groups, false);
 }
 
 const juce::var& LibraryViewModel::listSonoplatesGroupedByProduct (const PresetGroups& groups)
+{
+    return listSonoplateGroups (groups, true);
+}
+
+const juce::var& LibraryViewModel::listSonoplateGroups (const PresetGroups& groups, bool byProduct)
 {
     juce::Array<juce::var> rows;
 
@@ -1044,14 +1035,27 @@ const juce::var& LibraryViewModel::listSonoplatesGroupedByProduct (const PresetG
             continue;
 
         const bool single = group.size() == 1;
+        const auto primaryText = single ? first->name : juce::String ("Multiple sonoplates");
         auto row = newItem();
         jsonAddSonoplateBasics (row.get(), first);
-        row->setProperty (jsonKeySecondaryText, "for " + (first->product != nullptr ? first->product->name : juce::String()));
-        row->setProperty (jsonKeyPrimaryText, single ? first->name : juce::String ("Multiple sonoplates"));
+
+        // The key order stays as the page has always received it.
+        if (byProduct)
+        {
+            row->setProperty (jsonKeySecondaryText, "for " + (first->product != nullptr ? first->product->name : juce::String()));
+            row->setProperty (jsonKeyPrimaryText, primaryText);
+        }
+        else
+        {
+            row->setProperty (jsonKeyPrimaryText, primaryText);
+            row->setProperty (jsonKeySecondaryText, "by " + (first->artist != nullptr ? first->artist->name : juce::String()));
+        }
+
         row->setProperty (jsonKeySonoplateIsMultiple, ! single);
         row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
 
-        if (keepsHiddenProductRow (first->productId, first->modelId == connectedMidiId()))
+        // Artist groups show every product; product groups hide the rows of hidden products.
+        if (! byProduct || keepsHiddenProductRow (first->productId, first->modelId == connectedMidiId()))
             rows.add (row.get());
     }
 

@@ -90,6 +90,7 @@ public:
     const juce::var& listSonoplates (const PresetList& presets);
     const juce::var& listSonoplatesGroupedByArtistShowWithProduct (const PresetGroups& groups);
     const juce::var& listSonoplatesGroupedByProduct (const PresetGroups& groups);
+    const juce::var& listSonoplateGroups (const PresetGroups& groups, bool byProduct);
     const juce::var& listBoardsOJ2();
     const juce::var& showSonoplate (bool send);
 
@@ -123,6 +124,9 @@ private:
     void recordSelection (NavState& state, double y, bool skip) const;
     void clearSelection();
     void selectArtist (const juce::String& creatorId);
+    void enterBrowseTree (int depth);
+    void selectFirstEffectOf (int productId);
+    const juce::var& descendOrListSonoplates (const PresetList& presets);
     juce::String selectedArtistId() const;
     int selectedProductId() const;
     int selectedEffectId() const;

@@ -33,6 +33,14 @@ void paintFittedTitle (juce::Graphics& g, const juce::String& title, int width, 
     g.setFont (qv_lookAndFeelHelpers::getDefaultLargeFont());
     g.drawFittedText (title, 0, 0, width, headerHeight, juce::Justification::centred, 4);
 }
+
+// The title in the header, then the pen the body text under it is written with.
+void paintTitleAndBodyPen (juce::Graphics& g, const juce::String& title, int width, int headerHeight)
+{
+    paintFittedTitle (g, title, width, headerHeight);
+    g.setColour (juce::Colours::black);
+    g.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
+}
 } // namespace
 
 //==============================================================================
@@ -120,9 +128,7 @@ void SimpleTextDialog::paint (juce::Graphics& g)
     DialogBase::paint (g);
     const auto w = getWidth();
     const auto hh = (int) std::floor (getHeaderHeight());
-    paintFittedTitle (g, title, w, hh);
-    g.setColour (juce::Colours::black);
-    g.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
+    paintTitleAndBodyPen (g, title, w, hh);
     g.drawFittedText (text, (int) std::floor (0.1 * w), 115, (int) std::floor (0.8 * w), hh, juce::Justification::centredTop, 4);
 }
 
@@ -140,9 +146,7 @@ void ActionDialog::paint (juce::Graphics& g)
     DialogBase::paint (g);
     const auto w = getWidth();
     const auto hh = (int) std::floor (getHeaderHeight());
-    paintFittedTitle (g, title, w, hh);
-    g.setColour (juce::Colours::black);
-    g.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
+    paintTitleAndBodyPen (g, title, w, hh);
     g.drawFittedText (text, 0, hh, w, (int) std::floor ((1.0f - headerRatio) * (float) getHeight()), juce::Justification::centred, 4);
 }
 

@@ -46,6 +46,18 @@ void putBackSavedLook (ButtonDialog& dialog)
     dialog.image = dialog.savedImage;
     dialog.repaint();
 }
+// Leaving a library row's dialog also takes that row's buttons away.
+void closeAndClearRowButtons (ButtonDialog& dialog)
+{
+    dialog.closeDialog();
+    dialogs::invokeCommand (ids::clearLibraryRowButtons);
+}
+
+void assignCloseAndClearRow (ButtonDialog& dialog, int index)
+{
+    dialog.buttons[index]->onClick = [&dialog]
+    { closeAndClearRowButtons (dialog); };
+}
 } // namespace
 
 juce::String nameDialogs::tooManyCharactersError()
@@ -84,16 +96,21 @@ void UserSonoplateSaveDialog::setupDialog (juce::String name, int midiId)
 }
 
 //==============================================================================
+void UserSonoplateNameDialog::showFor (const juce::String& shownName, int midiId, const juce::String& id)
+{
+    productMidiId = midiId;
+    sonoplateId = id;
+    textEditor->setText (shownName, true);
+    putBackSavedLook (*this);
+}
+
+//==============================================================================
 UserSonoplateRenameDialog::UserSonoplateRenameDialog()
-    : InputDialog ("Rename SonoPlate", enterNewName, dialogs::picture ("dialogtextfield_png"), { "Cancel", "Done" }, {})
+    : UserSonoplateNameDialog ("Rename SonoPlate", enterNewName, dialogs::picture ("dialogtextfield_png"), { "Cancel", "Done" }, {})
 {
     if (! hasButtons (2))
         return;
-    buttons[0]->onClick = [this]
-    {
-        closeDialog();
-        dialogs::invokeCommand (ids::clearLibraryRowButtons);
-    };
+    assignCloseAndClearRow (*this, 0);
     buttons[1]->onClick = [this]
     {
         const auto name = textEditor->getText();
@@ -102,8 +119,7 @@ UserSonoplateRenameDialog::UserSonoplateRenameDialog()
         {
             if (name == dataModel->getSonoplateNameFromID (sonoplateId))
             {
-                closeDialog();
-                dialogs::invokeCommand (ids::clearLibraryRowButtons);
+                closeAndClearRowButtons (*this);
             }
             else
             {
@@ -117,8 +133,7 @@ UserSonoplateRenameDialog::UserSonoplateRenameDialog()
         dialogs::invokeCommand (ids::freezeEditor, true);
         newName = name;
         dialogs::invokeCommand (ids::renameUserSonoplate);
-        closeDialog();
-        dialogs::invokeCommand (ids::clearLibraryRowButtons);
+        closeAndClearRowButtons (*this);
     };
 }
 
@@ -126,10 +141,7 @@ UserSonoplateRenameDialog::~UserSonoplateRenameDialog() = default;
 
 void UserSonoplateRenameDialog::setupDialog (juce::String name, int midiId, juce::String id)
 {
-    productMidiId = midiId;
-    sonoplateId = id;
-    textEditor->setText (name, true);
-    putBackSavedLook (*this);
+    showFor (name, midiId, id);
 }
 
 //==============================================================================
@@ -138,11 +150,7 @@ UserSonoplateDeleteDialog::UserSonoplateDeleteDialog()
 {
     if (! hasButtons (2))
         return;
-    buttons[0]->onClick = [this]
-    {
-        closeDialog();
-        dialogs::invokeCommand (ids::clearLibraryRowButtons);
-    };
+    assignCloseAndClearRow (*this, 0);
     buttons[1]->onClick = [this]
     {
         closeDialog();
@@ -154,15 +162,11 @@ UserSonoplateDeleteDialog::~UserSonoplateDeleteDialog() = default;
 
 //==============================================================================
 UserSonoplateCopyDialog::UserSonoplateCopyDialog()
-    : InputDialog ("Copy SonoPlate", enterNewName, dialogs::picture ("dialogcopy_png"), { "Cancel", "Done" }, {})
+    : UserSonoplateNameDialog ("Copy SonoPlate", enterNewName, dialogs::picture ("dialogcopy_png"), { "Cancel", "Done" }, {})
 {
     if (! hasButtons (2))
         return;
-    buttons[0]->onClick = [this]
-    {
-        closeDialog();
-        dialogs::invokeCommand (ids::clearLibraryRowButtons);
-    };
+    assignCloseAndClearRow (*this, 0);
     buttons[1]->onClick = [this]
     {
         const auto name = textEditor->getText();
@@ -174,8 +178,7 @@ UserSonoplateCopyDialog::UserSonoplateCopyDialog()
 
         newName = name;
         dialogs::invokeCommand (ids::copyUserSonoplate);
-        closeDialog();
-        dialogs::invokeCommand (ids::clearLibraryRowButtons);
+        closeAndClearRowButtons (*this);
     };
 }
 
@@ -183,10 +186,7 @@ UserSonoplateCopyDialog::~UserSonoplateCopyDialog() = default;
 
 void UserSonoplateCopyDialog::setupDialog (juce::String name, int midiId, juce::String id)
 {
-    productMidiId = midiId;
-    sonoplateId = id;
-    textEditor->setText (name + " copy", true);
-    putBackSavedLook (*this);
+    showFor (name + " copy", midiId, id);
 }
 
 //==============================================================================
@@ -225,11 +225,7 @@ BoardRenameDialog::BoardRenameDialog()
 {
     if (! hasButtons (2))
         return;
-    buttons[0]->onClick = [this]
-    {
-        closeDialog();
-        dialogs::invokeCommand (ids::clearLibraryRowButtons);
-    };
+    assignCloseAndClearRow (*this, 0);
     buttons[1]->onClick = [this]
     {
         const auto name = textEditor->getText();
@@ -243,8 +239,7 @@ BoardRenameDialog::BoardRenameDialog()
         {
             if (name == boardName)
             {
-                closeDialog();
-                dialogs::invokeCommand (ids::clearLibraryRowButtons);
+                closeAndClearRowButtons (*this);
             }
             else
             {
@@ -262,8 +257,7 @@ BoardRenameDialog::BoardRenameDialog()
         dialogs::invokeCommand (ids::freezeEditor, true);
         newName = name;
         dialogs::invokeCommand (ids::renameBoard);
-        closeDialog();
-        dialogs::invokeCommand (ids::clearLibraryRowButtons);
+        closeAndClearRowButtons (*this);
     };
 }
 

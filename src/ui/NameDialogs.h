@@ -28,17 +28,28 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserSonoplateSaveDialog)
 };
 
-class UserSonoplateRenameDialog : public InputDialog
+// The rename and copy dialogs of a user preset: the row they act on and the name typed.
+class UserSonoplateNameDialog : public InputDialog
+{
+public:
+    using InputDialog::InputDialog;
+
+    int productMidiId = -1;
+    juce::String sonoplateId;
+    juce::String newName;
+
+protected:
+    // Shows the dialog for the row, with the text to start from in the field.
+    void showFor (const juce::String& shownName, int midiId, const juce::String& id);
+};
+
+class UserSonoplateRenameDialog : public UserSonoplateNameDialog
 {
 public:
     UserSonoplateRenameDialog();
     ~UserSonoplateRenameDialog() override;
 
     void setupDialog (juce::String name, int midiId, juce::String id);
-
-    int productMidiId = -1;
-    juce::String sonoplateId;
-    juce::String newName;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserSonoplateRenameDialog)
@@ -54,17 +65,13 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserSonoplateDeleteDialog)
 };
 
-class UserSonoplateCopyDialog : public InputDialog
+class UserSonoplateCopyDialog : public UserSonoplateNameDialog
 {
 public:
     UserSonoplateCopyDialog();
     ~UserSonoplateCopyDialog() override;
 
     void setupDialog (juce::String name, int midiId, juce::String id);
-
-    int productMidiId = -1;
-    juce::String sonoplateId;
-    juce::String newName;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UserSonoplateCopyDialog)

@@ -44,6 +44,24 @@ void setupReadOnlyText (juce::TextEditor& editor)
     editor.setMultiLine (true, true);
     editor.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
 }
+
+// A read-only notice: its size and header share, laid out once more with that share, and its only
+// button closes it.
+void finishReadOnlyNotice (ButtonDialog& dialog, int width, int height, float headerRatio)
+{
+    dialog.setSize (width, height);
+    dialog.headerRatio = headerRatio;
+    dialog.resized();
+    if (dialog.buttons.size() == 1)
+        assignClose (dialog, 0);
+}
+
+// The read-only text of a notice: under the header, over the given share of the body's height.
+juce::Rectangle<int> readOnlyTextBounds (const ButtonDialog& dialog, float headerHeight, double bodyShare)
+{
+    const auto body = (int) std::floor ((1.0f - dialog.headerRatio) * (float) dialog.getHeight());
+    return { dialog.sideMargin, (int) std::floor (headerHeight) + 20, dialog.getWidth() - 2 * dialog.sideMargin, (int) std::floor (body * bodyShare) };
+}
 } // namespace
 
 //==============================================================================
@@ -365,20 +383,14 @@ ProcessResultDialog::ProcessResultDialog()
     resultTextEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00ff0000));
     resultTextEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00ff0000));
     addAndMakeVisible (resultTextEditor);
-    setSize (510, 400);
-    headerRatio = 0.45f;
-    resized();
-    if (hasButtons (1))
-        assignClose (*this, 0);
+    finishReadOnlyNotice (*this, 510, 400, 0.45f);
 }
 
 ProcessResultDialog::~ProcessResultDialog() = default;
 
 void ProcessResultDialog::resized()
 {
-    const auto h = getHeight();
-    const auto body = (int) std::floor ((1.0f - headerRatio) * (float) h);
-    resultTextEditor.setBounds (sideMargin, (int) std::floor (getHeaderHeight()) + 20, getWidth() - 2 * sideMargin, (int) std::floor (body * 0.5));
+    resultTextEditor.setBounds (readOnlyTextBounds (*this, getHeaderHeight(), 0.5));
     ButtonDialog::resized();
 }
 
@@ -394,11 +406,7 @@ WhatsNewInThisVersionDialog::WhatsNewInThisVersionDialog()
     whatsNewTextEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::white);
     addAndMakeVisible (whatsNewTextEditor);
     addAndMakeVisible (dontShowAgainButton);
-    setSize (510, 480);
-    headerRatio = 0.42f;
-    resized();
-    if (hasButtons (1))
-        assignClose (*this, 0);
+    finishReadOnlyNotice (*this, 510, 480, 0.42f);
 }
 
 WhatsNewInThisVersionDialog::~WhatsNewInThisVersionDialog() = default;
@@ -406,8 +414,7 @@ WhatsNewInThisVersionDialog::~WhatsNewInThisVersionDialog() = default;
 void WhatsNewInThisVersionDialog::resized()
 {
     const auto h = getHeight();
-    const auto body = (int) std::floor ((1.0f - headerRatio) * (float) h);
-    whatsNewTextEditor.setBounds (sideMargin, (int) std::floor (getHeaderHeight()) + 20, getWidth() - 2 * sideMargin, (int) std::floor (body * 0.45));
+    whatsNewTextEditor.setBounds (readOnlyTextBounds (*this, getHeaderHeight(), 0.45));
     dontShowAgainButton.setBounds (whatsNewTextEditor.getX(), (int) std::floor (0.75 * h), 358, 40);
     ButtonDialog::resized();
 }

@@ -20,11 +20,6 @@ namespace
 {
 namespace fixture = testsupport::fixture;
 
-std::unique_ptr<appdatabase::EntityLookup> localIndex (SettingsStorage&, const juce::File&, appdatabase::DBalQueries&)
-{
-    return std::make_unique<appdatabase::LocalEntityIndex>();
-}
-
 class DeveloperTools : public modeltests::DataModelFixture
 {
 protected:
@@ -32,12 +27,7 @@ protected:
     {
         DataModelFixture::SetUp();
         useFixtureDatabase();
-        environment.contentHook = { &localIndex, [this] (DataModel&)
-                                    {
-                                        auto made = std::make_unique<testsupport::RecordingContentService>();
-                                        service = made.get();
-                                        return made;
-                                    } };
+        environment.contentHook = testsupport::recordingContentHook (service);
         fillEntityIndex();
     }
 

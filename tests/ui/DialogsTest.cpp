@@ -34,11 +34,6 @@ const juce::String tooManyError ("You have too many characters. You may only use
 const juce::String takenError ("A SonoPlate with that name already exists.\nPlease enter a unique name for your SonoPlate.");
 const juce::String boardTakenError ("A board with that name already exists.\nPlease enter a unique name for your board.");
 
-std::unique_ptr<appdatabase::EntityLookup> localIndex (SettingsStorage&, const juce::File&, appdatabase::DBalQueries&)
-{
-    return std::make_unique<appdatabase::LocalEntityIndex>();
-}
-
 class DialogsTest : public modeltests::DataModelFixture
 {
 protected:
@@ -47,12 +42,7 @@ protected:
         DataModelFixture::SetUp();
         useFixtureDatabase();
         lookAndFeel.makeDefault();
-        environment.contentHook = { &localIndex, [this] (DataModel&)
-                                    {
-                                        auto made = std::make_unique<testsupport::RecordingContentService>();
-                                        service = made.get();
-                                        return made;
-                                    } };
+        environment.contentHook = testsupport::recordingContentHook (service);
     }
 
     void TearDown() override

@@ -30,23 +30,13 @@ constexpr int sysexProduct = 35;
 const juce::String updateRequiredNotice ("In offline mode: You can keep using this software, but you cannot access new artist SonoPlates until you have updated to the new software version.");
 const juce::String unreachableNotice ("In offline mode: There is currently not access to the SonoPlate server via the Internet, so you cannot access new artist SonoPlates.");
 
-std::unique_ptr<appdatabase::EntityLookup> localIndex (SettingsStorage&, const juce::File&, appdatabase::DBalQueries&)
-{
-    return std::make_unique<appdatabase::LocalEntityIndex>();
-}
-
 class SettingsPageTest : public modeltests::DataModelFixture
 {
 protected:
     void SetUp() override
     {
         DataModelFixture::SetUp();
-        environment.contentHook = { &localIndex, [this] (DataModel&)
-                                    {
-                                        auto made = std::make_unique<testsupport::RecordingContentService>();
-                                        service = made.get();
-                                        return made;
-                                    } };
+        environment.contentHook = testsupport::recordingContentHook (service);
     }
 
     void TearDown() override

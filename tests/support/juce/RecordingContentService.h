@@ -4,6 +4,8 @@
 #pragma once
 
 #include "model/ContentService.h"
+#include "model/ModelEnvironment.h"
+#include "storage/EntityLookup.h"
 
 #include <juce_events/juce_events.h>
 
@@ -112,4 +114,18 @@ private:
     juce::MessageListener* listener = nullptr;
     int depth = 0;
 };
+
+// The content hook of a suite that records the service: a local entity index, and a recording service
+// whose address lands in `service` when the model makes it (the pointer must outlive the model).
+inline ModelEnvironment::ContentHook recordingContentHook (RecordingContentService*& service)
+{
+    return { [] (SettingsStorage&, const juce::File&, appdatabase::DBalQueries&) -> std::unique_ptr<appdatabase::EntityLookup>
+             { return std::make_unique<appdatabase::LocalEntityIndex>(); },
+             [&service] (DataModel&) -> std::unique_ptr<ContentService>
+             {
+                 auto made = std::make_unique<RecordingContentService>();
+                 service = made.get();
+                 return made;
+             } };
+}
 } // namespace testsupport
