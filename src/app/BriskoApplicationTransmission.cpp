@@ -171,14 +171,14 @@ void BriskoApplication::transmitModifiers (int modifierSlot)
 
         for (const auto& id : ids)
         {
-            const auto* specification = products.getDefinitions().getModifier (midiId, id.toStdString());
+            const auto* modifierDefinition = products.getDefinitions().getModifier (midiId, id.toStdString());
             auto* target = findTarget (id);
             auto* copy = findCopy (copies, id);
 
-            if (specification == nullptr || target == nullptr || copy == nullptr)
+            if (modifierDefinition == nullptr || target == nullptr || copy == nullptr)
                 continue;
 
-            const auto points = juce::jmax (0, specification->numberOfCurvePoints);
+            const auto points = juce::jmax (0, modifierDefinition->numberOfCurvePoints);
             const auto stride = points + 2;
 
             for (int c = 0; c < target->maxControlledParameters; ++c)

@@ -66,12 +66,12 @@ int modifierSectionId (const productDefinitions::ProductDefinition* definition, 
     int number = 0;
 
     for (const auto& group : definition->modifierGroups)
-        for (const auto& specification : group.modifiers)
+        for (const auto& modifierDefinition : group.modifiers)
         {
-            if (! productDefinitions::ModifierSpecificationHelper::supportsTemplate (specification, templateName))
+            if (! productDefinitions::ModifierSpecificationHelper::supportsTemplate (modifierDefinition, templateName))
                 continue;
 
-            if (specification.id == modifierId)
+            if (modifierDefinition.id == modifierId)
                 return number;
 
             ++number;
