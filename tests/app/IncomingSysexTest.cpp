@@ -4,12 +4,16 @@
 
 #include "app/DeviceStatusMessages.h"
 #include "device/ApplicationProtocolMessages.h"
+#include "device/CommandProtocolHandler.h"
 #include "device/HardwareStatusMessages.h"
+#include "device/MidiConnectionMessages.h"
 #include "device/SysexCommandMessages.h"
 #include "device/SysexHelpers.h"
 #include "device/SysexInDispatcher.h"
 #include "products/ApplicationSpecificProductDefinitions.h"
 #include "products/ProductTable.h"
+
+#include "framework/commandProtocol/command/FixedMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +226,44 @@ TEST_F (IncomingSysex, ABatchIsHandledInOrderAndTheCommandProtocolFrameGoesWhole
     EXPECT_EQ (own.getTypes(), std::vector<int> { MessageType::ReceivedCommandProtocolMessage });
 }
 
+TEST_F (IncomingSysex, ACommandProtocolFrameInABatchReachesTheSessionWhole)
+{
+    namespace cp = framework::commandProtocol;
+    auto& app = started();
+    const auto id = knownMidiId();
+    auto& handler = *app.getCommandProtocolHandler();
+    // A fresh session: the version request is the one in flight.
+    app.handleMessage (MidiDeviceDisconnectMessage());
+    app.model().setConnected (true, id);
+    ASSERT_EQ (handler.getState(), CommandProtocolHandler::versionSent);
+
+    // The device's answer to the version request in flight; its last field sits at the payload's end,
+    // so it arrives only if the whole frame was unpacked.
+    cp::Context context;
+    cp::command::VersionResponse response (context);
+    response.commandId = app.getVersionRequest().commandId + 1;
+    response.sessionId = app.getVersionRequest().sessionId;
+    response.status = 0;
+    response.sequenceParam = 1;
+    response.sequenceFlag = true;
+    response.commandProtocolVersion = 1;
+    response.datamodelId = 1;
+    response.datamodelVersion = 8;
+    response.commandHandlerVersion = 3;
+    const auto serialised = response.getSerialized();
+    const auto used = serialised->getUsedBytes();
+    const Bytes payload (used.begin(), used.end());
+    ASSERT_GT (payload.size(), 7u); // spans more than one packed group
+
+    // Between two ordinary frames, which still reach the parser's listener in order.
+    feed (app, { frameOf (id, 0x06, { 0, 0, 0, 1 }), frameOf (id, 0x68, payload), frameOf (id, 0x06, { 0, 0, 0, 2 }) });
+
+    EXPECT_EQ (app.model().connectedProduct.commandProtocolVersion, (std::array<juce::int32, 4> { 1, 1, 8, 3 }));
+    EXPECT_NE (handler.getState(), CommandProtocolHandler::versionSent);
+    EXPECT_TRUE (app.model().connected.load());
+    EXPECT_EQ (delivered, (juce::StringArray { "0 1", "0 2" }));
+}
+
 TEST_F (IncomingSysex, AnUnknownProductIsRefusedAndNothingOfItsFrameIsUsed)
 {
     auto& app = started();
@@ -381,4 +423,59 @@ TEST_F (IncomingSysex, KnobPositionsAndTheHardwareStatusText)
     views->calls.clear();
     app.handleMessage (onHardwareStatusReceived (group));
     EXPECT_EQ (views->calls, juce::StringArray { "onHardwareStatusPackageReceived a: 1\n\nb: 2\n\n" });
+}
+
+TEST_F (IncomingSysex, KnobsThatDriveParametersRefreshEachChangedParameter)
+{
+    auto& app = started();
+    auto& m = app.model();
+    connect (41); // knobs PM45 and PM46 report at package indices 0 and 1
+    auto* slot = m.products.getSelectedSlot();
+    ASSERT_NE (slot, nullptr);
+
+    // PM45 drives effect 1's parameters 3 and 0, PM46 its parameter 1.
+    const auto assign = [slot] (const juce::String& modifierId, int curve, int effect, int parameter)
+    {
+        auto* modifier = slot->getModifier (modifierId);
+        ASSERT_NE (modifier, nullptr) << modifierId;
+        const auto base = curve * modifier->groupLength;
+        modifier->parameters.getReference (base).value = effect;
+        modifier->parameters.getReference (base + 1).value = parameter;
+        for (int k = 0; k < 5; ++k)
+            modifier->parameters.getReference (base + 2 + k).value = 25 * k;
+    };
+    assign ("PM45", 0, 1, 3);
+    assign ("PM45", 2, 1, 0);
+    assign ("PM46", 0, 1, 1);
+
+    // No preset in the slot: the positions are stored, no parameter is driven.
+    views->calls.clear();
+    app.handleMessage (PotentiometerValuesMessage (600, 600, 0, 0, 0, 0));
+    EXPECT_EQ (views->calls, juce::StringArray { "onPotentiometerValuesChanged" });
+
+    m.connectedProduct.activeSlot.setStateValuesShowEditorAndSonoplateID (false, "p1");
+    ASSERT_TRUE (slot->hasSonoplate);
+
+    struct Row
+    {
+        const char* name;
+        std::array<int, 4> knobs;
+        juce::StringArray expected;
+    };
+
+    const std::vector<Row> rows {
+        { "both knobs moved", { 0, 0, 0, 0 }, { "refreshParameterControl 1 3", "refreshParameterControl 1 0", "refreshParameterControl 1 1", "onPotentiometerValuesChanged" } },
+        { "nothing moved: an empty list", { 0, 0, 0, 0 }, { "onPotentiometerValuesChanged" } },
+        { "one knob moved", { 0, 900, 0, 0 }, { "refreshParameterControl 1 1", "onPotentiometerValuesChanged" } },
+        { "within the dead band", { 3, 900, 0, 0 }, { "onPotentiometerValuesChanged" } },
+        { "knobs driving nothing moved", { 3, 900, 700, 700 }, { "onPotentiometerValuesChanged" } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        views->calls.clear();
+        app.handleMessage (PotentiometerValuesMessage (row.knobs[0], row.knobs[1], row.knobs[2], row.knobs[3], 0, 0));
+        EXPECT_EQ (views->calls, row.expected);
+    }
 }
