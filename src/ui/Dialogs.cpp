@@ -335,6 +335,14 @@ void ProgressBarDialog::progressCompleted (bool)
     stopTimer();
 }
 
+void ProgressBarDialog::showCompleted (const juce::String& title)
+{
+    titleLabel->setText (title, juce::dontSendNotification);
+    subtitleLabel->setText ({}, juce::dontSendNotification);
+    ProgressBarDialog::progressCompleted (true);
+    repaint();
+}
+
 void ProgressBarDialog::timerCallback()
 {
     if (pleaseWaitText != "Please wait...")

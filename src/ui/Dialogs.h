@@ -138,6 +138,11 @@ public:
     virtual void progressCompleted (bool success);
     void timerCallback() override;
 
+protected:
+    // The end of a process: its outcome as the title, no subtitle, a full bar, no more dots.
+    void showCompleted (const juce::String& title);
+
+public:
     static constexpr int tickIntervalMs = 500;
 
     std::unique_ptr<juce::ProgressBar> progressBar;

@@ -265,13 +265,9 @@ void DownloadBetaContentDialog::resized()
 
 void DownloadBetaContentDialog::progressCompleted (bool success)
 {
-    titleLabel->setText (success ? "Download of SonoPlates completed successfully" : "Download of SonoPlates failed", juce::dontSendNotification);
-    subtitleLabel->setText ({}, juce::dontSendNotification);
     if (! buttons.isEmpty())
         setButtonText (*buttons[0], "Close");
-    progress = 1.0;
-    stopTimer();
-    repaint();
+    showCompleted (success ? "Download of SonoPlates completed successfully" : "Download of SonoPlates failed");
 }
 
 //==============================================================================
@@ -303,11 +299,7 @@ CleanDBContentDialog::~CleanDBContentDialog() = default;
 
 void CleanDBContentDialog::progressCompleted (bool success)
 {
-    titleLabel->setText (success ? "Clean and update of SonoPlates completed successfully" : "Clean and update of SonoPlates failed", juce::dontSendNotification);
-    subtitleLabel->setText ({}, juce::dontSendNotification);
-    repaint();
-    progress = 1.0;
-    stopTimer();
+    showCompleted (success ? "Clean and update of SonoPlates completed successfully" : "Clean and update of SonoPlates failed");
 }
 
 //==============================================================================
@@ -368,11 +360,7 @@ void UpdateDBContentDialog::progressCompleted (bool success)
 {
     if (hasButtons (1))
         buttons[0]->setEnabled (true);
-    titleLabel->setText (success ? "Download of SonoPlates completed successfully" : "Download of SonoPlates failed", juce::dontSendNotification);
-    subtitleLabel->setText ({}, juce::dontSendNotification);
-    repaint();
-    progress = 1.0;
-    stopTimer();
+    showCompleted (success ? "Download of SonoPlates completed successfully" : "Download of SonoPlates failed");
 }
 
 //==============================================================================
