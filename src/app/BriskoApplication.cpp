@@ -412,6 +412,11 @@ const std::vector<BriskoApplication::DispatchRow>& BriskoApplication::dispatchRo
         { T::onLiveSonoplateReceivedMessage, &A::handleDeviceChangeMessage },
         { T::onAssignedSonoplateUpdateRequestReceivedMessage, &A::handleDeviceChangeMessage },
         { T::onSystemStateCurrentBoardAndSlotReceivedMessage, &A::handleDeviceChangeMessage },
+        // The library's preset actions.
+        { T::SavingUserSonoplateSucceededMessage, &A::handleSavingUserSonoplateSucceededMessage },
+        { T::SelectedSonoplateChangedMessage, &A::handleSelectedSonoplateChangedMessage },
+        { T::SelectedBoardChangedMessage, &A::handleSelectedBoardChangedMessage },
+        { T::UserSonoplateDeletedMessage, &A::handleUserSonoplateDeletedMessage },
     };
 
     return rows;
