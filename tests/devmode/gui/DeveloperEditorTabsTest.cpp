@@ -282,3 +282,19 @@ TEST_F (DeveloperEditorTabs, NoProductsEditorNamesADeveloperTab)
 
     EXPECT_GT (productsWithAPreset, 0);
 }
+
+TEST_F (DeveloperEditorTabs, AClickWithoutAGatewayListenerSendsNothingAndLogsALine)
+{
+    model();
+    DazevorAvovuOptionsComponent options;
+    options.setSize (600, 400);
+    TestWindow window (options);
+    testsupport::CapturingLogger log;
+
+    for (auto* button : options.getButtons())
+        ASSERT_TRUE (click (*button));
+
+    const auto lines = log.getLines();
+    for (const auto& text : DazevorAvovuOptionsComponent::buttonTexts())
+        EXPECT_TRUE (lines.contains ("Options: no listener for \"" + text + "\"; nothing is sent")) << text;
+}

@@ -159,6 +159,11 @@ TEST_F (DeveloperTabFeeds, TraceTextsFollowOneAnotherInTheTraceAndOptionsConsole
     EXPECT_EQ (traceText(), "ab" + odd);
     EXPECT_EQ (optionsText(), "ab" + odd);
 
+    const auto longLine = juce::String::repeatedString ("0123456789", 5000);
+    app.handleMessage (TraceMessage (longLine));
+    EXPECT_EQ (traceText(), "ab" + odd + longLine);
+    EXPECT_EQ (optionsText(), "ab" + odd + longLine);
+
     // Crossing the width of the side panel rebuilds the tabs: new consoles, empty.
     page->setSize (1300, 700);
     EXPECT_EQ (content().rebuildCount, 2);
