@@ -82,14 +82,9 @@ void DazevorAvovuOptionsComponent::resized()
     console.setBounds (consoleX, margin, juce::jmax (0, getWidth() - consoleX - margin), juce::jmax (0, getHeight() - 2 * margin));
 }
 
-juce::MessageListener* DazevorAvovuOptionsComponent::gatewayListener() const
-{
-    return nullptr;
-}
-
 void DazevorAvovuOptionsComponent::deliver (int buttonIndex)
 {
-    auto* listener = gatewayListener();
+    auto* listener = gateway->listener;
 
     if (listener == nullptr)
     {

@@ -1,8 +1,9 @@
 // The developer tab of device service commands: seven buttons, each handing one service message to the
 // application (which sends the device its command), beside a console that receives the trace text.
-// Message thread only.
+// Message thread only; the gateway, and so the model, must be available when one is built.
 #pragma once
 
+#include "app/UItoGenericJuceGateway.h"
 #include "ui/Buttons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -31,8 +32,8 @@ private:
     // Builds the message of the button on the stack and hands it to the gateway's listener, which has
     // handled it when this returns.
     void deliver (int buttonIndex);
-    juce::MessageListener* gatewayListener() const;
 
+    juce::SharedResourcePointer<UItoGenericJuceGateway> gateway; // its listener is the application
     juce::TextEditor console;
     juce::OwnedArray<WhiteButton> buttons;
 

@@ -158,6 +158,7 @@ TEST_F (DeveloperEditorTabs, TheFourViewsInsetTheirChildAndPaintThePanel)
 
 TEST_F (DeveloperEditorTabs, TheOptionsColumnAndConsole)
 {
+    model(); // the options tab holds the gateway, which holds the model
     DazevorAvovuOptionsComponent options;
     options.setSize (600, 400);
 
@@ -193,6 +194,7 @@ TEST_F (DeveloperEditorTabs, TheOptionsColumnAndConsole)
 
 TEST_F (DeveloperEditorTabs, TheRegisteredFactoryBuildsEachKindByItsTabType)
 {
+    model();
     const auto built = [this] (const juce::String& type)
     { return factory.create (type); };
 
@@ -297,4 +299,35 @@ TEST_F (DeveloperEditorTabs, AClickWithoutAGatewayListenerSendsNothingAndLogsALi
     const auto lines = log.getLines();
     for (const auto& text : DazevorAvovuOptionsComponent::buttonTexts())
         EXPECT_TRUE (lines.contains ("Options: no listener for \"" + text + "\"; nothing is sent")) << text;
+}
+
+TEST_F (DeveloperEditorTabs, EachClickDeliversItsMessageToTheGatewayListenerBeforeItReturns)
+{
+    model();
+    juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
+    testsupport::RecordingMessageListener listener;
+    gateway->listener = &listener;
+
+    // A message built on the clicker's stack has no owner; a posted one is held by the queue.
+    std::vector<bool> ownerless;
+    listener.onMessage = [&ownerless] (const juce::Message& message)
+    { ownerless.push_back (message.getReferenceCount() == 0); };
+
+    DazevorAvovuOptionsComponent options;
+    options.setSize (600, 400);
+    TestWindow window (options);
+
+    for (auto* button : options.getButtons())
+        ASSERT_TRUE (click (*button)) << button->getButtonText();
+
+    gateway->listener = nullptr;
+
+    EXPECT_EQ (listener.getTypes(), (std::vector<int> { 38, 39, 40, 41, 42, 43, 44 }));
+    EXPECT_EQ (ownerless, std::vector<bool> (7, true));
+
+    juce::StringArray infos;
+    for (const auto& message : listener.getMessages())
+        infos.add (message.info);
+
+    EXPECT_EQ (infos, (juce::StringArray { "EraseUserPageMessage", "RetransmitDspCoefsMessage", "CalibrateHallSensorMessage", "CalibrateHallIdleMessage", "CalibrateAllHallIdleMessage", "CalibrateExpressionPedalMaxMessage", "CalibrateExpressionPedalMinMessage" }));
 }

@@ -12,6 +12,7 @@
 
 #include "support/app/ApplicationFixture.h"
 #include "support/gui/GuiTest.h"
+#include "support/juce/CapturingLogger.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -249,4 +250,21 @@ TEST_F (DeveloperTabFeeds, FeedsWithoutTheComponentOrWithoutContentDoNothing)
 
     EXPECT_EQ (content().developerComponents.size(), 1u);
     EXPECT_EQ (developer<DazevorAvovuLogComponent> ("Log")->getLabel().getText(), "");
+}
+
+TEST_F (DeveloperTabFeeds, ClicksWithNoDeviceReachTheCoreAndSendNothing)
+{
+    startedWithPage ({ "Options" });
+    auto* options = developer<DazevorAvovuOptionsComponent> ("Options");
+    ASSERT_NE (options, nullptr);
+    content().tabs.setCurrentTabIndex (0);
+    views->calls.clear();
+
+    testsupport::CapturingLogger log;
+    for (auto* button : options->getButtons())
+        ASSERT_TRUE (testsupport::gui::click (*button)) << button->getButtonText();
+
+    EXPECT_TRUE (ports.getSent().empty());
+    EXPECT_EQ (views->count ("invokeCommand"), 0);
+    EXPECT_FALSE (log.getLines().joinIntoString ("\n").contains ("no listener"));
 }
