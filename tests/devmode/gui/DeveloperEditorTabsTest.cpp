@@ -44,6 +44,15 @@ juce::String tabsJsonOf (const juce::StringArray& types)
 
 const juce::StringArray allDeveloperKinds { "Hardware Status", "Trace", "Log", "Usage Log", "Options" };
 
+// A line far wider than the editor stays one line: no word wrap.
+void expectOneUnwrappedLine (juce::TextEditor& editor)
+{
+    editor.insertTextAtCaret (juce::String::repeatedString ("wide ", 400));
+    EXPECT_GT (editor.getTextWidth(), editor.getWidth());
+    EXPECT_LT (editor.getTextHeight(), 2 * editor.getFont().getHeight());
+    editor.clear();
+}
+
 bool sameFont (const juce::Font& a, const juce::Font& b)
 {
     return a.getTypefaceName() == b.getTypefaceName() && a.getHeight() == b.getHeight() && a.getStyleFlags() == b.getStyleFlags();
@@ -150,6 +159,7 @@ TEST_F (DeveloperEditorTabs, TheFourViewsInsetTheirChildAndPaintThePanel)
     auto& editor = trace.getTextEditor();
     EXPECT_TRUE (editor.isMultiLine() && editor.isReadOnly() && ! editor.isCaretVisible());
     EXPECT_EQ (editor.findColour (juce::TextEditor::backgroundColourId), panel);
+    expectOneUnwrappedLine (editor);
 
     // The views paint on screen as off it.
     TestWindow window (usage);
@@ -183,6 +193,7 @@ TEST_F (DeveloperEditorTabs, TheOptionsColumnAndConsole)
     EXPECT_EQ (options.getConsole().getBounds(), juce::Rectangle<int> (276, 18, 306, 364));
     EXPECT_TRUE (options.getConsole().isReadOnly());
     EXPECT_TRUE (sameFont (options.getConsole().getFont(), juce::Font ("Andale Mono", 12.0f, juce::Font::plain)));
+    expectOneUnwrappedLine (options.getConsole());
     testsupport::gui::expectColourAt (options, { 5, 5 }, panel);
     testsupport::gui::expectColourAt (options, { 20, 20 }, juce::Colours::white); // a button's face
 
