@@ -63,6 +63,13 @@ void BriskoApplication::handleUserSonoplateDeletedMessage (const juce::Message& 
     if (! deleted.deleted)
         return;
 
+    // No preset has the empty id; on the device it would name a blank field.
+    if (deleted.sonoplateId.isEmpty())
+    {
+        juce::Logger::writeToLog ("Delete of a preset without an id ignored");
+        return;
+    }
+
     auto& m = model();
     const auto midiId = m.products.getConnectedMidiId();
     const auto* definition = m.products.getDefinitions().findFirst (midiId);

@@ -404,18 +404,34 @@ TEST_F (LibraryActionHandlers, DeletingTheSelectedPresetClearsTheSlotsEditorFlag
     EXPECT_EQ (selectedId(), juce::String());
 }
 
-TEST_F (LibraryActionHandlers, ANotDeletedPresetChangesNothingAnywhere)
+TEST_F (LibraryActionHandlers, ANotDeletedOrNamelessPresetChangesNothingAnywhere)
 {
+    struct Row
+    {
+        bool deleted;
+        juce::String id;
+        juce::String selected;
+    };
+
+    const std::vector<Row> table {
+        { false, fixture::userLead, fixture::userLead },
+        { true, {}, {} }, // no preset has the empty id, though "nothing selected" reads as it
+    };
+
     auto& app = connected (sysexKeepingPresets);
-    select (fixture::userLead);
-    views->calls.clear();
 
-    deliver (UserSonoplateDeletedMessage (false, fixture::userLead));
-    flushSends (app);
+    for (const auto& row : table)
+    {
+        app.model().storage.setSelectedSonoplate (row.selected);
+        views->calls.clear();
 
-    EXPECT_TRUE (sentPayloads (0x43).empty());
-    EXPECT_TRUE (views->calls.isEmpty()) << views->calls.joinIntoString (", ");
-    EXPECT_EQ (selectedId(), fixture::userLead);
+        deliver (UserSonoplateDeletedMessage (row.deleted, row.id));
+        flushSends (app);
+
+        EXPECT_TRUE (sentPayloads (0x43).empty()) << row.id;
+        EXPECT_TRUE (views->calls.isEmpty()) << views->calls.joinIntoString (", ");
+        EXPECT_EQ (selectedId(), row.selected);
+    }
 }
 
 TEST_F (LibraryActionHandlers, DeletingOnACommandProtocolDeviceSendsOneFilteredDeleteRequest)
@@ -527,4 +543,26 @@ TEST_F (LibraryActionFaults, ADeleteWhileTheDeviceIsUnpluggedIsNotSentOnceItIsBa
     flushToDevice (app);
     EXPECT_EQ (countReceived (36), 0);
     EXPECT_TRUE (gatewaytest::sameRows (gatewaytest::presetRows (app.model()), after));
+}
+
+TEST_F (LibraryActionHandlers, UploadDownloadAndExportReachTheCoreAndChangeNothing)
+{
+    auto& app = started();
+    select (fixture::userLead);
+    const auto before = gatewaytest::presetRows (app.model());
+    views->calls.clear();
+
+    gateway().uploadSonoplateToCloud();
+    gateway().downloadSonoplatesFromCloud();
+    gateway().exportSonoplateMessage ("a", "b", "c");
+
+    // A favourite change posted behind them is handled after them.
+    app.postMessage (new FavoriteListChangedMessages());
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return views->count ("refreshLibrarySearch") == 1; },
+                            "the message behind them"));
+
+    EXPECT_EQ (views->calls, juce::StringArray ({ "refreshLibrarySearch 1" }));
+    EXPECT_TRUE (gatewaytest::sameRows (gatewaytest::presetRows (app.model()), before));
+    EXPECT_EQ (selectedId(), fixture::userLead);
 }
