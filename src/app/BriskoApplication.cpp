@@ -409,6 +409,15 @@ const std::vector<BriskoApplication::DispatchRow>& BriskoApplication::dispatchRo
         { T::onLiveSonoplateReceivedMessage, &A::handleDeviceChangeMessage },
         { T::onAssignedSonoplateUpdateRequestReceivedMessage, &A::handleDeviceChangeMessage },
         { T::onSystemStateCurrentBoardAndSlotReceivedMessage, &A::handleDeviceChangeMessage },
+        // Content-service replies and the device connection.
+        { T::SerialNumberMessage, &A::handleSerialNumberMessage },
+        { T::MidiDeviceConnectedMessage, &A::handleMidiDeviceConnectedMessage },
+        { T::ContentReadyMessage, &A::handleContentReadyMessage },
+        { T::DownloadAndUpdateActiveBetaContentIsDoneMessage, &A::handleDownloadAndUpdateActiveBetaContentIsDoneMessage },
+        { T::CleanDBAndDownloadPublicContentIsDoneMessage, &A::handleCleanDatabaseAndDownloadPublicContentIsDoneMessage },
+        { T::ProgressUpdateMessage, &A::handleProgressUpdateMessage },
+        { T::DownloadAndUpdatePublicContentIsDoneMessage, &A::handleDownloadAndUpdatePublicContentIsDoneMessage },
+        { T::InitialRequestsHandledMessage, &A::handleInitialRequestsHandledMessage },
     };
 
     return rows;
