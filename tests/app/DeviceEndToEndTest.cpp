@@ -1,0 +1,358 @@
+// The core from content-ready to a served device, each run in the real message loop against emulated
+// devices on emulated ports with short periods: a SysEx pedal, a board with its reply gate (opened,
+// or failed and reset by unplugging), and the command-protocol board served, refused and falling
+// silent. What the core sends is observed where it reaches the device.
+#include "EmulatedDeviceFixture.h"
+
+#include "app/ApplicationCommandIds.h"
+#include "content/ContentMessages.h"
+#include "device/HardwareStatusParsers.h"
+#include "framework/commands/Commands.h"
+
+#include <gtest/gtest.h>
+
+#include "products/ApplicationSpecificProductDefinitions.h"
+
+#include <array>
+#include <map>
+#include <set>
+
+namespace
+{
+using testsupport::DeviceEmulator;
+using testsupport::DeviceProfile;
+using testsupport::Fault;
+using testsupport::FaultKind;
+using testsupport::FaultTrigger;
+using testsupport::pumpUntil;
+using State = CommandProtocolHandler::State;
+
+constexpr std::uint32_t liveUpdateCommandId = 1014;
+constexpr int pedal = 103;
+constexpr int board = 52;
+constexpr int commandProtocolBoard = DeviceProfile::multiEffectBoardId;
+
+juce::String command (juce::CommandID id)
+{
+    return "invokeCommand " + juce::String ((int) id);
+}
+
+int countSysex (const DeviceEmulator& device, int sysexCommand)
+{
+    int n = 0;
+    for (const auto& f : device.getReceived())
+        n += f.command == sysexCommand ? 1 : 0;
+    return n;
+}
+
+// The live-preset updates the device received, once per request (a resend is the same request).
+std::vector<framework::datamodel::views::AssignedLiveSonoplate> liveUpdatesReceived (const DeviceEmulator& device)
+{
+    std::vector<framework::datamodel::views::AssignedLiveSonoplate> updates;
+    std::set<std::uint32_t> sessions;
+
+    for (const auto& f : device.getReceived())
+        if (f.header.has_value() && f.header->commandId == liveUpdateCommandId && sessions.insert (f.header->sessionId).second)
+            if (const auto* request = dynamic_cast<const framework::commands::LiveSonoplateUpdateRequest*> (f.message.get()))
+                updates.push_back (request->payload);
+
+    return updates;
+}
+
+// The one preset parameter of an update's effect section in every layer, as (effect, parameter, value).
+std::vector<std::array<int, 3>> parameterValuesOf (framework::datamodel::views::AssignedLiveSonoplate update)
+{
+    std::vector<std::array<int, 3>> values;
+    for (const auto layer : framework::datamodel::LiveSonoplateLayer::allPersistenceLayers)
+        for (const auto& section : update.liveSonoplate.getLayer (layer).effects)
+            for (const auto& p : section.presetParameters)
+                values.push_back ({ (int) section.id, (int) p.id, (int) p.value });
+    return values;
+}
+
+class DeviceEndToEnd : public apptest::EmulatedDeviceFixture
+{
+protected:
+    void SetUp() override
+    {
+        EmulatedDeviceFixture::SetUp();
+        options.periods.replyWatchdogMs = 200;
+        options.periods.transmitMs = 20;
+        options.protocol.responseTimeoutMs = 20;
+        options.protocol.resendDelayMs = 60;
+        options.protocol.initialRequestsTimeoutMs = 3000;
+        options.protocol.maxResends = 3;
+    }
+
+    // The product's device plugged in, the core started and known to the content, content ready.
+    BriskoApplication& startWith (int midiId, bool statusParsers = false)
+    {
+        if (statusParsers)
+            environment.parserFactory = std::make_shared<DeviceHardwareStatusParserFactory>();
+
+        device = &plugIn (midiId);
+        auto& app = core();
+        app.initialise();
+        makeKnown (app, midiId);
+        views->calls.clear();
+        app.handleMessage (ContentReadyMessage());
+        return app;
+    }
+
+    bool served (BriskoApplication& app)
+    {
+        return app.model().connected.load() && app.getCommandProtocolHandler()->getState() == State::idle && ! app.transmitSuspended;
+    }
+
+    // Pumps until the device has received n more frames of that SysEx command.
+    bool pumpUntilReceived (int sysexCommand, int more)
+    {
+        const auto target = countSysex (*device, sysexCommand) + more;
+        return pumpUntil ([&]
+                          { return countSysex (*device, sysexCommand) >= target; });
+    }
+
+    Parameter* parameterOfSelectedSlot (BriskoApplication& app, int effect, int parameter)
+    {
+        auto* slot = app.model().products.getSelectedSlot();
+        auto* e = slot != nullptr ? slot->getActiveEffect (effect) : nullptr;
+        return e != nullptr && juce::isPositiveAndBelow (parameter, e->parameters.size()) ? &e->parameters.getReference (parameter) : nullptr;
+    }
+
+    // The board's preset report (0x42): preset id, no knob values, an empty list of disabled effects.
+    void sendPresetReport()
+    {
+        testsupport::FrameBytes payload (32, 0);
+        const std::string id = "sp-emulated";
+        std::copy (id.begin(), id.end(), payload.begin());
+        payload.insert (payload.end(), { 0, 0, '[', ']', 0 });
+        device->sendCommand (0x42, payload);
+    }
+
+    void openGateInOrder (bool presetFirst);
+
+    DeviceEmulator* device = nullptr;
+};
+
+//==============================================================================
+TEST_F (DeviceEndToEnd, APedalIsFoundPolledGivesItsSerialNumberAndGetsAnEditOnce)
+{
+    auto& app = startWith (pedal);
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.model().connected.load(); }));
+    EXPECT_GE (countSysex (*device, DeviceEmulator::identityRequest), 1);
+    EXPECT_EQ (app.model().products.getConnectedMidiId(), pedal);
+    EXPECT_EQ (views->count ("onMidiDeviceConnected"), 1);
+
+    ASSERT_TRUE (pumpUntilReceived (DeviceEmulator::statusPoll, 2));
+    EXPECT_EQ (countSysex (*device, DeviceEmulator::serialNumberPoll), 0);
+
+    // The serial number, as the device sends it on its own.
+    device->sendCommand (DeviceEmulator::serialNumberReply, { 0, 0, 0x30, 0x39 });
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.model().connectedProduct.serialNumber == "12345"; }));
+    ASSERT_TRUE (pumpUntilReceived (DeviceEmulator::serialNumberPoll, 1));
+
+    // One edit, several ticks: one value.
+    auto* p = parameterOfSelectedSlot (app, 0, 0);
+    ASSERT_NE (p, nullptr);
+    p->value += 1;
+    ASSERT_TRUE (pumpUntilReceived (0x0D, 1));
+    ASSERT_TRUE (pumpUntilReceived (DeviceEmulator::statusPoll, 2));
+    EXPECT_EQ (countSysex (*device, 0x0D), 1);
+}
+
+void DeviceEndToEnd::openGateInOrder (bool presetFirst)
+{
+    options.periods.replyWatchdogMs = 60000;
+
+    auto& app = startWith (board, true);
+    if (presetFirst)
+        device->setPollAnswers (DeviceEmulator::statusPoll, {});
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.model().connected.load(); }));
+    EXPECT_EQ (views->count ("setMainContentEnabled"), 2); // content ready, then the gate
+    EXPECT_EQ (views->calls[views->calls.indexOf ("onMidiDeviceConnected") - 1], "setMainContentEnabled 0");
+
+    if (presetFirst)
+    {
+        sendPresetReport();
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return app.awaitedReplies == std::vector<int> { 5, 17 }; }));
+        device->setPollAnswers (DeviceEmulator::statusPoll, { testsupport::PollAnswer::statusPackage() });
+    }
+    else
+    {
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return app.awaitedReplies == std::vector<int> { 8 }; }));
+        // Status packages keep coming: the gate stays closed.
+        ASSERT_TRUE (pumpUntilReceived (DeviceEmulator::statusPoll, 2));
+        EXPECT_EQ (views->count ("onMidiDeviceConnected"), 1);
+        sendPresetReport();
+    }
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.awaitedReplies.empty(); }));
+    EXPECT_EQ (views->count ("onMidiDeviceConnected"), 2);
+    const auto second = views->calls.indexOf ("onMidiDeviceConnected", false, views->calls.indexOf ("onMidiDeviceConnected") + 1);
+    EXPECT_EQ (views->calls[second - 1], "setMainContentEnabled 1");
+    EXPECT_FALSE (app.deviceNotResponding.load());
+}
+
+TEST_F (DeviceEndToEnd, ABoardStaysDisabledUntilItsStatusAndPresetArriveStatusFirst)
+{
+    openGateInOrder (false);
+}
+
+TEST_F (DeviceEndToEnd, ABoardStaysDisabledUntilItsStatusAndPresetArrivePresetFirst)
+{
+    openGateInOrder (true);
+}
+
+TEST_F (DeviceEndToEnd, ABoardThatNeverReportsItsPresetIsIgnoredUntilItIsUnplugged)
+{
+    auto& app = startWith (board, true);
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.deviceNotResponding.load(); }));
+    EXPECT_EQ (app.awaitedReplies, std::vector<int> { 8 });
+    EXPECT_EQ (views->count (command (ApplicationCommandIds::showSyncErrorPopup)), 1);
+    EXPECT_FALSE (app.isTimerRunning (BriskoApplication::replyWatchdogTimerId));
+
+    // Whatever the device sends now is dropped, the preset report too.
+    sendPresetReport();
+    ASSERT_TRUE (pumpUntilReceived (DeviceEmulator::statusPoll, 3));
+    EXPECT_EQ (app.awaitedReplies, std::vector<int> { 8 });
+    EXPECT_EQ (views->count ("setMainContentEnabled 1"), 1); // content ready only
+    EXPECT_EQ (views->count (command (ApplicationCommandIds::showSyncErrorPopup)), 1);
+
+    devicePorts->removePorts (displayNameOf (board));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! app.model().connected.load(); }));
+    EXPECT_FALSE (app.deviceNotResponding.load());
+    EXPECT_EQ (views->calls[views->calls.size() - 1], "setMainContentEnabled 1");
+    EXPECT_EQ (countEvents ("midi disconnected"), 1);
+}
+
+//==============================================================================
+TEST_F (DeviceEndToEnd, TheCommandProtocolBoardIsServedAfterItsInitialRequestsAndGetsEachEditOnce)
+{
+    auto& app = startWith (commandProtocolBoard);
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.model().connected.load(); }));
+    EXPECT_TRUE (app.transmitSuspended);
+    EXPECT_EQ (views->count ("onMidiDeviceConnected"), 0);
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return served (app); }));
+    EXPECT_EQ (views->count ("onMidiDeviceConnected"), 1);
+    EXPECT_EQ (views->calls[views->calls.size() - 1], "setMainContentEnabled 1");
+
+    // What the device reported is not sent back.
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.getCommandProtocolHandler()->getState() == State::idle && countSysex (*device, 0x68) > 0; }));
+    const auto framesBefore = device->getReceived().size();
+    app.transmitParametersIfNeeded();
+    app.transmitParametersIfNeeded();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.getCommandProtocolHandler()->getState() == State::idle; }));
+    EXPECT_EQ (device->getReceived().size(), framesBefore);
+    EXPECT_TRUE (liveUpdatesReceived (*device).empty());
+
+    // One edit: one update with that value.
+    auto* first = parameterOfSelectedSlot (app, 0, 0);
+    auto* second = parameterOfSelectedSlot (app, 0, 1);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+    first->value += 1;
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return liveUpdatesReceived (*device).size() == 1 && served (app); }));
+    EXPECT_EQ (parameterValuesOf (liveUpdatesReceived (*device)[0]), (std::vector<std::array<int, 3>> { { 0, 0, first->value }, { 0, 0, first->value } }));
+
+    // Two edits: two updates.
+    first->value += 1;
+    second->value += 1;
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return liveUpdatesReceived (*device).size() == 3 && served (app); }));
+    const auto updates = liveUpdatesReceived (*device);
+    EXPECT_EQ (parameterValuesOf (updates[1])[0], (std::array<int, 3> { 0, 0, first->value }));
+    EXPECT_EQ (parameterValuesOf (updates[2])[0], (std::array<int, 3> { 0, 1, second->value }));
+}
+
+TEST_F (DeviceEndToEnd, ACommandProtocolBoardOfAnotherProtocolVersionIsRefused)
+{
+    {
+        device = &plugIn (commandProtocolBoard);
+        device->planFault (FaultTrigger::nextFrames(), Fault::of (FaultKind::unsupportedProtocolVersion), testsupport::FaultPlan::always);
+    }
+    auto& app = core();
+    app.initialise();
+    makeKnown (app, commandProtocolBoard);
+    views->calls.clear();
+    app.handleMessage (ContentReadyMessage());
+
+    // Refused: the connection drops the ports and checks them again later.
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.model().connectedProduct.commandProtocolVersion[0] == 2 && ! app.model().connected.load(); }));
+    EXPECT_FALSE (app.getMidiConnection()->hasOpenInput());
+    EXPECT_EQ (app.getMidiConnection()->getConnectedProductId(), USBMidiConnection::noProduct);
+    EXPECT_EQ (views->calls[views->calls.size() - 1], "setMainContentEnabled 1");
+
+    // Edits go nowhere.
+    if (auto* p = parameterOfSelectedSlot (app, 0, 0))
+        p->value += 1;
+    app.transmitParametersIfNeeded();
+    EXPECT_TRUE (liveUpdatesReceived (*device).empty());
+    for (const auto id : device->getReceivedCommandIds())
+        EXPECT_NE (id, liveUpdateCommandId);
+}
+
+TEST_F (DeviceEndToEnd, ACommandProtocolBoardFallingSilentIsResentCappedThenReportedAndALateAnswerStillServesIt)
+{
+    options.protocol.initialRequestsTimeoutMs = 500;
+    device = &plugIn (commandProtocolBoard);
+
+    // Silent from the answer to the first initial request on (the session sends the list's last first).
+    const auto requests = ApplicationSpecificProductDefinitions::getInitialRequestsToSendWhenConnected (commandProtocolBoard);
+    ASSERT_FALSE (requests.empty());
+    const auto firstRequestId = requests.back()->commandId;
+    device->planFault (FaultTrigger::commandProtocol (firstRequestId + 1), Fault::of (FaultKind::silence));
+
+    auto& app = core();
+    app.initialise();
+    makeKnown (app, commandProtocolBoard);
+    views->calls.clear();
+    app.handleMessage (ContentReadyMessage());
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return views->count (command (ApplicationCommandIds::showSyncErrorPopup)) > 0; }));
+    EXPECT_FALSE (served (app));
+    EXPECT_FALSE (app.deviceNotResponding.load());
+
+    // The first request went out once and was resent at most maxResends times.
+    std::map<std::uint32_t, int> sendsBySession;
+    std::uint32_t firstSession = 0;
+    for (const auto& f : device->getReceived())
+        if (f.header.has_value() && f.header->commandId == firstRequestId)
+        {
+            if (sendsBySession.empty())
+                firstSession = f.header->sessionId;
+            ++sendsBySession[f.header->sessionId];
+        }
+    ASSERT_FALSE (sendsBySession.empty());
+    EXPECT_LE (sendsBySession[firstSession], 1 + options.protocol.maxResends);
+    EXPECT_GE (sendsBySession[firstSession], 2);
+
+    // The device speaks again: the phase completes.
+    devicePorts->whilePaused ([&]
+                              { device->clearFaults(); });
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return served (app); }));
+    EXPECT_EQ (views->count (command (ApplicationCommandIds::showSyncErrorPopup)), 1);
+    EXPECT_EQ (views->count ("onMidiDeviceConnected"), 1);
+    EXPECT_EQ (views->calls[views->calls.size() - 1], "setMainContentEnabled 1");
+}
+} // namespace
