@@ -49,6 +49,7 @@ protected:
         return *devices.back();
     }
 
+public:
     // The content knows the product, so the core serves what its device sends.
     static void makeKnown (BriskoApplication& app, int midiId)
     {
@@ -60,6 +61,7 @@ protected:
         dynamic_cast<appdatabase::LocalEntityIndex&> (*app.model().storage.cache).addProduct (product);
     }
 
+protected:
     // A port pair with nothing behind it: something to scan.
     void addDecoyPorts()
     {

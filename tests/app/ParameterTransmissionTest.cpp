@@ -7,6 +7,8 @@
 #include "framework/commands/Commands.h"
 #include "products/ProductDefinitions.h"
 
+#include "EmulatedDeviceFixture.h"
+
 #include "support/app/ApplicationFixture.h"
 #include "support/emulator/DeviceEmulator.h"
 #include "support/emulator/DeviceProfile.h"
@@ -36,6 +38,13 @@ TEST (ParameterPayload, EightBytesOrTwelveWithTheSelectedPresetsIds)
                (std::vector<int> { 0x00, 0x00, 0x02, 0x07, 0x01, 0x23, 0x00, 0x45, 0xFF, 0xFF, 0xFF, 0xFF }));
     EXPECT_EQ (bytesOf (parameterUpdates::parameterPayload (p, std::nullopt)),
                (std::vector<int> { 0x00, 0x00, 0x02, 0x07, 0xFF, 0xFF, 0xFF, 0xFF }));
+
+    // As the board 52 gets it.
+    auto payload = parameterUpdates::parameterPayload (p, parameterUpdates::PresetIds { 0x0123, 0x0045 });
+    const auto frame = SysexHelpers::addSysexHeaderAndPackData (52, 0x0D, payload);
+    const auto* frameBytes = static_cast<const juce::uint8*> (frame.getData());
+    EXPECT_EQ (std::vector<int> (frameBytes, frameBytes + frame.getSize()),
+               (std::vector<int> { 0xF0, 0x00, 0x20, 0x1F, 0x00, 0x34, 0x0D, 0x00, 0x00, 0x00, 0x02, 0x07, 0x01, 0x23, 0x00, 0x3C, 0x45, 0x7F, 0x7F, 0x7F, 0x7F, 0xF7 }));
 
     // Only the low 16 bits of the ids; the value's full 32 bits; a modifier value's kind.
     p.kind = 1;
@@ -128,11 +137,12 @@ protected:
 
         auto& app = core();
         app.initialise();
+        apptest::EmulatedDeviceFixture::makeKnown (app, midiId);
         app.getMidiConnection()->startScanning();
+        // The connection handler connects the model and takes the values as last sent.
         EXPECT_TRUE (pumpUntil ([&]
-                                { return app.getMidiConnection()->isConnected(); }));
-        app.model().setConnected (true, midiId);
-        app.setCurrentAndTargetValues (app.model().products.getCurrentProduct());
+                                { return app.model().connected.load(); }));
+        app.stopTimer (BriskoApplication::transmitTimerId);
         return app;
     }
 
@@ -275,8 +285,9 @@ TEST_F (ParameterTransmissionCore, TimerSixRunsTheTick)
     p->value += 1;
 
     app.startApplicationTimer (BriskoApplication::transmitTimerId);
-    EXPECT_TRUE (pumpUntil ([&]
+    ASSERT_TRUE (pumpUntil ([&]
                             { return sentValues().size() == 1; }));
+    EXPECT_EQ (sentValues()[0], bytesOf (parameterUpdates::parameterPayload (*p, std::nullopt)));
     app.stopTimer (BriskoApplication::transmitTimerId);
 }
 } // namespace
