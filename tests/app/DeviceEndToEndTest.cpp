@@ -356,3 +356,205 @@ TEST_F (DeviceEndToEnd, ACommandProtocolBoardFallingSilentIsResentCappedThenRepo
     EXPECT_EQ (views->calls[views->calls.size() - 1], "setMainContentEnabled 1");
 }
 } // namespace
+
+//==============================================================================
+// Parameter transmission to served devices: what the tick and a single value become on the wire.
+namespace
+{
+class ServedTransmission : public DeviceEndToEnd
+{
+protected:
+    BriskoApplication& servedBoard()
+    {
+        auto& app = startWith (commandProtocolBoard);
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return served (app); }));
+        // Ticks come from the test from here on.
+        app.stopTimer (BriskoApplication::transmitTimerId);
+        return app;
+    }
+
+    bool idleWith (BriskoApplication& app, size_t updates)
+    {
+        return app.getCommandProtocolHandler()->getState() == State::idle && liveUpdatesReceived (*device).size() >= updates;
+    }
+
+    // A modifier of the selected slot with a specification, one controlled parameter at least and a
+    // curve point: its id, or empty.
+    static juce::String editableModifier (BriskoApplication& app)
+    {
+        auto* slot = app.model().products.getSelectedSlot();
+        const auto midiId = app.model().products.getConnectedMidiId();
+
+        for (const auto& id : slot->getModifierIDs())
+        {
+            const auto* specification = app.model().products.getDefinitions().getModifier (midiId, id.toStdString());
+            const auto* modifier = slot->getModifier (id);
+            if (specification != nullptr && specification->numberOfCurvePoints > 0 && modifier != nullptr
+                && modifier->maxControlledParameters > 0 && modifier->parameters.size() > 2)
+                return id;
+        }
+
+        return {};
+    }
+};
+
+TEST_F (ServedTransmission, OneParameterIsOneUpdateOfItsEffectSectionAndWhatCannotBeSentIsNot)
+{
+    auto& app = servedBoard();
+    auto* slot = app.model().products.getSelectedSlot();
+    auto* p = parameterOfSelectedSlot (app, 0, 0);
+    ASSERT_NE (p, nullptr);
+
+    auto modifierValue = *p;
+    modifierValue.kind = 1;
+    auto noSuchEffect = *p;
+    noSuchEffect.effectIndex = (juce::uint8) slot->getNumberOfEffects();
+    auto noSuchParameter = *p;
+    noSuchParameter.parameterIndex = (juce::uint8) slot->getNumberOfParametersForEffect (0);
+
+    for (const auto& refused : { modifierValue, noSuchEffect, noSuchParameter })
+        app.transmitParameter (refused);
+
+    auto sent = *p;
+    sent.value = -4242;
+    app.transmitParameter (sent);
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return idleWith (app, 1); }));
+    const auto updates = liveUpdatesReceived (*device);
+    ASSERT_EQ (updates.size(), 1u);
+
+    auto update = updates[0];
+    EXPECT_EQ (update.slotNumber, app.model().products.currentSlotIndex);
+    EXPECT_EQ (update.liveSonoplate.effectId, framework::datamodel::LiveSonoplate::unknownId);
+    EXPECT_EQ (update.liveSonoplate.productId, framework::datamodel::LiveSonoplate::unknownId);
+    EXPECT_EQ (update.liveSonoplate.layers.size(), 2u);
+
+    for (const auto layer : framework::datamodel::LiveSonoplateLayer::allPersistenceLayers)
+    {
+        const auto& l = update.liveSonoplate.getLayer (layer);
+        ASSERT_EQ (l.effects.size(), 1u);
+        EXPECT_EQ ((int) l.effects[0].id, (int) sent.effectIndex);
+        ASSERT_EQ (l.effects[0].presetParameters.size(), 1u);
+        EXPECT_EQ ((int) l.effects[0].presetParameters[0].id, (int) sent.parameterIndex);
+        EXPECT_EQ ((int) l.effects[0].presetParameters[0].value, -4242);
+        EXPECT_TRUE (l.modifiers.empty());
+    }
+}
+
+TEST_F (ServedTransmission, ResendAllSendsOneUpdatePerEffectParameterAndPerControlledParameterOfEveryModifier)
+{
+    options.protocol.maxQueuedLiveUpdates = 100000; // every request as sent, none folded
+    auto& app = servedBoard();
+    auto* slot = app.model().products.getSelectedSlot();
+    ASSERT_NE (slot, nullptr);
+    const auto midiId = app.model().products.getConnectedMidiId();
+
+    size_t effectValues = 0;
+    for (int e = 0; e < slot->getNumberOfEffects(); ++e)
+        effectValues += (size_t) slot->getActiveEffect (e)->parameters.size();
+
+    size_t controlled = 0;
+    for (const auto& id : slot->getModifierIDs())
+        if (app.model().products.getDefinitions().getModifier (midiId, id.toStdString()) != nullptr)
+            controlled += (size_t) juce::jmax (0, slot->getModifier (id)->maxControlledParameters);
+
+    ASSERT_GT (effectValues, 0u);
+    ASSERT_GT (controlled, 0u);
+
+    app.resendAllParameters = true;
+    app.transmitParametersIfNeeded();
+    EXPECT_FALSE (app.resendAllParameters);
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return idleWith (app, effectValues + controlled); }));
+    const auto updates = liveUpdatesReceived (*device);
+    ASSERT_EQ (updates.size(), effectValues + controlled);
+
+    for (size_t i = 0; i < updates.size(); ++i)
+    {
+        auto update = updates[i];
+        const auto& layer = update.liveSonoplate.getLayer (framework::datamodel::LiveSonoplateLayer::allPersistenceLayers[0]);
+        EXPECT_EQ (layer.effects.size(), i < effectValues ? 1u : 0u) << i;
+        EXPECT_EQ (layer.modifiers.size(), i < effectValues ? 0u : 1u) << i;
+    }
+
+    // Nothing left to send.
+    app.transmitParametersIfNeeded();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return idleWith (app, 0); }));
+    EXPECT_EQ (liveUpdatesReceived (*device).size(), effectValues + controlled);
+}
+
+TEST_F (ServedTransmission, AModifierEditedTwiceWhileARequestIsInFlightReplacesItsQueuedUpdateOnly)
+{
+    auto& app = servedBoard();
+    auto* slot = app.model().products.getSelectedSlot();
+    const auto id = editableModifier (app);
+    ASSERT_TRUE (id.isNotEmpty());
+    auto* first = parameterOfSelectedSlot (app, 0, 0);
+    auto* second = parameterOfSelectedSlot (app, 0, 1);
+    ASSERT_NE (first, nullptr);
+    ASSERT_NE (second, nullptr);
+    auto& curvePoint = slot->getModifier (id)->parameters.getReference (2).value;
+
+    // No answer is taken in between: the first request stays in flight throughout.
+    first->value += 1;
+    app.transmitParametersIfNeeded();
+    second->value += 1;
+    app.transmitParametersIfNeeded();
+    curvePoint += 1;
+    app.transmitParametersIfNeeded();
+    curvePoint += 1;
+    app.transmitParametersIfNeeded();
+
+    EXPECT_EQ (app.getCommandProtocolHandler()->getSendQueue().size(), 3);
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return idleWith (app, 3); }));
+    const auto updates = liveUpdatesReceived (*device);
+    ASSERT_EQ (updates.size(), 3u);
+    EXPECT_EQ (parameterValuesOf (updates[0])[0], (std::array<int, 3> { 0, 0, first->value }));
+    EXPECT_EQ (parameterValuesOf (updates[1])[0], (std::array<int, 3> { 0, 1, second->value }));
+
+    auto last = updates[2];
+    for (const auto layer : framework::datamodel::LiveSonoplateLayer::allPersistenceLayers)
+    {
+        const auto& l = last.liveSonoplate.getLayer (layer);
+        EXPECT_TRUE (l.effects.empty());
+        ASSERT_EQ (l.modifiers.size(), 1u);
+        ASSERT_EQ (l.modifiers[0].parameters.size(), 1u);
+        EXPECT_EQ (l.modifiers[0].parameters[0].id, 0u);
+        ASSERT_FALSE (l.modifiers[0].parameters[0].curvepoints.empty());
+        EXPECT_EQ (l.modifiers[0].parameters[0].curvepoints[0], curvePoint);
+    }
+}
+
+TEST_F (ServedTransmission, TheSysexBoardSendsTheSelectedPresetsIdsWithEachValue)
+{
+    // Product 52's content id is the fixture's "Bass X"; its preset "sp-same-2" has the effect "Chorus Twin".
+    useFixtureDatabase();
+    options.periods.replyWatchdogMs = 60000;
+    auto& app = startWith (board);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.model().connected.load(); }));
+    select (testsupport::fixture::sameTwoTone);
+
+    auto* p = parameterOfSelectedSlot (app, 0, 0);
+    ASSERT_NE (p, nullptr);
+    p->value += 1;
+    ASSERT_TRUE (pumpUntilReceived (0x0D, 1));
+
+    testsupport::FrameBytes payload;
+    for (const auto& f : device->getReceived())
+        if (f.command == 0x0D)
+            payload = f.payload;
+
+    const auto low16 = [] (int id)
+    { return std::vector<int> { (id >> 8) & 0xFF, id & 0xFF }; };
+    ASSERT_EQ (payload.size(), 12u);
+    EXPECT_EQ ((std::vector<int> { payload[4], payload[5] }), low16 (testsupport::fixture::bassX));
+    EXPECT_EQ ((std::vector<int> { payload[6], payload[7] }), low16 (testsupport::fixture::chorusTwin));
+}
+} // namespace
