@@ -697,6 +697,12 @@ void BriskoApplication::runDisconnection()
     views().setMainContentEnabled (true);
     deviceNotResponding = false;
 
+    // The gate of a device that went: its watchdog must not fire on the next one, nor its awaited
+    // replies open that one's gate.
+    awaitedReplies.clear();
+    awaitingReplies = false;
+    stopTimer (replyWatchdogTimerId);
+
     // 13., 14. The next session starts with the version request, which discovery sends.
     if (commandProtocolHandler != nullptr)
     {

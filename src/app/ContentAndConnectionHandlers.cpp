@@ -255,6 +255,11 @@ void BriskoApplication::handleMidiDeviceConnectedMessage (const juce::Message& m
         transmitSuspended = true;
     }
 
+    // A command-protocol device that went during its initial requests left the flag set; this device
+    // must not inherit it.
+    if (! commandProtocol || initialRequests.empty())
+        transmitSuspended = false;
+
     if (! commandProtocol)
         views().onMidiDeviceConnected();
 

@@ -6,6 +6,7 @@
 
 #include "app/ApplicationCommandIds.h"
 #include "content/ContentMessages.h"
+#include "device/CommandProtocolMessages.h"
 #include "device/HardwareStatusParsers.h"
 #include "framework/commands/Commands.h"
 
@@ -90,7 +91,9 @@ protected:
         if (statusParsers)
             environment.parserFactory = std::make_shared<DeviceHardwareStatusParserFactory>();
 
-        device = &plugIn (midiId);
+        if (device == nullptr)
+            device = &plugIn (midiId);
+
         auto& app = core();
         app.initialise();
         makeKnown (app, midiId);
@@ -167,9 +170,13 @@ void DeviceEndToEnd::openGateInOrder (bool presetFirst)
 {
     options.periods.replyWatchdogMs = 60000;
 
-    auto& app = startWith (board, true);
+    // Damaged status packages first: dropped, they open nothing and close nothing.
+    device = &plugIn (board);
+    device->planFault (FaultTrigger::sysexCommand (DeviceEmulator::hardwareStatus), Fault::of (FaultKind::corruptDataByte), 2);
     if (presetFirst)
         device->setPollAnswers (DeviceEmulator::statusPoll, {});
+
+    auto& app = startWith (board, true);
 
     ASSERT_TRUE (pumpUntil ([&]
                             { return app.model().connected.load(); }));
@@ -234,6 +241,56 @@ TEST_F (DeviceEndToEnd, ABoardThatNeverReportsItsPresetIsIgnoredUntilItIsUnplugg
     EXPECT_FALSE (app.deviceNotResponding.load());
     EXPECT_EQ (views->calls[views->calls.size() - 1], "setMainContentEnabled 1");
     EXPECT_EQ (countEvents ("midi disconnected"), 1);
+}
+
+TEST_F (DeviceEndToEnd, ABoardUnpluggedDuringItsGateLeavesNoWatchdogBehindAndIsServedWhenPluggedInAgain)
+{
+    auto& app = startWith (board, true);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.model().connected.load(); }));
+    ASSERT_FALSE (app.awaitedReplies.empty());
+
+    devicePorts->removePorts (displayNameOf (board));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! app.model().connected.load(); }));
+    EXPECT_TRUE (app.awaitedReplies.empty());
+    EXPECT_FALSE (app.isTimerRunning (BriskoApplication::replyWatchdogTimerId));
+
+    // Plugged in again: connected anew, its own gate and watchdog (whose popup is its only one).
+    devicePorts->addDevice (displayNameOf (board), *device);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.model().connected.load(); }));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.deviceNotResponding.load(); }));
+    EXPECT_EQ (views->count (command (ApplicationCommandIds::showSyncErrorPopup)), 1);
+    EXPECT_EQ (app.awaitedReplies, std::vector<int> { 8 });
+}
+
+TEST_F (DeviceEndToEnd, APedalAfterACommandProtocolBoardThatWentDuringItsInitialRequestsGetsItsEdits)
+{
+    device = &plugIn (commandProtocolBoard);
+    const auto requests = ApplicationSpecificProductDefinitions::getInitialRequestsToSendWhenConnected (commandProtocolBoard);
+    ASSERT_FALSE (requests.empty());
+    device->planFault (FaultTrigger::commandProtocol (requests.back()->commandId + 1), Fault::of (FaultKind::silence));
+
+    auto& app = startWith (commandProtocolBoard);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.model().connected.load() && app.transmitSuspended; }));
+    devicePorts->removePorts (displayNameOf (commandProtocolBoard));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! app.model().connected.load(); }));
+
+    makeKnown (app, pedal);
+    device = &plugIn (pedal);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.model().connected.load(); }));
+    EXPECT_EQ (app.model().products.getConnectedMidiId(), pedal);
+    EXPECT_FALSE (app.transmitSuspended);
+
+    auto* p = parameterOfSelectedSlot (app, 0, 0);
+    ASSERT_NE (p, nullptr);
+    p->value += 1;
+    ASSERT_TRUE (pumpUntilReceived (0x0D, 1));
 }
 
 //==============================================================================
@@ -529,6 +586,94 @@ TEST_F (ServedTransmission, AModifierEditedTwiceWhileARequestIsInFlightReplacesI
         ASSERT_FALSE (l.modifiers[0].parameters[0].curvepoints.empty());
         EXPECT_EQ (l.modifiers[0].parameters[0].curvepoints[0], curvePoint);
     }
+}
+
+TEST_F (ServedTransmission, EditsWhileSuspendedAreTakenAsSentWhenTheInitialRequestsAreHandled)
+{
+    auto& app = servedBoard();
+    auto* p = parameterOfSelectedSlot (app, 0, 0);
+    ASSERT_NE (p, nullptr);
+
+    app.transmitSuspended = true;
+    p->value += 1;
+    app.transmitParametersIfNeeded();
+
+    app.handleMessage (InitialRequestsHandledMessage());
+    EXPECT_FALSE (app.transmitSuspended);
+    app.transmitParametersIfNeeded();
+
+    // A later edit is the first thing that goes out.
+    p->value += 1;
+    app.transmitParametersIfNeeded();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return idleWith (app, 1); }));
+    const auto updates = liveUpdatesReceived (*device);
+    ASSERT_EQ (updates.size(), 1u);
+    EXPECT_EQ (parameterValuesOf (updates[0])[0], (std::array<int, 3> { 0, 0, p->value }));
+}
+
+TEST_F (ServedTransmission, ACurvePointOfOneControlledParameterIsOneUpdateWithItsAssignmentAndEveryPoint)
+{
+    auto& app = servedBoard();
+    auto* slot = app.model().products.getSelectedSlot();
+    const auto midiId = app.model().products.getConnectedMidiId();
+
+    // A modifier of five curve points driving two parameters at least.
+    juce::String id;
+    for (const auto& candidate : slot->getModifierIDs())
+    {
+        const auto* specification = app.model().products.getDefinitions().getModifier (midiId, candidate.toStdString());
+        const auto* modifier = slot->getModifier (candidate);
+        if (specification != nullptr && specification->numberOfCurvePoints == 5 && modifier != nullptr
+            && modifier->maxControlledParameters >= 2 && modifier->parameters.size() >= 14)
+        {
+            id = candidate;
+            break;
+        }
+    }
+    ASSERT_TRUE (id.isNotEmpty());
+
+    auto& values = slot->getModifier (id)->parameters;
+    constexpr int stride = 7;
+    values.getReference (stride + 2 + 3).value += 1; // curve point 3 of controlled parameter 1
+    app.transmitParametersIfNeeded();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return idleWith (app, 1); }));
+
+    const auto expectUpdate = [&] (framework::datamodel::views::AssignedLiveSonoplate update, int controlled)
+    {
+        std::vector<int> points;
+        for (int k = 0; k < 5; ++k)
+            points.push_back (values[controlled * stride + 2 + k].value);
+
+        for (const auto layer : framework::datamodel::LiveSonoplateLayer::allPersistenceLayers)
+        {
+            const auto& l = update.liveSonoplate.getLayer (layer);
+            EXPECT_TRUE (l.effects.empty());
+            ASSERT_EQ (l.modifiers.size(), 1u);
+            ASSERT_EQ (l.modifiers[0].parameters.size(), 1u);
+            const auto& m = l.modifiers[0].parameters[0];
+            EXPECT_EQ ((int) m.id, controlled);
+            EXPECT_EQ (m.effectId, values[controlled * stride].value);
+            EXPECT_EQ (m.parameterId, values[controlled * stride + 1].value);
+            EXPECT_EQ (m.curvepoints, points);
+        }
+    };
+
+    auto updates = liveUpdatesReceived (*device);
+    ASSERT_EQ (updates.size(), 1u);
+    expectUpdate (updates[0], 1);
+
+    // Two controlled parameters changed: two updates, in their order.
+    values.getReference (0 * stride + 2).value += 1;
+    values.getReference (1 * stride + 2).value += 1;
+    app.transmitParametersIfNeeded();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return idleWith (app, 3); }));
+    updates = liveUpdatesReceived (*device);
+    ASSERT_EQ (updates.size(), 3u);
+    expectUpdate (updates[1], 0);
+    expectUpdate (updates[2], 1);
 }
 
 TEST_F (ServedTransmission, TheSysexBoardSendsTheSelectedPresetsIdsWithEachValue)
