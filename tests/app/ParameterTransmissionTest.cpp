@@ -277,6 +277,56 @@ TEST_F (ParameterTransmissionCore, ResendAllSendsEveryEffectValueThenEveryModifi
     EXPECT_TRUE (valuesAfterTick (app).empty());
 }
 
+TEST_F (ParameterTransmissionCore, ResendAllOnAPedalOfTwentyParametersAndAModifierOfThreeControlledParametersSendsFortyOne)
+{
+    // The slot shaped as such a pedal: no shipped template has twenty parameters.
+    auto& app = connected (sysexProductId());
+    auto* slot = app.model().products.getSelectedSlot();
+    ASSERT_NE (slot, nullptr);
+    ASSERT_GE (slot->getNumberOfEffects(), 1);
+    const auto ids = slot->getModifierIDs();
+    ASSERT_FALSE (ids.isEmpty());
+
+    for (int e = 0; e < slot->getNumberOfEffects(); ++e)
+    {
+        auto* effect = slot->getActiveEffect (e);
+        const auto shape = effect->parameters.isEmpty() ? Parameter() : effect->parameters[0];
+        effect->parameters.clearQuick();
+        for (int i = 0; e == 0 && i < 20; ++i)
+        {
+            auto p = shape;
+            p.parameterIndex = (juce::uint8) i;
+            p.value = i;
+            effect->parameters.add (p);
+        }
+        effect->numberOfParameters = effect->parameters.size();
+    }
+
+    for (const auto& id : ids)
+    {
+        auto* modifier = slot->getModifier (id);
+        modifier->parameters.clearQuick();
+        for (int k = 0; id == ids[0] && k < 3 * (5 + 2); ++k)
+            modifier->parameters.add ({ 1, (juce::uint8) modifier->index, (juce::uint8) k, k });
+        modifier->numberOfParameters = modifier->parameters.size();
+    }
+
+    app.setCurrentAndTargetValues (app.model().products.getCurrentProduct());
+    EXPECT_TRUE (valuesAfterTick (app).empty());
+
+    app.resendAllParameters = true;
+    const auto sent = valuesAfterTick (app);
+    ASSERT_EQ (sent.size(), 41u);
+    EXPECT_FALSE (app.resendAllParameters);
+
+    for (size_t i = 0; i < sent.size(); ++i)
+    {
+        const bool effectValue = i < 20;
+        const auto index = (int) (effectValue ? i : i - 20);
+        EXPECT_EQ (sent[i], (std::vector<int> { 0, effectValue ? 0 : 1, effectValue ? 0 : (int) slot->getModifier (ids[0])->index, index, 0, 0, 0, index })) << i;
+    }
+}
+
 TEST_F (ParameterTransmissionCore, TimerSixRunsTheTick)
 {
     auto& app = connected (sysexProductId());
