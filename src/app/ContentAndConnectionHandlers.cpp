@@ -194,9 +194,11 @@ void BriskoApplication::handleMidiDeviceConnectedMessage (const juce::Message& m
         return;
     }
 
-    // 3., 4.
+    // 3., 4. A command-protocol device that went during its initial requests left the transmission
+    // suspended; only this device's own initial requests suspend it again.
     m.setConnected (true, midiId);
     const juce::ScopedLock hold (transmitLock);
+    transmitSuspended = false;
 
     // 5.
     auto* product = m.products.getCurrentProduct();
@@ -254,11 +256,6 @@ void BriskoApplication::handleMidiDeviceConnectedMessage (const juce::Message& m
         views().setMainContentEnabled (false);
         transmitSuspended = true;
     }
-
-    // A command-protocol device that went during its initial requests left the flag set; this device
-    // must not inherit it.
-    if (! commandProtocol || initialRequests.empty())
-        transmitSuspended = false;
 
     if (! commandProtocol)
         views().onMidiDeviceConnected();
