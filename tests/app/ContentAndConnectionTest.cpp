@@ -6,6 +6,7 @@
 #include "app/ApplicationCommandIds.h"
 #include "content/ContentMessages.h"
 #include "device/CommandProtocolMessages.h"
+#include "device/HardwareStatusParsers.h"
 #include "device/SysexCommandMessages.h"
 #include "templates/SharedConstants.h"
 
@@ -211,6 +212,7 @@ TEST_F (ContentAndConnection, APedalWithoutRepliesToAwaitIsServedAtOnce)
     EXPECT_EQ (app.model().products.getConnectedMidiId(), 103);
     EXPECT_EQ (app.model().connectedProduct.firmwareVersion, firmwareWord (9, 0, 0));
     EXPECT_EQ (app.getSysexParser()->pendingPresetNumber, 10);
+    EXPECT_EQ (app.getSysexParser()->hardwareStatusParser, nullptr); // no status parser made for it
     EXPECT_TRUE (app.awaitedReplies.empty());
     EXPECT_FALSE (app.awaitingReplies);
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::replyWatchdogTimerId));
@@ -285,5 +287,43 @@ TEST_F (ContentAndConnection, AConnectionWithNoProductAnsweredIsIgnored)
     EXPECT_TRUE (views->calls.isEmpty());
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::transmitTimerId));
     EXPECT_EQ (countEvents ("midi connected"), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F (ContentAndConnection, TheParserTakesTheProductsStatusParserWithTheCoreAsListenerAndTheLastToggleSwitch)
+{
+    environment.parserFactory = std::make_shared<DeviceHardwareStatusParserFactory>();
+    auto& app = started();
+
+    // Two toggle switches in slot order: the later one's package position wins.
+    auto* product = [&]
+    {
+        for (auto* p : app.model().products.products)
+            if (p->midiId == 52)
+                return p;
+        return static_cast<Product*> (nullptr);
+    }();
+    ASSERT_NE (product, nullptr);
+    ASSERT_NE (product->hardwareStatusPackageParser, nullptr);
+    ASSERT_FALSE (product->slots.isEmpty());
+    auto& modifiers = product->slots.getLast()->modifiers;
+    ASSERT_GE (modifiers.size(), 2);
+    for (auto& modifier : modifiers)
+        modifier.isToggleSwitch = false;
+    modifiers.getReference (0).isToggleSwitch = true;
+    modifiers.getReference (0).hardwareStatusPackageIndex = 7;
+    modifiers.getReference (1).isToggleSwitch = true;
+    modifiers.getReference (1).hardwareStatusPackageIndex = 3;
+
+    connect (app, 52, firmwareWord (1, 3, 6));
+
+    auto* statusParser = app.getSysexParser()->hardwareStatusParser;
+    ASSERT_EQ (statusParser, product->hardwareStatusPackageParser.get());
+    EXPECT_EQ (statusParser->toggleSwitchModifierPackageIndex, 3);
+    for (auto* listener : { statusParser->potentiometerListener, statusParser->dipSwitchListener, statusParser->toggleSwitchListener, statusParser->adcValueListener, statusParser->expressionPedalSenseListener })
+        EXPECT_EQ (listener, &app);
+    EXPECT_EQ (app.getSysexParser()->serialNumberIsText, product->serialNumberIsText);
 }
 } // namespace
