@@ -18,8 +18,6 @@
 
 namespace
 {
-using testsupport::DeviceEmulator;
-using testsupport::DeviceProfile;
 using testsupport::pumpUntil;
 
 std::vector<int> bytesOf (const juce::Array<juce::uint8>& bytes)
@@ -118,7 +116,7 @@ TEST (LiveUpdates, TheSectionIdCountsOnlyModifiersSupportingTheTemplate)
 }
 
 //==============================================================================
-class ParameterTransmissionCore : public testsupport::ApplicationFixture
+class ParameterTransmissionCore : public apptest::EmulatedDeviceFixture
 {
 protected:
     // A SysEx product of the application with effects in its first slot.
@@ -129,15 +127,10 @@ protected:
 
     BriskoApplication& connected (int midiId)
     {
-        auto profile = DeviceProfile::fromProductTable (midiId);
-        EXPECT_TRUE (profile.has_value());
-        device = std::make_unique<DeviceEmulator> (*profile);
-        const productDefinitions::ProductTable table (ProductDefinitions::productsDefinitions());
-        ports.addDevice (juce::String (table.findLast (midiId)->displayName), *device);
-
+        plugIn (midiId);
         auto& app = core();
         app.initialise();
-        apptest::EmulatedDeviceFixture::makeKnown (app, midiId);
+        makeKnown (app, midiId);
         app.getMidiConnection()->startScanning();
         // The connection handler connects the model and takes the values as last sent.
         EXPECT_TRUE (pumpUntil ([&]
@@ -152,7 +145,7 @@ protected:
         std::vector<std::vector<int>> values;
         int seen = 0;
 
-        for (const auto& sent : ports.getSent())
+        for (const auto& sent : devicePorts->getSent())
             if (auto frame = SysexHelpers::readFrame (sent.bytes.data(), sent.bytes.size()); frame.has_value())
             {
                 if (frame->command == 0x0D)
@@ -194,8 +187,6 @@ protected:
         auto* effect = slot != nullptr ? slot->getActiveEffect (0) : nullptr;
         return effect != nullptr && ! effect->parameters.isEmpty() ? &effect->parameters.getReference (0) : nullptr;
     }
-
-    std::unique_ptr<DeviceEmulator> device;
 };
 
 TEST_F (ParameterTransmissionCore, AnEditIsSentOnceWithItsLatestValueAndAReturnToTheSentValueSendsNothing)
