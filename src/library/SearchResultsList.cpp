@@ -1,6 +1,8 @@
 #include "library/SearchResultsList.h"
 
 #include "app/ApplicationCommandIds.h"
+#include "app/GatewayMessages.h"
+#include "app/UItoGenericJuceGateway.h"
 #include "library/CustomListItemContentComponent.h"
 #include "library/LibraryJsonKeys.h"
 #include "library/LibraryViewModel.h"
@@ -327,7 +329,11 @@ void CustomListItem::itemDropped (const SourceDetails& details)
 
         if (dragged != target && isBoardsList (content->contentType) && draggedId.isNotEmpty())
         {
-            moveOrSwapBoards (dragged, target, draggedId, targetId.isNotEmpty());
+            const bool move = targetId.isNotEmpty();
+
+            if (moveOrSwapBoards (dragged, target, draggedId, move))
+                postToApplication (move, draggedId, dragged, target);
+
             refreshFromViewModel();
         }
     }
@@ -377,6 +383,24 @@ bool CustomListItem::moveOrSwapBoards (int dragged, int target, const juce::Stri
     }
 
     return ok;
+}
+
+void CustomListItem::postToApplication (bool move, const juce::String& boardId, int dragged, int target)
+{
+    juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
+
+    if (gateway->listener == nullptr)
+    {
+        juce::Logger::writeToLog ("Library: no application to send the board order to");
+        return;
+    }
+
+    const auto from = (juce::uint8) dragged, to = (juce::uint8) target;
+
+    if (move)
+        gateway->listener->postMessage (new BoardMovedMessage (boardId, from, to));
+    else
+        gateway->listener->postMessage (new BoardSwappedMessage (boardId, from, to));
 }
 
 void CustomListItem::refreshFromViewModel()

@@ -113,6 +113,8 @@ public:
 private:
     // Reorders the current product's boards; whether the model changed.
     bool moveOrSwapBoards (int dragged, int target, const juce::String& draggedId, bool move);
+    // Tells the application, through the gateway's listener, which sends the new order to the device.
+    void postToApplication (bool move, const juce::String& boardId, int dragged, int target);
     void refreshFromViewModel();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomListItem)
