@@ -2,6 +2,8 @@
 // their layout, and how a row reads its item and its pictures.
 #include "ResultListFixture.h"
 
+#include <sqlite3.h>
+
 namespace resultlisttests
 {
 namespace
@@ -491,6 +493,47 @@ TEST_F (ResultListTest, AReusedRowGetsTheButtonsOfItsNewKind)
     lone.content.update (jsonKeyBoardsListItems.toString(), boardRow ("b", "", { "1" }));
     EXPECT_EQ (lone.content.settingsButton, nullptr);
     EXPECT_EQ (lone.content.dragHandleArea, juce::Rectangle<int> (0, 0, 380, 65));
+}
+//==============================================================================
+// Scrolling only redraws: no statement on the database, no picture decoded twice.
+TEST_F (ResultListTest, WheelingThroughAThousandRowsTouchesNeitherTheDatabaseNorDecodedPictures)
+{
+    juce::SharedResourcePointer<Library::PictureLoader> loader;
+    juce::StringArray icons;
+    for (int i = 0; i < 5; ++i)
+        icons.add (writePicture ("icon-" + juce::String (i) + ".png", 20 + i, 10));
+
+    juce::Array<juce::var> rows;
+    for (int i = 0; i < 1000; ++i)
+        rows.add (object ({ { jsonKeyPrimaryText, "Effect " + juce::String (i) }, { jsonKeyEffectIconUpdate, icons[i % icons.size()] } }));
+
+    auto& shown = showList (6);
+    const int decodesBefore = loader->getNumDecodes();
+
+    int statements = 0;
+    auto* handle = model().storage.database->getHandle();
+    ASSERT_NE (handle, nullptr);
+    ASSERT_EQ (sqlite3_trace_v2 (handle, SQLITE_TRACE_STMT, [] (unsigned, void* counter, void*, void*) -> int
+                                 {
+                                     ++*static_cast<int*> (counter);
+                                     return 0;
+                                 },
+                                 &statements),
+               SQLITE_OK);
+
+    shown.setListItems (document (jsonKeyEffectListItems, rows));
+    const int bottom = 1000 * SearchResultsList::rowHeight - shown.listBox->getViewport()->getMaximumVisibleHeight();
+
+    for (int turn = 0; turn < 200 && shown.listBox->getViewport()->getViewPositionY() < bottom; ++turn)
+        ASSERT_TRUE (gui::wheel (*shown.listBox, -40));
+
+    sqlite3_trace_v2 (handle, 0, nullptr, nullptr);
+    EXPECT_EQ (shown.listBox->getViewport()->getViewPositionY(), bottom);
+    ASSERT_NE (row (999), nullptr);
+    EXPECT_EQ (row (999)->primaryText, "Effect 999");
+    EXPECT_EQ (row (999)->iconImage.getWidth(), 20 + 999 % 5);
+    EXPECT_EQ (statements, 0);
+    EXPECT_EQ (loader->getNumDecodes(), decodesBefore + 5);
 }
 } // namespace
 } // namespace resultlisttests
