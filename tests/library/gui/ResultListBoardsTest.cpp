@@ -182,6 +182,22 @@ TEST_F (ResultListBoards, DroppingOnABoardMovesItAndDroppingOnAnEmptyPositionSwa
     }
 }
 
+TEST_F (ResultListBoards, ASecondDragRightAfterTheFirstMovesItsOwnBoard)
+{
+    showBoards (10);
+    ASSERT_TRUE (gui::drag ({ *row (2), { 150, 10 } }, { 0, 3 * SearchResultsList::rowHeight }));
+    ASSERT_TRUE (oneChange());
+
+    // Straight away, while the first drag's image may still be fading.
+    ASSERT_TRUE (gui::drag ({ *row (5), { 150, 10 } }, { 0, -3 * SearchResultsList::rowHeight }));
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return application.getMessages().size() == 2; },
+                                         "the second board message"));
+    ASSERT_TRUE (dragEnded());
+    EXPECT_EQ (changes(), (std::vector<BoardChange> { { 68, "board-2", 2, 5 }, { 68, "board-2", 5, 2 } }));
+    EXPECT_EQ (modelOrder(), ids ({ 0, 1, 2, 3, 4, 5, 6 }));
+}
+
 TEST_F (ResultListBoards, PressesThatArmNoDragChangeNothing)
 {
     auto& shown = showBoards (10);

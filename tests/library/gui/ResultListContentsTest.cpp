@@ -513,12 +513,15 @@ TEST_F (ResultListTest, WheelingThroughAThousandRowsTouchesNeitherTheDatabaseNor
     int statements = 0;
     auto* handle = model().storage.database->getHandle();
     ASSERT_NE (handle, nullptr);
-    ASSERT_EQ (sqlite3_trace_v2 (handle, SQLITE_TRACE_STMT, [] (unsigned, void* counter, void*, void*) -> int
-                                 {
-                                     ++*static_cast<int*> (counter);
-                                     return 0;
-                                 },
-                                 &statements),
+    ASSERT_EQ (sqlite3_trace_v2 (
+                   handle,
+                   SQLITE_TRACE_STMT,
+                   [] (unsigned, void* counter, void*, void*) -> int
+                   {
+                       ++*static_cast<int*> (counter);
+                       return 0;
+                   },
+                   &statements),
                SQLITE_OK);
 
     shown.setListItems (document (jsonKeyEffectListItems, rows));
