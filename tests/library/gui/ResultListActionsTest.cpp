@@ -131,6 +131,25 @@ TEST_F (ResultListActions, ARowOpenedOffScreenIsClosedWhenShownAgain)
     EXPECT_FALSE (row (1)->settingsButton->getToggleState());
 }
 
+TEST_F (ResultListActions, ARowBeingDeletedClosesWiderWhenOneRowMoreThanFitsIsListed)
+{
+    for (const int count : { 7, 8 })
+    {
+        SCOPED_TRACE (count);
+        auto& shown = showList (6);
+        shown.setListItems (userDocument (count));
+        ASSERT_TRUE (clickSettings (0));
+        ASSERT_TRUE (slidTo (0, -195));
+
+        auto& content = *row (0);
+        const int width = content.getWidth();
+        content.deleting = true;
+        content.deselectSettingsListButtons();
+        ASSERT_TRUE (slidTo (0, 0));
+        EXPECT_EQ (content.getWidth(), count == 7 ? width + 25 : width);
+    }
+}
+
 TEST_F (ResultListActions, ADisabledSettingsButtonCannotOpenItsRow)
 {
     auto& shown = showList (6);

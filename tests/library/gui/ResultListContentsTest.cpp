@@ -263,6 +263,40 @@ TEST_F (ResultListTest, AOneSlotBoardWritesFamilyTypeAndName)
     EXPECT_FALSE (hasColourNear (blank, juce::Colours::white, blank.getBounds(), 60));
 }
 
+TEST_F (ResultListTest, ATwoSlotABBoardMarksItsSlotsAndFramesTheActiveOne)
+{
+    auto& shown = showList (6);
+
+    for (const juce::String active : { "A", "B" })
+    {
+        SCOPED_TRACE (active);
+        auto item = boardRow ("b", "Board", { "1", "2" });
+        item.getDynamicObject()->setProperty (jsonKeyBoardHasTwoSlotABmode, true);
+        item.getDynamicObject()->setProperty (jsonKeyBoardIsActiveBoard, true);
+        item.getDynamicObject()->setProperty (jsonKeyBoardTwoSlotABmodeActiveSlot, active);
+        LoneRow lone (shown);
+        lone.content.update (jsonKeyBoardsListItems.toString(), item);
+        ASSERT_EQ (lone.content.boardSlots.size(), 2);
+        EXPECT_EQ (lone.content.activeABSlot, active);
+
+        const auto image = lone.paint();
+        const auto& a = *lone.content.boardSlots[0];
+        const auto& b = *lone.content.boardSlots[1];
+        EXPECT_EQ (gui::coloursMatch (image.getPixelAt (a.getBounds().getCentreX(), a.getY()), juce::Colour (0xff67c7ea)), active == "A");
+        EXPECT_EQ (gui::coloursMatch (image.getPixelAt (b.getBounds().getCentreX(), b.getY()), juce::Colour (0xff67c7ea)), active == "B");
+        EXPECT_TRUE (hasColourNear (image, juce::Colour (0xff0e222c), { a.getX(), 2, a.getWidth(), 14 }, 2)) << "the A mark";
+        EXPECT_TRUE (hasColourNear (image, juce::Colour (0xff0e222c), { b.getX(), 2, b.getWidth(), 14 }, 2)) << "the B mark";
+    }
+
+    // Not the active board: the active half is not read.
+    auto item = boardRow ("b", "Board", { "1", "2" });
+    item.getDynamicObject()->setProperty (jsonKeyBoardHasTwoSlotABmode, true);
+    item.getDynamicObject()->setProperty (jsonKeyBoardTwoSlotABmodeActiveSlot, "A");
+    LoneRow lone (shown);
+    lone.content.update (jsonKeyBoardsListItems.toString(), item);
+    EXPECT_EQ (lone.content.activeABSlot, "");
+}
+
 TEST_F (ResultListTest, RowsLayOutButtonsSlotsAndTheDragHandle)
 {
     auto& shown = showList (6);

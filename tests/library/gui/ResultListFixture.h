@@ -74,6 +74,7 @@ protected:
     // the owner.
     SearchResultsList& showList (int visibleRows, SearchResultsList::Timing timing = {})
     {
+        window.reset();
         list = std::make_unique<SearchResultsList> (owner, timing);
         owner.list = list.get();
         list->setSize (listWidth, visibleRows * SearchResultsList::rowHeight + SearchResultsList::bottomMargin);
