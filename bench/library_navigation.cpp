@@ -6,6 +6,7 @@
 // the page shows it: setListItems with the text, the list box's content update and the first refresh
 // of the visible rows (goal: 50 ms per navigation, end to end). No window is needed for that.
 #include "library/LibraryViewModel.h"
+#include "library/CustomListItemContentComponent.h"
 #include "library/SearchResultsList.h"
 #include "storage/DBalQueries.h"
 #include "support/TempFolder.h"
@@ -101,6 +102,8 @@ public:
 
             if (list.getNumRows() != document[Library::jsonKeyItems].size())
                 state.SkipWithError ("the list did not take the rows");
+            else if (list.getNumRows() > 0 && list.getContentForRowIfOnscreen (0) == nullptr)
+                state.SkipWithError ("the visible rows were not refreshed");
 
             return;
         }
