@@ -43,4 +43,10 @@ inline constexpr juce::CommandID showUserSonoplateDeleteDialog = 0x201040; // "S
 inline constexpr juce::CommandID showUserSonoplateCopyDialog = 0x201050; // "Show User-Sonoplate-Copy-Dialog"
 inline constexpr juce::CommandID showBoardRenameDialog = 0x201090; // "Board rename dialog"
 inline constexpr juce::CommandID deleteUserSonoplate = 0x200260; // takes SearchResultsList::takeConfirmedDeletion
+
+// The detail pane's actions (the main content carries them out).
+inline constexpr juce::CommandID editSonoplate = 0x100065;
+inline constexpr juce::CommandID userProfileImageAdded = 0x200310;
+inline constexpr juce::CommandID sendDetailSonoplateToDevice = 0x200410;
+inline constexpr juce::CommandID sonoplateExported = 0x201167;
 } // namespace ApplicationCommandIds

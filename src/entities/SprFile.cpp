@@ -9,9 +9,6 @@ namespace
 {
 void scramble (std::uint8_t* body, size_t size, std::span<const std::uint8_t> key)
 {
-    if (key.empty())
-        return;
-
     for (size_t i = 0; i < size; ++i)
         body[i] ^= key[i % key.size()];
 }
@@ -19,6 +16,9 @@ void scramble (std::uint8_t* body, size_t size, std::span<const std::uint8_t> ke
 
 juce::MemoryBlock encode (const juce::String& jsonText, std::span<const std::uint8_t> key)
 {
+    if (key.empty())
+        return {};
+
     const auto utf8 = jsonText.toRawUTF8();
     const auto size = jsonText.getNumBytesAsUTF8();
 

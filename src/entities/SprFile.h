@@ -13,7 +13,7 @@ namespace sprfile
 // A file of this size or smaller is not a preset file.
 inline constexpr size_t minimumFileSize = 201;
 
-// The file of the JSON text. An empty key leaves the body unscrambled (the caller's key is never empty).
+// The file of the JSON text; an empty block for an empty key (nothing is ever written unscrambled).
 juce::MemoryBlock encode (const juce::String& jsonText, std::span<const std::uint8_t> key);
 
 struct Decoded
