@@ -297,7 +297,8 @@ SonoPlateView::SonoPlateView (DetailViewOptions optionsToUse)
     descriptionEditor->setIndents (0, 0);
     descriptionEditor->setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
     descriptionEditor->setLineSpacing (1.15f);
-    descriptionEditor->onFocusLost = [this] { descriptionEditor->setText (savedDescription, false); };
+    descriptionEditor->onFocusLost = [this]
+    { descriptionEditor->setText (savedDescription, false); };
 
     // A click on these must not take the focus from the editor: its focus-lost revert would run before
     // the save reads the typed text.
@@ -343,15 +344,24 @@ SonoPlateView::SonoPlateView (DetailViewOptions optionsToUse)
     addAndMakeVisible (*effectIcon);
     rebuildVideoButton (std::nullopt);
 
-    storeButton->onClick = [this] { storeClicked(); };
-    exportButton->onClick = [this] { exportClicked(); };
-    editButton->onClick = [] { dialogs::invokeCommand (ids::editSonoplate); };
-    favouriteButton->onClick = [this] { favouriteClicked(); };
-    editDescriptionButton->onClick = [this] { startEditingDescription(); };
-    cancelDescriptionButton->onClick = [this] { cancelEditingDescription(); };
-    saveDescriptionButton->onClick = [this] { saveDescription(); };
-    editProfileImageButton->onClick = [this] { showProfileDropTarget(); };
-    cancelProfileImageButton->onClick = [this] { hideProfileDropTarget(); };
+    storeButton->onClick = [this]
+    { storeClicked(); };
+    exportButton->onClick = [this]
+    { exportClicked(); };
+    editButton->onClick = []
+    { dialogs::invokeCommand (ids::editSonoplate); };
+    favouriteButton->onClick = [this]
+    { favouriteClicked(); };
+    editDescriptionButton->onClick = [this]
+    { startEditingDescription(); };
+    cancelDescriptionButton->onClick = [this]
+    { cancelEditingDescription(); };
+    saveDescriptionButton->onClick = [this]
+    { saveDescription(); };
+    editProfileImageButton->onClick = [this]
+    { showProfileDropTarget(); };
+    cancelProfileImageButton->onClick = [this]
+    { hideProfileDropTarget(); };
 }
 
 SonoPlateView::~SonoPlateView()
@@ -442,7 +452,8 @@ void SonoPlateView::setSonoplate (const juce::var& item)
     auto text = textOf (item, Library::jsonKeySonoplateDescription);
     const auto biography = textOf (item, Library::jsonKeyArtistBiography);
     if (! isUser && biography.isNotEmpty())
-        text << "\n\nBiography:\n" << biography;
+        text << "\n\nBiography:\n"
+             << biography;
     descriptionEditor->setText (text, false);
     savedDescription = text;
 
@@ -499,12 +510,14 @@ void SonoPlateView::resized()
 {
     const auto W = getWidth();
     const auto H = getHeight();
-    const auto size = [] (int value) { return juce::jmax (0, value); };
+    const auto size = [] (int value)
+    { return juce::jmax (0, value); };
 
     descriptionEditor->setBounds (descriptionX, descriptionY, descriptionWidth, size (H - 279));
     storeButton->setBounds (10, H - 85, size (W - 25), 70);
 
-    const auto headerButton = [&] (juce::Component& button, int x) { button.setBounds (x, headerButtonY, headerButtonSize, headerButtonSize); };
+    const auto headerButton = [&] (juce::Component& button, int x)
+    { button.setBounds (x, headerButtonY, headerButtonSize, headerButtonSize); };
     if (videoButton->isVisible())
     {
         headerButton (*videoButton, W - 100);

@@ -2,7 +2,7 @@
 
 // Release builds pass their own through SONOPLATE_VIDEO_HOST; the default is a reserved example domain.
 #ifndef SONOPLATE_VIDEO_HOST
-#define SONOPLATE_VIDEO_HOST "video.example.com"
+    #define SONOPLATE_VIDEO_HOST "video.example.com"
 #endif
 
 namespace videolink

@@ -35,8 +35,7 @@ public:
                                       juce::MessageManager::callAsync ([this, chooser]
                                                                        {
                                                                            if (open.get() == chooser)
-                                                                               open.reset();
-                                                                       });
+                                                                               open.reset(); });
                               });
     }
 

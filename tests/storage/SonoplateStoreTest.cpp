@@ -218,7 +218,9 @@ TEST_F (PresetStore, AFavouriteReachesTheSelectionOnlyWhenSelectedAgain)
 
 TEST_F (PresetStore, ADescriptionIsWrittenOnlyIntoAStoredUserPreset)
 {
-    const auto hostile = juce::String::fromUTF8 ("Gr\xc3\xbc\xc3\x9f" "e \"x\"\\\n\t") + juce::String::repeatedString ("z", 10000);
+    const auto hostile = juce::String::fromUTF8 ("Gr\xc3\xbc\xc3\x9f"
+                                                 "e \"x\"\\\n\t")
+                         + juce::String::repeatedString ("z", 10000);
     EXPECT_TRUE (storage->updateSonoplateDescription (fx::userLead, hostile));
     EXPECT_EQ (storage->database->getSonoplateById (fx::userLead)->description, hostile);
 
