@@ -353,3 +353,67 @@ TEST_F (DetailViewTest, TheEmptyContentViewShowsTheStatusTextInTheMiddleThird)
     EXPECT_EQ (label->getJustificationType(), juce::Justification::centred);
 }
 } // namespace detailviewtests
+
+namespace detailviewtests
+{
+TEST_F (DetailViewTest, UpdateTitleTakesTheSelectedBoardsNameWhileConnected)
+{
+    constexpr int boardProduct = 52;
+    connect (boardProduct);
+    {
+        const juce::ScopedLock hold (model().connectedProduct.boardLock);
+        for (int i = 0; i < 3; ++i)
+            model().products.setBoard ("board-" + juce::String (i), "Board \"" + juce::String (i) + "\"", { "-1", "-1", "-1", "-1", "-1" }, { nullptr, nullptr, nullptr, nullptr, nullptr }, i, i);
+    }
+    showPane();
+    pane->setSonoplate (item());
+
+    model().connectedProduct.setSelectedBoard ("board-1");
+    pane->updateTitle();
+    EXPECT_EQ (pane->getBoardView().boardName, "Board \"1\"");
+
+    // A selected id that names no board (the model refuses to select one, so it is set directly).
+    {
+        const juce::ScopedLock hold (model().connectedProduct.boardLock);
+        model().products.getCurrentProduct()->selectedBoardId = "no-such-board";
+    }
+    pane->updateTitle();
+    EXPECT_TRUE (pane->getBoardView().boardName.isEmpty());
+    EXPECT_FALSE (pane->getBoardView().isShowing());
+}
+
+TEST_F (DetailViewTest, TheBoardPanelLaysItsSlotsOutOnlyForABoard)
+{
+    BoardView board;
+    for (int i = 0; i < 3; ++i)
+        board.addAndMakeVisible (board.slotViews.add (new juce::Component()));
+
+    board.setSize (400, 300);
+    for (auto* slot : board.slotViews)
+        EXPECT_TRUE (slot->getBounds().isEmpty());
+
+    // w = (W - 5n - 5) / n = (400 - 20) / 3 = 126.
+    board.boardId = "board-1";
+    board.resized();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ (board.slotViews[i]->getBounds(), juce::Rectangle<int> (5 + i * 131, 100, 126, 150)) << i;
+}
+} // namespace detailviewtests
+
+namespace detailviewtests
+{
+TEST_F (DetailViewTest, TheHeaderStripPanelAndTheUsersDescriptionFieldArePainted)
+{
+    const juce::Colour page (0xff0e222c), panel (0xff16323f);
+    showPane (900, 620);
+
+    // Beside the editor's left edge: the panel for the maker's preset, the field's ground for the user's.
+    pane->setSonoplate (item());
+    gui::expectColourAt (view(), { 10, 20 }, page);
+    gui::expectColourAt (view(), { 15, 300 }, panel);
+
+    pane->setSonoplate (item ({ { Library::jsonKeySonoplateIsUser, true } }));
+    gui::expectColourAt (view(), { 15, 300 }, page);
+    gui::expectColourAt (view(), { 8, 300 }, panel);
+}
+} // namespace detailviewtests
