@@ -428,3 +428,25 @@ TEST_F (DetailViewTest, ADropHandsTheFirstPathOnWhenItIsNotEmpty)
     EXPECT_EQ (invokedIds().size(), 1u);
 }
 } // namespace detailviewtests
+
+namespace detailviewtests
+{
+TEST_F (DetailExportTest, HostileNamesAndDescriptionsAreShownAndExportedExactly)
+{
+    const auto hostile = juce::String ("q\"b\\s/t\tbell") + juce::String::charToString (7) + juce::String::fromUTF8 (" \xe2\x82\xac ")
+                         + juce::String::repeatedString ("0123456789", 1000);
+    const auto id = storeUserPreset ("Name \"with\" \\ and\ttab", hostile);
+    showPane();
+    pane->setSonoplate (detailItemOf (id));
+    EXPECT_EQ (view().getTitle(), "Name \"with\" \\ and\ttab");
+    EXPECT_EQ (child<juce::TextEditor> ("descriptionEditor").getText(), hostile);
+
+    exportShown();
+    const auto files = exportedFiles();
+    ASSERT_EQ (files.size(), 1);
+    EXPECT_EQ (files[0].getParentDirectory(), folder);
+    const auto document = readBack (files[0]);
+    EXPECT_EQ (document["sonoplateName"].toString(), "Name \"with\" \\ and\ttab");
+    EXPECT_EQ (document["description"].toString(), hostile);
+}
+} // namespace detailviewtests
