@@ -409,6 +409,13 @@ const std::vector<BriskoApplication::DispatchRow>& BriskoApplication::dispatchRo
         { T::onLiveSonoplateReceivedMessage, &A::handleDeviceChangeMessage },
         { T::onAssignedSonoplateUpdateRequestReceivedMessage, &A::handleDeviceChangeMessage },
         { T::onSystemStateCurrentBoardAndSlotReceivedMessage, &A::handleDeviceChangeMessage },
+        // Following the device: presets, slots, values, toggle switches and boards changed there.
+        { T::PresetChangedMessage, &A::handlePresetChangedMessage },
+        { T::SetSonoplateFromIdMessage, &A::handleSetSonoplateFromIDMessage },
+        { T::EffectReceivedMessage, &A::handleEffectsReceivedMessage },
+        { T::ToggleSwitchChangedMessage, &A::handleToggleSwitchChangedMessage },
+        { T::AsyncDataReceivedMessage, &A::handleAsyncDataReceivedMessage },
+        { T::OnBoardReceivedReceivedMessage, &A::handleOnBoardReceivedMessage },
     };
 
     return rows;
