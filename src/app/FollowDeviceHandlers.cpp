@@ -97,6 +97,20 @@ bool selectSlot (Products& products, int slot)
     return true;
 }
 
+// The effect slot a slot-selecting toggle switch stands on: positions 1, 3 and 2 are slots 0, 1 and 2.
+int slotOfToggle (int position)
+{
+    switch (position)
+    {
+        case 3:
+            return 1;
+        case 2:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
 juce::String selectedSonoplateId (DataModel& model)
 {
     const auto selected = model.storage.getSelectedSonoplate();
@@ -147,15 +161,14 @@ void BriskoApplication::rebuildEditorForSelectedSlot()
 void BriskoApplication::handleSetSonoplateFromIDMessage (const juce::Message& message)
 {
     auto& m = model();
-    const auto* message8 = messageAs<SetSonoplateFromIdMessage> (message);
+    const auto* received = messageAs<SetSonoplateFromIdMessage> (message);
 
-    if (message8 == nullptr || ! m.connected.load())
+    if (received == nullptr || ! m.connected.load())
         return;
 
-    const auto& received = *message8;
-    const auto& sonoplateId = received.sonoplateId;
-    const auto& boardId = received.boardId;
-    const int slotIndex = received.slotIndex;
+    const auto& sonoplateId = received->sonoplateId;
+    const auto& boardId = received->boardId;
+    const int slotIndex = received->slotIndex;
     auto& products = m.products;
 
     auto* product = products.getCurrentProduct();
@@ -193,7 +206,7 @@ void BriskoApplication::handleSetSonoplateFromIDMessage (const juce::Message& me
 
             // The device's knobs stand where they stand: their positions apply to the new preset. A
             // missing entry keeps the position its field has now.
-            const auto& knobs = received.potentiometerValues;
+            const auto& knobs = received->potentiometerValues;
             const auto& positions = m.connectedProduct.potentiometerValues;
             const auto knob = [&] (size_t entry, int field)
             {
@@ -234,12 +247,11 @@ void BriskoApplication::handleSetSonoplateFromIDMessage (const juce::Message& me
 //==============================================================================
 void BriskoApplication::handleEffectsReceivedMessage (const juce::Message& message)
 {
-    const auto* message6 = messageAs<EffectReceivedMessage> (message);
+    const auto* received = messageAs<EffectReceivedMessage> (message);
 
-    if (message6 == nullptr)
+    if (received == nullptr)
         return;
 
-    const auto& received = *message6;
     auto& m = model();
     auto& products = m.products;
 
@@ -251,16 +263,16 @@ void BriskoApplication::handleEffectsReceivedMessage (const juce::Message& messa
     if (slot == nullptr || product == nullptr || ! slot->hasSonoplate)
         return;
 
-    const auto algoID = (int) received.algoID;
-    const auto& values = received.values;
+    const auto algoID = (int) received->algoID;
+    const auto& values = received->values;
 
     auto apply = ! product->capabilityFlag1;
 
     // A multi-effect board reports the values of the preset they belong to; another preset's are not ours.
     if (apply && isMultiEffect (products))
-        apply = received.sonoplateId.isNotEmpty() && received.sonoplateId == selectedSonoplateId (m);
+        apply = received->sonoplateId.isNotEmpty() && received->sonoplateId == selectedSonoplateId (m);
 
-    if (apply && received.groupID == 0)
+    if (apply && received->groupID == 0)
     {
         juce::Array<int> changed;
 
@@ -274,7 +286,7 @@ void BriskoApplication::handleEffectsReceivedMessage (const juce::Message& messa
         // The device has these values already: nothing goes back.
         setEffectCurrentToTargetValues (product, currentSlotIndex (products), algoID);
     }
-    else if (apply && received.groupID == 1)
+    else if (apply && received->groupID == 1)
     {
         for (size_t i = 0; i < values.size(); ++i)
             products.setParameterValueForModifier ((unsigned int) algoID, (unsigned int) i, values[i]);
@@ -313,19 +325,18 @@ void BriskoApplication::showLibraryPathForSelectedSlot()
 
 void BriskoApplication::handleToggleSwitchChangedMessage (const juce::Message& message)
 {
-    const auto* message5 = messageAs<ToggleSwitchChangedMessage> (message);
+    const auto* toggles = messageAs<ToggleSwitchChangedMessage> (message);
 
-    if (message5 == nullptr)
+    if (toggles == nullptr)
         return;
 
-    const auto& toggles = *message5;
     auto& m = model();
     auto& products = m.products;
     auto& connected = m.connectedProduct;
 
     const auto previousToggle1 = connected.toggleSwitch1;
-    connected.toggleSwitch1 = toggles.toggle1;
-    connected.toggleSwitch2 = toggles.toggle2;
+    connected.toggleSwitch1 = toggles->toggle1;
+    connected.toggleSwitch2 = toggles->toggle2;
 
     auto* product = products.getCurrentProduct();
 
@@ -334,12 +345,12 @@ void BriskoApplication::handleToggleSwitchChangedMessage (const juce::Message& m
 
     if (product->toggleSwitchMode == 2)
     {
-        if (toggles.toggle1 == 1)
+        if (toggles->toggle1 == 1)
             connected.editMode = false;
-        else if (toggles.toggle1 == 2)
+        else if (toggles->toggle1 == 2)
             connected.editMode = true;
 
-        if (toggles.toggle1 == previousToggle1)
+        if (toggles->toggle1 == previousToggle1)
             return;
 
         views().invokeCommand (connected.editMode ? ApplicationCommandIds::hidePlayEditModePopup : ApplicationCommandIds::showPlayEditModePopup);
@@ -361,8 +372,7 @@ void BriskoApplication::handleToggleSwitchChangedMessage (const juce::Message& m
     if (product->toggleSwitchMode != 1 || product->slots.size() < 2)
         return;
 
-    const auto slotIndex = toggles.toggle2 == 3 ? 1 : toggles.toggle2 == 2 ? 2
-                                                                           : 0;
+    const auto slotIndex = slotOfToggle (toggles->toggle2);
 
     if (! selectSlot (products, slotIndex))
     {

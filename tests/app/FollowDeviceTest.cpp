@@ -91,6 +91,17 @@ protected:
         useFixtureDatabase();
     }
 
+    // Nothing done on the device writes a stored preset.
+    void TearDown() override
+    {
+        if (application != nullptr && deviceConnected)
+        {
+            EXPECT_EQ (presetRows(), storedRows);
+        }
+
+        ApplicationFixture::TearDown();
+    }
+
     BriskoApplication& connectTo (int midiId)
     {
         const auto profile = DeviceProfile::fromProductTable (midiId);
@@ -122,6 +133,8 @@ protected:
         // The tests run the transmission's ticks themselves.
         app.stopTimer (BriskoApplication::transmitTimerId);
         views->calls.clear();
+        deviceConnected = true;
+        storedRows = presetRows();
         return app;
     }
 
@@ -136,6 +149,7 @@ protected:
         const auto stored = m.storage.database->createUserSonoplate (
             { id, "local", 0, definition->cmsProductId, midiId, m.products.getNameOfCurrentlyActiveSonoplateEffect(), "Stored " + id, "about", blob, 1, false, time, time });
         EXPECT_TRUE (stored.succeeded) << id;
+        storedRows = presetRows();
         return id;
     }
 
@@ -260,6 +274,8 @@ protected:
 
     std::unique_ptr<DeviceEmulator> device;
     juce::String portName;
+    bool deviceConnected = false;
+    juce::StringArray storedRows; // as the tests stored them
 };
 
 //==============================================================================
@@ -267,7 +283,6 @@ TEST_F (FollowDevice, APresetNumberOfAPresetSlotSendsThePresetAgain)
 {
     auto& app = connectTo (tripleDelay);
     selectIntoSlot (storePreset ("delay-1"));
-    const auto rows = presetRows();
     auto& connected = app.model().connectedProduct;
 
     // 3 is not one of the product's preset slots: only the popup logic runs.
@@ -313,7 +328,6 @@ TEST_F (FollowDevice, APresetNumberOfAPresetSlotSendsThePresetAgain)
     app.model().connected = true;
 
     EXPECT_EQ (sentFrames (0x1E).size(), 1u);
-    EXPECT_EQ (presetRows(), rows);
 }
 
 //==============================================================================
@@ -332,13 +346,11 @@ protected:
         EXPECT_EQ (boardIndexOf ("3"), 2);
 
         selectIntoSlot (first);
-        rows = presetRows();
         views->calls.clear();
         return app;
     }
 
     juce::String first, second;
-    juce::StringArray rows;
 };
 
 TEST_F (FollowBoardDevice, TheSelectedPresetAgainOnAnotherBoardSlotMovesOnlyBoardAndSlot)
@@ -353,7 +365,6 @@ TEST_F (FollowBoardDevice, TheSelectedPresetAgainOnAnotherBoardSlotMovesOnlyBoar
     EXPECT_EQ (selectedId(), first);
     EXPECT_EQ (views->count ("rebuildEditorModel"), 0);
     EXPECT_EQ (views->count ("relayout"), 0);
-    EXPECT_EQ (presetRows(), rows);
 }
 
 TEST_F (FollowBoardDevice, AnotherKnownPresetIsSelectedPlacedOnItsBoardSlotAndShown)
@@ -392,7 +403,6 @@ TEST_F (FollowBoardDevice, AnotherKnownPresetIsSelectedPlacedOnItsBoardSlotAndSh
 
     // The values came with the preset: the tick has nothing to send.
     EXPECT_EQ (effectValuesSentByTick(), 0);
-    EXPECT_EQ (presetRows(), rows);
 }
 
 TEST_F (FollowBoardDevice, NoPresetOrAnUnknownOneShowsTheEmptyViewAndKeepsTransmitting)
@@ -423,8 +433,6 @@ TEST_F (FollowBoardDevice, NoPresetOrAnUnknownOneShowsTheEmptyViewAndKeepsTransm
         EXPECT_EQ (views->count ("rebuildEditorModel"), 0);
         EXPECT_EQ (views->count ("setDetailViewVisible 1"), 0);
     }
-
-    EXPECT_EQ (presetRows(), rows);
 }
 
 TEST_F (FollowBoardDevice, ASlotOutsideTheProductAndMissingKnobsChangeNothingOfTheirs)
@@ -457,7 +465,6 @@ TEST_F (FollowBoardDevice, ASlotOutsideTheProductAndMissingKnobsChangeNothingOfT
     deviceFramesHandled();
     EXPECT_EQ (currentSlot(), slotBefore);
     EXPECT_EQ (selectedId(), first);
-    EXPECT_EQ (presetRows(), rows);
 }
 
 //==============================================================================
@@ -494,7 +501,6 @@ TEST_F (FollowBoardDevice, EffectValuesRefreshOnlyTheControlsTheyChanged)
 
     // The sent-value copy of the effect equals the model: nothing goes back.
     EXPECT_EQ (effectValuesSentByTick(), 0);
-    EXPECT_EQ (presetRows(), rows);
 }
 
 TEST_F (FollowBoardDevice, EffectValuesOfAnotherPresetOrGroupOnlySetStatusParameters)
@@ -549,8 +555,6 @@ TEST_F (FollowBoardDevice, EffectValuesOfAnotherPresetOrGroupOnlySetStatusParame
     app.handleMessage (EffectReceivedMessage (first, 0, 0, huge));
     EXPECT_TRUE (views->calls.isEmpty());
     EXPECT_EQ (effectValues(), before);
-
-    EXPECT_EQ (presetRows(), rows);
 }
 
 TEST_F (FollowDevice, StatusParametersTakeTheValueTheyPointAt)
@@ -627,7 +631,6 @@ TEST_F (FollowBoardDevice, ValuesFromTheDeviceFrameReachTheModel)
     EXPECT_EQ (slot->getActiveEffect (2)->parameters[1].value, moved);
     EXPECT_EQ (views->count ("refreshParameterControl 2 1"), 1);
     EXPECT_EQ (effectValuesSentByTick(), 0);
-    EXPECT_EQ (presetRows(), rows);
 }
 
 //==============================================================================
@@ -671,7 +674,6 @@ TEST_F (FollowBoardDevice, ThePlayEditSwitchTogglesThePopupAndEntersBoardMode)
     // A disconnection forgets the mode.
     app.model().setConnected (false, 0);
     EXPECT_FALSE (connected.editMode);
-    EXPECT_EQ (presetRows(), rows);
 }
 
 TEST_F (FollowDevice, TheToggleSwitchPicksTheEffectSlot)
@@ -679,7 +681,6 @@ TEST_F (FollowDevice, TheToggleSwitchPicksTheEffectSlot)
     auto& app = connectTo (tripleDelay);
     const auto id = storePreset ("delay-1");
     selectIntoSlot (id);
-    const auto rows = presetRows();
 
     struct Case
     {
@@ -694,8 +695,6 @@ TEST_F (FollowDevice, TheToggleSwitchPicksTheEffectSlot)
         EXPECT_EQ (currentSlot(), c.slot);
         EXPECT_EQ (app.model().connectedProduct.toggleSwitch2, c.toggle2);
     }
-
-    EXPECT_EQ (presetRows(), rows);
 }
 
 TEST_F (FollowDevice, ASlotPickedByTheToggleShowsItsPresetWhereItWasShown)
@@ -703,7 +702,6 @@ TEST_F (FollowDevice, ASlotPickedByTheToggleShowsItsPresetWhereItWasShown)
     auto& app = connectTo (tripleDelay);
     auto& products = app.model().products;
     const auto id = storePreset ("delay-1");
-    const auto rows = presetRows();
 
     // Slot 0 holds the preset in the editor, slot 1 the same in the library, slot 2 nothing.
     for (int s = 0; s < 3; ++s)
@@ -745,8 +743,6 @@ TEST_F (FollowDevice, ASlotPickedByTheToggleShowsItsPresetWhereItWasShown)
     app.handleMessage (ToggleSwitchChangedMessage (0, 2));
     EXPECT_EQ (selectedId(), id);
     EXPECT_EQ (views->calls.indexOf ("refreshLibraryDetail 1"), 0);
-
-    EXPECT_EQ (presetRows(), rows);
 }
 
 //==============================================================================
@@ -834,7 +830,6 @@ TEST_F (BoardPayloads, ARepeatedNumberCountsOnceAndTheLastCompletesTheTransfer)
     EXPECT_EQ (captions(), expected);
     EXPECT_EQ (received(), juce::Array<int> ({ 1, 2, 3 }));
     EXPECT_EQ (boardIndexOf ("b2"), 2);
-    EXPECT_EQ (presetRows(), rows);
 }
 
 TEST_F (BoardPayloads, OutOfOrderCompletesAndAGapDoesNot)
@@ -893,14 +888,12 @@ TEST_F (BoardPayloads, ProgramChangeAndPositionAreChecked)
     EXPECT_EQ (boardIndexOf ("pc4-127"), 4);
     payload (boardJson (1, 9, "", 4, 127, fiveEmpty));
     EXPECT_EQ (boardIndexOf ("pc4-127"), -1);
-    EXPECT_EQ (presetRows(), rows);
 }
 
 TEST_F (BoardPayloads, EmptySlotIdsAndUnknownPresetsHoldMinusOne)
 {
     started();
     storePreset ("2");
-    const auto stored = presetRows();
 
     payload (boardJson (1, 1, "slots", 7, 7, { "0", "2", "", "unknown", first }));
     EXPECT_EQ (boardSlotIds (7), juce::StringArray ("-1", "-1", "-1", "-1", first));
@@ -910,7 +903,6 @@ TEST_F (BoardPayloads, EmptySlotIdsAndUnknownPresetsHoldMinusOne)
     const auto* board = application->model().products.getCurrentProduct()->boards[7];
     EXPECT_EQ (board->slots[4]->sonoplateName, "Stored " + first);
     EXPECT_TRUE (board->slots[1]->sonoplateName.isEmpty());
-    EXPECT_EQ (presetRows(), stored);
 }
 
 TEST_F (BoardPayloads, ABoardThatDoesNotFitIsNotStoredButNoticed)
@@ -931,7 +923,6 @@ TEST_F (BoardPayloads, ABoardThatDoesNotFitIsNotStoredButNoticed)
     payload (boardJson (3, 5, "", 2, 2, {}));
     EXPECT_EQ (boardIndexOf ("3"), -1);
     EXPECT_EQ (captions().size(), 3);
-    EXPECT_EQ (presetRows(), rows);
 }
 
 TEST_F (BoardPayloads, TheChainDirectionIsStoredAndAnnounced)
@@ -1019,7 +1010,6 @@ TEST_F (BoardPayloads, BadPayloadsChangeNothing)
     EXPECT_FALSE (complete());
     EXPECT_EQ (received(), juce::Array<int> ({ 1 }));
     EXPECT_EQ (app.model().connectedProduct.expectedBoardMessages, std::numeric_limits<int>::max());
-    EXPECT_EQ (presetRows(), rows);
 }
 
 //==============================================================================
@@ -1074,7 +1064,13 @@ TEST_F (BoardTransfer, FaultsOnTheWireLeaveAConsistentTransfer)
         EXPECT_EQ (boardIndexOf ("t3"), 13);
     }
 
-    EXPECT_EQ (presetRows(), rows);
+    // Nested a hundred deep: the reader refuses it before the model sees it.
+    const auto before = boardsText();
+    freshTransfer();
+    device->sendCommand (0x48, text ("{\"Command\":\"Board\",\"SeqNum\":1,\"SeqTot\":1,\"Board\":" + juce::String::repeatedString ("[", 100) + juce::String::repeatedString ("]", 100) + "}"));
+    sendTransfer ({}, 1);
+    EXPECT_TRUE (received().isEmpty());
+    EXPECT_EQ (boardsText(), before);
 }
 
 TEST_F (BoardTransfer, ALostDeviceEndsTheTransferAndTheNextOneStartsOver)
@@ -1130,6 +1126,5 @@ TEST_F (BoardTransfer, PayloadsQueuedOnTheWorkerAreAppliedOnTheMessageThread)
     EXPECT_EQ (received().size(), total);
     EXPECT_GE (views->count ("rebuildBoardsList"), 1);
     EXPECT_EQ (boardIndexOf ("q126"), 126);
-    EXPECT_EQ (presetRows(), rows);
 }
 } // namespace
