@@ -128,14 +128,31 @@ protected:
         EXPECT_TRUE (pumpUntil ([&]
                                 { return app.getMidiConnection()->isConnected(); },
                                 "the device found"));
-        app.model().setConnected (true, midiId);
-        app.setCurrentAndTargetValues (app.model().products.getCurrentProduct());
-        // The tests run the transmission's ticks themselves.
-        app.stopTimer (BriskoApplication::transmitTimerId);
+        settleConnection (midiId);
         views->calls.clear();
         deviceConnected = true;
         storedRows = presetRows();
         return app;
+    }
+
+    // The core serves the connected device with nothing awaited, whatever its connection handling did
+    // with the connection's notice (which went out before the connection said it is connected).
+    void settleConnection (int midiId)
+    {
+        auto& app = *application;
+        postedHandled();
+
+        if (! app.model().connected.load())
+            app.model().setConnected (true, midiId);
+
+        // The tests send the device's reports themselves and run the transmission's ticks.
+        app.stopTimer (BriskoApplication::replyWatchdogTimerId);
+        app.stopTimer (BriskoApplication::transmitTimerId);
+        app.awaitedReplies.clear();
+        app.awaitingReplies = false;
+        app.deviceNotResponding = false;
+        app.transmitSuspended = false;
+        app.setCurrentAndTargetValues (app.model().products.getCurrentProduct());
     }
 
     // A user preset of the current slot's template, stored as it is now.
@@ -1090,7 +1107,7 @@ TEST_F (BoardTransfer, ALostDeviceEndsTheTransferAndTheNextOneStartsOver)
     ASSERT_TRUE (pumpUntil ([&]
                             { return app.getMidiConnection()->isConnected(); },
                             "the device found again"));
-    app.model().setConnected (true, boardProduct);
+    settleConnection (boardProduct);
     sendTransfer ({ 2 }, 3);
     EXPECT_EQ (received(), juce::Array<int> ({ 2 }));
     EXPECT_FALSE (complete());
