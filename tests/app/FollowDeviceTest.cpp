@@ -89,6 +89,9 @@ protected:
     {
         ApplicationFixture::SetUp();
         useFixtureDatabase();
+        // The replies a board owes after connecting are not sent here: the watchdog must not declare
+        // the device silent before the tests have settled the connection.
+        options.periods.replyWatchdogMs = 600000;
     }
 
     // Nothing done on the device writes a stored preset.
