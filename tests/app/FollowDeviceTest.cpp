@@ -711,10 +711,21 @@ TEST_F (FollowDevice, TheToggleSwitchPicksTheEffectSlot)
     for (const auto& c : { Case { 0, 0 }, Case { 3, 1 }, Case { 2, 2 }, Case { 1, 0 }, Case { 0, 0 }, Case { 7, 0 } })
     {
         SCOPED_TRACE (c.toggle2);
+        views->calls.clear();
         app.handleMessage (ToggleSwitchChangedMessage (0, c.toggle2));
         EXPECT_EQ (currentSlot(), c.slot);
         EXPECT_EQ (app.model().connectedProduct.toggleSwitch2, c.toggle2);
+        // The slot is shown again also when it was current already.
+        EXPECT_GE (views->calls.indexOf ("relayout"), 0);
     }
+
+    // A position naming a slot the product lacks leaves the current slot alone.
+    app.handleMessage (ToggleSwitchChangedMessage (0, 3));
+    app.model().products.getCurrentProduct()->slots.removeLast();
+    views->calls.clear();
+    app.handleMessage (ToggleSwitchChangedMessage (0, 2));
+    EXPECT_EQ (currentSlot(), 1);
+    EXPECT_TRUE (views->calls.isEmpty());
 }
 
 TEST_F (FollowDevice, ASlotPickedByTheToggleShowsItsPresetWhereItWasShown)
