@@ -409,6 +409,10 @@ const std::vector<BriskoApplication::DispatchRow>& BriskoApplication::dispatchRo
         { T::onLiveSonoplateReceivedMessage, &A::handleDeviceChangeMessage },
         { T::onAssignedSonoplateUpdateRequestReceivedMessage, &A::handleDeviceChangeMessage },
         { T::onSystemStateCurrentBoardAndSlotReceivedMessage, &A::handleDeviceChangeMessage },
+        // Presets to the device.
+        { T::SonoplateChangedAckMessage, &A::handleSonoplateChangedAckMessage },
+        { T::SendSonoPlateToPedalMessage, &A::handleSendSonoplateToPedalMessage },
+        { T::StoreSonoplateToTargetMessage, &A::handleStoreSonoplateToTargetMessage },
     };
 
     return rows;

@@ -1,0 +1,844 @@
+// Sending a preset to the device and storing it into a device slot or a board slot, against emulated
+// devices of each kind: a pedal whose presets are stored in pieces (14), a single-effect pedal with
+// three slots (16), a SysEx multi-effect board (52) and a command-protocol board (258). No test writes
+// the database: every preset row is the same byte for byte at the end.
+#include "app/DeviceStatusMessages.h"
+#include "app/ParameterUpdates.h"
+#include "app/PresetTransfer.h"
+
+#include "device/CommandProtocolHandler.h"
+#include "device/SysexHelpers.h"
+#include "framework/commands/Commands.h"
+#include "model/SonoplateBlob.h"
+#include "model/SonoplatePayloadHelpers.h"
+#include "products/ProductDefinitions.h"
+
+#include "support/app/ApplicationFixture.h"
+#include "support/emulator/DeviceEmulator.h"
+#include "support/emulator/DeviceProfile.h"
+#include "support/juce/RecordingAnalytics.h"
+
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using testsupport::DeviceEmulator;
+using testsupport::DeviceProfile;
+using testsupport::Fault;
+using testsupport::FaultKind;
+using testsupport::FaultTrigger;
+using testsupport::pumpUntil;
+using Bytes = std::vector<int>;
+namespace cmd = framework::commands;
+namespace dm = framework::datamodel;
+
+Bytes bytesOf (const juce::Array<juce::uint8>& bytes) { return { bytes.begin(), bytes.end() }; }
+Bytes bytesOf (const testsupport::FrameBytes& bytes) { return { bytes.begin(), bytes.end() }; }
+
+Bytes bytesOf (const juce::MemoryBlock& block)
+{
+    const auto* data = static_cast<const juce::uint8*> (block.getData());
+    return { data, data + block.getSize() };
+}
+
+juce::MemoryBlock blockOf (const Bytes& bytes)
+{
+    juce::MemoryBlock block (bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i)
+        block[i] = (char) bytes[i];
+    return block;
+}
+
+Bytes counting (int size)
+{
+    Bytes bytes ((size_t) size);
+    for (int i = 0; i < size; ++i)
+        bytes[(size_t) i] = (i * 5 + 1) & 0xFF;
+    return bytes;
+}
+
+// A message of a type that carries nothing, as the library and the gateway send them.
+class TypedMessage : public BaseMessage
+{
+public:
+    explicit TypedMessage (int type) { messageType = type; }
+};
+
+class SendAndStore : public testsupport::ApplicationFixture
+{
+protected:
+    static constexpr juce::uint8 markerCommand = 0x5A;
+
+    void SetUp() override
+    {
+        ApplicationFixture::SetUp();
+        options.periods.sendLockMs = 5000; // the acknowledgement comes first unless a test says otherwise
+        options.protocol.responseTimeoutMs = 30;
+        options.protocol.resendDelayMs = 120;
+        useFixtureDatabase();
+    }
+
+    void TearDown() override
+    {
+        if (application != nullptr && rowsKnown)
+        {
+            EXPECT_EQ (presetRows(), rowsBefore) << "a preset row changed";
+        }
+
+        ApplicationFixture::TearDown();
+    }
+
+    static juce::String displayName (int midiId)
+    {
+        const productDefinitions::ProductTable table (ProductDefinitions::productsDefinitions());
+        return juce::String (table.findLast (midiId)->displayName);
+    }
+
+    // A device of that product, found, accepted and connected as the connection handler would, with
+    // the reply gate open.
+    BriskoApplication& connectedTo (int midiId)
+    {
+        connectedId = midiId;
+        auto profile = DeviceProfile::fromProductTable (midiId);
+        EXPECT_TRUE (profile.has_value());
+        device = std::make_unique<DeviceEmulator> (*profile);
+        ports.addDevice (displayName (midiId), *device);
+
+        auto& app = core();
+        app.initialise();
+
+        // Frames of products the content does not know are refused.
+        BE_Product::Ptr product = new BE_Product();
+        product->cmsId = ProductDefinitions::getCmsProductIdForMidiId (midiId);
+        product->name = "Known";
+        dynamic_cast<appdatabase::LocalEntityIndex&> (*app.model().storage.cache).addProduct (product);
+
+        if (profile->usesCommandProtocol)
+            app.getCommandProtocolHandler()->onMessageSend (app.getVersionRequest().getSerialized());
+
+        app.getMidiConnection()->startScanning();
+        accept (app);
+        views->calls.clear();
+        rememberRows();
+        return app;
+    }
+
+    void accept (BriskoApplication& app)
+    {
+        auto* connection = app.getMidiConnection();
+
+        if (connection->connectedUsesCommandProtocol() || DeviceProfile::fromProductTable (connectedId)->usesCommandProtocol)
+        {
+            EXPECT_TRUE (pumpUntil ([&]
+                                    { return app.getCommandProtocolHandler()->getState() == CommandProtocolHandler::idle
+                                             && connection->getConnectedProductId() == connectedId; },
+                                    "the version answered",
+                                    10000));
+            connection->acceptDevice (connectedId);
+        }
+        else
+        {
+            EXPECT_TRUE (pumpUntil ([&]
+                                    { return connection->isConnected(); },
+                                    "the identity answered",
+                                    10000));
+        }
+
+        app.model().setConnected (true, connectedId);
+        app.setCurrentAndTargetValues (app.model().products.getCurrentProduct());
+
+        // Whatever the connection's own handler would await, these tests start with the gate open.
+        app.awaitedReplies.clear();
+        app.awaitingReplies = false;
+        app.deviceNotResponding = false;
+        app.stopTimer (BriskoApplication::replyWatchdogTimerId);
+    }
+
+    //==============================================================================
+    // Every preset row as text, blobs in hex.
+    juce::String presetRows()
+    {
+        return model().storage.database->withConnection ([] (sqlite3* connection)
+                                                         {
+                                                             juce::String rows;
+                                                             sqlite3_stmt* statement = nullptr;
+                                                             if (sqlite3_prepare_v2 (connection, "SELECT * FROM sonoplate ORDER BY 1", -1, &statement, nullptr) != SQLITE_OK)
+                                                                 return juce::String ("error");
+
+                                                             while (sqlite3_step (statement) == SQLITE_ROW)
+                                                             {
+                                                                 for (int c = 0; c < sqlite3_column_count (statement); ++c)
+                                                                 {
+                                                                     if (sqlite3_column_type (statement, c) == SQLITE_BLOB)
+                                                                         rows << juce::String::toHexString (sqlite3_column_blob (statement, c), sqlite3_column_bytes (statement, c), 0);
+                                                                     else
+                                                                         rows << juce::String::fromUTF8 ((const char*) sqlite3_column_text (statement, c));
+                                                                     rows << "|";
+                                                                 }
+                                                                 rows << "\n";
+                                                             }
+
+                                                             sqlite3_finalize (statement);
+                                                             return rows; });
+    }
+
+    void rememberRows()
+    {
+        rowsBefore = presetRows();
+        rowsKnown = true;
+    }
+
+    // A stored preset of the connected product, selected.
+    juce::String storeAndSelect (const juce::String& name, const juce::MemoryBlock& data, juce::String id = {}, const juce::String& templateName = {}, int effectId = 5)
+    {
+        const auto midiId = model().products.getConnectedMidiId();
+        EXPECT_TRUE (model().storage.storeSonoplate (name, id, data, midiId, effectId, templateName, {}));
+        select (id);
+        rememberRows();
+        return id;
+    }
+
+    juce::String activeTemplate() { return model().products.getNameOfCurrentlyActiveSonoplateEffect(); }
+    juce::MemoryBlock slotBlob (const juce::String& name) { return model().connectedProduct.activeSlot.getCurrentlyActiveSonoplate (name); }
+
+    //==============================================================================
+    void send (BriskoApplication& app)
+    {
+        const TypedMessage message (MessageType::SendSonoPlateToPedalMessage);
+        app.handleMessage (message);
+    }
+
+    void store (BriskoApplication& app)
+    {
+        const TypedMessage message (MessageType::StoreSonoplateToTargetMessage);
+        app.handleMessage (message);
+    }
+
+    // Waits until a marker queued now reached the device: every frame queued before it has too.
+    void flush (BriskoApplication& app)
+    {
+        const auto markers = framesOf (markerCommand).size();
+        juce::Array<juce::uint8> none;
+        app.getMidiConnection()->prepareAndSendSysexData (markerCommand, none);
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return framesOf (markerCommand).size() > markers; },
+                                "the marker",
+                                10000));
+    }
+
+    std::vector<testsupport::ReceivedFrame> framesOf (int command) const
+    {
+        std::vector<testsupport::ReceivedFrame> frames;
+        for (auto& f : device->getReceived())
+            if (f.command == command)
+                frames.push_back (std::move (f));
+        return frames;
+    }
+
+    std::vector<std::uint32_t> requestIds() const
+    {
+        std::vector<std::uint32_t> ids;
+        for (auto id : device->getReceivedCommandIds())
+            if (id != 5 && id != 6) // the version and event requests
+                ids.push_back (id);
+        return ids;
+    }
+
+    template <typename Request>
+    std::vector<Request> received() const
+    {
+        std::vector<Request> found;
+        for (const auto& f : device->getReceived())
+            if (auto* r = dynamic_cast<const Request*> (f.message.get()))
+                found.push_back (*r);
+        return found;
+    }
+
+    bool sessionDone (BriskoApplication& app)
+    {
+        auto* session = app.getCommandProtocolHandler();
+        return session->getState() == CommandProtocolHandler::idle && session->getSendQueue().isEmpty();
+    }
+
+    int events (const juce::String& name)
+    {
+        int n = 0;
+        for (const auto& e : analytics.events())
+            n += e.name == name ? 1 : 0;
+        return n;
+    }
+
+    template <typename Fn>
+    void onDevice (Fn&& fn)
+    {
+        ports.whilePaused ([&]
+                           { fn (*device); });
+    }
+
+    testsupport::ScopedAnalyticsRecording analytics;
+    std::unique_ptr<DeviceEmulator> device;
+    int connectedId = -1;
+    juce::String rowsBefore;
+    bool rowsKnown = false;
+};
+
+//==============================================================================
+TEST_F (SendAndStore, AMultiEffectBoardGetsOneEditBufferCommandWithTheSlotsValuesAndLocks)
+{
+    auto& app = connectedTo (52);
+    storeAndSelect ("Ab", juce::MemoryBlock (64, true), "kk");
+    const auto blob = bytesOf (slotBlob ("Ab"));
+
+    send (app);
+    EXPECT_TRUE (app.sendLocked);
+    EXPECT_TRUE (app.isTimerRunning (BriskoApplication::sendLockTimerId));
+    EXPECT_EQ (views->calls.indexOf ("setMainContentEnabled 0"), views->calls.size() - 1);
+    EXPECT_GE (views->calls.indexOf ("rebuildEditorModel"), 0);
+    EXPECT_GT (views->calls.indexOf ("createEditorContent"), views->calls.indexOf ("rebuildEditorModel"));
+    EXPECT_EQ (events ("send sonoplate to pedal"), 1);
+
+    // The slot now plays the preset.
+    EXPECT_EQ (app.model().products.getSelectedSlot()->sonoplateId, "kk");
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return device->getEditBuffers().size() == 1; }));
+    Bytes expected { 0x41, 0x62, 0x00, 0x6B, 0x6B };
+    expected.insert (expected.end(), 30, 0x20);
+    expected.insert (expected.end(), { 0x00, 0x00, 0x00, 0x05 });
+    expected.insert (expected.end(), blob.begin(), blob.end());
+    EXPECT_EQ (bytesOf (device->getEditBuffers()[0]), expected);
+}
+
+TEST_F (SendAndStore, WhileTheBoardHasNotAcknowledgedAFurtherSendIsDroppedAndTheAcknowledgementReleasesTheLock)
+{
+    auto& app = connectedTo (52);
+    storeAndSelect ("Lead", juce::MemoryBlock (64, true));
+
+    send (app);
+    send (app);
+    EXPECT_EQ (events ("send sonoplate to pedal"), 2);
+
+    // The acknowledgement: enabled again, the lock released and its timer stopped.
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! app.sendLocked; },
+                            "the acknowledgement"));
+    EXPECT_EQ (views->calls[views->calls.size() - 1], "setMainContentEnabled 1");
+    EXPECT_FALSE (app.isTimerRunning (BriskoApplication::sendLockTimerId));
+    flush (app);
+    EXPECT_EQ (device->getEditBuffers().size(), 1u);
+
+    send (app);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return device->getEditBuffers().size() == 2; }));
+}
+
+TEST_F (SendAndStore, AnAcknowledgementAfterTheLockExpiredOnlyUpdatesTheDisabledEffects)
+{
+    options.periods.sendLockMs = 40;
+    auto& app = connectedTo (52);
+    storeAndSelect ("Lead", juce::MemoryBlock (64, true));
+    onDevice ([] (DeviceEmulator& d)
+              {
+                  d.sysexState().ackText = "{\"List\":[\"Fx\"]}";
+                  d.planFault (FaultTrigger::sysexCommand (DeviceEmulator::editBufferAck), Fault::delayBy (400)); });
+
+    send (app);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! app.sendLocked; },
+                            "the lock's expiry"));
+    EXPECT_EQ (views->count ("setMainContentEnabled 1"), 1);
+    EXPECT_FALSE (app.isTimerRunning (BriskoApplication::sendLockTimerId));
+    EXPECT_TRUE (app.model().connectedProduct.disabledEffects.isEmpty());
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.model().connectedProduct.disabledEffects == juce::StringArray { "Fx" }; },
+                            "the late acknowledgement"));
+    EXPECT_EQ (views->count ("setMainContentEnabled"), 2);
+    EXPECT_EQ (views->count ("refreshLibrarySearch 1"), 1);
+}
+
+TEST_F (SendAndStore, NothingGoesToABoardStillOwingItsConnectionRepliesButTheEventIsLogged)
+{
+    auto& app = connectedTo (52);
+    storeAndSelect ("Lead", juce::MemoryBlock (64, true));
+    app.awaitedReplies = { MessageType::HardwareStatusMessage };
+
+    send (app);
+    flush (app);
+    EXPECT_TRUE (device->getEditBuffers().empty());
+    EXPECT_FALSE (app.sendLocked);
+    EXPECT_EQ (views->count ("setMainContentEnabled"), 0);
+    EXPECT_EQ (events ("send sonoplate to pedal"), 1);
+}
+
+TEST_F (SendAndStore, NothingSelectedOrNoDeviceSendsNothingAndLogsNothing)
+{
+    auto& app = connectedTo (52);
+    send (app);
+
+    storeAndSelect ("Lead", juce::MemoryBlock (64, true));
+    app.model().connected = false;
+    send (app);
+    app.model().connected = true;
+
+    flush (app);
+    EXPECT_TRUE (device->getEditBuffers().empty());
+    EXPECT_EQ (events ("send sonoplate to pedal"), 0);
+    EXPECT_TRUE (views->calls.isEmpty());
+}
+
+TEST_F (SendAndStore, ASingleEffectPedalGetsTheEmptyCommandThenEveryValueSinglyInOneTick)
+{
+    auto& app = connectedTo (16);
+    storeAndSelect ("Lead", juce::MemoryBlock (64, true));
+
+    send (app);
+    EXPECT_TRUE (app.resendAllParameters);
+    EXPECT_FALSE (app.sendLocked);
+    app.transmitParametersIfNeeded();
+    flush (app);
+
+    // Every effect value of the product's slots, then every modifier value of the selected slot.
+    auto* product = app.model().products.getCurrentProduct();
+    size_t values = 0;
+    for (auto* slot : product->slots)
+        for (int e = 0; e < slot->getNumberOfEffects(); ++e)
+            values += (size_t) slot->getActiveEffect (e)->parameters.size();
+    auto* selected = app.model().products.getSelectedSlot();
+    for (const auto& id : selected->getModifierIDs())
+        values += (size_t) selected->getModifier (id)->parameters.size();
+
+    std::vector<int> commands;
+    for (const auto& f : device->getReceived())
+        if (f.command == 0x1E || f.command == 0x0D)
+            commands.push_back (f.command);
+
+    ASSERT_FALSE (commands.empty());
+    EXPECT_EQ (commands.front(), 0x1E);
+    EXPECT_TRUE (framesOf (0x1E).front().payload.empty());
+    EXPECT_EQ (commands.size(), 1 + values);
+    EXPECT_EQ (std::count (commands.begin(), commands.end(), 0x0D), (long) values);
+    EXPECT_EQ (events ("send sonoplate to pedal"), 1);
+}
+
+//==============================================================================
+class SendAndStoreProtocol : public SendAndStore
+{
+protected:
+    // A preset of the active template with every value its own word number from 1000.
+    juce::MemoryBlock distinctValues (const juce::String& name, int wordsLess = 0)
+    {
+        auto blob = slotBlob (name);
+        const auto words = (int) (blob.getSize() - sonoplateBlob::headerSize) / 4 - wordsLess;
+        juce::Array<juce::uint8> bytes (static_cast<const juce::uint8*> (blob.getData()), sonoplateBlob::headerSize);
+        for (int i = 0; i < words; ++i)
+            sonoplateBlob::appendWord (bytes, 1000 + i);
+        return juce::MemoryBlock (bytes.getRawDataPointer(), (size_t) bytes.size());
+    }
+};
+
+TEST_F (SendAndStoreProtocol, TheWholeStoredPresetGoesAsOneLiveUpdateAndTheDeviceHoldsItsValues)
+{
+    auto& app = connectedTo (258);
+    const auto id = storeAndSelect ("Whole", distinctValues ("Whole"), {}, activeTemplate(), 31);
+    const auto expected = presetTransfer::wholePresetUpdate (model().storage.database->getSonoplateById (id), 0);
+    ASSERT_NE (expected, nullptr);
+
+    send (app);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return sessionDone (app); },
+                            "the update answered"));
+    EXPECT_EQ (events ("send sonoplate to pedal"), 1);
+
+    const auto updates = received<cmd::LiveSonoplateUpdateRequest>();
+    ASSERT_EQ (updates.size(), 1u);
+    auto live = updates[0].payload.liveSonoplate;
+    auto wanted = expected->payload.liveSonoplate;
+    EXPECT_EQ (live.spId, id.toStdString());
+    EXPECT_EQ (live.name, "Whole");
+    EXPECT_EQ (live.effectId, 31u);
+    EXPECT_EQ (live.updateType, 4u);
+    EXPECT_EQ ((int) live.getLayer (dm::PersistenceLayer::layer1).persistence, 1);
+    EXPECT_EQ (live.getLayer (dm::PersistenceLayer::layer1).effects, wanted.getLayer (dm::PersistenceLayer::layer1).effects);
+    EXPECT_EQ (live.getLayer (dm::PersistenceLayer::layer1).modifiers, wanted.getLayer (dm::PersistenceLayer::layer1).modifiers);
+    EXPECT_TRUE (live.getLayer (dm::PersistenceLayer::layer2).effects.empty());
+    EXPECT_TRUE (live.getLayer (dm::PersistenceLayer::layer2).modifiers.empty());
+    ASSERT_FALSE (wanted.getLayer (dm::PersistenceLayer::layer1).effects.empty());
+
+    // The device's live preset holds every stored value.
+    onDevice ([&] (DeviceEmulator& d)
+              {
+                  auto& held = d.commandProtocolState().live.liveSonoplate;
+                  EXPECT_EQ (held.spId, id.toStdString());
+                  auto& layer = held.getLayer (dm::PersistenceLayer::layer1);
+                  for (const auto& section : wanted.getLayer (dm::PersistenceLayer::layer1).effects)
+                      for (const auto& p : section.presetParameters)
+                      {
+                          const auto* target = layer.getEffectSectionCreateIfEmpty (section.id);
+                          const auto found = std::find_if (target->presetParameters.begin(), target->presetParameters.end(), [&] (const dm::SonoplateParameter& q)
+                                                           { return q.id == p.id; });
+                          ASSERT_NE (found, target->presetParameters.end());
+                          EXPECT_EQ (found->value, p.value);
+                      } });
+}
+
+TEST_F (SendAndStoreProtocol, StoredDataOneWordShortSendsNothingButTheEventIsLogged)
+{
+    auto& app = connectedTo (258);
+    storeAndSelect ("Short", distinctValues ("Short", 1), {}, activeTemplate());
+
+    send (app);
+    flush (app);
+    EXPECT_TRUE (received<cmd::LiveSonoplateUpdateRequest>().empty());
+    EXPECT_TRUE (app.getCommandProtocolHandler()->getSendQueue().isEmpty());
+    EXPECT_EQ (events ("send sonoplate to pedal"), 1);
+}
+
+TEST_F (SendAndStoreProtocol, AModifierEditBeforeTheAnswerToTheWholePresetReachesTheDeviceAfterIt)
+{
+    auto& app = connectedTo (258);
+    const auto id = storeAndSelect ("Whole", distinctValues ("Whole"), {}, activeTemplate());
+    onDevice ([] (DeviceEmulator& d)
+              { d.planFault (FaultTrigger::commandProtocol (1015), Fault::delayBy (200)); });
+
+    auto* slot = app.model().products.getSelectedSlot();
+    const auto modifierIds = slot->getModifierIDs();
+    ASSERT_FALSE (modifierIds.isEmpty());
+    auto* modifier = slot->getModifier (modifierIds[0]);
+    ASSERT_GE (modifier->parameters.size(), 3);
+
+    send (app);
+    // A curve point of the first controlled parameter, edited before the answer came.
+    modifier->parameters.getReference (2).value += 11;
+    app.transmitParametersIfNeeded();
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return sessionDone (app) && received<cmd::LiveSonoplateUpdateRequest>().size() == 2; },
+                            "both updates answered"));
+
+    const auto* definition = app.model().products.getDefinitions().findLast (258);
+    const auto section = parameterUpdates::modifierSectionId (definition, modifierIds[0].toStdString(), activeTemplate().toStdString());
+    const auto wanted = presetTransfer::wholePresetUpdate (model().storage.database->getSonoplateById (id), 0);
+    auto whole = wanted->payload.liveSonoplate;
+
+    onDevice ([&] (DeviceEmulator& d)
+              {
+                  auto& layer = d.commandProtocolState().live.liveSonoplate.getLayer (dm::PersistenceLayer::layer1);
+                  // The whole preset's effect values stayed.
+                  for (const auto& s : whole.getLayer (dm::PersistenceLayer::layer1).effects)
+                      EXPECT_EQ (layer.getEffectSectionCreateIfEmpty (s.id)->presetParameters, s.presetParameters);
+                  // The edit came after it.
+                  auto* edited = layer.getModifierSectionCreateIfEmpty (section)->getModifiableCreateIfEmpty (0);
+                  EXPECT_EQ (edited->curvepoints[0], modifier->parameters[2].value); });
+}
+
+//==============================================================================
+struct DumpCase
+{
+    int size;
+    int pieces; // 0: one 0x02 frame; -1: nothing goes out
+};
+
+TEST_F (SendAndStore, APedalThatCannotEditGetsItsStoredDataWholeOrInPiecesAsLongAsTheCountFits)
+{
+    auto& app = connectedTo (14);
+    ASSERT_FALSE (app.model().products.getCurrentProduct()->sonoplatesCanBeEdited);
+
+    const DumpCase cases[] = { { 497, 0 }, { 498, 8 }, { 600, 10 }, { 16320, 255 }, { 16321, -1 }, { 0, -1 } };
+    int stored = 0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.size);
+        const auto data = counting (c.size);
+        storeAndSelect ("Dump " + juce::String (c.size), blockOf (data));
+        const auto framesBefore = framesOf (0x02).size() + framesOf (0x28).size();
+
+        store (app);
+        flush (app);
+
+        const auto dumps = device->getStoredDumps();
+        EXPECT_TRUE (device->getBrokenDumps().empty());
+
+        if (c.pieces < 0)
+        {
+            EXPECT_EQ ((int) dumps.size(), stored);
+            EXPECT_EQ (framesOf (0x02).size() + framesOf (0x28).size(), framesBefore);
+            continue;
+        }
+
+        ASSERT_EQ ((int) dumps.size(), ++stored);
+        EXPECT_EQ (bytesOf (dumps.back().payload), data);
+        EXPECT_EQ (dumps.back().pieces, c.pieces);
+
+        if (c.size == 497)
+            EXPECT_EQ (framesOf (0x02).back().bytes.size(), 576u);
+
+        if (c.size == 600)
+        {
+            const auto pieces = framesOf (0x28);
+            ASSERT_GE (pieces.size(), 10u);
+            for (size_t i = pieces.size() - 10; i < pieces.size(); ++i)
+            {
+                const auto number = (int) (i - (pieces.size() - 10)) + 1;
+                EXPECT_EQ (pieces[i].bytes.size(), number < 10 ? 84u : 38u);
+                EXPECT_EQ (pieces[i].payload.size(), number < 10 ? 66u : 26u);
+                EXPECT_EQ (pieces[i].payload[0], number);
+                EXPECT_EQ (pieces[i].payload[1], 0x0A);
+            }
+        }
+    }
+
+    EXPECT_EQ (views->count ("refreshLibrarySearch"), 0);
+}
+
+TEST_F (SendAndStore, AMultiEffectBoardStoresTheHeaderAndTheSlotsValuesAndAssignsTheSelectedBoardSlot)
+{
+    auto& app = connectedTo (52);
+    const auto id = storeAndSelect ("Board", juce::MemoryBlock (64, true));
+
+    juce::Array<juce::uint8> expected;
+    SonoplatePayloadHelpers::addSonoplateNameAndIds (expected, model().storage.getSelectedSonoplate());
+    const auto blob = slotBlob ("Board");
+    expected.addArray (static_cast<const juce::uint8*> (blob.getData()), (int) blob.getSize());
+
+    // No board selected: the content only.
+    store (app);
+    flush (app);
+    ASSERT_EQ (device->getStoredDumps().size(), 1u);
+    EXPECT_EQ (bytesOf (device->getStoredDumps()[0].payload), bytesOf (expected));
+    EXPECT_EQ (device->getStoredDumps()[0].pieces, 0);
+    EXPECT_EQ (views->count ("refreshLibrarySearch"), 0);
+
+    // Board 3 selected, slot 0: the model's board takes the preset; SysEx has no assignment request.
+    auto* product = app.model().products.getCurrentProduct();
+    {
+        const juce::ScopedLock hold (app.model().connectedProduct.boardLock);
+        product->boards[3]->id = "board-3";
+        product->selectedBoardId = "board-3";
+    }
+    app.model().products.currentSlotIndex = 0;
+
+    store (app);
+    flush (app);
+    EXPECT_EQ (device->getStoredDumps().size(), 2u);
+    EXPECT_EQ (app.model().connectedProduct.getBoardSonoplateID (3, 0), id);
+    EXPECT_EQ (views->calls[views->calls.size() - 1], "refreshLibrarySearch 0");
+
+    // A slot past the board's: content, no assignment.
+    views->calls.clear();
+    app.model().products.currentSlotIndex = product->slotsPerBoard;
+    store (app);
+    flush (app);
+    EXPECT_EQ (device->getStoredDumps().size(), 3u);
+    EXPECT_EQ (views->count ("refreshLibrarySearch"), 0);
+}
+
+TEST_F (SendAndStoreProtocol, ABoardSlotGetsThePresetThenItsAssignmentAndTheLibraryIsRefreshed)
+{
+    auto& app = connectedTo (258);
+    const auto id = storeAndSelect ("Stored", slotBlob ("Stored"), {}, activeTemplate(), 8);
+    const auto words = dm::SonoplateData (static_cast<const unsigned char*> (model().storage.getSelectedSonoplate()->data.getData()),
+                                          (unsigned) model().storage.getSelectedSonoplate()->data.getSize(),
+                                          true);
+
+    // No board selected: the preset only.
+    store (app);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return sessionDone (app) && ! received<cmd::SonoplateUpdateRequest>().empty(); }));
+    EXPECT_EQ (requestIds(), (std::vector<std::uint32_t> { 34 }));
+    EXPECT_EQ (views->count ("refreshLibrarySearch"), 0);
+
+    const auto update = received<cmd::SonoplateUpdateRequest>()[0];
+    EXPECT_EQ (update.query.fieldList, (std::vector<std::string> { "name", "spData" }));
+    EXPECT_EQ (update.payload.spData.get(), words);
+    EXPECT_EQ (update.payload.name, "Stored");
+    EXPECT_EQ (update.payload.effectId, 8u);
+
+    // Board 6 selected, slot 0: 34, then 1004 for board 7 slot 0, then the refresh.
+    constexpr int k = 6;
+    {
+        const juce::ScopedLock hold (app.model().connectedProduct.boardLock);
+        auto* product = app.model().products.getCurrentProduct();
+        product->boards[k]->id = "board-k";
+        product->selectedBoardId = "board-k";
+    }
+    app.model().products.currentSlotIndex = 0;
+
+    store (app);
+    EXPECT_EQ (views->calls[views->calls.size() - 1], "refreshLibrarySearch 0");
+    EXPECT_EQ (app.model().connectedProduct.getBoardSonoplateID (k, 0), id);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return sessionDone (app) && ! received<cmd::AssignedSonoplateUpdateRequest>().empty(); }));
+    EXPECT_EQ (requestIds(), (std::vector<std::uint32_t> { 34, 34, 1004 }));
+    EXPECT_EQ (received<cmd::AssignedSonoplateUpdateRequest>()[0].payload,
+               (std::vector<dm::views::AssignedSonoplate> { { 0, (std::uint32_t) k + 1, 0, id.toStdString() } }));
+
+    onDevice ([&] (DeviceEmulator& d)
+              {
+                  const auto* held = d.commandProtocolState().findPreset (id.toStdString());
+                  ASSERT_NE (held, nullptr);
+                  EXPECT_EQ (held->spData.get(), words);
+                  EXPECT_EQ (d.commandProtocolState().assignments[(size_t) k].sonoplateId, id.toStdString()); });
+}
+
+TEST_F (SendAndStoreProtocol, DataThatDoesNotFitTheProductIsNeitherStoredNorAssigned)
+{
+    auto& app = connectedTo (258);
+    auto blob = slotBlob ("Odd");
+    blob.append ("\x01\x02", 2); // not whole words
+    storeAndSelect ("Odd", blob, {}, activeTemplate());
+    {
+        const juce::ScopedLock hold (app.model().connectedProduct.boardLock);
+        auto* product = app.model().products.getCurrentProduct();
+        product->boards[2]->id = "board-2";
+        product->selectedBoardId = "board-2";
+    }
+    app.model().products.currentSlotIndex = 0;
+
+    store (app);
+    flush (app);
+    EXPECT_TRUE (requestIds().empty());
+    EXPECT_TRUE (app.getCommandProtocolHandler()->getSendQueue().isEmpty());
+    EXPECT_TRUE (app.model().connectedProduct.getBoardSonoplateID (2, 0).isEmpty());
+    EXPECT_EQ (views->count ("refreshLibrarySearch"), 0);
+}
+
+//==============================================================================
+class SendAndStoreFaults : public SendAndStoreProtocol, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P (SendAndStoreFaults, TheStoreAndTheAssignmentCompleteDespiteABadAnswerTo34)
+{
+    const Fault faults[] = { Fault::of (FaultKind::drop),
+                             Fault::delayBy (400),
+                             Fault::of (FaultKind::previousSessionId),
+                             Fault::of (FaultKind::truncateInsideGroup) };
+    const auto fault = faults[GetParam()];
+
+    auto& app = connectedTo (258);
+    const auto id = storeAndSelect ("Stored", slotBlob ("Stored"), {}, activeTemplate());
+    {
+        const juce::ScopedLock hold (app.model().connectedProduct.boardLock);
+        auto* product = app.model().products.getCurrentProduct();
+        product->boards[1]->id = "board-1";
+        product->selectedBoardId = "board-1";
+    }
+    app.model().products.currentSlotIndex = 0;
+    onDevice ([&] (DeviceEmulator& d)
+              { d.planFault (FaultTrigger::commandProtocol (35), fault); });
+
+    store (app);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return sessionDone (app) && ! received<cmd::AssignedSonoplateUpdateRequest>().empty(); },
+                            "the store and the assignment answered",
+                            15000));
+
+    onDevice ([&] (DeviceEmulator& d)
+              {
+                  EXPECT_NE (d.commandProtocolState().findPreset (id.toStdString()), nullptr);
+                  EXPECT_EQ (d.commandProtocolState().assignments[1].sonoplateId, id.toStdString()); });
+
+    // The assignment went once, after the preset.
+    const auto ids = requestIds();
+    EXPECT_EQ (std::count (ids.begin(), ids.end(), 1004u), 1);
+    EXPECT_EQ (ids.back(), 1004u);
+}
+
+INSTANTIATE_TEST_SUITE_P (AnswerFaults, SendAndStoreFaults, ::testing::Values (0, 1, 2, 3));
+
+TEST_F (SendAndStoreProtocol, UnpluggedBetweenThePresetAndItsAssignmentNothingOfTheOldStoreFollowsAndANewOneCompletes)
+{
+    auto& app = connectedTo (258);
+    const auto id = storeAndSelect ("Stored", slotBlob ("Stored"), {}, activeTemplate());
+    {
+        const juce::ScopedLock hold (app.model().connectedProduct.boardLock);
+        auto* product = app.model().products.getCurrentProduct();
+        product->boards[4]->id = "board-4";
+        product->selectedBoardId = "board-4";
+    }
+    app.model().products.currentSlotIndex = 0;
+    onDevice ([] (DeviceEmulator& d)
+              { d.planFault (FaultTrigger::commandProtocol (35), Fault::of (FaultKind::drop), testsupport::FaultPlan::always); });
+
+    store (app);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! received<cmd::SonoplateUpdateRequest>().empty(); }));
+
+    ports.removePorts (displayName (258));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! app.model().connected.load(); },
+                            "the disconnection",
+                            10000));
+    const auto receivedBefore = device->getReceived().size();
+
+    onDevice ([] (DeviceEmulator& d)
+              { d.clearFaults(); });
+    ports.addDevice (displayName (258), *device);
+    accept (app);
+    // Select again what the disconnection reset, and store anew.
+    select (id);
+    {
+        const juce::ScopedLock hold (app.model().connectedProduct.boardLock);
+        auto* product = app.model().products.getCurrentProduct();
+        product->boards[4]->id = "board-4";
+        product->selectedBoardId = "board-4";
+    }
+    app.model().products.currentSlotIndex = 0;
+
+    const auto afterReconnect = device->getReceived().size();
+    for (auto i = receivedBefore; i < afterReconnect; ++i)
+        if (auto* message = device->getReceived()[i].message.get())
+            EXPECT_TRUE (message->commandId == 5 || message->commandId == 6) << message->commandId;
+
+    store (app);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return sessionDone (app) && ! received<cmd::AssignedSonoplateUpdateRequest>().empty(); },
+                            "the new store",
+                            10000));
+
+    const auto all = device->getReceived();
+    std::vector<std::uint32_t> after;
+    for (auto i = afterReconnect; i < all.size(); ++i)
+        if (all[i].message != nullptr && all[i].message->commandId != 5 && all[i].message->commandId != 6)
+            after.push_back (all[i].message->commandId);
+    EXPECT_EQ (after, (std::vector<std::uint32_t> { 34, 1004 }));
+    onDevice ([&] (DeviceEmulator& d)
+              { EXPECT_EQ (d.commandProtocolState().assignments[4].sonoplateId, id.toStdString()); });
+}
+
+TEST_F (SendAndStore, APedalUnpluggedDuringAPieceDumpNeverHoldsAPartOfItAndANewStoreCompletes)
+{
+    auto& app = connectedTo (14);
+    const auto data = counting (600);
+    const auto id = storeAndSelect ("Dump", blockOf (data));
+
+    store (app);
+    ports.removePorts (displayName (14));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! app.model().connected.load(); },
+                            "the disconnection",
+                            10000));
+
+    // Whatever reached the device before the cut: never a part of the dump.
+    for (const auto& dump : device->getStoredDumps())
+        EXPECT_EQ (bytesOf (dump.payload), data);
+    const auto piecesBefore = framesOf (0x28).size();
+
+    ports.addDevice (displayName (14), *device);
+    accept (app);
+    flush (app);
+    EXPECT_EQ (framesOf (0x28).size(), piecesBefore); // nothing of the old store after reconnecting
+
+    select (id);
+    const auto storedBefore = device->getStoredDumps().size();
+    store (app);
+    flush (app);
+    ASSERT_EQ (device->getStoredDumps().size(), storedBefore + 1);
+    EXPECT_EQ (bytesOf (device->getStoredDumps().back().payload), data);
+    EXPECT_EQ (device->getStoredDumps().back().pieces, 10);
+}
+} // namespace
