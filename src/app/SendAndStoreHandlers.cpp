@@ -266,8 +266,8 @@ void BriskoApplication::storeSonoplateInTarget (BE_Sonoplate::Ptr preset)
         return;
     }
 
-    for (auto& frame : dump.frames)
-        midiConnection->sendPreparedSysexData (frame);
+    // Together: a status poll between two pieces would break the dump on the device.
+    midiConnection->sendPreparedSysexData (dump.frames);
 }
 
 void BriskoApplication::sendSetPresetOnBoardAndSlot (const juce::String& presetId, int board, int slot)

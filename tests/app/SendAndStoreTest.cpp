@@ -12,6 +12,7 @@
 #include "model/SonoplateBlob.h"
 #include "model/SonoplatePayloadHelpers.h"
 #include "products/ProductDefinitions.h"
+#include "templates/SonoplateEffectTemplates.h"
 
 #include "support/app/ApplicationFixture.h"
 #include "support/emulator/DeviceEmulator.h"
@@ -237,11 +238,17 @@ protected:
         return frames;
     }
 
+    static bool isHandshake (std::uint32_t id)
+    {
+        namespace cp = framework::commandProtocol;
+        return id == cp::commandIdVersionRequest || id == cp::commandIdEventRequest;
+    }
+
     std::vector<std::uint32_t> requestIds() const
     {
         std::vector<std::uint32_t> ids;
         for (auto id : device->getReceivedCommandIds())
-            if (id != 5 && id != 6) // the version and event requests
+            if (! isHandshake (id))
                 ids.push_back (id);
         return ids;
     }
@@ -437,6 +444,29 @@ protected:
             sonoplateBlob::appendWord (bytes, 1000 + i);
         return juce::MemoryBlock (bytes.getRawDataPointer(), (size_t) bytes.size());
     }
+
+    // A preset of the active template that the product's check accepts: every effect value at its
+    // lowest step, every modifier entry unassigned.
+    juce::MemoryBlock validPreset()
+    {
+        const auto templateName = activeTemplate().toStdString();
+        juce::Array<juce::uint8> bytes;
+        bytes.insertMultiple (0, 0, sonoplateBlob::headerSize);
+
+        for (const auto& effect : SonoplateEffectTemplates::getSonoplateEffectTemplate (templateName)->effects)
+            for (int k = 0; k < effect.numberOfPresetParameters; ++k)
+                sonoplateBlob::appendWord (bytes, effect.presetParameters[k].min);
+
+        for (const auto& group : ProductDefinitions::getModifierGroups (258, templateName))
+            for (const auto& modifier : group.modifiers)
+            {
+                const auto count = ProductDefinitions::getNumberOfParametersForModifier (&modifier, templateName);
+                for (int v = 0; v < count; ++v)
+                    sonoplateBlob::appendWord (bytes, v % (modifier.numberOfCurvePoints + 2) < 2 ? -1 : 0);
+            }
+
+        return juce::MemoryBlock (bytes.getRawDataPointer(), (size_t) bytes.size());
+    }
 };
 
 TEST_F (SendAndStoreProtocol, TheWholeStoredPresetGoesAsOneLiveUpdateAndTheDeviceHoldsItsValues)
@@ -496,12 +526,10 @@ TEST_F (SendAndStoreProtocol, StoredDataOneWordShortSendsNothingButTheEventIsLog
     EXPECT_EQ (events ("send sonoplate to pedal"), 1);
 }
 
-TEST_F (SendAndStoreProtocol, AModifierEditBeforeTheAnswerToTheWholePresetReachesTheDeviceAfterIt)
+TEST_F (SendAndStoreProtocol, AWholePresetQueuedBetweenTwoModifierEditsIsNeverMergedAwayAndTheLaterEditWins)
 {
     auto& app = connectedTo (258);
     const auto id = storeAndSelect ("Whole", distinctValues ("Whole"), {}, activeTemplate());
-    onDevice ([] (DeviceEmulator& d)
-              { d.planFault (FaultTrigger::commandProtocol (1015), Fault::delayBy (200)); });
 
     auto* slot = app.model().products.getSelectedSlot();
     const auto modifierIds = slot->getModifierIDs();
@@ -509,14 +537,21 @@ TEST_F (SendAndStoreProtocol, AModifierEditBeforeTheAnswerToTheWholePresetReache
     auto* modifier = slot->getModifier (modifierIds[0]);
     ASSERT_GE (modifier->parameters.size(), 3);
 
+    // Nothing is pumped in between. An edit goes out first; the whole preset waits behind it, and a
+    // second edit of the same modifier, queued after the whole preset, must not take its place.
+    modifier->parameters.getReference (2).value += 5;
+    app.transmitParametersIfNeeded();
     send (app);
-    // A curve point of the first controlled parameter, edited before the answer came.
     modifier->parameters.getReference (2).value += 11;
     app.transmitParametersIfNeeded();
+    EXPECT_EQ (app.getCommandProtocolHandler()->getSendQueue().size(), 3);
 
     ASSERT_TRUE (pumpUntil ([&]
-                            { return sessionDone (app) && received<cmd::LiveSonoplateUpdateRequest>().size() == 2; },
-                            "both updates answered"));
+                            { return sessionDone (app); },
+                            "the updates answered"));
+    const auto updates = received<cmd::LiveSonoplateUpdateRequest>();
+    ASSERT_EQ (updates.size(), 3u);
+    EXPECT_EQ (updates[1].payload.liveSonoplate.spId, id.toStdString());
 
     const auto* definition = app.model().products.getDefinitions().findLast (258);
     const auto section = parameterUpdates::modifierSectionId (definition, modifierIds[0].toStdString(), activeTemplate().toStdString());
@@ -574,7 +609,9 @@ TEST_F (SendAndStore, APedalThatCannotEditGetsItsStoredDataWholeOrInPiecesAsLong
         EXPECT_EQ (dumps.back().pieces, c.pieces);
 
         if (c.size == 497)
+        {
             EXPECT_EQ (framesOf (0x02).back().bytes.size(), 576u);
+        }
 
         if (c.size == 600)
         {
@@ -639,7 +676,7 @@ TEST_F (SendAndStore, AMultiEffectBoardStoresTheHeaderAndTheSlotsValuesAndAssign
 TEST_F (SendAndStoreProtocol, ABoardSlotGetsThePresetThenItsAssignmentAndTheLibraryIsRefreshed)
 {
     auto& app = connectedTo (258);
-    const auto id = storeAndSelect ("Stored", slotBlob ("Stored"), {}, activeTemplate(), 8);
+    const auto id = storeAndSelect ("Stored", validPreset(), {}, activeTemplate(), 8);
     const auto words = dm::SonoplateData (static_cast<const unsigned char*> (model().storage.getSelectedSonoplate()->data.getData()),
                                           (unsigned) model().storage.getSelectedSonoplate()->data.getSize(),
                                           true);
@@ -700,7 +737,7 @@ TEST_F (SendAndStoreProtocol, DataThatDoesNotFitTheProductIsNeitherStoredNorAssi
 
     store (app);
     flush (app);
-    EXPECT_TRUE (requestIds().empty());
+    EXPECT_EQ (requestIds(), std::vector<std::uint32_t>());
     EXPECT_TRUE (app.getCommandProtocolHandler()->getSendQueue().isEmpty());
     EXPECT_TRUE (app.model().connectedProduct.getBoardSonoplateID (2, 0).isEmpty());
     EXPECT_EQ (views->count ("refreshLibrarySearch"), 0);
@@ -720,7 +757,7 @@ TEST_P (SendAndStoreFaults, TheStoreAndTheAssignmentCompleteDespiteABadAnswerTo3
     const auto fault = faults[GetParam()];
 
     auto& app = connectedTo (258);
-    const auto id = storeAndSelect ("Stored", slotBlob ("Stored"), {}, activeTemplate());
+    const auto id = storeAndSelect ("Stored", validPreset(), {}, activeTemplate());
     {
         const juce::ScopedLock hold (app.model().connectedProduct.boardLock);
         auto* product = app.model().products.getCurrentProduct();
@@ -753,7 +790,7 @@ INSTANTIATE_TEST_SUITE_P (AnswerFaults, SendAndStoreFaults, ::testing::Values (0
 TEST_F (SendAndStoreProtocol, UnpluggedBetweenThePresetAndItsAssignmentNothingOfTheOldStoreFollowsAndANewOneCompletes)
 {
     auto& app = connectedTo (258);
-    const auto id = storeAndSelect ("Stored", slotBlob ("Stored"), {}, activeTemplate());
+    const auto id = storeAndSelect ("Stored", validPreset(), {}, activeTemplate());
     {
         const juce::ScopedLock hold (app.model().connectedProduct.boardLock);
         auto* product = app.model().products.getCurrentProduct();
@@ -789,10 +826,15 @@ TEST_F (SendAndStoreProtocol, UnpluggedBetweenThePresetAndItsAssignmentNothingOf
     }
     app.model().products.currentSlotIndex = 0;
 
-    const auto afterReconnect = device->getReceived().size();
+    const auto reconnected = device->getReceived();
+    const auto afterReconnect = reconnected.size();
     for (auto i = receivedBefore; i < afterReconnect; ++i)
-        if (auto* message = device->getReceived()[i].message.get())
-            EXPECT_TRUE (message->commandId == 5 || message->commandId == 6) << message->commandId;
+    {
+        if (const auto& message = reconnected[i].message)
+        {
+            EXPECT_TRUE (isHandshake (message->commandId)) << message->commandId;
+        }
+    }
 
     store (app);
     ASSERT_TRUE (pumpUntil ([&]
@@ -803,7 +845,7 @@ TEST_F (SendAndStoreProtocol, UnpluggedBetweenThePresetAndItsAssignmentNothingOf
     const auto all = device->getReceived();
     std::vector<std::uint32_t> after;
     for (auto i = afterReconnect; i < all.size(); ++i)
-        if (all[i].message != nullptr && all[i].message->commandId != 5 && all[i].message->commandId != 6)
+        if (all[i].message != nullptr && ! isHandshake (all[i].message->commandId))
             after.push_back (all[i].message->commandId);
     EXPECT_EQ (after, (std::vector<std::uint32_t> { 34, 1004 }));
     onDevice ([&] (DeviceEmulator& d)
