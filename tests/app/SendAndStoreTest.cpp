@@ -3,6 +3,7 @@
 // three slots (16), a SysEx multi-effect board (52) and a command-protocol board (258). No test writes
 // the database: every preset row is the same byte for byte at the end.
 #include "app/DeviceStatusMessages.h"
+#include "app/LibraryMessages.h"
 #include "app/ParameterUpdates.h"
 #include "app/PresetTransfer.h"
 
@@ -14,12 +15,12 @@
 #include "products/ProductDefinitions.h"
 #include "templates/SonoplateEffectTemplates.h"
 
+#include "GatewayTestSupport.h"
+
 #include "support/app/ApplicationFixture.h"
 #include "support/emulator/DeviceEmulator.h"
 #include "support/emulator/DeviceProfile.h"
 #include "support/juce/RecordingAnalytics.h"
-
-#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -60,13 +61,6 @@ Bytes counting (int size)
     return bytes;
 }
 
-// A message of a type that carries nothing, as the library and the gateway send them.
-class TypedMessage : public BaseMessage
-{
-public:
-    explicit TypedMessage (int type) { messageType = type; }
-};
-
 class SendAndStore : public testsupport::ApplicationFixture
 {
 protected:
@@ -85,7 +79,7 @@ protected:
     {
         if (application != nullptr && rowsKnown)
         {
-            EXPECT_EQ (presetRows(), rowsBefore) << "a preset row changed";
+            EXPECT_TRUE (gatewaytest::sameRows (gatewaytest::presetRows (model()), rowsBefore));
         }
 
         ApplicationFixture::TearDown();
@@ -158,36 +152,9 @@ protected:
     }
 
     //==============================================================================
-    // Every preset row as text, blobs in hex.
-    juce::String presetRows()
-    {
-        return model().storage.database->withConnection ([] (sqlite3* connection)
-                                                         {
-                                                             juce::String rows;
-                                                             sqlite3_stmt* statement = nullptr;
-                                                             if (sqlite3_prepare_v2 (connection, "SELECT * FROM sonoplate ORDER BY 1", -1, &statement, nullptr) != SQLITE_OK)
-                                                                 return juce::String ("error");
-
-                                                             while (sqlite3_step (statement) == SQLITE_ROW)
-                                                             {
-                                                                 for (int c = 0; c < sqlite3_column_count (statement); ++c)
-                                                                 {
-                                                                     if (sqlite3_column_type (statement, c) == SQLITE_BLOB)
-                                                                         rows << juce::String::toHexString (sqlite3_column_blob (statement, c), sqlite3_column_bytes (statement, c), 0);
-                                                                     else
-                                                                         rows << juce::String::fromUTF8 ((const char*) sqlite3_column_text (statement, c));
-                                                                     rows << "|";
-                                                                 }
-                                                                 rows << "\n";
-                                                             }
-
-                                                             sqlite3_finalize (statement);
-                                                             return rows; });
-    }
-
     void rememberRows()
     {
-        rowsBefore = presetRows();
+        rowsBefore = gatewaytest::presetRows (model());
         rowsKnown = true;
     }
 
@@ -205,16 +172,18 @@ protected:
     juce::MemoryBlock slotBlob (const juce::String& name) { return model().connectedProduct.activeSlot.getCurrentlyActiveSonoplate (name); }
 
     //==============================================================================
+    // As the library sends it.
     void send (BriskoApplication& app)
     {
-        const TypedMessage message (MessageType::SendSonoPlateToPedalMessage);
+        const SendSonoPlateToPedalMessage message;
         app.handleMessage (message);
     }
 
-    void store (BriskoApplication& app)
+    // As the editor's store command does: the gateway delivers 33 to the core.
+    void store (BriskoApplication&)
     {
-        const TypedMessage message (MessageType::StoreSonoplateToTargetMessage);
-        app.handleMessage (message);
+        juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
+        gateway->editorStoreSonoplateToTarget();
     }
 
     // Waits until a marker queued now reached the device: every frame queued before it has too.
@@ -287,7 +256,7 @@ protected:
     testsupport::ScopedAnalyticsRecording analytics;
     std::unique_ptr<DeviceEmulator> device;
     int connectedId = -1;
-    juce::String rowsBefore;
+    std::map<juce::String, juce::String> rowsBefore;
     bool rowsKnown = false;
 };
 
@@ -671,6 +640,7 @@ TEST_F (SendAndStore, AMultiEffectBoardStoresTheHeaderAndTheSlotsValuesAndAssign
     flush (app);
     EXPECT_EQ (device->getStoredDumps().size(), 3u);
     EXPECT_EQ (views->count ("refreshLibrarySearch"), 0);
+    EXPECT_EQ (events ("store sonoplate to device from editor"), 3);
 }
 
 TEST_F (SendAndStoreProtocol, ABoardSlotGetsThePresetThenItsAssignmentAndTheLibraryIsRefreshed)
