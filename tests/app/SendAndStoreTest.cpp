@@ -8,6 +8,7 @@
 #include "app/PresetTransfer.h"
 
 #include "device/CommandProtocolHandler.h"
+#include "device/SysexCommandMessages.h"
 #include "device/SysexHelpers.h"
 #include "framework/commands/Commands.h"
 #include "model/SonoplateBlob.h"
@@ -335,6 +336,70 @@ TEST_F (SendAndStore, AnAcknowledgementAfterTheLockExpiredOnlyUpdatesTheDisabled
     EXPECT_EQ (views->count ("refreshLibrarySearch 1"), 1);
 }
 
+TEST_F (SendAndStore, AcknowledgementsReleaseALockOnceAndOnlyTypeOneUpdatesTheDisabledEffects)
+{
+    auto& app = connectedTo (52);
+    storeAndSelect ("Lead", juce::MemoryBlock (64, true));
+    // The board's own acknowledgements are kept back: the test delivers its own.
+    onDevice ([] (DeviceEmulator& d)
+              { d.planFault (FaultTrigger::sysexCommand (DeviceEmulator::editBufferAck), Fault::of (FaultKind::drop), testsupport::FaultPlan::always); });
+
+    struct Case
+    {
+        const char* name;
+        bool locked;
+        int type;
+        const char* json;
+        juce::StringArray disabledAfter;
+    };
+
+    const Case cases[] = {
+        { "type 1 while locked", true, 1, "{\"List\":[\"A\"]}", { "A" } },
+        { "another type while locked", true, 0, "{\"List\":[\"B\"]}", { "A" } },
+        { "type 1 again, nothing locked", false, 1, "{\"List\":[\"C\"]}", { "C" } },
+        { "another type, nothing locked", false, -1, "{\"List\":[\"D\"]}", { "C" } },
+        { "type 1 with an empty text", false, 1, "", {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        if (c.locked)
+        {
+            send (app);
+            ASSERT_TRUE (app.sendLocked);
+        }
+
+        views->calls.clear();
+        app.handleMessage (SonoplateChangedAckMessage ((std::int8_t) c.type, c.json));
+
+        EXPECT_FALSE (app.sendLocked);
+        EXPECT_FALSE (app.isTimerRunning (BriskoApplication::sendLockTimerId));
+        EXPECT_EQ (views->count ("setMainContentEnabled 1"), c.locked ? 1 : 0);
+        EXPECT_EQ (app.model().connectedProduct.disabledEffects, c.disabledAfter);
+    }
+}
+
+TEST_F (SendAndStore, ASilentBoardIsReleasedByTheTimerAndThePresetIsNotSentAgain)
+{
+    options.periods.sendLockMs = 40;
+    auto& app = connectedTo (52);
+    storeAndSelect ("Lead", juce::MemoryBlock (64, true));
+    onDevice ([] (DeviceEmulator& d)
+              { d.planFault (FaultTrigger::sysexCommand (DeviceEmulator::editBufferAck), Fault::of (FaultKind::drop), testsupport::FaultPlan::always); });
+
+    send (app);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! app.sendLocked; },
+                            "the lock's expiry"));
+    EXPECT_FALSE (app.isTimerRunning (BriskoApplication::sendLockTimerId));
+    EXPECT_EQ (views->count ("setMainContentEnabled 1"), 1);
+
+    flush (app);
+    EXPECT_EQ (device->getEditBuffers().size(), 1u);
+}
+
 TEST_F (SendAndStore, NothingGoesToABoardStillOwingItsConnectionRepliesButTheEventIsLogged)
 {
     auto& app = connectedTo (52);
@@ -487,6 +552,20 @@ TEST_F (SendAndStoreProtocol, StoredDataOneWordShortSendsNothingButTheEventIsLog
 {
     auto& app = connectedTo (258);
     storeAndSelect ("Short", distinctValues ("Short", 1), {}, activeTemplate());
+
+    send (app);
+    flush (app);
+    EXPECT_TRUE (received<cmd::LiveSonoplateUpdateRequest>().empty());
+    EXPECT_TRUE (app.getCommandProtocolHandler()->getSendQueue().isEmpty());
+    EXPECT_EQ (events ("send sonoplate to pedal"), 1);
+}
+
+TEST_F (SendAndStoreProtocol, APresetGoneFromTheDatabaseBeforeItIsSentSendsNothing)
+{
+    auto& app = connectedTo (258);
+    const auto id = storeAndSelect ("Gone", distinctValues ("Gone"), {}, activeTemplate());
+    EXPECT_EQ (model().storage.database->deleteSonoplate (id).changedRows, 1);
+    rememberRows();
 
     send (app);
     flush (app);
