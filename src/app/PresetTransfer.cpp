@@ -237,6 +237,6 @@ std::shared_ptr<framework::commands::AssignedSonoplateUpdateRequest> assignedPre
     entry.sonoplateId = presetId.toStdString();
 
     return std::make_shared<framework::commands::AssignedSonoplateUpdateRequest> (framework::commandWrappers::context,
-                                                                                   std::vector<framework::datamodel::views::AssignedSonoplate> { entry });
+                                                                                  std::vector<framework::datamodel::views::AssignedSonoplate> { entry });
 }
 } // namespace presetTransfer

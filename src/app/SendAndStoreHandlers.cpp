@@ -248,7 +248,8 @@ void BriskoApplication::storeSonoplateInTarget (BE_Sonoplate::Ptr preset)
     const auto& definitions = model().products.getDefinitions();
     juce::Array<juce::uint8> payload;
 
-    if (connectedDeviceKind() == DeviceKind::multiEffectBoard)
+    // Any multi-effect product here, whatever protocol it speaks: its presets are not editable.
+    if (midiId != 0 && definitions.isMultiEffect (midiId))
     {
         SonoplatePayloadHelpers::addSonoplateNameAndIds (payload, preset);
         SonoplatePayloadHelpers::addSonoplateParameters (payload, preset);

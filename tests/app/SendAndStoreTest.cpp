@@ -71,6 +71,7 @@ protected:
     {
         ApplicationFixture::SetUp();
         options.periods.sendLockMs = 5000; // the acknowledgement comes first unless a test says otherwise
+        options.periods.replyWatchdogMs = 60000; // connecting is not under test: accept opens the gate
         options.protocol.responseTimeoutMs = 30;
         options.protocol.resendDelayMs = 120;
         useFixtureDatabase();
@@ -793,7 +794,8 @@ TEST_F (SendAndStoreProtocol, DataThatDoesNotFitTheProductIsNeitherStoredNorAssi
 }
 
 //==============================================================================
-class SendAndStoreFaults : public SendAndStoreProtocol, public ::testing::WithParamInterface<int>
+class SendAndStoreFaults : public SendAndStoreProtocol
+    , public ::testing::WithParamInterface<int>
 {
 };
 
