@@ -1,7 +1,5 @@
 #include "app/PresetTransfer.h"
 
-#include "app/ParameterUpdates.h"
-
 #include "device/SysexHelpers.h"
 #include "model/EffectRecords.h"
 #include "model/LargeSonoPlate.h"

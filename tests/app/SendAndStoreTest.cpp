@@ -62,7 +62,14 @@ Bytes counting (int size)
     return bytes;
 }
 
-class SendAndStore : public testsupport::ApplicationFixture
+// The emulated device, a base listed before the fixture: the ports' delivery thread reads it until the
+// ports go, so it must outlive them.
+struct EmulatedDevice
+{
+    std::unique_ptr<DeviceEmulator> device;
+};
+
+class SendAndStore : protected EmulatedDevice, public testsupport::ApplicationFixture
 {
 protected:
     static constexpr juce::uint8 markerCommand = 0x5A;
@@ -256,7 +263,6 @@ protected:
     }
 
     testsupport::ScopedAnalyticsRecording analytics;
-    std::unique_ptr<DeviceEmulator> device;
     int connectedId = -1;
     std::map<juce::String, juce::String> rowsBefore;
     bool rowsKnown = false;
