@@ -268,6 +268,24 @@ private:
     void handleGainCurvesReceivedMessage (const juce::Message&);
     void handleExpressionPedalMappingsCurvesReceivedMessage (const juce::Message&);
 
+    // The library's preset actions (LibraryActionHandlers.cpp): a new user preset saved, a preset or a
+    // board selected, a user preset deleted.
+    void handleSavingUserSonoplateSucceededMessage (const juce::Message&);
+    void handleSelectedSonoplateChangedMessage (const juce::Message&);
+    void handleSelectedBoardChangedMessage (const juce::Message&);
+    void handleUserSonoplateDeletedMessage (const juce::Message&);
+    // Content-service replies and the device connection (ContentAndConnectionHandlers.cpp).
+    void handleContentReadyMessage (const juce::Message&);
+    void handleDownloadAndUpdateActiveBetaContentIsDoneMessage (const juce::Message&);
+    void handleCleanDatabaseAndDownloadPublicContentIsDoneMessage (const juce::Message&);
+    void handleProgressUpdateMessage (const juce::Message&);
+    void handleDownloadAndUpdatePublicContentIsDoneMessage (const juce::Message&);
+    void handleInitialRequestsHandledMessage (const juce::Message&);
+    void handleSerialNumberMessage (const juce::Message&);
+    void handleMidiDeviceConnectedMessage (const juce::Message&);
+    void updateLibraryHiddenItems();
+    void showWhatsNewIfDue();
+    void setUpParserFor (Product* product);
     // Presets to the device (SendAndStoreHandlers.cpp).
     enum class DeviceKind
     {
