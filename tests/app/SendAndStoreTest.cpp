@@ -7,7 +7,9 @@
 #include "app/ParameterUpdates.h"
 #include "app/PresetTransfer.h"
 
+#include "content/ContentMessages.h"
 #include "device/CommandProtocolHandler.h"
+#include "device/HardwareStatusParsers.h"
 #include "device/SysexCommandMessages.h"
 #include "device/SysexHelpers.h"
 #include "framework/commands/Commands.h"
@@ -16,6 +18,7 @@
 #include "products/ProductDefinitions.h"
 #include "templates/SonoplateEffectTemplates.h"
 
+#include "EmulatedDeviceFixture.h"
 #include "GatewayTestSupport.h"
 
 #include "support/app/ApplicationFixture.h"
@@ -24,6 +27,8 @@
 #include "support/juce/RecordingAnalytics.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace
 {
@@ -62,25 +67,21 @@ Bytes counting (int size)
     return bytes;
 }
 
-// The emulated device, a base listed before the fixture: the ports' delivery thread reads it until the
-// ports go, so it must outlive them.
-struct EmulatedDevice
-{
-    std::unique_ptr<DeviceEmulator> device;
-};
-
-class SendAndStore : protected EmulatedDevice, public testsupport::ApplicationFixture
+class SendAndStore : public apptest::EmulatedDeviceFixture
 {
 protected:
     static constexpr juce::uint8 markerCommand = 0x5A;
 
     void SetUp() override
     {
-        ApplicationFixture::SetUp();
+        EmulatedDeviceFixture::SetUp();
         options.periods.sendLockMs = 5000; // the acknowledgement comes first unless a test says otherwise
-        options.periods.replyWatchdogMs = 60000; // connecting is not under test: accept opens the gate
+        options.periods.replyWatchdogMs = 1000;
         options.protocol.responseTimeoutMs = 30;
         options.protocol.resendDelayMs = 120;
+        options.protocol.initialRequestsTimeoutMs = 5000;
+        // The boards' status packages open their reply gate.
+        environment.parserFactory = std::make_shared<DeviceHardwareStatusParserFactory>();
         useFixtureDatabase();
     }
 
@@ -91,73 +92,88 @@ protected:
             EXPECT_TRUE (gatewaytest::sameRows (gatewaytest::presetRows (model()), rowsBefore));
         }
 
-        ApplicationFixture::TearDown();
+        EmulatedDeviceFixture::TearDown();
     }
 
-    static juce::String displayName (int midiId)
-    {
-        const productDefinitions::ProductTable table (ProductDefinitions::productsDefinitions());
-        return juce::String (table.findLast (midiId)->displayName);
-    }
-
-    // A device of that product, found, accepted and connected as the connection handler would, with
-    // the reply gate open.
-    BriskoApplication& connectedTo (int midiId)
+    // A device of that product plugged in and served from content-ready on, its reply gate open unless
+    // asked otherwise; the transmission ticks come from the test.
+    BriskoApplication& connectedTo (int midiId, bool openGate = true)
     {
         connectedId = midiId;
-        auto profile = DeviceProfile::fromProductTable (midiId);
-        EXPECT_TRUE (profile.has_value());
-        device = std::make_unique<DeviceEmulator> (*profile);
-        ports.addDevice (displayName (midiId), *device);
+        device = &plugIn (midiId);
 
         auto& app = core();
         app.initialise();
-
-        // Frames of products the content does not know are refused.
-        BE_Product::Ptr product = new BE_Product();
-        product->cmsId = ProductDefinitions::getCmsProductIdForMidiId (midiId);
-        product->name = "Known";
-        dynamic_cast<appdatabase::LocalEntityIndex&> (*app.model().storage.cache).addProduct (product);
-
-        if (profile->usesCommandProtocol)
-            app.getCommandProtocolHandler()->onMessageSend (app.getVersionRequest().getSerialized());
-
-        app.getMidiConnection()->startScanning();
-        accept (app);
+        makeKnown (app, midiId);
+        app.handleMessage (ContentReadyMessage());
+        waitUntilServed (app, openGate);
         views->calls.clear();
         rememberRows();
         return app;
     }
 
-    void accept (BriskoApplication& app)
+    void waitUntilServed (BriskoApplication& app, bool openGate = true)
     {
-        auto* connection = app.getMidiConnection();
+        const bool commandProtocol = DeviceProfile::fromProductTable (connectedId)->usesCommandProtocol;
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return app.model().connected.load() && (! commandProtocol || (sessionDone (app) && ! app.transmitSuspended)); },
+                                "the device served",
+                                10000));
 
-        if (connection->connectedUsesCommandProtocol() || DeviceProfile::fromProductTable (connectedId)->usesCommandProtocol)
+        // A board owes its preset report besides its status packages.
+        if (openGate && ! app.awaitedReplies.empty())
+        {
+            testsupport::FrameBytes report (32, 0);
+            report.insert (report.end(), { 0, 0, '[', ']', 0 });
+            device->sendCommand (0x42, report);
+            EXPECT_TRUE (pumpUntil ([&]
+                                    { return app.awaitedReplies.empty(); },
+                                    "the reply gate open",
+                                    10000));
+        }
+
+        // While the watchdog is armed the send lock's timer keeps running after a release.
+        if (openGate)
         {
             EXPECT_TRUE (pumpUntil ([&]
-                                    { return app.getCommandProtocolHandler()->getState() == CommandProtocolHandler::idle
-                                             && connection->getConnectedProductId() == connectedId; },
-                                    "the version answered",
-                                    10000));
-            connection->acceptDevice (connectedId);
-        }
-        else
-        {
-            EXPECT_TRUE (pumpUntil ([&]
-                                    { return connection->isConnected(); },
-                                    "the identity answered",
+                                    { return ! app.awaitingReplies; },
+                                    "the reply watchdog done",
                                     10000));
         }
 
-        app.model().setConnected (true, connectedId);
-        app.setCurrentAndTargetValues (app.model().products.getCurrentProduct());
+        app.stopTimer (BriskoApplication::transmitTimerId);
+    }
 
-        // Whatever the connection's own handler would await, these tests start with the gate open.
-        app.awaitedReplies.clear();
-        app.awaitingReplies = false;
-        app.deviceNotResponding = false;
-        app.stopTimer (BriskoApplication::replyWatchdogTimerId);
+    // Selects board `index` of the current product (named when the device has not named it).
+    void selectBoard (BriskoApplication& app, int index)
+    {
+        const juce::ScopedLock hold (app.model().connectedProduct.boardLock);
+        auto* product = app.model().products.getCurrentProduct();
+        auto* board = product->boards[index];
+        if (board->id.isEmpty())
+            board->id = "board-" + juce::String (index);
+        product->selectedBoardId = board->id;
+    }
+
+    void selectNoBoard (BriskoApplication& app)
+    {
+        const juce::ScopedLock hold (app.model().connectedProduct.boardLock);
+        app.model().products.getCurrentProduct()->selectedBoardId.clear();
+    }
+
+    void unplug (BriskoApplication& app)
+    {
+        devicePorts->removePorts (displayNameOf (connectedId));
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return ! app.model().connected.load(); },
+                                "the disconnection",
+                                10000));
+    }
+
+    void plugBackIn (BriskoApplication& app)
+    {
+        devicePorts->addDevice (displayNameOf (connectedId), *device);
+        waitUntilServed (app);
     }
 
     //==============================================================================
@@ -222,12 +238,16 @@ protected:
         return id == cp::commandIdVersionRequest || id == cp::commandIdEventRequest;
     }
 
-    std::vector<std::uint32_t> requestIds() const
+    // The command-protocol requests the device received from frame `from` on, once each (a resend is
+    // the same request), without the version and event requests.
+    std::vector<std::uint32_t> requestIds (size_t from = 0) const
     {
         std::vector<std::uint32_t> ids;
-        for (auto id : device->getReceivedCommandIds())
-            if (! isHandshake (id))
-                ids.push_back (id);
+        std::set<std::pair<std::uint32_t, std::uint32_t>> seen;
+        const auto frames = device->getReceived();
+        for (auto i = from; i < frames.size(); ++i)
+            if (const auto& h = frames[i].header; h.has_value() && ! isHandshake (h->commandId) && seen.insert ({ h->commandId, h->sessionId }).second)
+                ids.push_back (h->commandId);
         return ids;
     }
 
@@ -235,8 +255,9 @@ protected:
     std::vector<Request> received() const
     {
         std::vector<Request> found;
+        std::set<std::uint32_t> sessions;
         for (const auto& f : device->getReceived())
-            if (auto* r = dynamic_cast<const Request*> (f.message.get()))
+            if (auto* r = dynamic_cast<const Request*> (f.message.get()); r != nullptr && sessions.insert (r->sessionId).second)
                 found.push_back (*r);
         return found;
     }
@@ -247,22 +268,14 @@ protected:
         return session->getState() == CommandProtocolHandler::idle && session->getSendQueue().isEmpty();
     }
 
-    int events (const juce::String& name)
-    {
-        int n = 0;
-        for (const auto& e : analytics.events())
-            n += e.name == name ? 1 : 0;
-        return n;
-    }
-
     template <typename Fn>
     void onDevice (Fn&& fn)
     {
-        ports.whilePaused ([&]
-                           { fn (*device); });
+        devicePorts->whilePaused ([&]
+                                  { fn (*device); });
     }
 
-    testsupport::ScopedAnalyticsRecording analytics;
+    DeviceEmulator* device = nullptr;
     int connectedId = -1;
     std::map<juce::String, juce::String> rowsBefore;
     bool rowsKnown = false;
@@ -281,7 +294,7 @@ TEST_F (SendAndStore, AMultiEffectBoardGetsOneEditBufferCommandWithTheSlotsValue
     EXPECT_EQ (views->calls.indexOf ("setMainContentEnabled 0"), views->calls.size() - 1);
     EXPECT_GE (views->calls.indexOf ("rebuildEditorModel"), 0);
     EXPECT_GT (views->calls.indexOf ("createEditorContent"), views->calls.indexOf ("rebuildEditorModel"));
-    EXPECT_EQ (events ("send sonoplate to pedal"), 1);
+    EXPECT_EQ (countEvents ("send sonoplate to pedal"), 1);
 
     // The slot now plays the preset.
     EXPECT_EQ (app.model().products.getSelectedSlot()->sonoplateId, "kk");
@@ -302,7 +315,7 @@ TEST_F (SendAndStore, WhileTheBoardHasNotAcknowledgedAFurtherSendIsDroppedAndThe
 
     send (app);
     send (app);
-    EXPECT_EQ (events ("send sonoplate to pedal"), 2);
+    EXPECT_EQ (countEvents ("send sonoplate to pedal"), 2);
 
     // The acknowledgement: enabled again, the lock released and its timer stopped.
     ASSERT_TRUE (pumpUntil ([&]
@@ -409,16 +422,18 @@ TEST_F (SendAndStore, ASilentBoardIsReleasedByTheTimerAndThePresetIsNotSentAgain
 
 TEST_F (SendAndStore, NothingGoesToABoardStillOwingItsConnectionRepliesButTheEventIsLogged)
 {
-    auto& app = connectedTo (52);
+    // The board's preset report never came: the gate stays closed, and the watchdog waits.
+    options.periods.replyWatchdogMs = 60000;
+    auto& app = connectedTo (52, false);
+    ASSERT_FALSE (app.awaitedReplies.empty());
     storeAndSelect ("Lead", juce::MemoryBlock (64, true));
-    app.awaitedReplies = { MessageType::HardwareStatusMessage };
 
     send (app);
     flush (app);
     EXPECT_TRUE (device->getEditBuffers().empty());
     EXPECT_FALSE (app.sendLocked);
     EXPECT_EQ (views->count ("setMainContentEnabled"), 0);
-    EXPECT_EQ (events ("send sonoplate to pedal"), 1);
+    EXPECT_EQ (countEvents ("send sonoplate to pedal"), 1);
 }
 
 TEST_F (SendAndStore, NothingSelectedOrNoDeviceSendsNothingAndLogsNothing)
@@ -433,7 +448,7 @@ TEST_F (SendAndStore, NothingSelectedOrNoDeviceSendsNothingAndLogsNothing)
 
     flush (app);
     EXPECT_TRUE (device->getEditBuffers().empty());
-    EXPECT_EQ (events ("send sonoplate to pedal"), 0);
+    EXPECT_EQ (countEvents ("send sonoplate to pedal"), 0);
     EXPECT_TRUE (views->calls.isEmpty());
 }
 
@@ -468,7 +483,7 @@ TEST_F (SendAndStore, ASingleEffectPedalGetsTheEmptyCommandThenEveryValueSinglyI
     EXPECT_TRUE (framesOf (0x1E).front().payload.empty());
     EXPECT_EQ (commands.size(), 1 + values);
     EXPECT_EQ (std::count (commands.begin(), commands.end(), 0x0D), (long) values);
-    EXPECT_EQ (events ("send sonoplate to pedal"), 1);
+    EXPECT_EQ (countEvents ("send sonoplate to pedal"), 1);
 }
 
 //==============================================================================
@@ -521,7 +536,7 @@ TEST_F (SendAndStoreProtocol, TheWholeStoredPresetGoesAsOneLiveUpdateAndTheDevic
     ASSERT_TRUE (pumpUntil ([&]
                             { return sessionDone (app); },
                             "the update answered"));
-    EXPECT_EQ (events ("send sonoplate to pedal"), 1);
+    EXPECT_EQ (countEvents ("send sonoplate to pedal"), 1);
 
     const auto updates = received<cmd::LiveSonoplateUpdateRequest>();
     ASSERT_EQ (updates.size(), 1u);
@@ -564,7 +579,7 @@ TEST_F (SendAndStoreProtocol, StoredDataOneWordShortSendsNothingButTheEventIsLog
     flush (app);
     EXPECT_TRUE (received<cmd::LiveSonoplateUpdateRequest>().empty());
     EXPECT_TRUE (app.getCommandProtocolHandler()->getSendQueue().isEmpty());
-    EXPECT_EQ (events ("send sonoplate to pedal"), 1);
+    EXPECT_EQ (countEvents ("send sonoplate to pedal"), 1);
 }
 
 TEST_F (SendAndStoreProtocol, APresetGoneFromTheDatabaseBeforeItIsSentSendsNothing)
@@ -578,7 +593,7 @@ TEST_F (SendAndStoreProtocol, APresetGoneFromTheDatabaseBeforeItIsSentSendsNothi
     flush (app);
     EXPECT_TRUE (received<cmd::LiveSonoplateUpdateRequest>().empty());
     EXPECT_TRUE (app.getCommandProtocolHandler()->getSendQueue().isEmpty());
-    EXPECT_EQ (events ("send sonoplate to pedal"), 1);
+    EXPECT_EQ (countEvents ("send sonoplate to pedal"), 1);
 }
 
 TEST_F (SendAndStoreProtocol, AWholePresetQueuedBetweenTwoModifierEditsIsNeverMergedAwayAndTheLaterEditWins)
@@ -697,6 +712,7 @@ TEST_F (SendAndStore, AMultiEffectBoardStoresTheHeaderAndTheSlotsValuesAndAssign
     expected.addArray (static_cast<const juce::uint8*> (blob.getData()), (int) blob.getSize());
 
     // No board selected: the content only.
+    selectNoBoard (app);
     store (app);
     flush (app);
     ASSERT_EQ (device->getStoredDumps().size(), 1u);
@@ -706,11 +722,7 @@ TEST_F (SendAndStore, AMultiEffectBoardStoresTheHeaderAndTheSlotsValuesAndAssign
 
     // Board 3 selected, slot 0: the model's board takes the preset; SysEx has no assignment request.
     auto* product = app.model().products.getCurrentProduct();
-    {
-        const juce::ScopedLock hold (app.model().connectedProduct.boardLock);
-        product->boards[3]->id = "board-3";
-        product->selectedBoardId = "board-3";
-    }
+    selectBoard (app, 3);
     app.model().products.currentSlotIndex = 0;
 
     store (app);
@@ -726,7 +738,7 @@ TEST_F (SendAndStore, AMultiEffectBoardStoresTheHeaderAndTheSlotsValuesAndAssign
     flush (app);
     EXPECT_EQ (device->getStoredDumps().size(), 3u);
     EXPECT_EQ (views->count ("refreshLibrarySearch"), 0);
-    EXPECT_EQ (events ("store sonoplate to device from editor"), 3);
+    EXPECT_EQ (countEvents ("store sonoplate to device from editor"), 3);
 }
 
 TEST_F (SendAndStoreProtocol, ABoardSlotGetsThePresetThenItsAssignmentAndTheLibraryIsRefreshed)
@@ -738,13 +750,15 @@ TEST_F (SendAndStoreProtocol, ABoardSlotGetsThePresetThenItsAssignmentAndTheLibr
                                           true);
 
     // No board selected: the preset only.
+    const auto start = device->getReceived().size();
+    selectNoBoard (app);
     store (app);
     ASSERT_TRUE (pumpUntil ([&]
-                            { return sessionDone (app) && ! received<cmd::SonoplateUpdateRequest>().empty(); }));
-    EXPECT_EQ (requestIds(), (std::vector<std::uint32_t> { 34 }));
+                            { return sessionDone (app) && ! requestIds (start).empty(); }));
+    EXPECT_EQ (requestIds (start), (std::vector<std::uint32_t> { 34 }));
     EXPECT_EQ (views->count ("refreshLibrarySearch"), 0);
 
-    const auto update = received<cmd::SonoplateUpdateRequest>()[0];
+    const auto update = received<cmd::SonoplateUpdateRequest>().back();
     EXPECT_EQ (update.query.fieldList, (std::vector<std::string> { "name", "spData" }));
     EXPECT_EQ (update.payload.spData.get(), words);
     EXPECT_EQ (update.payload.name, "Stored");
@@ -752,21 +766,16 @@ TEST_F (SendAndStoreProtocol, ABoardSlotGetsThePresetThenItsAssignmentAndTheLibr
 
     // Board 6 selected, slot 0: 34, then 1004 for board 7 slot 0, then the refresh.
     constexpr int k = 6;
-    {
-        const juce::ScopedLock hold (app.model().connectedProduct.boardLock);
-        auto* product = app.model().products.getCurrentProduct();
-        product->boards[k]->id = "board-k";
-        product->selectedBoardId = "board-k";
-    }
+    selectBoard (app, k);
     app.model().products.currentSlotIndex = 0;
 
     store (app);
     EXPECT_EQ (views->calls[views->calls.size() - 1], "refreshLibrarySearch 0");
     EXPECT_EQ (app.model().connectedProduct.getBoardSonoplateID (k, 0), id);
     ASSERT_TRUE (pumpUntil ([&]
-                            { return sessionDone (app) && ! received<cmd::AssignedSonoplateUpdateRequest>().empty(); }));
-    EXPECT_EQ (requestIds(), (std::vector<std::uint32_t> { 34, 34, 1004 }));
-    EXPECT_EQ (received<cmd::AssignedSonoplateUpdateRequest>()[0].payload,
+                            { return sessionDone (app) && requestIds (start).size() == 3; }));
+    EXPECT_EQ (requestIds (start), (std::vector<std::uint32_t> { 34, 34, 1004 }));
+    EXPECT_EQ (received<cmd::AssignedSonoplateUpdateRequest>().back().payload,
                (std::vector<dm::views::AssignedSonoplate> { { 0, (std::uint32_t) k + 1, 0, id.toStdString() } }));
 
     onDevice ([&] (DeviceEmulator& d)
@@ -783,19 +792,16 @@ TEST_F (SendAndStoreProtocol, DataThatDoesNotFitTheProductIsNeitherStoredNorAssi
     auto blob = slotBlob ("Odd");
     blob.append ("\x01\x02", 2); // not whole words
     storeAndSelect ("Odd", blob, {}, activeTemplate());
-    {
-        const juce::ScopedLock hold (app.model().connectedProduct.boardLock);
-        auto* product = app.model().products.getCurrentProduct();
-        product->boards[2]->id = "board-2";
-        product->selectedBoardId = "board-2";
-    }
+    selectBoard (app, 2);
     app.model().products.currentSlotIndex = 0;
+    const auto inSlot = app.model().connectedProduct.getBoardSonoplateID (2, 0);
+    const auto start = device->getReceived().size();
 
     store (app);
     flush (app);
-    EXPECT_EQ (requestIds(), std::vector<std::uint32_t>());
+    EXPECT_EQ (requestIds (start), std::vector<std::uint32_t>());
     EXPECT_TRUE (app.getCommandProtocolHandler()->getSendQueue().isEmpty());
-    EXPECT_TRUE (app.model().connectedProduct.getBoardSonoplateID (2, 0).isEmpty());
+    EXPECT_EQ (app.model().connectedProduct.getBoardSonoplateID (2, 0), inSlot);
     EXPECT_EQ (views->count ("refreshLibrarySearch"), 0);
 }
 
@@ -815,19 +821,15 @@ TEST_P (SendAndStoreFaults, TheStoreAndTheAssignmentCompleteDespiteABadAnswerTo3
 
     auto& app = connectedTo (258);
     const auto id = storeAndSelect ("Stored", validPreset(), {}, activeTemplate());
-    {
-        const juce::ScopedLock hold (app.model().connectedProduct.boardLock);
-        auto* product = app.model().products.getCurrentProduct();
-        product->boards[1]->id = "board-1";
-        product->selectedBoardId = "board-1";
-    }
+    selectBoard (app, 1);
     app.model().products.currentSlotIndex = 0;
     onDevice ([&] (DeviceEmulator& d)
               { d.planFault (FaultTrigger::commandProtocol (35), fault); });
+    const auto start = device->getReceived().size();
 
     store (app);
     ASSERT_TRUE (pumpUntil ([&]
-                            { return sessionDone (app) && ! received<cmd::AssignedSonoplateUpdateRequest>().empty(); },
+                            { return sessionDone (app) && requestIds (start).size() == 2; },
                             "the store and the assignment answered",
                             15000));
 
@@ -837,9 +839,7 @@ TEST_P (SendAndStoreFaults, TheStoreAndTheAssignmentCompleteDespiteABadAnswerTo3
                   EXPECT_EQ (d.commandProtocolState().assignments[1].sonoplateId, id.toStdString()); });
 
     // The assignment went once, after the preset.
-    const auto ids = requestIds();
-    EXPECT_EQ (std::count (ids.begin(), ids.end(), 1004u), 1);
-    EXPECT_EQ (ids.back(), 1004u);
+    EXPECT_EQ (requestIds (start), (std::vector<std::uint32_t> { 34, 1004 }));
 }
 
 INSTANTIATE_TEST_SUITE_P (AnswerFaults, SendAndStoreFaults, ::testing::Values (0, 1, 2, 3));
@@ -848,63 +848,43 @@ TEST_F (SendAndStoreProtocol, UnpluggedBetweenThePresetAndItsAssignmentNothingOf
 {
     auto& app = connectedTo (258);
     const auto id = storeAndSelect ("Stored", validPreset(), {}, activeTemplate());
-    {
-        const juce::ScopedLock hold (app.model().connectedProduct.boardLock);
-        auto* product = app.model().products.getCurrentProduct();
-        product->boards[4]->id = "board-4";
-        product->selectedBoardId = "board-4";
-    }
+    selectBoard (app, 4);
     app.model().products.currentSlotIndex = 0;
+    // The device takes the preset but its answer never comes: the assignment waits behind it.
     onDevice ([] (DeviceEmulator& d)
               { d.planFault (FaultTrigger::commandProtocol (35), Fault::of (FaultKind::drop), testsupport::FaultPlan::always); });
+    const auto start = device->getReceived().size();
 
     store (app);
     ASSERT_TRUE (pumpUntil ([&]
-                            { return ! received<cmd::SonoplateUpdateRequest>().empty(); }));
-
-    ports.removePorts (displayName (258));
-    ASSERT_TRUE (pumpUntil ([&]
-                            { return ! app.model().connected.load(); },
-                            "the disconnection",
-                            10000));
-    const auto receivedBefore = device->getReceived().size();
+                            { return ! requestIds (start).empty(); }));
+    unplug (app);
+    EXPECT_EQ (requestIds (start), (std::vector<std::uint32_t> { 34 }));
 
     onDevice ([] (DeviceEmulator& d)
               { d.clearFaults(); });
-    ports.addDevice (displayName (258), *device);
-    accept (app);
+    const auto reconnecting = device->getReceived().size();
+    plugBackIn (app);
+
+    // Only the connection's own requests: neither the old preset nor its assignment.
+    for (const auto request : requestIds (reconnecting))
+    {
+        EXPECT_NE (request, 34u);
+        EXPECT_NE (request, 1004u);
+    }
+
     // Select again what the disconnection reset, and store anew.
     select (id);
-    {
-        const juce::ScopedLock hold (app.model().connectedProduct.boardLock);
-        auto* product = app.model().products.getCurrentProduct();
-        product->boards[4]->id = "board-4";
-        product->selectedBoardId = "board-4";
-    }
+    selectBoard (app, 4);
     app.model().products.currentSlotIndex = 0;
-
-    const auto reconnected = device->getReceived();
-    const auto afterReconnect = reconnected.size();
-    for (auto i = receivedBefore; i < afterReconnect; ++i)
-    {
-        if (const auto& message = reconnected[i].message)
-        {
-            EXPECT_TRUE (isHandshake (message->commandId)) << message->commandId;
-        }
-    }
+    const auto again = device->getReceived().size();
 
     store (app);
     ASSERT_TRUE (pumpUntil ([&]
-                            { return sessionDone (app) && ! received<cmd::AssignedSonoplateUpdateRequest>().empty(); },
+                            { return sessionDone (app) && requestIds (again).size() == 2; },
                             "the new store",
                             10000));
-
-    const auto all = device->getReceived();
-    std::vector<std::uint32_t> after;
-    for (auto i = afterReconnect; i < all.size(); ++i)
-        if (all[i].message != nullptr && ! isHandshake (all[i].message->commandId))
-            after.push_back (all[i].message->commandId);
-    EXPECT_EQ (after, (std::vector<std::uint32_t> { 34, 1004 }));
+    EXPECT_EQ (requestIds (again), (std::vector<std::uint32_t> { 34, 1004 }));
     onDevice ([&] (DeviceEmulator& d)
               { EXPECT_EQ (d.commandProtocolState().assignments[4].sonoplateId, id.toStdString()); });
 }
@@ -916,19 +896,14 @@ TEST_F (SendAndStore, APedalUnpluggedDuringAPieceDumpNeverHoldsAPartOfItAndANewS
     const auto id = storeAndSelect ("Dump", blockOf (data));
 
     store (app);
-    ports.removePorts (displayName (14));
-    ASSERT_TRUE (pumpUntil ([&]
-                            { return ! app.model().connected.load(); },
-                            "the disconnection",
-                            10000));
+    unplug (app);
 
     // Whatever reached the device before the cut: never a part of the dump.
     for (const auto& dump : device->getStoredDumps())
         EXPECT_EQ (bytesOf (dump.payload), data);
     const auto piecesBefore = framesOf (0x28).size();
 
-    ports.addDevice (displayName (14), *device);
-    accept (app);
+    plugBackIn (app);
     flush (app);
     EXPECT_EQ (framesOf (0x28).size(), piecesBefore); // nothing of the old store after reconnecting
 
