@@ -286,6 +286,7 @@ private:
     void updateLibraryHiddenItems();
     void showWhatsNewIfDue();
     void setUpParserFor (Product* product);
+
     // Presets to the device (SendAndStoreHandlers.cpp).
     enum class DeviceKind
     {
