@@ -311,9 +311,7 @@ TEST (PresetDumpFrames, WholeUpToFiveHundredSeventySixBytesThenPiecesOfSixtyFour
 //==============================================================================
 TEST (PresetStoreRequest, WritesNameAndWordsOfDataThatFitsTheProductAndRefusesTheRest)
 {
-    // A preset of the board's first template with every value at its lowest step: a valid preset
-    // is taken from the product's default slot values in the application tests; here only the
-    // refusals and the request's shape over data the check accepts are looked at.
+    // A preset of the board's first template.
     const productDefinitions::ProductTable table (ProductDefinitions::productsDefinitions());
     const auto* definition = table.findFirst (258);
     ASSERT_NE (definition, nullptr);
@@ -340,6 +338,42 @@ TEST (PresetStoreRequest, WritesNameAndWordsOfDataThatFitsTheProductAndRefusesTh
 
     juce::String refusal;
     EXPECT_EQ (presetTransfer::presetStoreRequest (nullptr, 258, refusal), nullptr);
+
+    // Every effect value at its lowest step and every modifier entry unassigned: accepted.
+    const auto templateName = preset->sonoplateEffectName.toStdString();
+    juce::Array<juce::uint8> blob;
+    blob.insertMultiple (0, 0, sonoplateBlob::headerSize);
+    for (const auto& effect : SonoplateEffectTemplates::getSonoplateEffectTemplate (templateName)->effects)
+        for (int k = 0; k < effect.numberOfPresetParameters; ++k)
+            sonoplateBlob::appendWord (blob, effect.presetParameters[k].min);
+    for (const auto& group : ProductDefinitions::getModifierGroups (258, templateName))
+        for (const auto& modifier : group.modifiers)
+            for (int v = 0; v < ProductDefinitions::getNumberOfParametersForModifier (&modifier, templateName); ++v)
+                sonoplateBlob::appendWord (blob, v % (modifier.numberOfCurvePoints + 2) < 2 ? -1 : 0);
+    preset->data = juce::MemoryBlock (blob.getRawDataPointer(), (size_t) blob.size());
+
+    refusal.clear();
+    const auto request = presetTransfer::presetStoreRequest (preset, 258, refusal);
+    ASSERT_NE (request, nullptr) << refusal;
+    EXPECT_TRUE (refusal.isEmpty());
+    EXPECT_EQ (request->query.table, "sonoplate");
+    EXPECT_TRUE (request->query.filters.empty());
+    EXPECT_EQ (request->query.fieldList, (std::vector<std::string> { "name", "spData" }));
+
+    const auto& record = request->payload;
+    EXPECT_EQ (record.spId, "sp-1");
+    EXPECT_EQ (record.name, "Stored");
+    EXPECT_EQ (record.artistId, "a-1");
+    EXPECT_EQ (record.effectId, 12u);
+    EXPECT_FALSE (record.artist.isPresent());
+    EXPECT_FALSE (record.effect.isPresent());
+    ASSERT_TRUE (record.spData.isPresent());
+    const auto bytes = record.spData.get().getByteArray<juce::uint8>();
+    EXPECT_EQ (Bytes (bytes.begin(), bytes.end()), bytesOf (blob));
+
+    // The same data for a product that does not run the template, and for an unknown one.
+    EXPECT_EQ (presetTransfer::presetStoreRequest (preset, 14, refusal), nullptr);
+    EXPECT_EQ (presetTransfer::presetStoreRequest (preset, 0x7777, refusal), nullptr);
 }
 
 TEST (AssignedPresetUpdate, BoardNumbersCountFromOneAndEmptyIdsOrNegativeBoardsGiveNothing)
