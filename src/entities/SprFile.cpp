@@ -3,6 +3,8 @@
 #include "entities/Utf8Text.h"
 #include "templates/Crc16.h"
 
+#include <cstring>
+
 namespace sprfile
 {
 namespace
@@ -53,6 +55,10 @@ Decoded decode (const juce::MemoryBlock& bytes, std::span<const std::uint8_t> ke
     scramble (body.get(), size, key);
 
     const auto* text = reinterpret_cast<const char*> (body.get());
+    // A zero byte would end the text early: what was parsed would not be what the file holds.
+    if (std::memchr (text, 0, size) != nullptr)
+        return { juce::Result::fail ("the body holds a zero byte"), {} };
+
     if (! utf8text::isWellFormed (text, size))
         return { juce::Result::fail ("the body is not UTF-8 text"), {} };
 

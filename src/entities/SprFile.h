@@ -23,6 +23,6 @@ struct Decoded
 };
 
 // The text of a file's bytes. Refused, saying why: fewer than minimumFileSize bytes, a CRC that does not
-// match, an empty key, or a body that is not well-formed UTF-8. The JSON itself is the caller's to parse.
+// match, an empty key, or a body that is not well-formed UTF-8 or holds a zero byte. The JSON itself is the caller's to parse.
 Decoded decode (const juce::MemoryBlock& bytes, std::span<const std::uint8_t> key);
 } // namespace sprfile

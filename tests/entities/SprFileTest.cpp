@@ -61,6 +61,16 @@ TEST (SprFile, RefusesWhatIsNotAPresetFile)
     raw[0] = (std::uint8_t) (crc >> 8);
     raw[1] = (std::uint8_t) crc;
 
+    // A zero byte inside the text: the checksum holds, but the text would end early.
+    auto withZero = sprfile::encode (textOfFileSize (260), key);
+    {
+        auto* body = static_cast<std::uint8_t*> (withZero.getData());
+        body[2 + 30] = key[30 % key.size()];
+        const auto zeroCrc = crc16Modbus (body + 2, withZero.getSize() - 2);
+        body[0] = (std::uint8_t) (zeroCrc >> 8);
+        body[1] = (std::uint8_t) zeroCrc;
+    }
+
     const auto exactly200 = sprfile::encode (textOfFileSize (200), key);
     ASSERT_EQ (exactly200.getSize(), 200u);
 
@@ -78,6 +88,7 @@ TEST (SprFile, RefusesWhatIsNotAPresetFile)
         { "changed crc", changedCrc, key, "checksum" },
         { "no key", good, {}, "no file key" },
         { "body not utf-8", notUtf8, key, "UTF-8" },
+        { "zero byte in the body", withZero, key, "zero byte" },
     };
 
     for (const auto& row : rows)
