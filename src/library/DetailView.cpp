@@ -251,6 +251,11 @@ void EmptyContentView::showMessage()
     messageLabel->setVisible (true);
 }
 
+void EmptyContentView::hideMessage()
+{
+    messageLabel->setVisible (false);
+}
+
 void EmptyContentView::resized()
 {
     messageLabel->setBounds (0, getHeight() / 3, getWidth(), getHeight() / 3);
@@ -401,6 +406,11 @@ void SonoPlateView::setTitle (const juce::String& newTitle)
 {
     title = newTitle;
     repaint();
+}
+
+void SonoPlateView::disableStore()
+{
+    storeButton->setEnabled (false);
 }
 
 void SonoPlateView::setSonoplate (const juce::var& item)
@@ -798,8 +808,22 @@ void DetailView::updateTitle()
     boardView.repaint();
 }
 
+void DetailView::resetAfterDisconnection()
+{
+    sonoplateView.disableStore();
+    boardView.setVisible (false);
+}
+
 void DetailView::resized()
 {
     sonoplateView.setBounds (getLocalBounds());
     boardView.setBounds (getLocalBounds());
 }
+
+//==============================================================================
+DetailPane::DetailPane (DetailViewOptions options)
+    : detailView (std::move (options))
+{
+}
+
+DetailPane::~DetailPane() = default;

@@ -117,6 +117,8 @@ public:
 
     // Shows the model's status text (emptyContentMessage), which the caller has just set.
     void showMessage();
+    // Hides the message (the editor or the detail pane covers the view).
+    void hideMessage();
 
     void resized() override;
 
@@ -146,6 +148,12 @@ public:
 
     // The name line, when a preset got a new name.
     void setTitle (const juce::String& newTitle);
+
+    // After the device went: the preset can no longer be stored.
+    void disableStore();
+
+    // The picture file the drop target last received; empty without one.
+    juce::String getDroppedProfilePicturePath() const { return profileImageDropTarget->droppedFilePath; }
 
     const juce::String& getSonoplateId() const noexcept { return sonoplateId; }
     const juce::String& getTitle() const noexcept { return title; }
@@ -237,6 +245,9 @@ public:
     // and, while a device is connected, the selected board's name.
     void updateTitle();
 
+    // After the device went: the store button disabled, the board panel hidden.
+    void resetAfterDisconnection();
+
     void resized() override;
 
     SonoPlateView& getSonoplateView() noexcept { return sonoplateView; }
@@ -248,4 +259,35 @@ private:
     BoardView boardView;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetailView)
+};
+
+//==============================================================================
+/*  The content area's two library pages as the library page drives them: the detail pane and the
+    empty-content view in its place while no preset is shown. The page holds one for the program's life
+    and sets the visibility of both; the main content's layout reads it. Message thread only. */
+class DetailPane
+{
+public:
+    explicit DetailPane (DetailViewOptions options = {});
+    ~DetailPane();
+
+    juce::Component& getDetailViewComponent() { return detailView; }
+    juce::Component& getEmptyContentViewComponent() { return emptyContentView; }
+
+    // One preset item of a "Sonoplate item" document.
+    void setSonoplate (const juce::var& item) { detailView.setSonoplate (item); }
+    void updateTitle() { detailView.updateTitle(); }
+    void resetAfterDisconnection() { detailView.resetAfterDisconnection(); }
+    void showEmptyContentMessage() { emptyContentView.showMessage(); }
+    void hideEmptyContentMessage() { emptyContentView.hideMessage(); }
+    juce::String getDroppedProfilePicturePath() { return detailView.getSonoplateView().getDroppedProfilePicturePath(); }
+
+    DetailView& getDetailView() noexcept { return detailView; }
+    EmptyContentView& getEmptyContentView() noexcept { return emptyContentView; }
+
+private:
+    DetailView detailView;
+    EmptyContentView emptyContentView;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DetailPane)
 };

@@ -417,3 +417,40 @@ TEST_F (DetailViewTest, TheHeaderStripPanelAndTheUsersDescriptionFieldArePainted
     gui::expectColourAt (view(), { 8, 300 }, panel);
 }
 } // namespace detailviewtests
+
+namespace detailviewtests
+{
+TEST_F (DetailViewTest, ThePaneAsTheLibraryPageDrivesIt)
+{
+    DetailPane detailPane (testOptions());
+    auto& detail = detailPane.getDetailView();
+    detail.setSize (900, 620);
+    detailPane.setSonoplate (item());
+    auto* store = dynamic_cast<juce::Button*> (gui::findByName (detail, "storeButton"));
+    ASSERT_NE (store, nullptr);
+    ASSERT_TRUE (store->isEnabled());
+
+    // The device went: nothing can be stored; the board panel stays hidden.
+    detailPane.resetAfterDisconnection();
+    EXPECT_FALSE (store->isEnabled());
+    EXPECT_FALSE (detail.getBoardView().isVisible());
+
+    // The drop target's last file.
+    EXPECT_TRUE (detailPane.getDroppedProfilePicturePath().isEmpty());
+    auto* target = dynamic_cast<UserProfileImageDragAndDropComponent*> (gui::findByName (detail, "profileImageDropTarget"));
+    ASSERT_NE (target, nullptr);
+    target->filesDropped ({ "/tmp/profile.png" }, 0, 0);
+    EXPECT_EQ (detailPane.getDroppedProfilePicturePath(), "/tmp/profile.png");
+
+    // The empty-content message shown and hidden.
+    model().emptyContentMessage = "No SonoPlate has been selected on the pedal.";
+    detailPane.showEmptyContentMessage();
+    auto* label = gui::findOfType<juce::Label> (detailPane.getEmptyContentViewComponent());
+    ASSERT_NE (label, nullptr);
+    EXPECT_TRUE (label->isVisible());
+    EXPECT_EQ (label->getText(), "No SonoPlate has been selected on the pedal.");
+    detailPane.hideEmptyContentMessage();
+    EXPECT_FALSE (label->isVisible());
+    EXPECT_EQ (&detailPane.getDetailViewComponent(), &detail);
+}
+} // namespace detailviewtests
