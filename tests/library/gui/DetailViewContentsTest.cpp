@@ -2,6 +2,8 @@
 // the store button's feedback, the names refreshed on request and the empty-content view.
 #include "DetailViewFixture.h"
 
+#include <map>
+
 namespace detailviewtests
 {
 TEST_F (DetailViewTest, TheItemFillsTheStoreButtonTitleAndDescription)
@@ -452,5 +454,41 @@ TEST_F (DetailViewTest, ThePaneAsTheLibraryPageDrivesIt)
     detailPane.hideEmptyContentMessage();
     EXPECT_FALSE (label->isVisible());
     EXPECT_EQ (&detailPane.getDetailViewComponent(), &detail);
+}
+} // namespace detailviewtests
+
+namespace detailviewtests
+{
+TEST_F (DetailViewTest, TheDropTargetPaintsADiscWithItsHintOnlyWhenWideEnough)
+{
+    const juce::Colour disc (0xff0e222c), hint (0xffcfcfcf);
+    const auto countOf = [] (const juce::Image& image, juce::Colour colour)
+    {
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                count += gui::coloursMatch (image.getPixelAt (x, y), colour, 24) ? 1 : 0;
+        return count;
+    };
+
+    UserProfileImageDragAndDropComponent target;
+    ASSERT_TRUE (target.icon.isValid());
+    std::map<int, int> hintPixels;
+    for (const int width : { 300, 200 })
+    {
+        target.setSize (width, 300);
+        const auto image = target.createComponentSnapshot (target.getLocalBounds());
+        EXPECT_TRUE (gui::coloursMatch (image.getPixelAt (150, 280), disc)) << width;
+        EXPECT_EQ (image.getPixelAt (width - 1, 2).getAlpha(), 0) << width;
+        hintPixels[width] = countOf (image, hint);
+    }
+    // The camera in both; the text besides only at 201 and wider (its lines above the camera).
+    EXPECT_GT (hintPixels[200], 0);
+    EXPECT_GT (hintPixels[300], hintPixels[200] + 200);
+
+    // While a drag hovers: the disc alone.
+    target.setSize (300, 300);
+    target.fileDragEnter ({ "a.png" }, 1, 1);
+    EXPECT_EQ (countOf (target.createComponentSnapshot (target.getLocalBounds()), hint), 0);
 }
 } // namespace detailviewtests
