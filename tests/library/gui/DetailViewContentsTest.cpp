@@ -186,6 +186,9 @@ TEST_F (DetailViewTest, PicturesThatCannotBeReadOrAPathEndingInASlashGiveNoPictu
 
     for (const auto& path : { broken.getFullPathName(), imageDir.getFullPathName() + "/", juce::String ("/etc/passwd") })
     {
+        // Each after a preset with pictures: nothing of the previous preset stays.
+        pane->setSonoplate (item ({ { Library::jsonKeyArtistImage, good }, { Library::jsonKeyEffectIconUpdate, good } }));
+        ASSERT_TRUE (child<ArtistImageComponent> ("artistImage").sourceImage.isValid());
         pane->setSonoplate (item ({ { Library::jsonKeyArtistImage, path }, { Library::jsonKeyEffectIconUpdate, path } }));
         EXPECT_FALSE (child<ArtistImageComponent> ("artistImage").sourceImage.isValid()) << path;
         EXPECT_FALSE (child<juce::ImageComponent> ("effectIcon").getImage().isValid()) << path;
