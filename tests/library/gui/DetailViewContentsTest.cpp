@@ -495,3 +495,32 @@ TEST_F (DetailViewTest, TheDropTargetPaintsADiscWithItsHintOnlyWhenWideEnough)
     EXPECT_EQ (countOf (target.createComponentSnapshot (target.getLocalBounds()), hint), 0);
 }
 } // namespace detailviewtests
+
+namespace detailviewtests
+{
+TEST_F (DetailViewTest, ThePencilIsTintedWhenThePresetCannotBeStored)
+{
+    showPane();
+    // Pixels of the edit button whose colour (alpha aside) is the tint.
+    const auto tinted = [this] (juce::Colour tint)
+    {
+        auto& button = child ("editButton");
+        const auto image = button.createComponentSnapshot (button.getLocalBounds());
+        int count = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (const auto pixel = image.getPixelAt (x, y); pixel.getAlpha() > 0)
+                    count += gui::coloursMatch (pixel.withAlpha (1.0f), tint, 12) ? 1 : 0;
+        return count;
+    };
+    const juce::Colour light (0xffe2e2e2), slate (0xff445b65);
+
+    pane->setSonoplate (item());
+    EXPECT_GT (tinted (light), 20);
+    EXPECT_EQ (tinted (slate), 0);
+
+    pane->setSonoplate (item ({ { Library::jsonKeySonoplateIsForConnectedProduct, false } }));
+    EXPECT_GT (tinted (slate), 20);
+    EXPECT_EQ (tinted (light), 0);
+}
+} // namespace detailviewtests
