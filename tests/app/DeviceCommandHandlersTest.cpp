@@ -81,9 +81,6 @@ protected:
     {
         ConnectedDeviceFixture::SetUp();
         useFixtureDatabase();
-        // Emulated SysEx devices do not send everything a connection awaits; the gate the watchdog
-        // would close is not what these tests are about.
-        options.periods.replyWatchdogMs = 600000;
     }
 
     void TearDown() override
@@ -138,10 +135,15 @@ protected:
         return frames;
     }
 
-    // The data requests (command ids from 30) the device received since the mark, up to a marker
-    // sent now; the session's own requests (version, events) are left out.
+    // The data requests (command ids from 30) the device received since the mark, once the session
+    // has sent what it queued and had its answers; the session's own requests (version, events) are
+    // left out.
     std::vector<std::shared_ptr<const framework::commandProtocol::CommandProtocolBase>> requestsSince (size_t from)
     {
+        if (device->getProfile().usesCommandProtocol)
+            EXPECT_TRUE (pumpUntil ([this]
+                                    { return core().getCommandProtocolHandler()->getState() == CommandProtocolHandler::idle; },
+                                    "the idle session"));
         flushToDevice (core());
         std::vector<std::shared_ptr<const framework::commandProtocol::CommandProtocolBase>> requests;
         const auto received = device->getReceived();
@@ -184,6 +186,7 @@ TEST_F (DeviceCommandHandlers, ADeviceThatMirrorsTheLibraryGetsEveryEditAsSysex)
 {
     auto& app = connected (sysexMirroring);
     ASSERT_TRUE (productOf (sysexMirroring)->storesUserSonoplatesOnDevice);
+    const auto start = mark();
     const auto rows = gatewaytest::presetRows (app.model());
 
     // The id cut to 32 bytes, each character by the low 8 bits of its code point.
@@ -214,7 +217,7 @@ TEST_F (DeviceCommandHandlers, ADeviceThatMirrorsTheLibraryGetsEveryEditAsSysex)
         EXPECT_EQ (sysexSince (from), std::vector<SysexFrame> { row.expected }) << static_cast<const BaseMessage&> (*row.message).getInfo();
     }
 
-    EXPECT_TRUE (requestsSince (0).empty());
+    EXPECT_TRUE (requestsSince (start).empty());
     EXPECT_TRUE (gatewaytest::sameRows (gatewaytest::presetRows (app.model()), rows));
 }
 
@@ -329,6 +332,7 @@ TEST_F (DeviceCommandHandlers, MovingABoardOnACommandProtocolDeviceSendsTheBoard
     ASSERT_EQ (product->slotsPerBoard, 1);
     ASSERT_EQ (product->numberOfBoards, 14);
     fillBoards();
+    const auto start = mark();
 
     const auto entry = [] (std::uint32_t board, const char* id)
     {
@@ -371,7 +375,7 @@ TEST_F (DeviceCommandHandlers, MovingABoardOnACommandProtocolDeviceSendsTheBoard
         EXPECT_EQ (update->payload, row.entries) << row.first << " " << row.second;
     }
 
-    EXPECT_TRUE (sysexSince (0).empty());
+    EXPECT_TRUE (sysexSince (start).empty());
 }
 
 TEST_F (DeviceCommandHandlers, AFourSlotBoardMovesTwelveAssignmentsBoardByBoard)

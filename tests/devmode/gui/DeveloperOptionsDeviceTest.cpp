@@ -17,14 +17,6 @@ class DeveloperOptionsDevice : public testsupport::ConnectedDeviceFixture
     , public ::testing::WithParamInterface<int>
 {
 protected:
-    void SetUp() override
-    {
-        ConnectedDeviceFixture::SetUp();
-        // The emulated SysEx device does not send everything a connection awaits; the gate the
-        // watchdog would close is not what this test is about.
-        options.periods.replyWatchdogMs = 600000;
-    }
-
     // The frames the device received from `from` on, up to a marker sent now; status polls, markers
     // and command-protocol frames left out.
     std::vector<Frame> framesSince (size_t from)

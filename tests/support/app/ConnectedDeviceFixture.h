@@ -20,6 +20,14 @@ namespace testsupport
 class ConnectedDeviceFixture : public ApplicationFixture
 {
 protected:
+    void SetUp() override
+    {
+        ApplicationFixture::SetUp();
+        // The emulated devices never send every reply a device owes after connecting: the reply
+        // watchdog must not put up its popup or close the gate in the middle of a test.
+        options.periods.replyWatchdogMs = 600000;
+    }
+
     void TearDown() override
     {
         ApplicationFixture::TearDown();
@@ -68,12 +76,16 @@ protected:
     }
 
     // Accepts a command-protocol device once it answered, as the core's connection handling does, and
-    // waits until the model is connected and, on a command-protocol device, the session is idle.
+    // waits until the model is connected and, on a command-protocol device, its initial requests are
+    // answered and the session is idle: no late answer overwrites what a test sets up.
     void awaitConnection (BriskoApplication& app, int midiId)
     {
         auto& connection = *app.getMidiConnection();
         const productDefinitions::ProductTable table (ProductDefinitions::productsDefinitions());
         const bool commandProtocol = table.findFirst (midiId)->usesCommandProtocol;
+        const auto answered = [this]
+        { return views != nullptr ? views->count ("onMidiDeviceConnected") : 0; };
+        const auto answeredBefore = answered();
 
         EXPECT_TRUE (pumpUntil ([&]
                                 {
@@ -85,8 +97,8 @@ protected:
 
         if (commandProtocol)
             EXPECT_TRUE (pumpUntil ([&]
-                                    { return app.getCommandProtocolHandler()->getState() == CommandProtocolHandler::idle; },
-                                    "the idle session"));
+                                    { return answered() > answeredBefore && app.getCommandProtocolHandler()->getState() == CommandProtocolHandler::idle; },
+                                    "the initial requests answered and the idle session"));
     }
 
     // The device's ports go and come back; the core finds the device again.
