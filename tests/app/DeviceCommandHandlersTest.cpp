@@ -599,7 +599,7 @@ TEST_F (DeviceCommandHandlers, AStatusSwitchIsToggledByTheParameterCommandThenTh
 //==============================================================================
 TEST_F (DeviceCommandHandlers, TheStressTestTimerFollowsItsMessagesUnlessRepliesAreAwaited)
 {
-    options.periods.stressTestMs = 100000; // never fires during the test
+    options.periods.stressTestMs = ApplicationTimerPeriods().stressTestMs; // the program's period
     auto& app = started();
     const auto running = [&app]
     { return app.isTimerRunning (BriskoApplication::stressTestTimerId); };
@@ -610,7 +610,7 @@ TEST_F (DeviceCommandHandlers, TheStressTestTimerFollowsItsMessagesUnlessReplies
 
     deliver (StressTestStartStopMessage (true));
     EXPECT_TRUE (running());
-    EXPECT_EQ (app.getTimerInterval (BriskoApplication::stressTestTimerId), 100000);
+    EXPECT_EQ (app.getTimerInterval (BriskoApplication::stressTestTimerId), 1000);
     EXPECT_TRUE (app.stressTestRunning);
 
     deliver (StressTestStartStopMessage (true));
