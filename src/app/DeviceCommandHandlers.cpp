@@ -53,9 +53,7 @@ juce::Array<juce::uint8> boardPositionsPayload (const juce::String& id, juce::ui
 //==============================================================================
 bool BriskoApplication::connectedUsesCommandProtocol()
 {
-    auto& products = model().products;
-    const auto* definition = products.getDefinitions().findFirst (products.getConnectedMidiId());
-    return definition != nullptr && definition->usesCommandProtocol;
+    return connectedDeviceKind() == DeviceKind::commandProtocol;
 }
 
 bool BriskoApplication::connectedMirrorsLibraryEdits()
@@ -140,7 +138,7 @@ void BriskoApplication::handleSonoplateCopiedMessage (const juce::Message& messa
         return;
 
     if (auto copy = model().storage.database->getSonoplateById (id))
-        juce::ignoreUnused (copy); // PENDING-MERGE storeSonoplateInTarget (copy);
+        storeSonoplateInTarget (copy);
     else
         juce::Logger::writeToLog ("Copy: no stored preset has the id; nothing goes to the device");
 }

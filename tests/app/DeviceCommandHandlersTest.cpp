@@ -10,6 +10,7 @@
 #include "app/ServiceMessages.h"
 #include "framework/commands/Commands.h"
 #include "framework/datamodel/FrameworkConstants.h"
+#include "model/SonoplatePayloadHelpers.h"
 #include "templates/SonoplateEffectTemplates.h"
 
 #include "support/app/ConnectedDeviceFixture.h"
@@ -219,6 +220,42 @@ TEST_F (DeviceCommandHandlers, ADeviceThatMirrorsTheLibraryGetsEveryEditAsSysex)
 
     EXPECT_TRUE (requestsSince (start).empty());
     EXPECT_TRUE (gatewaytest::sameRows (gatewaytest::presetRows (app.model()), rows));
+}
+
+TEST_F (DeviceCommandHandlers, ACopyFromTheLibraryIsStoredOnADeviceThatMirrorsIt)
+{
+    auto& app = connected (sysexMirroring);
+    ASSERT_TRUE (app.model().products.getDefinitions().isMultiEffect (sysexMirroring));
+    const auto from = mark();
+
+    juce::String copyId;
+    gateway().copySonoplate (fixture::userLead, "Lead copy", copyId);
+    ASSERT_TRUE (copyId.isNotEmpty());
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return device->getStoredDumps().size() == 1; },
+                            "the stored copy"));
+
+    // The copy's own name and id in the header, then its stored values.
+    const auto copy = app.model().storage.database->getSonoplateById (copyId);
+    ASSERT_NE (copy, nullptr);
+    ASSERT_GT (copy->data.getSize(), 0u);
+    const auto* data = static_cast<const juce::uint8*> (copy->data.getData());
+    const Bytes values (data, data + copy->data.getSize());
+    juce::Array<juce::uint8> header;
+    SonoplatePayloadHelpers::addSonoplateNameAndIds (header, copy);
+    const auto dumped = sysexSince (from);
+
+    ASSERT_EQ (dumped.size(), 1u);
+    EXPECT_EQ (dumped[0].command, 0x02);
+    EXPECT_EQ (dumped[0].payload, concat ({ Bytes (header.begin(), header.end()), values }));
+    EXPECT_EQ (Bytes (dumped[0].payload.begin(), dumped[0].payload.begin() + 10 + 32), concat ({ bytesOf ("Lead copy"), { 0 }, paddedId (copyId) }));
+    EXPECT_EQ (device->getStoredDumps()[0].pieces, 0);
+
+    // No id, or one the database does not hold: nothing.
+    const auto later = mark();
+    deliver (SonoplateCopiedMessage ({}));
+    deliver (SonoplateCopiedMessage ("sp-nobody"));
+    EXPECT_TRUE (sysexSince (later).empty());
 }
 
 TEST_F (DeviceCommandHandlers, ADeviceThatMirrorsNothingGetsOnlyTheBoardModeAndServiceCommands)
