@@ -445,18 +445,36 @@ TEST_F (DeviceCommandHandlers, AFourSlotBoardMovesTwelveAssignmentsBoardByBoard)
     }
 }
 
-TEST_F (DeviceCommandHandlers, ABoardRenameGoesAsSysexEvenToACommandProtocolDeviceThatMirrorsTheLibrary)
+TEST_F (DeviceCommandHandlers, ABoardRenameAndSwapGoAsSysexEvenToACommandProtocolDeviceThatMirrorsTheLibrary)
 {
     addDelayRecord();
     auto& app = connected (delayWithBoards);
     ASSERT_TRUE (productOf (delayWithBoards)->storesUserSonoplatesOnDevice);
-    juce::ignoreUnused (app);
+    fillBoards();
 
     const auto from = mark();
     deliver (BoardRenamedMessage (boardId, "B"));
-    const std::vector<SysexFrame> expected { { 0x62, concat ({ { 0x42, 0x00 }, paddedId (boardId) }) } };
+    deliver (BoardSwappedMessage (boardId, 3, 1));
+    const std::vector<SysexFrame> expected {
+        { 0x62, concat ({ { 0x42, 0x00 }, paddedId (boardId) }) },
+        { 0x65, concat ({ paddedId (boardId), { 0x03, 0x01 } }) },
+    };
     EXPECT_EQ (sysexSince (from), expected);
     EXPECT_TRUE (requestsSince (from).empty());
+
+    // The move has its command-protocol form here: two slots a board.
+    ASSERT_EQ (app.model().products.getCurrentProduct()->slotsPerBoard, 2);
+    const auto moveFrom = mark();
+    deliver (BoardMovedMessage (boardId, 0, 1));
+    const auto requests = requestsSince (moveFrom);
+    ASSERT_EQ (requests.size(), 1u);
+    const auto* update = dynamic_cast<const cmd::AssignedSonoplateUpdateRequest*> (requests[0].get());
+    ASSERT_NE (update, nullptr);
+    ASSERT_EQ (update->payload.size(), 4u);
+    EXPECT_EQ (update->payload[3].boardNumber, 2u);
+    EXPECT_EQ (update->payload[3].slotNumber, 1u);
+    EXPECT_EQ (update->payload[3].sonoplateId, "b1s1");
+    EXPECT_TRUE (sysexSince (moveFrom).empty());
 }
 
 //==============================================================================
