@@ -133,7 +133,7 @@ void BriskoApplication::handleSonoplateCopiedMessage (const juce::Message& messa
 {
     const auto& id = static_cast<const SonoplateCopiedMessage&> (message).sonoplateId;
 
-    // A command-protocol device keeps no copies of the library's presets.
+    // A command-protocol device is sent no copies; a SysEx device only when it mirrors the library.
     if (connectedUsesCommandProtocol() || ! connectedMirrorsLibraryEdits() || id.isEmpty())
         return;
 
