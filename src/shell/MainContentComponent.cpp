@@ -523,6 +523,61 @@ bool MainContentComponent::performPageCommand (juce::CommandID id)
             editor.refreshModifierControlledParameters();
             return true;
 
+        case ids::saveNewUserSonoplate:
+            if (templateSaveDialog.newName.isNotEmpty())
+            {
+                juce::String newId;
+                gateway->saveNewSonoplate (templateSaveDialog.newName, newId);
+            }
+            return true;
+
+        case ids::copyUserSonoplate:
+        {
+            juce::String newId;
+            gateway->copySonoplate (userSonoplateCopyDialog.sonoplateId, userSonoplateCopyDialog.newName, newId);
+            library();
+            return true;
+        }
+
+        case ids::renameUserSonoplate:
+            gateway->renameSonoplate (userSonoplateRenameDialog.sonoplateId, userSonoplateRenameDialog.newName);
+            return true;
+
+        case ids::enterBoardMode:
+            gateway->sendEnterBoardModeMessage();
+            return true;
+
+        case ids::leaveBoardMode:
+            gateway->sendLeavingBoardModeMessage();
+            return true;
+
+        case ids::renameBoard:
+            gateway->renameBoard (boardRenameDialog.boardId, boardRenameDialog.newName);
+            if (libraryPage != nullptr && boardRenameDialog.boardId == dataModel->connectedProduct.getSelectedBoardID())
+                libraryPage->updateDetailViewTitle();
+            library();
+            return true;
+
+        case ids::sendEditedSonoplateToDevice:
+            gateway->editorStoreSonoplateToTarget();
+            return true;
+
+        case ids::sendDetailSonoplateToDevice:
+            gateway->detailViewStoreSonoplateToTarget();
+            return true;
+
+        case ids::userLoggedInToPersonalCloud:
+            gateway->userLoggedInToPersonalCloudSolution();
+            return true;
+
+        case ids::uploadSonoplate:
+            gateway->uploadSonoplateToCloud();
+            return true;
+
+        case ids::downloadSonoplates:
+            gateway->downloadSonoplatesFromCloud();
+            return true;
+
         case ids::overwriteUserSonoplate:
             // Only a save that changed the stored preset is confirmed and shown in the list.
             if (dataModel->connectedProduct.activeSlot.updateSonoplate())

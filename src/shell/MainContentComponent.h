@@ -2,6 +2,7 @@
 // the overlays and the popup host that shows one dialog at a time; the application's command target.
 #pragma once
 
+#include "app/UItoGenericJuceGateway.h"
 #include "editor/Editor.h"
 #include "editor/EditorViewModel.h"
 #include "model/DataModel.h"
@@ -104,6 +105,7 @@ public:
     juce::SharedResourcePointer<DataModel> dataModel;
     juce::SharedResourcePointer<ViewModel> viewModel;
     juce::SharedResourcePointer<EditorViewModel> editorViewModel;
+    juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
     qv_LookAndFeel lookAndFeel;
 
     // The pages; a page without a maker is null and its area stays empty.

@@ -310,3 +310,40 @@ TEST_F (DialogHost, DownloadDialogStartsTheContentDownloadWhenItShows)
     ASSERT_EQ (service->calls().size(), before + 1);
     EXPECT_EQ (service->calls().back(), "startDownloadAndUpdatePublicContent");
 }
+
+//==============================================================================
+TEST_F (ShellCommands, GatewayCommandsSendTheirMessages)
+{
+    auto& main = shell();
+    testsupport::RecordingMessageListener listener;
+    main.gateway->listener = &listener;
+
+    // Delivered before the command returns.
+    invoke (0x200340);
+    invoke (0x200341);
+    EXPECT_EQ (listener.getTypes(), std::vector<int> ({ 64, 65 }));
+
+    // Posted.
+    for (const auto id : { 0x201162, 0x800111, 0x800112 })
+        invoke (id);
+    EXPECT_TRUE (testsupport::pumpUntil ([&listener]
+                                         { return listener.getTypes().size() == 5; }));
+    EXPECT_EQ (listener.getTypes(), std::vector<int> ({ 64, 65, 91, 89, 90 }));
+
+    // An empty name stores nothing.
+    listener.clear();
+    main.templateSaveDialog.newName = {};
+    invoke (0x200250);
+    EXPECT_TRUE (listener.getTypes().empty());
+
+    // A board renamed: the detail title follows only for the selected board; the list refreshes.
+    main.boardRenameDialog.boardId = "no such board";
+    main.boardRenameDialog.newName = "Stage";
+    invoke (0x200350);
+    EXPECT_TRUE (testsupport::pumpUntil ([&listener]
+                                         { return listener.countOf (67) == 1; }));
+    EXPECT_FALSE (library->calls.contains ("updateDetailViewTitle"));
+    EXPECT_TRUE (library->calls.contains ("perform 200350"));
+
+    main.gateway->listener = nullptr;
+}
