@@ -154,11 +154,12 @@ bool store (SonoplateStorage& storage, Preset preset, const juce::File& file)
         return skip (file, "not stored"), false;
 
     // Someone else's preset, a content preset or one of another template keeps its row; the file becomes
-    // a new preset of its own.
+    // a new preset of its own, under a name the list can tell from that preset's.
     if (! stored->isUser || ! storage.isUsersOwnCreatorId (stored->artistId) || stored->sonoplateEffectName != preset.templateName)
     {
+        const auto freshName = uniqueName (storage, preset.name, preset.midiId, stored->name);
         juce::String freshId;
-        if (storage.storeSonoplate (candidate, freshId, preset.data, preset.midiId, preset.effectId, preset.templateName, preset.description))
+        if (freshName.isNotEmpty() && storage.storeSonoplate (freshName, freshId, preset.data, preset.midiId, preset.effectId, preset.templateName, preset.description))
             return true;
 
         return skip (file, "not stored"), false;
@@ -173,13 +174,18 @@ bool store (SonoplateStorage& storage, Preset preset, const juce::File& file)
 }
 } // namespace
 
-juce::String uniqueName (SonoplateStorage& storage, const juce::String& name, int midiId)
+juce::String uniqueName (SonoplateStorage& storage, const juce::String& name, int midiId, const juce::String& alsoTaken)
 {
-    if (storage.sonoplateNameForMidiIdIsUnique (name, midiId))
+    const auto isFree = [&] (const juce::String& candidate)
+    {
+        return candidate != alsoTaken && storage.sonoplateNameForMidiIdIsUnique (candidate, midiId);
+    };
+
+    if (isFree (name))
         return name;
 
     for (int k = 1; k <= maximumNameSuffix; ++k)
-        if (const auto candidate = name + " (" + juce::String (k) + ")"; storage.sonoplateNameForMidiIdIsUnique (candidate, midiId))
+        if (const auto candidate = name + " (" + juce::String (k) + ")"; isFree (candidate))
             return candidate;
 
     return {};

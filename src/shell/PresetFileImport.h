@@ -19,8 +19,9 @@ inline constexpr juce::int64 maximumFileSize = 2 + boundedjson::maximumBytes;
 inline constexpr int maximumNameSuffix = 1000;
 
 // The name under which a preset for the product would be stored: name, else name + " (k)" with the
-// lowest free k from 1; empty when none up to maximumNameSuffix is free.
-juce::String uniqueName (SonoplateStorage& storage, const juce::String& name, int midiId);
+// lowest free k from 1; empty when none up to maximumNameSuffix is free. A name equal to alsoTaken
+// counts as taken too.
+juce::String uniqueName (SonoplateStorage& storage, const juce::String& name, int midiId, const juce::String& alsoTaken = {});
 
 // The preset bytes of the hexadecimal text: characters other than digits and Latin letters skipped, a
 // letter counting 10 for a or A onwards, each two values one byte (the low 8 bits), an odd value left over
