@@ -1,0 +1,234 @@
+// The core's views over the main content: each call as the core makes it, and what it does to the pages;
+// calls about the editor's content do nothing without one, and every call does nothing once the
+// content has gone.
+#include "ShellTestSupport.h"
+
+#include "support/juce/RecordingMessageListener.h"
+
+#include <functional>
+
+class ShellViewsSeam : public shelltest::ShellTest
+{
+};
+
+TEST_F (ShellViewsSeam, EachCallReachesItsPage)
+{
+    auto& main = shell();
+    testsupport::RecordingMessageListener core;
+
+    struct Row
+    {
+        const char* call;
+        std::function<void (ApplicationViews&)> make;
+        std::function<bool()> effect;
+    };
+
+    const auto libraryGot = [this] (const char* call)
+    { return [this, call]
+      { return library->calls.contains (call); }; };
+    const auto accountGot = [this] (const char* call)
+    { return [this, call]
+      { return account->calls.contains (call); }; };
+
+    const Row rows[] = {
+        { "setMainContentEnabled", [] (auto& v)
+          { v.setMainContentEnabled (false); },
+          [&main]
+          { return ! main.isEnabled(); } },
+        { "relayout", [&main] (auto& v)
+          { main.contentArea.setBounds ({}); v.relayout(); },
+          [&main]
+          { return main.contentArea.getWidth() == 617; } },
+        { "invokeCommand", [] (auto& v)
+          { v.invokeCommand (0x201165); },
+          [&main]
+          { return main.popupWindow.popupComponent == &main.importedSonoplateSuccessfullyDialog; } },
+        { "onMidiDeviceConnected", [] (auto& v)
+          { v.onMidiDeviceConnected(); },
+          libraryGot ("updateLibraryOnMidiChange") },
+        { "onDeviceAppearOffline", [] (auto& v)
+          { v.onDeviceAppearOffline(); },
+          [&main]
+          { return main.popupWindow.popupComponent == &main.appIsOfflineDialog; } },
+        { "onBoardSignalChainDirectionChanged", [] (auto& v)
+          { v.onBoardSignalChainDirectionChanged(); },
+          libraryGot ("onBoardSignalChainDirectionChanged") },
+        { "updateInfoTexts", [&main] (auto& v)
+          { main.settingsPageScrollable.page.softwareVersionLine = {}; v.updateInfoTexts(); },
+          [&main]
+          { return main.settingsPageScrollable.page.softwareVersionLine.isNotEmpty(); } },
+        { "setWhatsNewText", [] (auto& v)
+          { v.setWhatsNewText ("new things"); },
+          [&main]
+          { return main.whatsNewInThisVersionDialog.whatsNewTextEditor.getText() == "new things"; } },
+        { "setProgress", [] (auto& v)
+          { v.setProgress (0x500030, 0.25, "step"); },
+          [&main]
+          { return main.cleanDBContentDialog.progress == 0.25 && main.cleanDBContentDialog.progressText == "step"; } },
+        { "onProgressEnabledProcessDone", [] (auto& v)
+          { v.onProgressEnabledProcessDone (0x500020, true, "result"); },
+          [&main]
+          { return main.processResultDialog.resultTextEditor.getText() == "result"; } },
+        { "setMessageListener", [&core] (auto& v)
+          { v.setMessageListener (&core); },
+          [&main, &core, this]
+          { return library->listener == &core && main.editor.services.gatewayListener == &core && main.calibrateExpPedalDialog.gatewayListener == &core; } },
+        { "setEditorVisible", [] (auto& v)
+          { v.setEditorVisible (true); },
+          [&main]
+          { return main.editor.isVisible(); } },
+        { "refreshLibrarySearch", [] (auto& v)
+          { v.refreshLibrarySearch (true); },
+          libraryGot ("refreshLibrarySearch 1") },
+        { "refreshLibraryDetail", [] (auto& v)
+          { v.refreshLibraryDetail (false); },
+          libraryGot ("refreshLibraryDetail 0") },
+        { "updateLibraryOnMidiChange", [this] (auto& v)
+          { library->calls.clear(); v.updateLibraryOnMidiChange(); },
+          libraryGot ("updateLibraryOnMidiChange") },
+        { "updateDetailViewTitle", [] (auto& v)
+          { v.updateDetailViewTitle(); },
+          libraryGot ("updateDetailViewTitle") },
+        { "setDetailViewVisible", [] (auto& v)
+          { v.setDetailViewVisible (true); },
+          [this]
+          { return library->detail.isVisible(); } },
+        { "setEmptyContentViewVisible", [] (auto& v)
+          { v.setEmptyContentViewVisible (true); },
+          [this]
+          { return library->empty.isVisible(); } },
+        { "showEmptyContentMessage", [] (auto& v)
+          { v.showEmptyContentMessage(); },
+          [this]
+          { return library->emptyMessageShown; } },
+        { "resetLibraryDetailPane", [] (auto& v)
+          { v.resetLibraryDetailPane(); },
+          libraryGot ("resetLibraryDetailPane") },
+        { "resetLibraryToRoot", [] (auto& v)
+          { v.resetLibraryToRoot(); },
+          libraryGot ("resetLibraryToRoot") },
+        { "setLibraryHiddenItems", [] (auto& v)
+          { v.setLibraryHiddenItems ({ 1, 2 }, { "a", "b" }); },
+          libraryGot ("setLibraryHiddenItems 2 a,b") },
+        { "finishLibrarianGettingReady", [] (auto& v)
+          { v.finishLibrarianGettingReady(); },
+          libraryGot ("finishLibrarianGettingReady") },
+        { "enterLibrarianDeviceBoardMode", [] (auto& v)
+          { v.enterLibrarianDeviceBoardMode(); },
+          libraryGot ("enterLibrarianDeviceBoardMode") },
+        { "clearLibrarianBoardMode", [] (auto& v)
+          { v.clearLibrarianBoardMode(); },
+          libraryGot ("clearLibrarianBoardMode") },
+        { "onBoardModeAcknowledged", [] (auto& v)
+          { v.onBoardModeAcknowledged(); },
+          libraryGot ("onBoardModeAcknowledged") },
+        { "showBoardTransferProgress", [] (auto& v)
+          { v.showBoardTransferProgress ("2/5"); },
+          libraryGot ("showBoardTransferProgress 2/5") },
+        { "rebuildBoardsList", [] (auto& v)
+          { v.rebuildBoardsList(); },
+          libraryGot ("rebuildBoardsList") },
+        { "questions", [this] (auto&)
+          { library->gettingReady = library->boardMode = library->showsBoards = true; library->tab = 4; },
+          [this]
+          { return views->isLibrarianGettingReady() && views->isLibrarianInBoardMode() && views->libraryShowsBoards() && views->getLibrarianTab() == 4 && views->isLibrarianVisible(); } },
+        { "showAccountSignedIn", [] (auto& v)
+          { v.showAccountSignedIn(); },
+          accountGot ("showAccountSignedIn") },
+        { "showLoginPage", [] (auto& v)
+          { v.showLoginPage ("hello", true); },
+          accountGot ("showLoginPage hello 1") },
+        { "showProfileReply", [] (auto& v)
+          { v.showProfileReply ("done", false); },
+          accountGot ("showProfileReply done 0") },
+        { "showLoggedOut", [] (auto& v)
+          { v.showLoggedOut ("bye", false); },
+          accountGot ("showLoggedOut bye 0") },
+    };
+
+    for (const auto& row : rows)
+    {
+        row.make (*views);
+        EXPECT_TRUE (row.effect()) << row.call;
+    }
+
+    EXPECT_EQ (views->shownProgressDialog(), 0); // the offline notice is on screen
+    invoke (0x201010);
+    invoke (0x201010);
+    invoke (0x500030);
+    EXPECT_EQ (views->shownProgressDialog(), 0x500030);
+    invoke (0x201010);
+    EXPECT_EQ (views->shownProgressDialog(), 0);
+    views->setMessageListener (nullptr);
+}
+
+TEST_F (ShellViewsSeam, EditorCallsWithoutContentDoNothing)
+{
+    auto& main = shell();
+    ASSERT_EQ (main.editor.getContent(), nullptr);
+
+    views->reloadEditorValues();
+    views->setEditorTitle ("name");
+    views->confirmEditorSaved();
+    views->refreshParameterControl (0, 0);
+    views->updateProductSettings ("{}");
+    views->showDipSwitches (1, 0);
+    views->onExpressionPedalSenseChanged();
+    views->showGainCurves();
+    views->showExpressionPedalMapping (1, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 });
+    views->setExpressionPedalPosition (300);
+    views->appendTrace ("trace");
+    views->onLogReceived (juce::MemoryBlock (24, true));
+    views->onHardwareStatusPackageReceived ("status");
+    views->onStatusParametersReceived();
+    views->onPotentiometerValuesChanged();
+    views->deleteEditorContent();
+
+    EXPECT_EQ (main.editor.getContent(), nullptr);
+    EXPECT_FALSE (main.editor.isVisible());
+}
+
+TEST_F (ShellViewsSeam, EditorCallsReachTheContent)
+{
+    auto& main = shell();
+    connect (35);
+    views->rebuildEditorModel();
+    views->createEditorContent();
+    auto* content = main.editor.getContent();
+    ASSERT_NE (content, nullptr);
+
+    views->setEditorTitle ("My Lead");
+    EXPECT_EQ (content->titleLabel.getText(), "My Lead");
+
+    views->deleteEditorContent();
+    EXPECT_EQ (main.editor.getContent(), nullptr);
+}
+
+TEST_F (ShellViewsSeam, CallsAfterTheContentWentDoNothing)
+{
+    shell();
+    content.reset();
+
+    views->setMainContentEnabled (true);
+    views->relayout();
+    views->showEditor();
+    views->onMidiDeviceConnected();
+    views->refreshLibrarySearch (false);
+    views->showLoginPage ("x", true);
+    views->setMessageListener (nullptr);
+    EXPECT_EQ (views->shownProgressDialog(), 0);
+    EXPECT_FALSE (views->isLibrarianVisible());
+}
+
+TEST_F (ShellViewsSeam, TheFactoryGivesTheContentAndItsViews)
+{
+    auto made = makeShellMainContent (withPages());
+    ASSERT_NE (made.component, nullptr);
+    ASSERT_NE (dynamic_cast<MainContentComponent*> (made.component.get()), nullptr);
+    ASSERT_NE (dynamic_cast<ShellViews*> (made.views.get()), nullptr);
+
+    made.component->setSize (1000, 700);
+    made.views->setDetailViewVisible (true);
+    made.views->relayout();
+    EXPECT_TRUE (static_cast<MainContentComponent&> (*made.component).detailViewHolder.isVisible());
+}
