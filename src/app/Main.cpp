@@ -7,6 +7,7 @@
 #include "device/HardwareStatusParsers.h"
 #include "model/CredentialStore.h"
 #include "model/ModelEnvironment.h"
+#include "shell/ShellContent.h"
 
 #include <BinaryData.h>
 
@@ -24,6 +25,12 @@ ModelEnvironment makeProgramEnvironment()
     environment.credentialStore = std::make_shared<LibsecretCredentialStore>();
     environment.storage.account = makeAccountIdentity();
     return environment;
+}
+
+// The main content and what it hosts: the makers of the pages that live in later libraries go here.
+ShellOptions makeShellOptions()
+{
+    return {};
 }
 
 // The core's account: the shared cloud account worker.
@@ -58,6 +65,8 @@ public:
         { systemRequestedQuit(); };
         options.makeAccount = []
         { return std::make_unique<CloudAccount>(); };
+        options.makeMainContent = []
+        { return makeShellMainContent (makeShellOptions()); };
         core = std::make_unique<BriskoApplication> (std::move (options));
         core->initialise();
     }
