@@ -293,36 +293,103 @@ void ShellViews::appendTrace (const juce::String& text)
 
 //==============================================================================
 // Library calls: to the library page when there is one.
-#define SONOPLATE_TO_LIBRARY(call) \
-    if (auto* page = library())    \
-        page->call;
-
 void ShellViews::refreshLibrarySearch (bool keepScrollPosition)
 {
-    SONOPLATE_TO_LIBRARY (refreshLibrarySearch (keepScrollPosition))
+    if (auto* page = library())
+        page->refreshLibrarySearch (keepScrollPosition);
 }
-void ShellViews::refreshLibraryDetail (bool send) { SONOPLATE_TO_LIBRARY (refreshLibraryDetail (send)) }
-void ShellViews::updateLibraryOnMidiChange() { SONOPLATE_TO_LIBRARY (updateLibraryOnMidiChange()) }
-void ShellViews::updateDetailViewTitle() { SONOPLATE_TO_LIBRARY (updateDetailViewTitle()) }
-void ShellViews::setDetailViewVisible (bool visible) { SONOPLATE_TO_LIBRARY (setDetailViewVisible (visible)) }
-void ShellViews::setEmptyContentViewVisible (bool visible) { SONOPLATE_TO_LIBRARY (setEmptyContentViewVisible (visible)) }
-void ShellViews::showEmptyContentMessage() { SONOPLATE_TO_LIBRARY (showEmptyContentMessage()) }
-void ShellViews::resetLibraryDetailPane() { SONOPLATE_TO_LIBRARY (resetLibraryDetailPane()) }
-void ShellViews::resetLibraryToRoot() { SONOPLATE_TO_LIBRARY (resetLibraryToRoot()) }
-void ShellViews::setLibraryHiddenItems (const juce::Array<int>& productIds, const juce::StringArray& artistIds) { SONOPLATE_TO_LIBRARY (setLibraryHiddenItems (productIds, artistIds)) }
-void ShellViews::finishLibrarianGettingReady() { SONOPLATE_TO_LIBRARY (finishLibrarianGettingReady()) }
-void ShellViews::enterLibrarianDeviceBoardMode() { SONOPLATE_TO_LIBRARY (enterLibrarianDeviceBoardMode()) }
-void ShellViews::clearLibrarianBoardMode() { SONOPLATE_TO_LIBRARY (clearLibrarianBoardMode()) }
-void ShellViews::onBoardModeAcknowledged() { SONOPLATE_TO_LIBRARY (onBoardModeAcknowledged()) }
-void ShellViews::showBoardTransferProgress (const juce::String& text) { SONOPLATE_TO_LIBRARY (showBoardTransferProgress (text)) }
-void ShellViews::rebuildBoardsList() { SONOPLATE_TO_LIBRARY (rebuildBoardsList()) }
 
-#undef SONOPLATE_TO_LIBRARY
-
-bool ShellViews::isLibrarianGettingReady()
+void ShellViews::updateLibraryOnMidiChange()
 {
-    return library() != nullptr && library()->isLibrarianGettingReady();
+    if (auto* page = library())
+        page->updateLibraryOnMidiChange();
 }
+
+void ShellViews::updateDetailViewTitle()
+{
+    if (auto* page = library())
+        page->updateDetailViewTitle();
+}
+
+void ShellViews::showEmptyContentMessage()
+{
+    if (auto* page = library())
+        page->showEmptyContentMessage();
+}
+
+void ShellViews::resetLibraryDetailPane()
+{
+    if (auto* page = library())
+        page->resetLibraryDetailPane();
+}
+
+void ShellViews::resetLibraryToRoot()
+{
+    if (auto* page = library())
+        page->resetLibraryToRoot();
+}
+
+void ShellViews::finishLibrarianGettingReady()
+{
+    if (auto* page = library())
+        page->finishLibrarianGettingReady();
+}
+
+void ShellViews::enterLibrarianDeviceBoardMode()
+{
+    if (auto* page = library())
+        page->enterLibrarianDeviceBoardMode();
+}
+
+void ShellViews::clearLibrarianBoardMode()
+{
+    if (auto* page = library())
+        page->clearLibrarianBoardMode();
+}
+
+void ShellViews::onBoardModeAcknowledged()
+{
+    if (auto* page = library())
+        page->onBoardModeAcknowledged();
+}
+
+void ShellViews::rebuildBoardsList()
+{
+    if (auto* page = library())
+        page->rebuildBoardsList();
+}
+
+void ShellViews::refreshLibraryDetail (bool send)
+{
+    if (auto* page = library())
+        page->refreshLibraryDetail (send);
+}
+
+void ShellViews::setDetailViewVisible (bool visible)
+{
+    if (auto* page = library())
+        page->setDetailViewVisible (visible);
+}
+
+void ShellViews::setEmptyContentViewVisible (bool visible)
+{
+    if (auto* page = library())
+        page->setEmptyContentViewVisible (visible);
+}
+
+void ShellViews::setLibraryHiddenItems (const juce::Array<int>& productIds, const juce::StringArray& artistIds)
+{
+    if (auto* page = library())
+        page->setLibraryHiddenItems (productIds, artistIds);
+}
+
+void ShellViews::showBoardTransferProgress (const juce::String& text)
+{
+    if (auto* page = library())
+        page->showBoardTransferProgress (text);
+}
+
+bool ShellViews::isLibrarianGettingReady() { return library() != nullptr && library()->isLibrarianGettingReady(); }
 int ShellViews::getLibrarianTab() { return library() != nullptr ? library()->getLibrarianTab() : 0; }
 bool ShellViews::isLibrarianVisible() { return library() != nullptr && library()->isLibrarianVisible(); }
 bool ShellViews::isLibrarianInBoardMode() { return library() != nullptr && library()->isLibrarianInBoardMode(); }
