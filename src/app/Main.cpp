@@ -4,6 +4,7 @@
 
 #include "account/CloudUserAccount.h"
 #include "content/ServiceInterface.h"
+#include "devmode/DeveloperEditorTabs.h"
 #include "device/HardwareStatusParsers.h"
 #include "model/CredentialStore.h"
 #include "model/ModelEnvironment.h"
@@ -27,10 +28,24 @@ ModelEnvironment makeProgramEnvironment()
     return environment;
 }
 
+// The developer tabs an editor content may build, registered once for the program's life.
+const DeveloperTabFactory& developerTabs()
+{
+    static const DeveloperTabFactory factory = []
+    {
+        DeveloperTabFactory made;
+        registerDeveloperTabs (made);
+        return made;
+    }();
+    return factory;
+}
+
 // The main content and what it hosts: the makers of the pages that live in later libraries go here.
 ShellOptions makeShellOptions()
 {
-    return {};
+    ShellOptions options;
+    options.editor.developerTabs = &developerTabs();
+    return options;
 }
 
 // The core's account: the shared cloud account worker.

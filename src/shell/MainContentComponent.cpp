@@ -2,7 +2,7 @@
 
 #include "app/ApplicationCommandIds.h"
 #include "app/MainWindow.h"
-#include "editor/DeveloperTabFactory.h"
+#include "devmode/DeveloperEditorTabs.h"
 #include "products/ProductDefinitions.h"
 #include "shell/CommandTable.h"
 #include "shell/MainContentLayout.h"
@@ -12,32 +12,6 @@ namespace ids = ApplicationCommandIds;
 
 namespace
 {
-// The first component of type T: the component itself or one of its descendants.
-template <typename T>
-T* findFirst (juce::Component* component)
-{
-    if (component == nullptr)
-        return nullptr;
-
-    if (auto* found = dynamic_cast<T*> (component))
-        return found;
-
-    for (auto* child : component->getChildren())
-        if (auto* found = findFirst<T> (child))
-            return found;
-
-    return nullptr;
-}
-
-juce::Component* developerTab (EditorContent* content, const char* tabType)
-{
-    if (content == nullptr)
-        return nullptr;
-
-    const auto found = content->developerComponents.find (tabType);
-    return found != content->developerComponents.end() ? found->second.get() : nullptr;
-}
-
 // A progress dialog back to its state before its process: no dots, no progress, its first texts.
 void resetProgressDialog (ProgressBarDialog& dialog)
 {
@@ -792,13 +766,7 @@ void MainContentComponent::onPresetChanged (int presetNumber)
 
 void MainContentComponent::onHardwareStatusPackageReceived (const juce::String& text)
 {
-    auto* tab = developerTab (editor.getContent(), DeveloperTabFactory::hardwareStatus);
-    if (tab == nullptr || ! tab->isShowing())
-        return;
-
-    if (auto* label = findFirst<juce::Label> (tab))
-        label->setText (text, juce::dontSendNotification);
-    tab->repaint();
+    devmode::showHardwareStatus (editor.getContent(), text);
 }
 
 juce::String MainContentComponent::deviceLogText (const juce::MemoryBlock& block)
@@ -819,7 +787,7 @@ juce::String MainContentComponent::deviceLogText (const juce::MemoryBlock& block
 
 void MainContentComponent::onLogReceived (const juce::MemoryBlock& block)
 {
-    auto* tab = developerTab (editor.getContent(), DeveloperTabFactory::log);
+    auto* tab = devmode::developerComponent<DazevorAvovuLogComponent> (editor.getContent(), DeveloperTabFactory::log);
     if (tab == nullptr)
         return;
 
@@ -829,16 +797,18 @@ void MainContentComponent::onLogReceived (const juce::MemoryBlock& block)
         return;
     }
 
-    if (auto* label = findFirst<juce::Label> (tab))
-        label->setText (deviceLogText (block), juce::dontSendNotification);
+    tab->getLabel().setText (deviceLogText (block), juce::dontSendNotification);
     tab->repaint();
+}
+
+void MainContentComponent::onUsageLogReceived (const juce::MemoryBlock& block)
+{
+    devmode::showUsageLog (editor.getContent(), block);
 }
 
 void MainContentComponent::appendTrace (const juce::String& text)
 {
-    for (const auto* tabType : { DeveloperTabFactory::trace, DeveloperTabFactory::options })
-        if (auto* textEditor = findFirst<juce::TextEditor> (developerTab (editor.getContent(), tabType)))
-            textEditor->insertTextAtCaret (text);
+    devmode::appendTrace (editor.getContent(), text);
 }
 
 ProgressBarDialog* MainContentComponent::progressDialogOf (juce::CommandID commandId)

@@ -77,6 +77,7 @@ public:
     void onPresetChanged (int presetNumber);
     void onHardwareStatusPackageReceived (const juce::String& text);
     void onLogReceived (const juce::MemoryBlock& block);
+    void onUsageLogReceived (const juce::MemoryBlock& block);
     // Inserts the device's trace text at the caret of the developer trace and options tabs.
     void appendTrace (const juce::String& text);
     void onProgressEnabledProcessDone (ProgressBarDialog& dialog, juce::CommandID commandId, bool succeeded, const juce::String& text);

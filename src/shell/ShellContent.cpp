@@ -92,6 +92,12 @@ void ShellViews::onLogReceived (const juce::MemoryBlock& block)
         content->onLogReceived (block);
 }
 
+void ShellViews::onUsageLogReceived (const juce::MemoryBlock& block)
+{
+    if (content != nullptr)
+        content->onUsageLogReceived (block);
+}
+
 void ShellViews::updateInfoTexts()
 {
     if (content != nullptr)

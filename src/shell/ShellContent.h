@@ -25,6 +25,7 @@ public:
     void onStatusParametersReceived() override;
     void onHardwareStatusPackageReceived (const juce::String& text) override;
     void onLogReceived (const juce::MemoryBlock& block) override;
+    void onUsageLogReceived (const juce::MemoryBlock& block) override;
     void updateInfoTexts() override;
     void setWhatsNewText (const juce::String& text) override;
     juce::CommandID shownProgressDialog() override;

@@ -3,6 +3,8 @@
 #include "ShellTestSupport.h"
 
 #include "app/ApplicationCommandIds.h"
+#include "devmode/DeveloperEditorTabs.h"
+#include "editor/EditorJson.h"
 
 namespace gui = testsupport::gui;
 
@@ -218,4 +220,72 @@ TEST_F (ShellNotifications, OfflineDropsQueuedDownloadsAndShowsOnAFreeHost)
     main.onDeviceAppearOffline();
     EXPECT_EQ (main.dialogQueue, juce::Array<int> ({ 0x201167 }));
     EXPECT_EQ (shownDialog(), &main.appIsOfflineDialog);
+}
+
+//==============================================================================
+// The feeds of the developer tabs, on an editor content whose tab list names them.
+class ShellDeveloperFeeds : public ShellNotifications
+{
+protected:
+    EditorContent& contentWithDeveloperTabs()
+    {
+        registerDeveloperTabs (factory);
+        options.editor.developerTabs = &factory;
+        auto& main = shell (1600, 800);
+        connect (258);
+
+        juce::Array<juce::var> tabs;
+        for (const auto* type : { "Log", "Trace", "Options", "Usage Log", "Hardware Status" })
+        {
+            auto entry = std::make_unique<juce::DynamicObject>();
+            entry->setProperty (editorjson::tabType, type);
+            entry->setProperty (editorjson::tabName, type);
+            tabs.add (juce::var (entry.release()));
+        }
+        auto root = std::make_unique<juce::DynamicObject>();
+        root->setProperty (editorjson::tabs, tabs);
+        main.editorViewModel->tabsJson = juce::JSON::toString (juce::var (root.release()), true);
+
+        // The content builds its tabs on its first layout, which showing the editor gives it.
+        main.showEditor();
+        EXPECT_TRUE (main.editor.isVisible());
+        EXPECT_NE (main.editor.getContent(), nullptr);
+        return *main.editor.getContent();
+    }
+
+    template <typename ComponentClass>
+    ComponentClass* tab (const char* kind)
+    {
+        return devmode::developerComponent<ComponentClass> (content->editor.getContent(), kind);
+    }
+
+    DeveloperTabFactory factory;
+};
+
+TEST_F (ShellDeveloperFeeds, LogTraceAndUsageLogReachTheirTabs)
+{
+    contentWithDeveloperTabs();
+    auto* log = tab<DazevorAvovuLogComponent> ("Log");
+    ASSERT_NE (log, nullptr);
+
+    views->onLogReceived (bytes ({ 0, 0, 0x30, 0x39, 0, 0, 0x04, 0xD2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1 }));
+    EXPECT_EQ (log->getLabel().getText(), "Serial Number: 12345\nSVN Rev: 1234\nPM Available: 1\nDM Available: 1\nSD Available: 1\nSD RAM Mbit: 1");
+    views->onLogReceived (juce::MemoryBlock (23, true));
+    EXPECT_TRUE (log->getLabel().getText().startsWith ("Serial Number: 12345"));
+
+    views->appendTrace ("a");
+    views->appendTrace ("b");
+    ASSERT_NE (tab<DazevorAvovuTraceComponent> ("Trace"), nullptr);
+    EXPECT_EQ (tab<DazevorAvovuTraceComponent> ("Trace")->getTextEditor().getText(), "ab");
+    ASSERT_NE (tab<DazevorAvovuOptionsComponent> ("Options"), nullptr);
+    EXPECT_EQ (tab<DazevorAvovuOptionsComponent> ("Options")->getConsole().getText(), "ab");
+
+    views->onUsageLogReceived (juce::MemoryBlock (128, true));
+    ASSERT_NE (tab<DazevorAvovuUsageLogComponent> ("Usage Log"), nullptr);
+    EXPECT_TRUE (tab<DazevorAvovuUsageLogComponent> ("Usage Log")->getLabel().getText().startsWith ("E. Power Up: 0"));
+
+    // The hardware status goes only to a tab on screen; this content is in no window.
+    views->onHardwareStatusPackageReceived ("status");
+    ASSERT_NE (tab<DazevorAvovuHardwareStatusComponent> ("Hardware Status"), nullptr);
+    EXPECT_NE (tab<DazevorAvovuHardwareStatusComponent> ("Hardware Status")->getLabel().getText(), "status");
 }
