@@ -232,3 +232,93 @@ TEST_F (ShellViewsSeam, TheFactoryGivesTheContentAndItsViews)
     made.views->relayout();
     EXPECT_TRUE (static_cast<MainContentComponent&> (*made.component).detailViewHolder.isVisible());
 }
+
+//==============================================================================
+// The editor calls on a real editor content: product 35 with a shipped preset of its own.
+class ShellViewsOnEditor : public testsupport::gui::ShippedModelFixture
+{
+protected:
+    void TearDown() override
+    {
+        views.reset();
+        content.reset();
+        applicationCommandManager.reset();
+        ShippedModelFixture::TearDown();
+    }
+
+    MainContentComponent& shellWithEditor (int midiId)
+    {
+        juce::String templateName;
+        for (const auto& preset : model().storage.getAllSonoplates())
+            if (preset->modelId == midiId && preset->sonoplateEffectName.isNotEmpty())
+            {
+                templateName = preset->sonoplateEffectName;
+                break;
+            }
+        EXPECT_TRUE (templateName.isNotEmpty());
+        EXPECT_TRUE (selectFixturePreset (midiId, templateName).isNotEmpty());
+
+        content = std::make_unique<MainContentComponent>();
+        views = std::make_unique<ShellViews> (*content);
+        content->setSize (1600, 800);
+        views->rebuildEditorModel();
+        content->showEditor();
+        EXPECT_NE (content->editor.getContent(), nullptr);
+        return *content;
+    }
+
+    std::unique_ptr<MainContentComponent> content;
+    std::unique_ptr<ShellViews> views;
+};
+
+namespace
+{
+struct ChangeCounter : juce::ChangeListener
+{
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
+    int changes = 0;
+};
+} // namespace
+
+TEST_F (ShellViewsOnEditor, ControlsReadTheirValuesAgainWhenAsked)
+{
+    auto& main = shellWithEditor (35);
+    auto* editorContent = main.editor.getContent();
+    ASSERT_NE (editorContent, nullptr);
+    const auto& parameterViews = editorContent->parameterViews.getViews();
+    ASSERT_FALSE (parameterViews.isEmpty());
+    const auto& controls = parameterViews.getFirst()->getControls();
+    ASSERT_GE (controls.size(), 2);
+
+    ChangeCounter asked, other;
+    controls[0]->addChangeListener (&asked);
+    controls[1]->addChangeListener (&other);
+    ASSERT_TRUE (testsupport::gui::settle()); // change messages of the build are delivered
+    asked.changes = other.changes = 0;
+
+    views->refreshParameterControl (parameterViews.getFirst()->getEffectIndex(), controls[0]->getInfo().parameterIndex);
+    EXPECT_TRUE (testsupport::pumpUntil ([&asked]
+                                         { return asked.changes > 0; }));
+    EXPECT_EQ (other.changes, 0);
+
+    views->reloadEditorValues();
+    EXPECT_TRUE (testsupport::pumpUntil ([&other]
+                                         { return other.changes > 0; }));
+
+    controls[0]->removeChangeListener (&asked);
+    controls[1]->removeChangeListener (&other);
+}
+
+TEST_F (ShellViewsOnEditor, SaveConfirmationAndANewContentReachTheEditor)
+{
+    auto& main = shellWithEditor (35);
+    auto* editorContent = main.editor.getContent();
+    ASSERT_NE (editorContent, nullptr);
+
+    views->confirmEditorSaved();
+    ASSERT_NE (editorContent->saveButton, nullptr);
+    EXPECT_EQ (editorContent->saveButton->getButtonText(), EditorContent::savingText);
+
+    views->createEditorContent();
+    EXPECT_NE (main.editor.getContent(), editorContent);
+}
