@@ -258,7 +258,14 @@ protected:
         EXPECT_TRUE (templateName.isNotEmpty());
         EXPECT_TRUE (selectFixturePreset (midiId, templateName).isNotEmpty());
 
-        content = std::make_unique<MainContentComponent>();
+        ShellOptions shellOptions;
+        shellOptions.pages.makeLibraryPage = [this] (PageHost& host)
+        {
+            auto page = std::make_unique<shelltest::RecordingLibraryPage> (host);
+            library = page.get();
+            return page;
+        };
+        content = std::make_unique<MainContentComponent> (shellOptions);
         views = std::make_unique<ShellViews> (*content);
         content->setSize (1600, 800);
         views->rebuildEditorModel();
@@ -267,6 +274,7 @@ protected:
         return *content;
     }
 
+    shelltest::RecordingLibraryPage* library = nullptr;
     std::unique_ptr<MainContentComponent> content;
     std::unique_ptr<ShellViews> views;
 };
@@ -321,4 +329,25 @@ TEST_F (ShellViewsOnEditor, SaveConfirmationAndANewContentReachTheEditor)
 
     views->createEditorContent();
     EXPECT_NE (main.editor.getContent(), editorContent);
+}
+
+TEST_F (ShellViewsOnEditor, SavingAUserPresetIsConfirmedAndListedOnlyWhenStored)
+{
+    auto& main = shellWithEditor (35);
+    auto& model = *main.dataModel;
+    const auto selected = model.storage.getSelectedSonoplate();
+    ASSERT_NE (selected, nullptr);
+
+    // A template is never overwritten: no confirmation, no refresh.
+    MainContentComponent::invokeCommand (0x200290);
+    EXPECT_FALSE (library->calls.contains ("perform 200290"));
+    EXPECT_EQ (main.editor.getContent()->saveButton->getButtonText(), EditorContent::saveText);
+
+    // The user's own copy of it, loaded into the slot, is.
+    juce::String id;
+    ASSERT_TRUE (model.storage.storeSonoplate ("Own copy", id, selected->data, 35, selected->effectId, selected->sonoplateEffectName, {}));
+    ASSERT_TRUE (model.setSelectedSonoplate (id));
+    MainContentComponent::invokeCommand (0x200290);
+    EXPECT_TRUE (library->calls.contains ("perform 200290"));
+    EXPECT_EQ (main.editor.getContent()->saveButton->getButtonText(), EditorContent::savingText);
 }
