@@ -171,8 +171,7 @@ void MainContentComponent::resized()
             editorViewModel->availableHeight = getHeight();
 
             if (width > 0)
-                for (auto* view : editorViewModel->parameterViews)
-                    view->resized (juce::jmin (width, EditorViewModel::parameterViewMaxWidth));
+                editorViewModel->layOutParameterViews();
 
             place (editorHolder, &editor);
         }
@@ -706,9 +705,7 @@ void MainContentComponent::onStatusParametersReceived()
             {
                 auto& control = *settings->statusParameterControls[position];
                 const auto on = dataModel->connectedProduct.activeSlot.getStatusParameterIsOn (control.index);
-                GenericControlComponentBase* toggle = control.isVirtualDipSwitch ? static_cast<GenericControlComponentBase*> (control.virtualDipSwitch.get())
-                                                      : control.isOnOffSwitch    ? static_cast<GenericControlComponentBase*> (control.onOffSwitch.get())
-                                                                                 : nullptr;
+                auto* toggle = control.getSwitch();
                 if (toggle != nullptr)
                 {
                     toggle->onState = on;
