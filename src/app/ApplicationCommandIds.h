@@ -37,19 +37,21 @@ inline constexpr juce::CommandID removeLibraryRow = 0x300070;
 inline constexpr juce::CommandID freezeEditor = 0x400060; // invoked asynchronously
 inline constexpr juce::CommandID showLoginPage = 0x500100;
 
+// The result list's row actions.
+inline constexpr juce::CommandID showUserSonoplateRenameDialog = 0x201030; // "Show User-Sonoplate-Rename-Dialog"
+inline constexpr juce::CommandID showUserSonoplateDeleteDialog = 0x201040; // "Show User-Sonoplate-Delete-Dialog"
+inline constexpr juce::CommandID showUserSonoplateCopyDialog = 0x201050; // "Show User-Sonoplate-Copy-Dialog"
+inline constexpr juce::CommandID showBoardRenameDialog = 0x201090; // "Board rename dialog"
+inline constexpr juce::CommandID deleteUserSonoplate = 0x200260; // takes SearchResultsList::takeConfirmedDeletion
+
 // The rest of the main content's command table, in its groups.
 inline constexpr juce::CommandID noLogin = 0x100055; // invoked asynchronously
 inline constexpr juce::CommandID editSonoplate = 0x100065;
 inline constexpr juce::CommandID hideEditor = 0x100066;
-inline constexpr juce::CommandID deleteUserSonoplate = 0x200260; // invoked asynchronously
 inline constexpr juce::CommandID userProfileImageAdded = 0x200310;
 inline constexpr juce::CommandID enterBoardMode = 0x200340;
 inline constexpr juce::CommandID leaveBoardMode = 0x200341;
 inline constexpr juce::CommandID sendDetailSonoplateToDevice = 0x200410;
-inline constexpr juce::CommandID showUserSonoplateRenameDialog = 0x201030;
-inline constexpr juce::CommandID showUserSonoplateDeleteDialog = 0x201040;
-inline constexpr juce::CommandID showUserSonoplateCopyDialog = 0x201050;
-inline constexpr juce::CommandID showBoardRenameDialog = 0x201090;
 inline constexpr juce::CommandID showCloudLoginPopup = 0x201161;
 inline constexpr juce::CommandID sonoplateUploaded = 0x201163;
 inline constexpr juce::CommandID sonoplatesSynchronized = 0x201164;
