@@ -85,3 +85,29 @@ TEST_F (WholeApplication, SettingsOverlayOpensAndItsOkButtonReturns)
     EXPECT_TRUE (testsupport::pumpUntil ([content]
                                          { return ! content->settingsPageScrollable.isVisible(); }));
 }
+
+TEST_F (WholeApplication, AConnectingPedalWithThreeSlotsAsksForOneOfThem)
+{
+    auto app = start ({ true, {}, testsupport::DeviceProfile::fromProductTable (35), true });
+    auto* content = app->mainContent();
+    ASSERT_NE (content, nullptr);
+    const auto selectSlotShown = [content]
+    { return content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->actionDialog; };
+
+    // Content ready (a first start shows what is new then; the pedal is looked for only after it), the
+    // pedal found and its replies in: the select-slot popup waits behind the notice.
+    ASSERT_TRUE (testsupport::pumpUntil ([content]
+                                         { return content->dialogQueue.contains (0x201100); },
+                                         "the select-slot popup asked for",
+                                         30000));
+    ASSERT_EQ (content->popupWindow.popupComponent, &content->whatsNewInThisVersionDialog);
+    EXPECT_FALSE (selectSlotShown());
+
+    ASSERT_TRUE (gui::settle());
+    ASSERT_TRUE (gui::click (*content->whatsNewInThisVersionDialog.buttons.getLast()));
+    EXPECT_TRUE (testsupport::pumpUntil (selectSlotShown));
+
+    EXPECT_TRUE (content->actionDialog.text.contains ("SonoPlate 1, 2 or 3"));
+    EXPECT_TRUE (content->isEnabled());
+    EXPECT_TRUE (app->core().model().connected.load());
+}
