@@ -351,3 +351,71 @@ TEST_F (ShellViewsOnEditor, SavingAUserPresetIsConfirmedAndListedOnlyWhenStored)
     EXPECT_TRUE (library->calls.contains ("perform 200290"));
     EXPECT_EQ (main.editor.getContent()->saveButton->getButtonText(), EditorContent::savingText);
 }
+
+TEST_F (ShellViewsOnEditor, DeviceSettingsReachTheProductSettingsTab)
+{
+    auto& main = shellWithEditor (35);
+    auto* editorContent = main.editor.getContent();
+    ASSERT_NE (editorContent, nullptr);
+    ASSERT_NE (editorContent->productSettings, nullptr);
+    auto& settings = *editorContent->productSettings;
+    ASSERT_NE (settings.bypassModeSwitch, nullptr);
+    ASSERT_NE (settings.killDrySwitch, nullptr);
+
+    views->showDipSwitches (1, 0);
+    EXPECT_TRUE (settings.bypassModeSwitch->onState);
+    EXPECT_FALSE (settings.killDrySwitch->onState);
+    views->showDipSwitches (0, 1);
+    EXPECT_FALSE (settings.bypassModeSwitch->onState);
+    EXPECT_TRUE (settings.killDrySwitch->onState);
+}
+
+TEST_F (ShellViewsOnEditor, StatusSwitchesFollowTheSlot)
+{
+    auto& main = shellWithEditor (35);
+    auto* editorContent = main.editor.getContent();
+    ASSERT_NE (editorContent, nullptr);
+    ASSERT_NE (editorContent->productSettings, nullptr);
+    auto& controls = editorContent->productSettings->statusParameterControls;
+    ASSERT_FALSE (controls.empty());
+    auto* slot = main.dataModel->products.getSelectedSlot();
+    ASSERT_NE (slot, nullptr);
+
+    auto& first = *controls.front();
+    ASSERT_NE (first.getSwitch(), nullptr);
+    for (const auto state : { 1, 0 })
+    {
+        slot->statusParametersToControl.getReference (first.index).state = state;
+        views->onStatusParametersReceived();
+        EXPECT_EQ (first.getSwitch()->onState, state == 1);
+    }
+}
+
+TEST_F (ShellViewsOnEditor, KnobPositionsMoveTheMarkerOfTheirModifiersTab)
+{
+    auto& main = shellWithEditor (35);
+    auto* editorContent = main.editor.getContent();
+    ASSERT_NE (editorContent, nullptr);
+
+    ModifierView* tab = nullptr;
+    for (auto* view : editorContent->modifierViews)
+        if (view->curveEditor != nullptr && view->getActiveModifierId().isNotEmpty())
+            tab = view;
+    ASSERT_NE (tab, nullptr);
+
+    auto* slot = main.dataModel->products.getSelectedSlot();
+    ASSERT_NE (slot, nullptr);
+    const auto index = slot->getIndexIntoHardwareStatusPackage (tab->getActiveModifierId());
+    ASSERT_GE (index, 0);
+
+    auto& knobs = main.dataModel->connectedProduct.potentiometerValues;
+    while (knobs.size() <= index)
+        knobs.add (0);
+    knobs.set (index, 127 << 3); // the top position
+    views->onPotentiometerValuesChanged();
+    EXPECT_FLOAT_EQ (tab->curveEditor->liveValue, 1.0f);
+
+    knobs.set (index, 0);
+    views->onPotentiometerValuesChanged();
+    EXPECT_FLOAT_EQ (tab->curveEditor->liveValue, 0.0f);
+}
