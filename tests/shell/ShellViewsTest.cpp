@@ -419,3 +419,17 @@ TEST_F (ShellViewsOnEditor, KnobPositionsMoveTheMarkerOfTheirModifiersTab)
     views->onPotentiometerValuesChanged();
     EXPECT_FLOAT_EQ (tab->curveEditor->liveValue, 0.0f);
 }
+
+TEST_F (ShellViewsOnEditor, TheEditorsParameterViewsAreLaidOutAtMostAt635)
+{
+    auto& main = shellWithEditor (35);
+    ASSERT_FALSE (main.editorViewModel->parameterViews.isEmpty());
+
+    for (const auto& [width, laidOut] : { std::pair { 2000, 635 }, std::pair { 900, 517 } })
+    {
+        main.setSize (width, 800);
+        EXPECT_EQ (main.editor.getWidth(), juce::jmin (width - 383, 1280)) << width;
+        for (auto* view : main.editorViewModel->parameterViews)
+            EXPECT_EQ (view->contentWidth, laidOut) << width;
+    }
+}
