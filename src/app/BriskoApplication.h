@@ -274,6 +274,17 @@ private:
     void updateLibraryHiddenItems();
     void showWhatsNewIfDue();
     void setUpParserFor (Product* product);
+    // Following the device (FollowDeviceHandlers.cpp): presets, slots, values and toggle switches chosen
+    // on the device, and the boards and signal-chain direction it sends as JSON. Message thread.
+    void handlePresetChangedMessage (const juce::Message&);
+    void handleSetSonoplateFromIDMessage (const juce::Message&);
+    void handleEffectsReceivedMessage (const juce::Message&);
+    void handleToggleSwitchChangedMessage (const juce::Message&);
+    void handleAsyncDataReceivedMessage (const juce::Message&);
+    void handleOnBoardReceivedMessage (const juce::Message&);
+    void applyBoardPayload (const juce::var& payload);
+    void rebuildEditorForSelectedSlot();
+    void showLibraryPathForSelectedSlot();
 
     // Forgets the device in the model, the parser, the pages and the protocol session, then announces
     // the disconnection when a device was connected. Safe to run again for a device already forgotten.

@@ -37,6 +37,9 @@ protected:
     {
         ApplicationFixture::SetUp();
         useFixtureDatabase();
+        // The emulated boards never send every reply a board owes after connecting: the reply
+        // watchdog must not put up its popup or close the gate in the middle of a test.
+        options.periods.replyWatchdogMs = 600000;
     }
 
     void TearDown() override
