@@ -110,4 +110,15 @@ TEST_F (WholeApplication, AConnectingPedalWithThreeSlotsAsksForOneOfThem)
     EXPECT_TRUE (content->actionDialog.text.contains ("SonoPlate 1, 2 or 3"));
     EXPECT_TRUE (content->isEnabled());
     EXPECT_TRUE (app->core().model().connected.load());
+
+    // The pedal's knob turned to one of its preset slots, then to another preset.
+    const auto announce = [&app] (const std::string& text)
+    { app->emulator()->sendCommand (0x0F, testsupport::FrameBytes (text.begin(), text.end())); };
+    announce ("Preset: 09");
+    EXPECT_TRUE (testsupport::pumpUntil ([content]
+                                         { return ! content->popupWindow.isVisible(); },
+                                         "the select-slot popup hidden",
+                                         10000));
+    announce ("Preset: 07");
+    EXPECT_TRUE (testsupport::pumpUntil (selectSlotShown, "the select-slot popup again", 10000));
 }
