@@ -1,6 +1,7 @@
 #include "shell/PresetFileImport.h"
 
 #include "entities/SprFile.h"
+#include "framework/datamodel/BigEndianWord.h"
 #include "products/ProductDefinitions.h"
 
 #include <cmath>
@@ -59,15 +60,16 @@ int readInteger (const juce::var& value)
 
 std::optional<std::vector<int>> wordsOf (const juce::MemoryBlock& bytes)
 {
-    if (bytes.getSize() % 4 != 0)
+    namespace dm = framework::datamodel;
+    if (bytes.getSize() % dm::bytesPerWord != 0)
         return std::nullopt;
 
     std::vector<int> words;
-    words.reserve (bytes.getSize() / 4);
-    const auto* b = static_cast<const std::uint8_t*> (bytes.getData());
+    words.reserve (bytes.getSize() / dm::bytesPerWord);
+    const auto* b = static_cast<const unsigned char*> (bytes.getData());
 
-    for (size_t i = 0; i < bytes.getSize(); i += 4)
-        words.push_back ((int) (((std::uint32_t) b[i] << 24) | ((std::uint32_t) b[i + 1] << 16) | ((std::uint32_t) b[i + 2] << 8) | b[i + 3]));
+    for (size_t i = 0; i < bytes.getSize(); i += dm::bytesPerWord)
+        words.push_back (dm::readBigEndianWord (b + i));
 
     return words;
 }

@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "entities/SprFile.h"
+#include "framework/datamodel/BigEndianWord.h"
 #include "products/ProductDefinitions.h"
 #include "shell/PresetFileImport.h"
 
@@ -54,9 +55,9 @@ protected:
                 continue;
 
             std::vector<int> words;
-            const auto* b = static_cast<const juce::uint8*> (preset->data.getData());
+            const auto* b = static_cast<const unsigned char*> (preset->data.getData());
             for (size_t i = 0; i < preset->data.getSize(); i += 4)
-                words.push_back ((int) (((juce::uint32) b[i] << 24) | ((juce::uint32) b[i + 1] << 16) | ((juce::uint32) b[i + 2] << 8) | b[i + 3]));
+                words.push_back (framework::datamodel::readBigEndianWord (b + i));
             if (! ProductDefinitions::validateSonoplateData (preset->modelId, preset->sonoplateEffectName.toStdString(), words))
                 continue;
 
