@@ -3,6 +3,7 @@
 #include "app/ApplicationCommandIds.h"
 #include "app/MainWindow.h"
 #include "devmode/DeveloperEditorTabs.h"
+#include "framework/datamodel/BigEndianWord.h"
 #include "products/ProductDefinitions.h"
 #include "shell/CommandTable.h"
 #include "shell/MainContentLayout.h"
@@ -771,11 +772,11 @@ juce::String MainContentComponent::deviceLogText (const juce::MemoryBlock& block
     if (block.getSize() < 24)
         return {};
 
-    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+    const auto* bytes = static_cast<const unsigned char*> (block.getData());
     const auto value = [bytes] (int index)
     {
-        const auto* b = bytes + 4 * index;
-        return juce::String ((juce::uint64) (((juce::uint32) b[0] << 24) | ((juce::uint32) b[1] << 16) | ((juce::uint32) b[2] << 8) | b[3]));
+        const auto word = framework::datamodel::readBigEndianWord (bytes + framework::datamodel::bytesPerWord * (size_t) index);
+        return juce::String ((juce::uint64) static_cast<std::uint32_t> (word));
     };
 
     return "Serial Number: " + value (0) + "\nSVN Rev: " + value (1) + "\nPM Available: " + value (2) + "\nDM Available: " + value (3)
