@@ -433,6 +433,10 @@ const std::vector<BriskoApplication::DispatchRow>& BriskoApplication::dispatchRo
         { T::ToggleSwitchChangedMessage, &A::handleToggleSwitchChangedMessage },
         { T::AsyncDataReceivedMessage, &A::handleAsyncDataReceivedMessage },
         { T::OnBoardReceivedReceivedMessage, &A::handleOnBoardReceivedMessage },
+        // Presets to the device.
+        { T::SonoplateChangedAckMessage, &A::handleSonoplateChangedAckMessage },
+        { T::SendSonoPlateToPedalMessage, &A::handleSendSonoplateToPedalMessage },
+        { T::StoreSonoplateToTargetMessage, &A::handleStoreSonoplateToTargetMessage },
     };
 
     return rows;
