@@ -48,6 +48,8 @@ TEST_F (WholeApplication, StartsWithTheShellAndKeepsTheWindowGeometryForTheNextS
         content->setSize (1100, 700);
         ASSERT_TRUE (gui::settle());
         EXPECT_EQ (content->contentArea.getBounds(), juce::Rectangle<int> (383, 0, 717, 700));
+        // The gap between the library column and the content area shows the content's own ground.
+        EXPECT_EQ (gui::colourAt (*content, { 381, 300 }), juce::Colour (MainContentComponent::backgroundColour));
         closedAt = content->getScreenBounds();
         app->shutdown();
     }
