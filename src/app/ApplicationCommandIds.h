@@ -36,4 +36,7 @@ inline constexpr juce::CommandID clearLibraryRowButtons = 0x300050;
 inline constexpr juce::CommandID removeLibraryRow = 0x300070;
 inline constexpr juce::CommandID freezeEditor = 0x400060; // invoked asynchronously
 inline constexpr juce::CommandID showLoginPage = 0x500100;
+// The account pages' own.
+inline constexpr juce::CommandID noLogin = 0x100055; // "Skip": the log-in page closes, nobody logs in
+inline constexpr juce::CommandID myProfileDone = 0x500110; // "OK" on the profile page
 } // namespace ApplicationCommandIds
