@@ -112,7 +112,10 @@ void BriskoApplication::initialise()
     // 4.
     startAnalytics();
 
-    // 5. The account worker's replies come here; it reads its configuration from the settings.
+    // 5. The gateway's messages and the account worker's replies come here; the worker reads its
+    // configuration from the settings.
+    gateway->listener = this;
+
     if (account != nullptr)
     {
         account->configure (settings);
@@ -769,6 +772,9 @@ void BriskoApplication::tearDown()
     // Nothing the worker sends may reach the core from here on.
     if (account != nullptr)
         account->setReplyListener (nullptr);
+
+    if (gateway->listener == this)
+        gateway->listener = nullptr;
 
     for (const auto id : { replyWatchdogTimerId, stressTestTimerId, sendLockTimerId, sendLockShortTimerId, transmitTimerId })
         stopTimer (id);

@@ -9,6 +9,7 @@
 #include "app/BeamingPlayer.h"
 #include "app/DirectoryCorrector.h"
 #include "app/MainWindow.h"
+#include "app/UItoGenericJuceGateway.h"
 
 #include "account/Credentials.h"
 #include "device/ApplicationSpecificCommandProtocolHandler.h"
@@ -270,6 +271,7 @@ private:
     const juce::File cacheRoot;
 
     std::shared_ptr<framework::commandProtocol::command::VersionRequest> versionRequest;
+    juce::SharedResourcePointer<UItoGenericJuceGateway> gateway; // first: its reference builds the model
     juce::SharedResourcePointer<DataModel> dataModel;
     juce::SharedResourcePointer<ViewModel> viewModel;
     std::unique_ptr<ApplicationAccount> account;
