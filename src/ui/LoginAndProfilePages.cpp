@@ -5,18 +5,6 @@
 LoginAndProfilePages::LoginAndProfilePages() = default;
 LoginAndProfilePages::~LoginAndProfilePages() = default;
 
-void LoginAndProfilePages::addTo (juce::Component& content)
-{
-    content.addChildComponent (profilePage);
-    content.addChildComponent (loginPage);
-}
-
-void LoginAndProfilePages::setBounds (juce::Rectangle<int> content, int profileWidth)
-{
-    profilePage.setBounds (content.withWidth (profileWidth));
-    loginPage.setBounds (content);
-}
-
 bool LoginAndProfilePages::perform (juce::CommandID commandId)
 {
     switch (commandId)
@@ -47,7 +35,6 @@ bool LoginAndProfilePages::perform (juce::CommandID commandId)
     }
 }
 
-// The page stays disabled and keeps "Signing in" until it is next shown.
 void LoginAndProfilePages::showAccountSignedIn()
 {
     loginPage.setVisible (false);
@@ -68,4 +55,9 @@ void LoginAndProfilePages::showLoggedOut (const juce::String& message, bool keep
     profilePage.setVisible (false);
     loginPage.clearForLogOut();
     loginPage.showReply (message, keep);
+}
+
+std::unique_ptr<AccountPages> makeLoginAndProfilePages (PageHost&)
+{
+    return std::make_unique<LoginAndProfilePages>();
 }

@@ -19,12 +19,21 @@ namespace
 namespace gui = testsupport::gui;
 using testsupport::pumpUntil;
 
-// The main content of these tests: the two pages, placed as the main content places them.
+// The main content of these tests: the two pages, added and placed as the main content does.
 class PagesContent : public juce::Component
 {
 public:
-    PagesContent() { pages.addTo (*this); }
-    void resized() override { pages.setBounds (getLocalBounds(), 383); }
+    PagesContent()
+    {
+        addChildComponent (pages.getProfilePage());
+        addChildComponent (pages.getLoginPage());
+    }
+
+    void resized() override
+    {
+        pages.getProfilePage().setBounds (getLocalBounds().withWidth (383));
+        pages.getLoginPage().setBounds (getLocalBounds());
+    }
 
     LoginAndProfilePages pages;
 };
