@@ -4,7 +4,7 @@
 #include "AccountPageFixture.h"
 #include "UiTestSupport.h"
 
-#include "storage/SettingsStorage.h"
+#include "app/ApplicationCommandIds.h"
 
 namespace
 {
@@ -233,4 +233,17 @@ TEST_F (MyProfilePageTest, UpdateReadsThePictureAgainAndPaintsNothingForABadOne)
         EXPECT_EQ (uitest::colourDistance (image.getPixelAt (below().x, below().y), juce::Colours::orange) <= 2, row.shown);
         EXPECT_EQ (uitest::colourDistance (image.getPixelAt (below().x, below().y), pageColour) <= 2, ! row.shown);
     }
+}
+
+TEST_F (MyProfilePageTest, OkInvokesTheProfileDoneCommandSynchronously)
+{
+    gui::RecordingCommandTarget commands ({ ApplicationCommandIds::myProfileDone });
+    auto& page = makeProfilePage();
+    show (page);
+
+    ASSERT_TRUE (clickOn (page.okButton));
+
+    using Invocation = gui::RecordingCommandTarget::Invocation;
+    EXPECT_EQ (commands.getInvocations(), (std::vector<Invocation> { { ApplicationCommandIds::myProfileDone, gui::RecordingCommandTarget::Delivery::synchronous } }));
+    EXPECT_TRUE (proxy.getRequests().empty());
 }
