@@ -250,3 +250,21 @@ TEST_F (LoginPageTest, SkipInvokesNoLoginAsynchronouslyAndStoresAndSendsNothing)
     EXPECT_EQ (storedIdentifier(), "");
     EXPECT_TRUE (credentials->getItems().empty());
 }
+
+TEST_F (LoginPageTest, TypedTextsOfAnyLengthAndContentReachTheWorkerUnchanged)
+{
+    auto& page = makeLoginPage();
+    const auto name = juce::String::repeatedString (juce::CharPointer_UTF8 ("\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80\"\\<&"), 1000);
+    const auto password = juce::String::repeatedString (" x\t", 3000);
+    page.loginNameEditor.setText (name);
+    page.passwordEditor.setText (password);
+
+    page.logInButton->onClick();
+    ASSERT_TRUE (waitUntilIdle());
+
+    const auto requests = proxy.getRequests();
+    ASSERT_EQ (requests.size(), 1u);
+    const auto body = juce::JSON::parse (requests.front().body);
+    EXPECT_EQ (body.getProperty ("username", {}).toString(), name);
+    EXPECT_EQ (body.getProperty ("password", {}).toString(), password);
+}
