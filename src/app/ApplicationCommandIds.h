@@ -36,6 +36,14 @@ inline constexpr juce::CommandID clearLibraryRowButtons = 0x300050;
 inline constexpr juce::CommandID removeLibraryRow = 0x300070;
 inline constexpr juce::CommandID freezeEditor = 0x400060; // invoked asynchronously
 inline constexpr juce::CommandID showLoginPage = 0x500100;
+
+// The result list's row actions.
+inline constexpr juce::CommandID showUserSonoplateRenameDialog = 0x201030; // "Show User-Sonoplate-Rename-Dialog"
+inline constexpr juce::CommandID showUserSonoplateDeleteDialog = 0x201040; // "Show User-Sonoplate-Delete-Dialog"
+inline constexpr juce::CommandID showUserSonoplateCopyDialog = 0x201050; // "Show User-Sonoplate-Copy-Dialog"
+inline constexpr juce::CommandID showBoardRenameDialog = 0x201090; // "Board rename dialog"
+inline constexpr juce::CommandID deleteUserSonoplate = 0x200260; // takes SearchResultsList::takeConfirmedDeletion
+
 // The account pages' own.
 inline constexpr juce::CommandID noLogin = 0x100055; // "Skip": the log-in page closes, nobody logs in
 inline constexpr juce::CommandID myProfileDone = 0x500110; // "OK" on the profile page
