@@ -78,12 +78,6 @@ bool usesCommandProtocol (Products& products)
     return definition != nullptr && definition->usesCommandProtocol;
 }
 
-int currentSlotIndex (Products& products)
-{
-    const juce::ScopedLock hold (products.lock);
-    return products.currentSlotIndex;
-}
-
 // Makes slot the current one of the current product; a slot the product lacks changes nothing.
 bool selectSlot (Products& products, int slot)
 {
@@ -284,7 +278,7 @@ void BriskoApplication::handleEffectsReceivedMessage (const juce::Message& messa
             views().refreshParameterControl (algoID, parameter);
 
         // The device has these values already: nothing goes back.
-        setEffectCurrentToTargetValues (product, currentSlotIndex (products), algoID);
+        setEffectCurrentToTargetValues (product, currentSlotIndex(), algoID);
     }
     else if (apply && received->groupID == 1)
     {
@@ -317,7 +311,7 @@ void BriskoApplication::showLibraryPathForSelectedSlot()
 
     views().setEditorVisible (false);
 
-    if (m.connected.load() && currentSlotIndex (m.products) >= 0)
+    if (m.connected.load() && currentSlotIndex() >= 0)
         m.connectedProduct.activeSlot.setStateValueShowEditor (false);
 
     views().relayout();
@@ -433,7 +427,7 @@ void BriskoApplication::handleToggleSwitchChangedMessage (const juce::Message& m
         views().setEmptyContentViewVisible (true);
         views().setEditorVisible (false);
 
-        if (m.connected.load() && currentSlotIndex (products) >= 0)
+        if (m.connected.load() && currentSlotIndex() >= 0)
             connected.activeSlot.setStateValueShowEditor (false);
 
         views().relayout();
