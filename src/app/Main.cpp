@@ -9,6 +9,7 @@
 #include "model/CredentialStore.h"
 #include "model/ModelEnvironment.h"
 #include "shell/ShellContent.h"
+#include "ui/LoginAndProfilePages.h"
 
 #include <BinaryData.h>
 
@@ -45,6 +46,7 @@ ShellOptions makeShellOptions()
 {
     ShellOptions options;
     options.editor.developerTabs = &developerTabs();
+    options.pages.makeAccountPages = makeLoginAndProfilePages;
     return options;
 }
 

@@ -1,79 +1,27 @@
-// The account pages in the main window with the core and the real account worker on the account test
-// server: signing up, changing the artist name and the password, logging out, a refused and an accepted
-// log-in, each clicked through real input and answered through the core's reply handlers.
+// The account pages in the shell's main content with the core and the real account worker on the account
+// test server: signing up, changing the artist name and the password, logging out, a refused and an
+// accepted log-in, clicked through real input, answered through the core's reply handlers and the
+// shell's views, with the shell's own steps around the pages'.
+#include "shell/ShellTestSupport.h"
+
 #include "support/account/AccountBackend.h"
 #include "support/account/AccountFaultProxy.h"
 #include "support/app/ApplicationFixture.h"
 #include "support/app/TestServerAccount.h"
-#include "support/gui/GuiTest.h"
 
 #include "app/ApplicationCommandIds.h"
+#include "content/ContentMessages.h"
 #include "storage/SettingsStorage.h"
 #include "ui/LoginAndProfilePages.h"
-#include "ui/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 namespace gui = testsupport::gui;
+namespace ids = ApplicationCommandIds;
+using shelltest::RecordingLibraryPage;
 using testsupport::pumpUntil;
-
-// The main content of these tests: the two pages, added and placed as the main content does.
-class PagesContent : public juce::Component
-{
-public:
-    PagesContent()
-    {
-        addChildComponent (pages.getProfilePage());
-        addChildComponent (pages.getLoginPage());
-    }
-
-    void resized() override
-    {
-        pages.getProfilePage().setBounds (getLocalBounds().withWidth (383));
-        pages.getLoginPage().setBounds (getLocalBounds());
-    }
-
-    LoginAndProfilePages pages;
-};
-
-// The core's calls recorded, and its four account calls handed on to the pages.
-class PagesViews : public testsupport::RecordingApplicationViews
-{
-public:
-    explicit PagesViews (LoginAndProfilePages& p)
-        : pages (p)
-    {
-    }
-
-    void showAccountSignedIn() override
-    {
-        RecordingApplicationViews::showAccountSignedIn();
-        pages.showAccountSignedIn();
-    }
-
-    void showLoginPage (const juce::String& message, bool keep) override
-    {
-        RecordingApplicationViews::showLoginPage (message, keep);
-        pages.showLoginPage (message, keep);
-    }
-
-    void showProfileReply (const juce::String& message, bool clearPasswords) override
-    {
-        RecordingApplicationViews::showProfileReply (message, clearPasswords);
-        pages.showProfileReply (message, clearPasswords);
-    }
-
-    void showLoggedOut (const juce::String& message, bool keep) override
-    {
-        RecordingApplicationViews::showLoggedOut (message, keep);
-        pages.showLoggedOut (message, keep);
-    }
-
-private:
-    LoginAndProfilePages& pages;
-};
 
 class AccountPagesEndToEnd : public testsupport::ApplicationFixture
 {
@@ -81,7 +29,6 @@ protected:
     void SetUp() override
     {
         ApplicationFixture::SetUp();
-        lookAndFeel.makeDefault();
 
         const auto& backend = testsupport::accountBackend();
         ASSERT_TRUE (backend.isAvailable()) << "No account test server: " << backend.problem;
@@ -95,33 +42,62 @@ protected:
         };
         options.makeMainContent = [this]
         {
-            auto made = std::make_unique<PagesContent>();
-            auto recording = std::make_unique<PagesViews> (made->pages);
-            content = made.get();
-            views = recording.get();
-            return MainContent { std::move (made), std::move (recording) };
+            ShellOptions shell;
+            shell.pages.makeAccountPages = [this] (PageHost& host)
+            {
+                auto made = makeLoginAndProfilePages (host);
+                pages = dynamic_cast<LoginAndProfilePages*> (made.get());
+                return made;
+            };
+            shell.pages.makeLibraryPage = [this] (PageHost& host)
+            {
+                auto made = std::make_unique<RecordingLibraryPage> (host);
+                library = made.get();
+                return made;
+            };
+            return makeShellMainContent (shell);
         };
     }
 
     void TearDown() override
     {
         ApplicationFixture::TearDown();
-        content = nullptr;
+        pages = nullptr;
+        library = nullptr;
         account = nullptr;
+        applicationCommandManager.reset();
         if (proxy != nullptr)
             proxy->stop();
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     }
 
-    // The core started, its window on the screen, keeping the credentials on or off.
+    // The core started with its window on the screen, keeping the credentials on or off.
     LoginAndProfilePages& start (bool keeping)
     {
         core().initialise();
-        EXPECT_NE (content, nullptr);
+        // The content as the content service reports it ready: the window's content becomes usable.
+        core().handleMessage (ContentReadyMessage());
+        // Its what's-new notice goes, as when the user closes it.
+        for (int i = 0; i < 3 && mainContent().popupWindow.isVisible(); ++i)
+            MainContentComponent::invokeCommand (ids::hideProgressDialog);
+        EXPECT_FALSE (mainContent().popupWindow.isVisible());
+        EXPECT_TRUE (pages != nullptr && library != nullptr);
         EXPECT_TRUE (account != nullptr && account->configured);
         model().setShouldSaveAccountCredentials (keeping);
         EXPECT_TRUE (gui::settle());
-        return content->pages;
+        return *pages;
+    }
+
+    MainContentComponent& mainContent() { return dynamic_cast<MainContentComponent&> (*core().getMainWindow()->getMainContent()); }
+
+    // The pages the profile command disables and a finished log-in, "Skip" or "OK" enables again.
+    juce::Array<juce::Component*> otherPages() { return { &mainContent().editor, &library->librarian, &library->empty, &library->detail }; }
+
+    bool otherPagesEnabled()
+    {
+        for (auto* page : otherPages())
+            if (! page->isEnabled())
+                return false;
+        return true;
     }
 
     bool clickOn (juce::Component& component) { return gui::click (component) && gui::settle(); }
@@ -135,21 +111,21 @@ protected:
         return gui::boundsRelativeTo (component, page).getBottom() <= page.getHeight();
     }
 
-    // Waits for the core's n-th call of that kind.
-    bool awaitCall (const juce::String& name, int n)
+    // A page a request disabled comes back enabled once the core has handled the reply.
+    static bool awaitReply (juce::Component& page, const char* what)
     {
-        return pumpUntil ([&]
-                          { return views->count (name) >= n; },
-                          name.toStdString(),
+        return pumpUntil ([&page]
+                          { return page.isEnabled(); },
+                          what,
                           20000);
     }
 
     juce::String storedIdentifier() { return settings().getValue (SettingsStorage::settingsKeyAccountIdentifier); }
 
-    qv_LookAndFeel lookAndFeel;
     std::unique_ptr<testsupport::AccountFaultProxy> proxy;
     testsupport::TestServerAccount* account = nullptr; // owned by the core
-    PagesContent* content = nullptr; // owned by the window
+    LoginAndProfilePages* pages = nullptr; // owned by the main content
+    RecordingLibraryPage* library = nullptr; // owned by the main content
 };
 } // namespace
 
@@ -161,8 +137,9 @@ TEST_F (AccountPagesEndToEnd, ANewAccountChangesItsArtistNameAndPasswordAndLogsO
     const auto name = testsupport::uniqueLoginName ("ann");
     const juce::String password ("Secret-4567"), newPassword ("Secret-8910");
 
-    ASSERT_TRUE (pages.perform (ApplicationCommandIds::showLoginPage));
+    MainContentComponent::invokeCommand (ids::showLoginPage);
     ASSERT_TRUE (login.isVisible() && ! profile.isVisible());
+    EXPECT_FALSE (otherPagesEnabled());
 
     ASSERT_TRUE (clickOn (*login.joinNowButton));
     login.emailEditor.setText (name + "@example.org");
@@ -173,23 +150,27 @@ TEST_F (AccountPagesEndToEnd, ANewAccountChangesItsArtistNameAndPasswordAndLogsO
     ASSERT_TRUE (clickOn (*login.logInButton));
     EXPECT_EQ (login.statusLabel.getText(), "Signing up");
 
-    ASSERT_TRUE (awaitCall ("showAccountSignedIn", 1));
-    EXPECT_FALSE (login.isVisible());
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! login.isVisible(); },
+                            "the sign-up reply",
+                            20000));
+    EXPECT_TRUE (otherPagesEnabled());
+    EXPECT_TRUE (library->librarian.isVisible());
     EXPECT_EQ (storedIdentifier(), name);
     EXPECT_EQ (credentials->getItems(), (std::map<juce::String, juce::String> { { name, password } }));
 
     // The profile command now shows the profile.
-    ASSERT_TRUE (pages.perform (ApplicationCommandIds::showLoginPage));
+    MainContentComponent::invokeCommand (ids::showLoginPage);
     ASSERT_TRUE (profile.isVisible() && profile.isEnabled() && ! login.isVisible());
+    EXPECT_FALSE (otherPagesEnabled());
     EXPECT_EQ (profile.loginNameLabel.getText(), name);
     EXPECT_EQ (profile.artistNameEditor->getText(), "Artist One");
     EXPECT_EQ (profile.emailEditor->getText(), name + "@example.org");
 
     profile.artistNameEditor->setText ("Artist Two");
     ASSERT_TRUE (clickOn (profile.submitArtistNameButton));
-    ASSERT_TRUE (awaitCall ("showProfileReply", 1));
+    ASSERT_TRUE (awaitReply (profile, "the artist name reply"));
     EXPECT_EQ (profile.messageLabel.getText(), "Artist name successfully updated");
-    EXPECT_TRUE (profile.isEnabled());
     EXPECT_EQ (account->worker->getArtistName(), "Artist Two");
 
     profile.oldPasswordEditor->setText (password);
@@ -197,7 +178,7 @@ TEST_F (AccountPagesEndToEnd, ANewAccountChangesItsArtistNameAndPasswordAndLogsO
     profile.confirmNewPasswordEditor->setText (newPassword);
     ASSERT_TRUE (scrollTo (profile, profile.submitPasswordButton));
     ASSERT_TRUE (clickOn (profile.submitPasswordButton));
-    ASSERT_TRUE (awaitCall ("showProfileReply", 2));
+    ASSERT_TRUE (awaitReply (profile, "the password reply"));
     EXPECT_EQ (profile.messageLabel.getText(), "Password successfully updated");
     for (auto* editor : { profile.oldPasswordEditor.get(), profile.newPasswordEditor.get(), profile.confirmNewPasswordEditor.get() })
         EXPECT_EQ (editor->getText(), "");
@@ -205,10 +186,13 @@ TEST_F (AccountPagesEndToEnd, ANewAccountChangesItsArtistNameAndPasswordAndLogsO
 
     ASSERT_TRUE (scrollTo (profile, profile.logOutButton));
     ASSERT_TRUE (clickOn (profile.logOutButton));
-    ASSERT_TRUE (awaitCall ("showLoggedOut", 1));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return login.isVisible(); },
+                            "the log-out reply",
+                            20000));
 
     EXPECT_FALSE (profile.isVisible());
-    EXPECT_TRUE (login.isVisible() && login.isEnabled());
+    EXPECT_TRUE (login.isEnabled());
     EXPECT_TRUE (login.signUpMode); // it comes back as it was left
     EXPECT_EQ (login.statusLabel.getText(), "User successfully logged out");
     EXPECT_FALSE (login.stayLoggedInToggle->getToggleState());
@@ -218,6 +202,13 @@ TEST_F (AccountPagesEndToEnd, ANewAccountChangesItsArtistNameAndPasswordAndLogsO
     EXPECT_FALSE (settings().getBoolValue (SettingsStorage::settingsKeyShouldSaveAccountCredentials));
     EXPECT_EQ (storedIdentifier(), "");
     EXPECT_TRUE (credentials->getItems().empty());
+
+    // "Skip" leaves the page and brings the others back.
+    ASSERT_TRUE (clickOn (*login.skipButton));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! login.isVisible(); },
+                            "the skip command"));
+    EXPECT_TRUE (otherPagesEnabled());
 }
 
 TEST_F (AccountPagesEndToEnd, AWrongPasswordKeepsThePageAndTheRightOneIsRemembered)
@@ -227,22 +218,25 @@ TEST_F (AccountPagesEndToEnd, AWrongPasswordKeepsThePageAndTheRightOneIsRemember
     const auto name = testsupport::uniqueLoginName ("ann");
     const juce::String password ("secret123");
 
-    // An account to log in to, made and left through the worker.
+    // An account to log in to, made and left through the worker; the log-out reply shows the page.
     ASSERT_TRUE (account->worker->tryStart (CloudUserAccount::Request::signUp, { name, "Ann", name + "@example.org", password, password }));
-    ASSERT_TRUE (awaitCall ("showAccountSignedIn", 1));
     ASSERT_TRUE (pumpUntil ([&]
                             { return account->worker->tryStart (CloudUserAccount::Request::logOut, {}); },
-                            "the worker idle"));
-    ASSERT_TRUE (awaitCall ("showLoggedOut", 1));
+                            "the worker idle",
+                            20000));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return login.isVisible(); },
+                            "the log-out reply",
+                            20000));
     proxy->clearRequests();
 
-    ASSERT_TRUE (login.isVisible() && ! login.signUpMode);
+    ASSERT_FALSE (login.signUpMode);
     login.loginNameEditor.setText (name);
     login.passwordEditor.setText ("secret124");
     ASSERT_TRUE (clickOn (*login.logInButton));
-    ASSERT_TRUE (awaitCall ("showLoginPage", 1));
+    ASSERT_TRUE (awaitReply (login, "the log-in reply"));
 
-    EXPECT_TRUE (login.isVisible() && login.isEnabled());
+    EXPECT_TRUE (login.isVisible());
     EXPECT_EQ (login.statusLabel.getText(), "Invalid login name/password.");
     EXPECT_EQ (login.loginNameEditor.getText(), name);
     EXPECT_EQ (login.passwordEditor.getText(), "secret124");
@@ -251,10 +245,13 @@ TEST_F (AccountPagesEndToEnd, AWrongPasswordKeepsThePageAndTheRightOneIsRemember
     ASSERT_TRUE (clickOn (*login.stayLoggedInToggle));
     login.passwordEditor.setText (password);
     ASSERT_TRUE (clickOn (*login.logInButton));
-    ASSERT_TRUE (awaitCall ("showAccountSignedIn", 2));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! login.isVisible(); },
+                            "the second log-in reply",
+                            20000));
 
-    EXPECT_FALSE (login.isVisible());
     EXPECT_TRUE (account->worker->getCredentials().loggedIn);
+    EXPECT_TRUE (otherPagesEnabled());
     EXPECT_EQ (storedIdentifier(), name);
     EXPECT_EQ (credentials->getItems(), (std::map<juce::String, juce::String> { { name, password } }));
 }
