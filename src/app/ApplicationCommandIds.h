@@ -36,4 +36,11 @@ inline constexpr juce::CommandID clearLibraryRowButtons = 0x300050;
 inline constexpr juce::CommandID removeLibraryRow = 0x300070;
 inline constexpr juce::CommandID freezeEditor = 0x400060; // invoked asynchronously
 inline constexpr juce::CommandID showLoginPage = 0x500100;
+
+// The developer export dialogs; shown only while no dialog is up, never queued.
+inline constexpr juce::CommandID showDazevorAvovuSPSaveSchemeSelectorDialog = 0x202010;
+inline constexpr juce::CommandID showDazevorAvovuXmlSonoplateSaveDialog = 0x202020;
+inline constexpr juce::CommandID showDazevorAvovuFixXmlSonoplateSaveDialog = 0x202030;
+inline constexpr juce::CommandID showDazevorAvovuNewXmlSonoplateSaveDialog = 0x202040;
+inline constexpr juce::CommandID showDazevorAvovuXmlSonoplateSaveResultDialog = 0x202050;
 } // namespace ApplicationCommandIds
