@@ -2,8 +2,12 @@
 // Library navigation over the synthetic content database of 10,000 presets (entity index filled, the
 // effects of each product indexed): for each step of a navigation mix the view model's call, the one
 // serialisation (storeAnswer) and one parse as the views do it. The goal is 40 ms per step. A list of
-// all 10,000 presets is measured the same way.
+// all 10,000 presets is measured the same way. Argument 1 runs each step on through the result list as
+// the page shows it: setListItems with the text, the list box's content update and the first refresh
+// of the visible rows (goal: 50 ms per navigation, end to end). No window is needed for that.
 #include "library/LibraryViewModel.h"
+#include "library/CustomListItemContentComponent.h"
+#include "library/SearchResultsList.h"
 #include "storage/DBalQueries.h"
 #include "support/TempFolder.h"
 #include "support/juce/ContentFixture.h"
@@ -27,6 +31,9 @@ constexpr int firstEffectId = 20000;
     std::fprintf (stderr, "%s\n", what);
     std::abort();
 }
+
+class Bench;
+Bench& fixture();
 
 class Bench
 {
@@ -69,6 +76,7 @@ public:
 
     ~Bench()
     {
+        list.reset();
         library.reset();
         BE_Product::clearProductMaps();
         model.reset();
@@ -81,16 +89,50 @@ public:
                                                                    "{\"ByArtistOrProduct\": \"" + browse + "\", \"AllGuitarOrBass\": \"All\"}");
     }
 
-    // What the page does with a document: the text made once, parsed once.
+    // What the page does with a document: the text made once, parsed once; with argument 1 the text
+    // goes to the result list, which parses it, updates its list box and refreshes the visible rows.
     static void show (benchmark::State& state, Library::LibraryViewModel& viewModel, const juce::var& document)
     {
+        const auto& text = viewModel.storeAnswer (document);
+
+        if (state.range (0) == 1)
+        {
+            auto& list = fixture().resultList();
+            list.setListItems (text.toRawUTF8());
+
+            if (list.getNumRows() != document[Library::jsonKeyItems].size())
+                state.SkipWithError ("the list did not take the rows");
+            else if (list.getNumRows() > 0 && list.getContentForRowIfOnscreen (0) == nullptr)
+                state.SkipWithError ("the visible rows were not refreshed");
+
+            return;
+        }
+
         juce::var parsed;
 
-        if (juce::JSON::parse (viewModel.storeAnswer (document), parsed).failed())
+        if (juce::JSON::parse (text, parsed).failed())
             state.SkipWithError ("the document did not parse");
 
         benchmark::DoNotOptimize (parsed);
     }
+
+    // The list as the library page holds it: 380 wide, eight rows visible.
+    SearchResultsList& resultList()
+    {
+        if (list == nullptr)
+        {
+            list = std::make_unique<SearchResultsList> (owner);
+            list->setSize (380, 8 * SearchResultsList::rowHeight + SearchResultsList::bottomMargin);
+        }
+
+        return *list;
+    }
+
+    struct Owner : SearchResultsListOwner
+    {
+        void searchResultsListRowSelected (int) override {}
+        void updateFromJsonString (const char*) override {}
+    };
 
     Library::LibraryViewModel& viewModel() { return library->get(); }
 
@@ -99,6 +141,8 @@ public:
     ModelEnvironment environment;
     std::unique_ptr<juce::SharedResourcePointer<DataModel>> model;
     std::unique_ptr<juce::SharedResourcePointer<Library::LibraryViewModel>> library;
+    Owner owner;
+    std::unique_ptr<SearchResultsList> list;
 };
 
 Bench& fixture()
@@ -197,10 +241,10 @@ void BM_TenThousandRowList (benchmark::State& state)
     state.counters["rows"] = itemCount (vm.listDocument);
 }
 
-BENCHMARK (BM_TemplatesRoot)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_ByArtistRoot)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_LargestPresetsLevel)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_Favourites)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_UserPresets)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_TenThousandRowList)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_TemplatesRoot)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
+BENCHMARK (BM_ByArtistRoot)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
+BENCHMARK (BM_LargestPresetsLevel)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
+BENCHMARK (BM_Favourites)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
+BENCHMARK (BM_UserPresets)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
+BENCHMARK (BM_TenThousandRowList)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
 } // namespace

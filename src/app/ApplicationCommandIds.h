@@ -43,4 +43,11 @@ inline constexpr juce::CommandID showDazevorAvovuXmlSonoplateSaveDialog = 0x2020
 inline constexpr juce::CommandID showDazevorAvovuFixXmlSonoplateSaveDialog = 0x202030;
 inline constexpr juce::CommandID showDazevorAvovuNewXmlSonoplateSaveDialog = 0x202040;
 inline constexpr juce::CommandID showDazevorAvovuXmlSonoplateSaveResultDialog = 0x202050;
+
+// The result list's row actions.
+inline constexpr juce::CommandID showUserSonoplateRenameDialog = 0x201030; // "Show User-Sonoplate-Rename-Dialog"
+inline constexpr juce::CommandID showUserSonoplateDeleteDialog = 0x201040; // "Show User-Sonoplate-Delete-Dialog"
+inline constexpr juce::CommandID showUserSonoplateCopyDialog = 0x201050; // "Show User-Sonoplate-Copy-Dialog"
+inline constexpr juce::CommandID showBoardRenameDialog = 0x201090; // "Board rename dialog"
+inline constexpr juce::CommandID deleteUserSonoplate = 0x200260; // takes SearchResultsList::takeConfirmedDeletion
 } // namespace ApplicationCommandIds

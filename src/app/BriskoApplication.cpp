@@ -412,6 +412,20 @@ const std::vector<BriskoApplication::DispatchRow>& BriskoApplication::dispatchRo
         { T::onLiveSonoplateReceivedMessage, &A::handleDeviceChangeMessage },
         { T::onAssignedSonoplateUpdateRequestReceivedMessage, &A::handleDeviceChangeMessage },
         { T::onSystemStateCurrentBoardAndSlotReceivedMessage, &A::handleDeviceChangeMessage },
+        // The library's preset actions.
+        { T::SavingUserSonoplateSucceededMessage, &A::handleSavingUserSonoplateSucceededMessage },
+        { T::SelectedSonoplateChangedMessage, &A::handleSelectedSonoplateChangedMessage },
+        { T::SelectedBoardChangedMessage, &A::handleSelectedBoardChangedMessage },
+        { T::UserSonoplateDeletedMessage, &A::handleUserSonoplateDeletedMessage },
+        // Content-service replies and the device connection.
+        { T::SerialNumberMessage, &A::handleSerialNumberMessage },
+        { T::MidiDeviceConnectedMessage, &A::handleMidiDeviceConnectedMessage },
+        { T::ContentReadyMessage, &A::handleContentReadyMessage },
+        { T::DownloadAndUpdateActiveBetaContentIsDoneMessage, &A::handleDownloadAndUpdateActiveBetaContentIsDoneMessage },
+        { T::CleanDBAndDownloadPublicContentIsDoneMessage, &A::handleCleanDatabaseAndDownloadPublicContentIsDoneMessage },
+        { T::ProgressUpdateMessage, &A::handleProgressUpdateMessage },
+        { T::DownloadAndUpdatePublicContentIsDoneMessage, &A::handleDownloadAndUpdatePublicContentIsDoneMessage },
+        { T::InitialRequestsHandledMessage, &A::handleInitialRequestsHandledMessage },
     };
 
     return rows;
@@ -690,6 +704,12 @@ void BriskoApplication::runDisconnection()
     views().relayout();
     views().setMainContentEnabled (true);
     deviceNotResponding = false;
+
+    // The gate of a device that went: its watchdog must not fire on the next one, nor its awaited
+    // replies open that one's gate.
+    awaitedReplies.clear();
+    awaitingReplies = false;
+    stopTimer (replyWatchdogTimerId);
 
     // 13., 14. The next session starts with the version request, which discovery sends.
     if (commandProtocolHandler != nullptr)

@@ -256,6 +256,25 @@ private:
     void handleGainCurvesReceivedMessage (const juce::Message&);
     void handleExpressionPedalMappingsCurvesReceivedMessage (const juce::Message&);
 
+    // The library's preset actions (LibraryActionHandlers.cpp): a new user preset saved, a preset or a
+    // board selected, a user preset deleted.
+    void handleSavingUserSonoplateSucceededMessage (const juce::Message&);
+    void handleSelectedSonoplateChangedMessage (const juce::Message&);
+    void handleSelectedBoardChangedMessage (const juce::Message&);
+    void handleUserSonoplateDeletedMessage (const juce::Message&);
+    // Content-service replies and the device connection (ContentAndConnectionHandlers.cpp).
+    void handleContentReadyMessage (const juce::Message&);
+    void handleDownloadAndUpdateActiveBetaContentIsDoneMessage (const juce::Message&);
+    void handleCleanDatabaseAndDownloadPublicContentIsDoneMessage (const juce::Message&);
+    void handleProgressUpdateMessage (const juce::Message&);
+    void handleDownloadAndUpdatePublicContentIsDoneMessage (const juce::Message&);
+    void handleInitialRequestsHandledMessage (const juce::Message&);
+    void handleSerialNumberMessage (const juce::Message&);
+    void handleMidiDeviceConnectedMessage (const juce::Message&);
+    void updateLibraryHiddenItems();
+    void showWhatsNewIfDue();
+    void setUpParserFor (Product* product);
+
     // Forgets the device in the model, the parser, the pages and the protocol session, then announces
     // the disconnection when a device was connected. Safe to run again for a device already forgotten.
     void runDisconnection();

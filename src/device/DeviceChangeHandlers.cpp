@@ -78,39 +78,6 @@ juce::Array<juce::uint8> blobOfLayer (const dm::LiveSonoplateLayer& layer)
 } // namespace
 
 //==============================================================================
-// Holds deviceStateLock (and transmitLock when asked) with the transmission suspended; the flag is
-// cleared on every way out, or earlier by resume.
-class DeviceChangeHandlers::SuspendedTransmission
-{
-public:
-    SuspendedTransmission (ParameterTransmission& t, bool alsoTransmitLock)
-        : transmission (t)
-        , deviceState (t.deviceStateLock())
-    {
-        if (alsoTransmitLock)
-            transmit.emplace (t.transmitLock());
-
-        transmission.setTransmitSuspended (true);
-    }
-
-    ~SuspendedTransmission() { resume(); }
-
-    void resume()
-    {
-        if (std::exchange (suspended, false))
-            transmission.setTransmitSuspended (false);
-    }
-
-private:
-    ParameterTransmission& transmission;
-    const juce::ScopedLock deviceState;
-    std::optional<juce::ScopedLock> transmit; // released before deviceState
-    bool suspended = true;
-
-    JUCE_DECLARE_NON_COPYABLE (SuspendedTransmission)
-};
-
-//==============================================================================
 DeviceChangeHandlers::DeviceChangeHandlers (ParameterTransmission& t, DeviceViews& v)
     : transmission (t)
     , views (v)

@@ -28,7 +28,7 @@ public:
     void handleSystemStateCurrentBoardAndSlotReceivedMessage (const juce::Message& message); // 52
 
 private:
-    class SuspendedTransmission;
+    using SuspendedTransmission = ScopedSuspendedTransmission;
 
     // Whether the current product's board b (from 1) and slot s are the device's shown ones.
     bool showsBoardSlot (int boardNumber, int slot);

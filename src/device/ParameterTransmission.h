@@ -4,6 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+#include <utility>
+
 class Product;
 
 /*  The application's transmission sends the model's target values to the device on its tick; it takes
@@ -26,4 +29,36 @@ public:
     virtual void setEffectCurrentToTargetValues (Product* product, int slot, int effect) = 0;
     // Every slot of the product.
     virtual void setCurrentAndTargetValues (Product* product) = 0;
+};
+
+// Holds deviceStateLock (and transmitLock when asked) with the transmission suspended; the flag is
+// cleared on every way out, or earlier by resume.
+class ScopedSuspendedTransmission
+{
+public:
+    ScopedSuspendedTransmission (ParameterTransmission& t, bool alsoTransmitLock)
+        : transmission (t)
+        , deviceState (t.deviceStateLock())
+    {
+        if (alsoTransmitLock)
+            transmit.emplace (t.transmitLock());
+
+        transmission.setTransmitSuspended (true);
+    }
+
+    ~ScopedSuspendedTransmission() { resume(); }
+
+    void resume()
+    {
+        if (std::exchange (suspended, false))
+            transmission.setTransmitSuspended (false);
+    }
+
+private:
+    ParameterTransmission& transmission;
+    const juce::ScopedLock deviceState;
+    std::optional<juce::ScopedLock> transmit; // released before deviceState
+    bool suspended = true;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedSuspendedTransmission)
 };

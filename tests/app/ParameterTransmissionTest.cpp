@@ -7,6 +7,8 @@
 #include "framework/commands/Commands.h"
 #include "products/ProductDefinitions.h"
 
+#include "EmulatedDeviceFixture.h"
+
 #include "support/app/ApplicationFixture.h"
 #include "support/emulator/DeviceEmulator.h"
 #include "support/emulator/DeviceProfile.h"
@@ -16,8 +18,6 @@
 
 namespace
 {
-using testsupport::DeviceEmulator;
-using testsupport::DeviceProfile;
 using testsupport::pumpUntil;
 
 std::vector<int> bytesOf (const juce::Array<juce::uint8>& bytes)
@@ -36,6 +36,13 @@ TEST (ParameterPayload, EightBytesOrTwelveWithTheSelectedPresetsIds)
                (std::vector<int> { 0x00, 0x00, 0x02, 0x07, 0x01, 0x23, 0x00, 0x45, 0xFF, 0xFF, 0xFF, 0xFF }));
     EXPECT_EQ (bytesOf (parameterUpdates::parameterPayload (p, std::nullopt)),
                (std::vector<int> { 0x00, 0x00, 0x02, 0x07, 0xFF, 0xFF, 0xFF, 0xFF }));
+
+    // As the board 52 gets it.
+    auto payload = parameterUpdates::parameterPayload (p, parameterUpdates::PresetIds { 0x0123, 0x0045 });
+    const auto frame = SysexHelpers::addSysexHeaderAndPackData (52, 0x0D, payload);
+    const auto* frameBytes = static_cast<const juce::uint8*> (frame.getData());
+    EXPECT_EQ (std::vector<int> (frameBytes, frameBytes + frame.getSize()),
+               (std::vector<int> { 0xF0, 0x00, 0x20, 0x1F, 0x00, 0x34, 0x0D, 0x00, 0x00, 0x00, 0x02, 0x07, 0x01, 0x23, 0x00, 0x3C, 0x45, 0x7F, 0x7F, 0x7F, 0x7F, 0xF7 }));
 
     // Only the low 16 bits of the ids; the value's full 32 bits; a modifier value's kind.
     p.kind = 1;
@@ -109,7 +116,7 @@ TEST (LiveUpdates, TheSectionIdCountsOnlyModifiersSupportingTheTemplate)
 }
 
 //==============================================================================
-class ParameterTransmissionCore : public testsupport::ApplicationFixture
+class ParameterTransmissionCore : public apptest::EmulatedDeviceFixture
 {
 protected:
     // A SysEx product of the application with effects in its first slot.
@@ -120,19 +127,15 @@ protected:
 
     BriskoApplication& connected (int midiId)
     {
-        auto profile = DeviceProfile::fromProductTable (midiId);
-        EXPECT_TRUE (profile.has_value());
-        device = std::make_unique<DeviceEmulator> (*profile);
-        const productDefinitions::ProductTable table (ProductDefinitions::productsDefinitions());
-        ports.addDevice (juce::String (table.findLast (midiId)->displayName), *device);
-
+        plugIn (midiId);
         auto& app = core();
         app.initialise();
+        makeKnown (app, midiId);
         app.getMidiConnection()->startScanning();
+        // The connection handler connects the model and takes the values as last sent.
         EXPECT_TRUE (pumpUntil ([&]
-                                { return app.getMidiConnection()->isConnected(); }));
-        app.model().setConnected (true, midiId);
-        app.setCurrentAndTargetValues (app.model().products.getCurrentProduct());
+                                { return app.model().connected.load(); }));
+        app.stopTimer (BriskoApplication::transmitTimerId);
         return app;
     }
 
@@ -142,7 +145,7 @@ protected:
         std::vector<std::vector<int>> values;
         int seen = 0;
 
-        for (const auto& sent : ports.getSent())
+        for (const auto& sent : devicePorts->getSent())
             if (auto frame = SysexHelpers::readFrame (sent.bytes.data(), sent.bytes.size()); frame.has_value())
             {
                 if (frame->command == 0x0D)
@@ -184,8 +187,6 @@ protected:
         auto* effect = slot != nullptr ? slot->getActiveEffect (0) : nullptr;
         return effect != nullptr && ! effect->parameters.isEmpty() ? &effect->parameters.getReference (0) : nullptr;
     }
-
-    std::unique_ptr<DeviceEmulator> device;
 };
 
 TEST_F (ParameterTransmissionCore, AnEditIsSentOnceWithItsLatestValueAndAReturnToTheSentValueSendsNothing)
@@ -267,6 +268,56 @@ TEST_F (ParameterTransmissionCore, ResendAllSendsEveryEffectValueThenEveryModifi
     EXPECT_TRUE (valuesAfterTick (app).empty());
 }
 
+TEST_F (ParameterTransmissionCore, ResendAllOnAPedalOfTwentyParametersAndAModifierOfThreeControlledParametersSendsFortyOne)
+{
+    // The slot shaped as such a pedal: no shipped template has twenty parameters.
+    auto& app = connected (sysexProductId());
+    auto* slot = app.model().products.getSelectedSlot();
+    ASSERT_NE (slot, nullptr);
+    ASSERT_GE (slot->getNumberOfEffects(), 1);
+    const auto ids = slot->getModifierIDs();
+    ASSERT_FALSE (ids.isEmpty());
+
+    for (int e = 0; e < slot->getNumberOfEffects(); ++e)
+    {
+        auto* effect = slot->getActiveEffect (e);
+        const auto shape = effect->parameters.isEmpty() ? Parameter() : effect->parameters[0];
+        effect->parameters.clearQuick();
+        for (int i = 0; e == 0 && i < 20; ++i)
+        {
+            auto p = shape;
+            p.parameterIndex = (juce::uint8) i;
+            p.value = i;
+            effect->parameters.add (p);
+        }
+        effect->numberOfParameters = effect->parameters.size();
+    }
+
+    for (const auto& id : ids)
+    {
+        auto* modifier = slot->getModifier (id);
+        modifier->parameters.clearQuick();
+        for (int k = 0; id == ids[0] && k < 3 * (5 + 2); ++k)
+            modifier->parameters.add ({ 1, (juce::uint8) modifier->index, (juce::uint8) k, k });
+        modifier->numberOfParameters = modifier->parameters.size();
+    }
+
+    app.setCurrentAndTargetValues (app.model().products.getCurrentProduct());
+    EXPECT_TRUE (valuesAfterTick (app).empty());
+
+    app.resendAllParameters = true;
+    const auto sent = valuesAfterTick (app);
+    ASSERT_EQ (sent.size(), 41u);
+    EXPECT_FALSE (app.resendAllParameters);
+
+    for (size_t i = 0; i < sent.size(); ++i)
+    {
+        const bool effectValue = i < 20;
+        const auto index = (int) (effectValue ? i : i - 20);
+        EXPECT_EQ (sent[i], (std::vector<int> { 0, effectValue ? 0 : 1, effectValue ? 0 : (int) slot->getModifier (ids[0])->index, index, 0, 0, 0, index })) << i;
+    }
+}
+
 TEST_F (ParameterTransmissionCore, TimerSixRunsTheTick)
 {
     auto& app = connected (sysexProductId());
@@ -275,8 +326,9 @@ TEST_F (ParameterTransmissionCore, TimerSixRunsTheTick)
     p->value += 1;
 
     app.startApplicationTimer (BriskoApplication::transmitTimerId);
-    EXPECT_TRUE (pumpUntil ([&]
+    ASSERT_TRUE (pumpUntil ([&]
                             { return sentValues().size() == 1; }));
+    EXPECT_EQ (sentValues()[0], bytesOf (parameterUpdates::parameterPayload (*p, std::nullopt)));
     app.stopTimer (BriskoApplication::transmitTimerId);
 }
 } // namespace

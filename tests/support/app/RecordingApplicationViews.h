@@ -95,7 +95,10 @@ public:
     void resetLibraryToRoot() override { record ("resetLibraryToRoot"); }
     void setLibraryHiddenItems (const juce::Array<int>& products, const juce::StringArray& artists) override
     {
-        record ("setLibraryHiddenItems", juce::String (products.size()) + " " + juce::String (artists.size()));
+        juce::StringArray productTexts;
+        for (const auto id : products)
+            productTexts.add (juce::String (id));
+        record ("setLibraryHiddenItems", "[" + productTexts.joinIntoString (",") + "] [" + artists.joinIntoString (",") + "]");
     }
     bool isLibrarianGettingReady() override { return answer ("isLibrarianGettingReady", gettingReady); }
     void finishLibrarianGettingReady() override { record ("finishLibrarianGettingReady"); }

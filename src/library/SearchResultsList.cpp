@@ -1,0 +1,419 @@
+#include "library/SearchResultsList.h"
+
+#include "app/ApplicationCommandIds.h"
+#include "app/GatewayMessages.h"
+#include "app/UItoGenericJuceGateway.h"
+#include "library/CustomListItemContentComponent.h"
+#include "library/LibraryJsonKeys.h"
+#include "library/LibraryViewModel.h"
+#include "ui/Dialogs.h"
+
+using namespace Library;
+
+namespace
+{
+bool isBoardsList (const juce::String& contentType)
+{
+    return contentType == jsonKeyBoardsListItems.toString();
+}
+} // namespace
+
+SearchResultsList::SearchResultsList (SearchResultsListOwner& listOwner)
+    : SearchResultsList (listOwner, Timing())
+{
+}
+
+SearchResultsList::SearchResultsList (SearchResultsListOwner& listOwner, Timing periods)
+    : timing (periods)
+    , owner (listOwner)
+{
+}
+
+SearchResultsList::~SearchResultsList()
+{
+    // The rows go first: a row being deleted hands its preset to this list's queue as it goes.
+    listBox.reset();
+}
+
+void SearchResultsList::paint (juce::Graphics&) {}
+
+void SearchResultsList::paintListBoxItem (int, juce::Graphics&, int, int, bool) {}
+
+void SearchResultsList::resized()
+{
+    if (listBox == nullptr)
+        return;
+
+    listBox->setRowHeight (rowHeight);
+    listBox->setBounds (0, 0, getWidth(), getHeight() - bottomMargin);
+}
+
+int SearchResultsList::getNumRows()
+{
+    const juce::ScopedReadLock hold (itemsLock);
+    return items.size();
+}
+
+juce::var SearchResultsList::getItem (int row) const
+{
+    const juce::ScopedReadLock hold (itemsLock);
+    return juce::isPositiveAndBelow (row, items.size()) ? items.getReference (row) : juce::var();
+}
+
+CustomListItemContentComponent* SearchResultsList::getContentForRowIfOnscreen (int row) const
+{
+    // The list box keeps spare components below the last row; those show no row.
+    if (listBox == nullptr || row < 0)
+        return nullptr;
+
+    {
+        const juce::ScopedReadLock hold (itemsLock);
+
+        if (row >= items.size())
+            return nullptr;
+    }
+
+    if (auto* listItem = dynamic_cast<CustomListItem*> (listBox->getComponentForRowNumber (row)))
+        return listItem->content.get();
+
+    return nullptr;
+}
+
+void SearchResultsList::setListItems (const char* jsonText)
+{
+    setListItems (juce::JSON::parse (juce::String::fromUTF8 (jsonText != nullptr ? jsonText : "")));
+}
+
+void SearchResultsList::setListItems (const juce::var& document)
+{
+    const bool productList = document[jsonKeyContentType].toString() == jsonKeyProductListItems.toString();
+
+    {
+        const juce::ScopedWriteLock hold (itemsLock);
+        contentType = document[jsonKeyContentType].toString();
+
+        if (productList)
+            connectedProductRow = -1;
+
+        if (const auto* rows = document[jsonKeyItems].getArray())
+        {
+            items.clearQuick();
+
+            for (const auto& row : *rows)
+            {
+                if (productList && row.getDynamicObject() != nullptr && (bool) row[jsonKeySonoplateIsForConnectedProduct])
+                    connectedProductRow = items.size();
+
+                items.add (row);
+            }
+        }
+    }
+
+    if (listBox == nullptr)
+    {
+        listBox = std::make_unique<juce::ListBox>();
+        addAndMakeVisible (*listBox);
+        listBox->setModel (this);
+    }
+    else
+    {
+        listBox->updateContent();
+        listBox->deselectAllRows();
+        listBox->repaint();
+    }
+
+    // The row height comes from the layout: lay out first, so the scroll below measures the real box.
+    resized();
+
+    const int boxHeight = listBox->getHeight(), rowH = listBox->getRowHeight();
+
+    if (productList && boxHeight > 0 && rowH > 0 && rowH < boxHeight && connectedProductRow != -1)
+    {
+        const int wholeRows = listBox->getViewport()->getMaximumVisibleHeight() / rowH;
+
+        if (connectedProductRow < wholeRows)
+            listBox->scrollToEnsureRowIsOnscreen (0);
+        else
+            listBox->scrollToEnsureRowIsOnscreen (juce::jmin (connectedProductRow + wholeRows, getNumRows()) - 1);
+    }
+
+    resized();
+}
+
+juce::Component* SearchResultsList::refreshComponentForRow (int row, bool, juce::Component* existing)
+{
+    auto* listItem = dynamic_cast<CustomListItem*> (existing);
+
+    if (listItem == nullptr)
+    {
+        // A component of another kind is not ours to keep.
+        delete existing;
+
+        if (row >= getNumRows())
+            return nullptr;
+
+        listItem = new CustomListItem (*this);
+    }
+
+    const auto rowItem = getItem (row);
+
+    if (row < 0 || rowItem.isVoid())
+        return listItem;
+
+    auto& content = *listItem->content;
+    content.rowIndex = row;
+    content.update (contentType, rowItem);
+
+    if (isBoardsList (contentType))
+    {
+        const auto id = rowItem.getDynamicObject() != nullptr ? rowItem[jsonKeyBoardId].toString() : juce::String();
+        listItem->draggable = id.isNotEmpty() && rowItem.getDynamicObject() != nullptr && (bool) rowItem[jsonKeyBoardCanBeDragged];
+        listItem->setInterceptsMouseClicks (listItem->draggable, true);
+        content.setInterceptsMouseClicks (true, true);
+        listItem->removeMouseListener (listItem);
+        listItem->addMouseListener (listItem, true);
+    }
+    else
+    {
+        listItem->draggable = false;
+        listItem->setInterceptsMouseClicks (false, true);
+        content.setInterceptsMouseClicks (false, true);
+        listItem->removeMouseListener (listItem);
+    }
+
+    listItem->repaint();
+    return listItem;
+}
+
+void SearchResultsList::listBoxItemClicked (int row, const juce::MouseEvent&)
+{
+    if (isBoardsList (contentType))
+        return;
+
+    if (openButtonsRow >= 0)
+    {
+        if (auto* open = getContentForRowIfOnscreen (openButtonsRow))
+            open->deselectSettingsListButtons();
+
+        openButtonsRow = -1;
+    }
+
+    owner.searchResultsListRowSelected (row);
+    repaint();
+}
+
+void SearchResultsList::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
+{
+    draggedRow = -1;
+    draggedBoardId = {};
+}
+
+void SearchResultsList::queueConfirmedDeletion (const juce::String& sonoplateId)
+{
+    confirmedDeletions.add (sonoplateId);
+    dialogs::invokeCommand (ApplicationCommandIds::deleteUserSonoplate, true);
+}
+
+juce::String SearchResultsList::takeConfirmedDeletion()
+{
+    if (confirmedDeletions.isEmpty())
+        return {};
+
+    const auto oldest = confirmedDeletions[0];
+    confirmedDeletions.remove (0);
+    return oldest;
+}
+
+//==============================================================================
+CustomListItem::CustomListItem (SearchResultsList& list)
+    : content (std::make_unique<CustomListItemContentComponent> (&list))
+    , owner (&list)
+{
+    setInterceptsMouseClicks (false, true);
+    addAndMakeVisible (*content);
+}
+
+CustomListItem::~CustomListItem()
+{
+    removeMouseListener (this);
+}
+
+void CustomListItem::resized()
+{
+    content->setBounds (0, 0, (int) ((float) getWidth() * CustomListItemContentComponent::widthFactor), getHeight());
+}
+
+void CustomListItem::mouseDown (const juce::MouseEvent& e)
+{
+    const auto position = e.getEventRelativeTo (content.get()).getPosition();
+    const auto& handle = content->dragHandleArea;
+
+    if (! draggable || ! (handle.getX() < position.x && position.x < handle.getRight() && handle.getY() < position.y && position.y < handle.getBottom()))
+        return;
+
+    dragArmed = true;
+    owner->draggedRow = content->rowIndex;
+    owner->draggedBoardId = content->boardId;
+    juce::Component::beginDragAutoRepeat (owner->timing.dragAutoRepeatMs);
+    owner->listBoxItemClicked (content->rowIndex, e);
+}
+
+void CustomListItem::mouseDrag (const juce::MouseEvent& e)
+{
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this);
+
+    if (container == nullptr)
+        return;
+
+    if (dragArmed)
+        container->startDragging (SearchResultsList::dragDescription, this, juce::ScaledImage(), false, nullptr, &e.source);
+
+    if (owner->listBox != nullptr)
+        owner->listBox->getViewport()->autoScroll (e.getEventRelativeTo (owner->listBox->getViewport()).x,
+                                                   e.getEventRelativeTo (owner->listBox->getViewport()).y,
+                                                   20,
+                                                   120);
+}
+
+void CustomListItem::mouseUp (const juce::MouseEvent&)
+{
+    // With a drag under way the drop may not have been handled yet; the list's dragOperationEnded
+    // ends the drag state then.
+    if (dragArmed && ! owner->isDragAndDropActive())
+    {
+        owner->draggedRow = -1;
+        owner->draggedBoardId = {};
+    }
+
+    dragArmed = false;
+}
+
+void CustomListItem::paintOverChildren (juce::Graphics& g)
+{
+    if (! dragOver)
+        return;
+
+    g.setColour (juce::Colours::white.withAlpha (0.5f));
+    g.fillRoundedRectangle (3.0f, 0.0f, (float) (getWidth() - 6), (float) (getHeight() - 3), 4.0f);
+}
+
+bool CustomListItem::isInterestedInDragSource (const SourceDetails& details)
+{
+    return details.description.toString() == SearchResultsList::dragDescription;
+}
+
+void CustomListItem::itemDragEnter (const SourceDetails&)
+{
+    dragOver = true;
+    repaint();
+}
+
+void CustomListItem::itemDragMove (const SourceDetails&) {}
+
+void CustomListItem::itemDragExit (const SourceDetails&)
+{
+    dragOver = false;
+    repaint();
+}
+
+void CustomListItem::itemDropped (const SourceDetails& details)
+{
+    const juce::Component::SafePointer<CustomListItem> self (this);
+
+    if (details.description.toString() == SearchResultsList::dragDescription)
+    {
+        const int dragged = owner->draggedRow;
+        const int target = content->rowIndex;
+        const auto draggedId = owner->draggedBoardId;
+        const auto targetId = content->boardId;
+
+        if (dragged != target && isBoardsList (content->contentType) && draggedId.isNotEmpty())
+        {
+            const bool move = targetId.isNotEmpty();
+
+            if (moveOrSwapBoards (dragged, target, draggedId, move))
+                postToApplication (move, draggedId, dragged, target);
+
+            refreshFromViewModel();
+        }
+    }
+
+    if (self == nullptr)
+        return;
+
+    dragOver = false;
+    repaint();
+}
+
+bool CustomListItem::moveOrSwapBoards (int dragged, int target, const juce::String& draggedId, bool move)
+{
+    // The device takes positions as single bytes.
+    if (! juce::isPositiveAndBelow (dragged, 256) || ! juce::isPositiveAndBelow (target, 256))
+    {
+        juce::Logger::writeToLog ("Library: a board drop beyond position 255 is refused");
+        return false;
+    }
+
+    juce::SharedResourcePointer<DataModel> model;
+    bool ok = false;
+
+    {
+        const juce::ScopedLock hold (model->connectedProduct.boardLock);
+        auto* product = model->products.getCurrentProduct();
+
+        if (product != nullptr && product->hasBoards)
+        {
+            auto& boards = product->boards;
+
+            if (move)
+                product->numberOfBoards = boards.size();
+
+            const bool inRange = boards.size() > dragged && boards.size() > target;
+
+            if (inRange && boards[dragged] != nullptr && boards[dragged]->id == draggedId)
+            {
+                if (move)
+                    boards.move (dragged, target);
+                else
+                    boards.swap (dragged, target);
+
+                ok = true;
+            }
+        }
+    }
+
+    return ok;
+}
+
+void CustomListItem::postToApplication (bool move, const juce::String& boardId, int dragged, int target)
+{
+    juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
+
+    if (gateway->listener == nullptr)
+    {
+        juce::Logger::writeToLog ("Library: no application to send the board order to");
+        return;
+    }
+
+    const auto from = (juce::uint8) dragged, to = (juce::uint8) target;
+
+    if (move)
+        gateway->listener->postMessage (new BoardMovedMessage (boardId, from, to));
+    else
+        gateway->listener->postMessage (new BoardSwappedMessage (boardId, from, to));
+}
+
+void CustomListItem::refreshFromViewModel()
+{
+    juce::SharedResourcePointer<LibraryViewModel> viewModel;
+
+    if (viewModel->viewChosen)
+    {
+        const auto text = viewModel->storeAnswer (viewModel->navigate (LibraryViewModel::refresh, -1.0, -1));
+        owner->owner.updateFromJsonString (text.toRawUTF8());
+    }
+    else
+    {
+        owner->owner.updateFromJsonString ("");
+    }
+}
