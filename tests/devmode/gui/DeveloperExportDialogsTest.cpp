@@ -514,7 +514,8 @@ TEST_F (DeveloperExportDialogs, PickedArtistFillsTheEditableNameAndIsClearedAfte
 
     testsupport::TempFolder target ("sonoplate-xml-export");
     folders.add (juce::File (target.path().string()));
-    EXPECT_EQ ("53 " + artist + "|Song|" + DazevorAvovuNewXmlSonoplateSaveDialog::newSonoplateId, clickButton (dialog, "Export")[1]);
+    EXPECT_EQ ((Events { hide, "53 " + artist + "|Song|" + DazevorAvovuNewXmlSonoplateSaveDialog::newSonoplateId, commandText (showDazevorAvovuXmlSonoplateSaveResultDialog) }),
+               clickButton (dialog, "Export"));
 
     // The box's change arrives later and empties the name once more.
     ASSERT_TRUE (pumpUntil ([&dialog]
