@@ -37,17 +37,45 @@ inline constexpr juce::CommandID removeLibraryRow = 0x300070;
 inline constexpr juce::CommandID freezeEditor = 0x400060; // invoked asynchronously
 inline constexpr juce::CommandID showLoginPage = 0x500100;
 
-// The developer export dialogs; shown only while no dialog is up, never queued.
-inline constexpr juce::CommandID showDazevorAvovuSPSaveSchemeSelectorDialog = 0x202010;
-inline constexpr juce::CommandID showDazevorAvovuXmlSonoplateSaveDialog = 0x202020;
-inline constexpr juce::CommandID showDazevorAvovuFixXmlSonoplateSaveDialog = 0x202030;
-inline constexpr juce::CommandID showDazevorAvovuNewXmlSonoplateSaveDialog = 0x202040;
-inline constexpr juce::CommandID showDazevorAvovuXmlSonoplateSaveResultDialog = 0x202050;
-
 // The result list's row actions.
 inline constexpr juce::CommandID showUserSonoplateRenameDialog = 0x201030; // "Show User-Sonoplate-Rename-Dialog"
 inline constexpr juce::CommandID showUserSonoplateDeleteDialog = 0x201040; // "Show User-Sonoplate-Delete-Dialog"
 inline constexpr juce::CommandID showUserSonoplateCopyDialog = 0x201050; // "Show User-Sonoplate-Copy-Dialog"
 inline constexpr juce::CommandID showBoardRenameDialog = 0x201090; // "Board rename dialog"
 inline constexpr juce::CommandID deleteUserSonoplate = 0x200260; // takes SearchResultsList::takeConfirmedDeletion
+
+// The rest of the main content's command table, in its groups.
+inline constexpr juce::CommandID noLogin = 0x100055; // invoked asynchronously
+inline constexpr juce::CommandID editSonoplate = 0x100065;
+inline constexpr juce::CommandID hideEditor = 0x100066;
+inline constexpr juce::CommandID userProfileImageAdded = 0x200310;
+inline constexpr juce::CommandID enterBoardMode = 0x200340;
+inline constexpr juce::CommandID leaveBoardMode = 0x200341;
+inline constexpr juce::CommandID sendDetailSonoplateToDevice = 0x200410;
+inline constexpr juce::CommandID showCloudLoginPopup = 0x201161;
+inline constexpr juce::CommandID sonoplateUploaded = 0x201163;
+inline constexpr juce::CommandID sonoplatesSynchronized = 0x201164;
+inline constexpr juce::CommandID sonoplateImported = 0x201165;
+inline constexpr juce::CommandID sonoplateNotImported = 0x201166;
+inline constexpr juce::CommandID sonoplateExported = 0x201167;
+inline constexpr juce::CommandID showProcessResultDialog = 0x201200;
+inline constexpr juce::CommandID unusedDialogCommand = 0x201180; // listed, no information, not performed
+inline constexpr juce::CommandID showSaveSchemeSelectorDialog = 0x202010;
+inline constexpr juce::CommandID showXmlSonoplateSaveDialog = 0x202020;
+inline constexpr juce::CommandID showFixXmlSonoplateSaveDialog = 0x202030;
+inline constexpr juce::CommandID showNewXmlSonoplateSaveDialog = 0x202040;
+inline constexpr juce::CommandID showXmlSonoplateSaveResultDialog = 0x202050;
+inline constexpr juce::CommandID userButtonPressed = 0x300000;
+inline constexpr juce::CommandID libraryButtonPressed = 0x300010;
+inline constexpr juce::CommandID favoritesButtonPressed = 0x300020;
+inline constexpr juce::CommandID boardsButtonPressed = 0x300025;
+inline constexpr juce::CommandID templatesButtonPressed = 0x300030;
+inline constexpr juce::CommandID refreshSearchResult = 0x300040;
+inline constexpr juce::CommandID updateSpecialTabs = 0x400080;
+inline constexpr juce::CommandID showSettings = 0x500000;
+inline constexpr juce::CommandID loadXmlSonoplateButtonClicked = 0x500040;
+inline constexpr juce::CommandID myProfileDone = 0x500110;
+inline constexpr juce::CommandID importUserSonoplates = 0x800110;
+inline constexpr juce::CommandID uploadSonoplate = 0x800111;
+inline constexpr juce::CommandID downloadSonoplates = 0x800112;
 } // namespace ApplicationCommandIds

@@ -18,15 +18,15 @@ ButtonDialog* DazevorAvovuDeveloperPage::getDialogFor (juce::CommandID commandId
 
     switch (commandId)
     {
-        case showDazevorAvovuSPSaveSchemeSelectorDialog:
+        case showSaveSchemeSelectorDialog:
             return &saveSchemeSelectorDialog;
-        case showDazevorAvovuXmlSonoplateSaveDialog:
+        case showXmlSonoplateSaveDialog:
             return &xmlSaveDialog;
-        case showDazevorAvovuFixXmlSonoplateSaveDialog:
+        case showFixXmlSonoplateSaveDialog:
             return &fixXmlSaveDialog;
-        case showDazevorAvovuNewXmlSonoplateSaveDialog:
+        case showNewXmlSonoplateSaveDialog:
             return &newXmlSaveDialog;
-        case showDazevorAvovuXmlSonoplateSaveResultDialog:
+        case showXmlSonoplateSaveResultDialog:
             return &xmlSaveResultDialog;
         default:
             return nullptr;
@@ -43,7 +43,7 @@ bool DazevorAvovuDeveloperPage::perform (juce::CommandID commandId)
     if (pageHost.isDialogShowing())
         return true;
 
-    if (commandId == ApplicationCommandIds::showDazevorAvovuFixXmlSonoplateSaveDialog)
+    if (commandId == ApplicationCommandIds::showFixXmlSonoplateSaveDialog)
         fixXmlSaveDialog.setupDialog();
 
     pageHost.showDialog (*dialog);

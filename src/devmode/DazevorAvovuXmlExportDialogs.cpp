@@ -76,8 +76,8 @@ DazevorAvovuSPSaveSchemeSelectorDialog::DazevorAvovuSPSaveSchemeSelectorDialog()
     {
         closeDialog();
         const auto selected = dataModel->storage.getSelectedSonoplate();
-        dialogs::invokeCommand (selected != nullptr && selected->isUser ? showDazevorAvovuNewXmlSonoplateSaveDialog
-                                                                        : showDazevorAvovuXmlSonoplateSaveDialog);
+        dialogs::invokeCommand (selected != nullptr && selected->isUser ? showNewXmlSonoplateSaveDialog
+                                                                        : showXmlSonoplateSaveDialog);
     };
 }
 
@@ -100,13 +100,13 @@ DazevorAvovuXmlSonoplateSaveDialog::DazevorAvovuXmlSonoplateSaveDialog()
     {
         closeDialog();
         if (dataModel->storage.getSelectedSonoplate() != nullptr)
-            dialogs::invokeCommand (showDazevorAvovuFixXmlSonoplateSaveDialog);
+            dialogs::invokeCommand (showFixXmlSonoplateSaveDialog);
     };
 
     buttons[2]->onClick = [this]
     {
         closeDialog();
-        dialogs::invokeCommand (showDazevorAvovuNewXmlSonoplateSaveDialog);
+        dialogs::invokeCommand (showNewXmlSonoplateSaveDialog);
     };
 }
 
@@ -173,7 +173,7 @@ void DazevorAvovuFixXmlSonoplateSaveDialog::exportSonoplate()
     gateway->exportSonoplateMessage (captured->artistName, title, captured->id);
     closeDialog();
     textEditor->setText ({}, true);
-    dialogs::invokeCommand (showDazevorAvovuXmlSonoplateSaveResultDialog);
+    dialogs::invokeCommand (showXmlSonoplateSaveResultDialog);
 }
 
 //==============================================================================
@@ -312,7 +312,7 @@ void DazevorAvovuNewXmlSonoplateSaveDialog::exportSonoplate()
     dataModel->storage.settings.SetSetting (SettingsStorage::settingsKeyDeveloperSonoplateXmlExportImportPath, folder.getFullPathName());
 
     gateway->exportSonoplateMessage (artistNameEditor->getText(), titleEditor->getText(), newSonoplateId);
-    dialogs::invokeCommand (showDazevorAvovuXmlSonoplateSaveResultDialog);
+    dialogs::invokeCommand (showXmlSonoplateSaveResultDialog);
 
     artistComboBox->setSelectedId (0, juce::sendNotificationAsync);
     artistNameEditor->setText ({}, true);

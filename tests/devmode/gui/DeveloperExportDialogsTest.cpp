@@ -82,11 +82,11 @@ public:
         commands.addArray ({ hideProgressDialog,
                              showUserSonoplateStoreDialog,
                              showTemplateSaveDialog,
-                             showDazevorAvovuSPSaveSchemeSelectorDialog,
-                             showDazevorAvovuXmlSonoplateSaveDialog,
-                             showDazevorAvovuFixXmlSonoplateSaveDialog,
-                             showDazevorAvovuNewXmlSonoplateSaveDialog,
-                             showDazevorAvovuXmlSonoplateSaveResultDialog });
+                             showSaveSchemeSelectorDialog,
+                             showXmlSonoplateSaveDialog,
+                             showFixXmlSonoplateSaveDialog,
+                             showNewXmlSonoplateSaveDialog,
+                             showXmlSonoplateSaveResultDialog });
     }
 
     void getCommandInfo (juce::CommandID id, juce::ApplicationCommandInfo& info) override
@@ -318,8 +318,8 @@ TEST_F (DeveloperExportDialogs, SaveSchemeSelectorLeadsByTheSelection)
 
     const auto normal = commandText (showUserSonoplateStoreDialog);
     const auto templateSave = commandText (showTemplateSaveDialog);
-    const auto fixOrNew = commandText (showDazevorAvovuXmlSonoplateSaveDialog);
-    const auto newExport = commandText (showDazevorAvovuNewXmlSonoplateSaveDialog);
+    const auto fixOrNew = commandText (showXmlSonoplateSaveDialog);
+    const auto newExport = commandText (showNewXmlSonoplateSaveDialog);
 
     // clang-format off
     const struct { juce::String selected; const char* button; Events expected; } cases[] = {
@@ -342,7 +342,7 @@ TEST_F (DeveloperExportDialogs, SaveSchemeSelectorLeadsByTheSelection)
         else
             select (c.selected);
 
-        show (showDazevorAvovuSPSaveSchemeSelectorDialog);
+        show (showSaveSchemeSelectorDialog);
         EXPECT_EQ (c.expected, clickButton (page().saveSchemeSelectorDialog, c.button));
         EXPECT_FALSE (page().saveSchemeSelectorDialog.isShowing());
         closeAll();
@@ -359,18 +359,18 @@ TEST_F (DeveloperExportDialogs, FixOrNewOpensTheFixOnlyWithASelection)
     build();
 
     select (fixture::annaLead);
-    show (showDazevorAvovuXmlSonoplateSaveDialog);
-    EXPECT_EQ ((Events { hide, commandText (showDazevorAvovuFixXmlSonoplateSaveDialog) }), clickButton (page().xmlSaveDialog, "Fix sonoplate"));
+    show (showXmlSonoplateSaveDialog);
+    EXPECT_EQ ((Events { hide, commandText (showFixXmlSonoplateSaveDialog) }), clickButton (page().xmlSaveDialog, "Fix sonoplate"));
     EXPECT_EQ (&page().fixXmlSaveDialog, shell->shownDialog());
     closeAll();
 
     selectNothing();
-    show (showDazevorAvovuXmlSonoplateSaveDialog);
+    show (showXmlSonoplateSaveDialog);
     EXPECT_EQ (Events { hide }, clickButton (page().xmlSaveDialog, "Fix sonoplate"));
     EXPECT_EQ (nullptr, shell->shownDialog());
 
-    show (showDazevorAvovuXmlSonoplateSaveDialog);
-    EXPECT_EQ ((Events { hide, commandText (showDazevorAvovuNewXmlSonoplateSaveDialog) }), clickButton (page().xmlSaveDialog, "New sonoplate"));
+    show (showXmlSonoplateSaveDialog);
+    EXPECT_EQ ((Events { hide, commandText (showNewXmlSonoplateSaveDialog) }), clickButton (page().xmlSaveDialog, "New sonoplate"));
     EXPECT_EQ (&page().newXmlSaveDialog, shell->shownDialog());
 }
 
@@ -382,7 +382,7 @@ TEST_F (DeveloperExportDialogs, FixDialogIsFilledFromTheSelectionAndExportsWhatI
     ASSERT_NE (anna, nullptr);
 
     select (fixture::annaLead);
-    show (showDazevorAvovuFixXmlSonoplateSaveDialog);
+    show (showFixXmlSonoplateSaveDialog);
     EXPECT_EQ ("Artist: Anna Arc, SonoPlate ID: " + fixture::annaLead
                    + ". In case you need to change\nthe name of the sonoplate, you can do so. Otherwise simply click Export",
                dialog.subtitleLabel->getText());
@@ -408,7 +408,7 @@ TEST_F (DeveloperExportDialogs, FixDialogIsFilledFromTheSelectionAndExportsWhatI
     // A changed selection does not swap the preset the dialog was set up with.
     select (fixture::bertClean);
     dialog.textEditor->setText ("My Lead", true);
-    EXPECT_EQ ((Events { "53 Anna Arc|My Lead|" + fixture::annaLead, hide, commandText (showDazevorAvovuXmlSonoplateSaveResultDialog) }),
+    EXPECT_EQ ((Events { "53 Anna Arc|My Lead|" + fixture::annaLead, hide, commandText (showXmlSonoplateSaveResultDialog) }),
                clickButton (dialog, "Export"));
     EXPECT_TRUE (dialog.textEditor->isEmpty());
     EXPECT_EQ (&page().xmlSaveResultDialog, shell->shownDialog());
@@ -418,15 +418,15 @@ TEST_F (DeveloperExportDialogs, FixDialogIsFilledFromTheSelectionAndExportsWhatI
     // Long names with line breaks and control characters but no forbidden one go whole.
     const auto longTitle = juce::String::repeatedString ("Lead \t\x01", 2000);
     select (fixture::annaLead);
-    show (showDazevorAvovuFixXmlSonoplateSaveDialog);
+    show (showFixXmlSonoplateSaveDialog);
     dialog.textEditor->setText (longTitle, true);
-    EXPECT_EQ ((Events { "53 Anna Arc|" + longTitle + "|" + fixture::annaLead, hide, commandText (showDazevorAvovuXmlSonoplateSaveResultDialog) }),
+    EXPECT_EQ ((Events { "53 Anna Arc|" + longTitle + "|" + fixture::annaLead, hide, commandText (showXmlSonoplateSaveResultDialog) }),
                clickButton (dialog, "Export"));
     closeAll();
 
     // Cancel empties the title; nothing selected at set-up: the subtitle names nothing, Export only closes.
     selectNothing();
-    show (showDazevorAvovuFixXmlSonoplateSaveDialog);
+    show (showFixXmlSonoplateSaveDialog);
     EXPECT_EQ ("Artist: , SonoPlate ID: . In case you need to change\nthe name of the sonoplate, you can do so. Otherwise simply click Export",
                dialog.subtitleLabel->getText());
     dialog.textEditor->setText ("Typed", true);
@@ -434,7 +434,7 @@ TEST_F (DeveloperExportDialogs, FixDialogIsFilledFromTheSelectionAndExportsWhatI
     EXPECT_EQ (2, listener.countOf (MessageType::ExportSonoplateMessage));
 
     select (fixture::userLead);
-    show (showDazevorAvovuFixXmlSonoplateSaveDialog);
+    show (showFixXmlSonoplateSaveDialog);
     EXPECT_EQ ("My Lead", dialog.textEditor->getText());
     EXPECT_EQ (Events { hide }, clickButton (dialog, "Cancel"));
     EXPECT_TRUE (dialog.textEditor->isEmpty());
@@ -445,7 +445,7 @@ TEST_F (DeveloperExportDialogs, NewExportChecksItsNamesThenAsksForTheFolder)
 {
     build();
     auto& dialog = page().newXmlSaveDialog;
-    show (showDazevorAvovuNewXmlSonoplateSaveDialog);
+    show (showNewXmlSonoplateSaveDialog);
 
     const auto forbidden = DazevorAvovuNewXmlSonoplateSaveDialog::forbiddenCharacterNotice;
     // clang-format off
@@ -480,7 +480,7 @@ TEST_F (DeveloperExportDialogs, NewExportChecksItsNamesThenAsksForTheFolder)
     testsupport::TempFolder target ("sonoplate-xml-export");
     const juce::File folder (target.path().string());
     folders.add (folder);
-    EXPECT_EQ ((Events { hide, "53 Band|Song|ID_FOR_NEW_SONOPLATES_WILL_BE_GEN_IN_UMBRACO", commandText (showDazevorAvovuXmlSonoplateSaveResultDialog) }),
+    EXPECT_EQ ((Events { hide, "53 Band|Song|ID_FOR_NEW_SONOPLATES_WILL_BE_GEN_IN_UMBRACO", commandText (showXmlSonoplateSaveResultDialog) }),
                clickButton (dialog, "Export"));
     EXPECT_EQ (folder.getFullPathName(), settings().getValue (SettingsStorage::settingsKeyDeveloperSonoplateXmlExportImportPath));
     EXPECT_EQ (&page().xmlSaveResultDialog, shell->shownDialog());
@@ -494,7 +494,7 @@ TEST_F (DeveloperExportDialogs, PickedArtistFillsTheEditableNameAndIsClearedAfte
 {
     build();
     auto& dialog = page().newXmlSaveDialog;
-    show (showDazevorAvovuNewXmlSonoplateSaveDialog);
+    show (showNewXmlSonoplateSaveDialog);
 
     ASSERT_GT (dialog.artistComboBox->getNumItems(), 1);
     dialog.artistComboBox->setSelectedItemIndex (1, juce::sendNotificationSync);
@@ -508,13 +508,13 @@ TEST_F (DeveloperExportDialogs, PickedArtistFillsTheEditableNameAndIsClearedAfte
     // Cancel keeps the fields for the next showing.
     dialog.titleEditor->setText ("Song", true);
     EXPECT_EQ (Events { hide }, clickButton (dialog, "Cancel"));
-    show (showDazevorAvovuNewXmlSonoplateSaveDialog);
+    show (showNewXmlSonoplateSaveDialog);
     EXPECT_EQ (artist, dialog.artistNameEditor->getText());
     EXPECT_EQ (2, dialog.artistComboBox->getSelectedId());
 
     testsupport::TempFolder target ("sonoplate-xml-export");
     folders.add (juce::File (target.path().string()));
-    EXPECT_EQ ((Events { hide, "53 " + artist + "|Song|" + DazevorAvovuNewXmlSonoplateSaveDialog::newSonoplateId, commandText (showDazevorAvovuXmlSonoplateSaveResultDialog) }),
+    EXPECT_EQ ((Events { hide, "53 " + artist + "|Song|" + DazevorAvovuNewXmlSonoplateSaveDialog::newSonoplateId, commandText (showXmlSonoplateSaveResultDialog) }),
                clickButton (dialog, "Export"));
 
     // The box's change arrives later and empties the name once more.
@@ -529,7 +529,7 @@ TEST_F (DeveloperExportDialogs, PickedArtistFillsTheEditableNameAndIsClearedAfte
 TEST_F (DeveloperExportDialogs, ResultDialogCopiesItsEmptyMessage)
 {
     build();
-    show (showDazevorAvovuXmlSonoplateSaveResultDialog);
+    show (showXmlSonoplateSaveResultDialog);
     juce::SystemClipboard::copyTextToClipboard ("before");
 
     EXPECT_EQ (Events(), clickButton (page().xmlSaveResultDialog, "Copy message to Clipboard"));
@@ -544,9 +544,9 @@ TEST_F (DeveloperExportDialogs, ShowCommandsWhileADialogShowsAreDroppedNotQueued
 {
     build();
     select (fixture::userLead);
-    show (showDazevorAvovuSPSaveSchemeSelectorDialog);
+    show (showSaveSchemeSelectorDialog);
 
-    for (auto id : { showDazevorAvovuXmlSonoplateSaveDialog, showDazevorAvovuFixXmlSonoplateSaveDialog, showDazevorAvovuNewXmlSonoplateSaveDialog, showDazevorAvovuXmlSonoplateSaveResultDialog, showDazevorAvovuSPSaveSchemeSelectorDialog })
+    for (auto id : { showXmlSonoplateSaveDialog, showFixXmlSonoplateSaveDialog, showNewXmlSonoplateSaveDialog, showXmlSonoplateSaveResultDialog, showSaveSchemeSelectorDialog })
     {
         invoke (id);
         EXPECT_EQ (&page().saveSchemeSelectorDialog, shell->shownDialog()) << commandText (id);
@@ -563,10 +563,10 @@ TEST_F (DeveloperExportDialogs, ShowCommandsWhileADialogShowsAreDroppedNotQueued
 
     // A queued ordinary dialog comes up when a developer dialog closes; the one its button asks for next
     // finds a dialog showing and is dropped.
-    show (showDazevorAvovuSPSaveSchemeSelectorDialog);
+    show (showSaveSchemeSelectorDialog);
     invoke (showUserSonoplateStoreDialog);
     EXPECT_EQ ((juce::Array<juce::CommandID> { showUserSonoplateStoreDialog }), shell->queue);
-    EXPECT_EQ ((Events { hide, commandText (showUserSonoplateStoreDialog), commandText (showDazevorAvovuNewXmlSonoplateSaveDialog) }),
+    EXPECT_EQ ((Events { hide, commandText (showUserSonoplateStoreDialog), commandText (showNewXmlSonoplateSaveDialog) }),
                clickButton (page().saveSchemeSelectorDialog, "XML sonoplate"));
     EXPECT_EQ (&shell->userSaveDialog, shell->shownDialog());
     EXPECT_FALSE (page().newXmlSaveDialog.isShowing());
