@@ -4,6 +4,7 @@
 
 #include "account/CloudUserAccount.h"
 #include "content/ServiceInterface.h"
+#include "devmode/DazevorAvovuDeveloperPage.h"
 #include "devmode/DeveloperEditorTabs.h"
 #include "device/HardwareStatusParsers.h"
 #include "model/CredentialStore.h"
@@ -46,6 +47,7 @@ ShellOptions makeShellOptions()
 {
     ShellOptions options;
     options.editor.developerTabs = &developerTabs();
+    options.pages.makeDeveloperPage = devmode::makeDeveloperPage;
     options.pages.makeAccountPages = makeLoginAndProfilePages;
     return options;
 }
