@@ -4,11 +4,13 @@
 
 #include "account/CloudUserAccount.h"
 #include "content/ServiceInterface.h"
+#include "devmode/DazevorAvovuDeveloperPage.h"
 #include "devmode/DeveloperEditorTabs.h"
 #include "device/HardwareStatusParsers.h"
 #include "model/CredentialStore.h"
 #include "model/ModelEnvironment.h"
 #include "shell/ShellContent.h"
+#include "ui/LoginAndProfilePages.h"
 
 #include <BinaryData.h>
 
@@ -45,6 +47,8 @@ ShellOptions makeShellOptions()
 {
     ShellOptions options;
     options.editor.developerTabs = &developerTabs();
+    options.pages.makeDeveloperPage = devmode::makeDeveloperPage;
+    options.pages.makeAccountPages = makeLoginAndProfilePages;
     return options;
 }
 
