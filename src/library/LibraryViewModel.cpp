@@ -4,6 +4,7 @@
 #include "templates/SharedConstants.h"
 #include "templates/SonoplateEffectTemplates.h"
 
+#include <string>
 #include <string_view>
 
 namespace Library
@@ -14,6 +15,45 @@ juce::DynamicObject::Ptr newItem()
 {
     return new juce::DynamicObject();
 }
+
+/*  The stream juce::JSON::toString formats into, with the bytes kept in a std::string: the formatter
+    writes a document of thousands of rows mostly a character at a time, and each write to a
+    MemoryOutputStream costs several times an append. The bytes (line ends included) are the same. */
+class JsonTextSink final : public juce::OutputStream
+{
+public:
+    explicit JsonTextSink (size_t expectedBytes) { bytes.reserve (expectedBytes); }
+
+    bool write (const void* data, size_t size) override
+    {
+        bytes.append (static_cast<const char*> (data), size);
+        return true;
+    }
+
+    bool writeByte (char byte) override
+    {
+        bytes.push_back (byte);
+        return true;
+    }
+
+    bool writeRepeatedByte (juce::uint8 byte, size_t count) override
+    {
+        bytes.append (count, (char) byte);
+        return true;
+    }
+
+    void flush() override {}
+    juce::int64 getPosition() override { return (juce::int64) bytes.size(); }
+    bool setPosition (juce::int64) override { return false; }
+
+    juce::String toString() const
+    {
+        return juce::String (juce::CharPointer_UTF8 (bytes.data()), juce::CharPointer_UTF8 (bytes.data() + bytes.size()));
+    }
+
+private:
+    std::string bytes;
+};
 
 // juce::JSON::toString escapes a character outside the basic plane as two \\u surrogates, which
 // juce::JSON::parse reads back as two broken characters: such pairs are written as the character itself.
@@ -239,7 +279,11 @@ void LibraryViewModel::resetAllViewsToRoot()
 
 const juce::String& LibraryViewModel::storeAnswer (const juce::var& answer)
 {
-    jsonText = joinEscapedSurrogates (juce::JSON::toString (answer, false, 15));
+    // juce::JSON::toString (answer, false, 15): the same formatter, into a cheaper stream, sized after
+    // the previous text.
+    JsonTextSink sink (juce::jmax ((size_t) 4096, jsonText.getNumBytesAsUTF8()));
+    juce::JSON::writeToStream (sink, answer, false, 15);
+    jsonText = joinEscapedSurrogates (sink.toString());
     return jsonText;
 }
 

@@ -359,10 +359,11 @@ BE_Sonoplate::Ptr GetSonoplateById::operator() (const juce::String& id)
 namespace
 {
 /*  The condition "(artistId=?1 OR (?2=true AND isUser=false)) AND (productId=?3 OR ?4=true) AND
-    (effectId=?5 OR ?6=true)" and the filters, as four branches that the flags make exclusive: an
-    artist; no artist but a product; only an effect; nothing. Each branch adds only what its flags
-    imply, so together they give the same rows; a condition of "OR ?N" can use no index, the branch's
-    own equality can, and the flags are tested once before a branch reads anything. */
+    (effectId=?5 OR ?6=true)" and the filters, as five branches that the flags make exclusive: an
+    artist; no artist but a product; only an effect; nothing; nothing but the favourites (the
+    favourites view, read through IDXSpFavorite instead of every preset). Each branch adds only what
+    its flags imply, so together they give the same rows; a condition of "OR ?N" can use no index, the
+    branch's own equality can, and the flags are tested once before a branch reads anything. */
 juce::String selectedSonoplatesSql()
 {
     // A logged-in user's own presets have no artist row until the content service brings one.
@@ -375,7 +376,8 @@ juce::String selectedSonoplatesSql()
     return branchStart + "?2=false AND sonoplate.creatorId=?1" + branchEnd
            + " UNION ALL " + branchStart + "?2=true AND ?4=false AND productId=?3" + anyArtist + branchEnd
            + " UNION ALL " + branchStart + "?2=true AND ?4=true AND ?6=false AND effectId=?5" + anyArtist + branchEnd
-           + " UNION ALL " + branchStart + "?2=true AND ?4=true AND ?6=true" + anyArtist + branchEnd
+           + " UNION ALL " + branchStart + "?2=true AND ?4=true AND ?6=true AND ?9=false" + anyArtist + branchEnd
+           + " UNION ALL " + branchStart + "?2=true AND ?4=true AND ?6=true AND ?9=true AND isFavorite=true" + anyArtist + branchEnd
            + " ORDER BY 23, 24, 6"; // product name, artist name, preset name
 }
 } // namespace
