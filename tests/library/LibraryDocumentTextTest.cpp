@@ -128,5 +128,44 @@ TEST_F (LibraryDocumentText, TheNavigationMixKeepsItsTextWithADeviceConnected)
         { "every preset", 954729, "e7334220ed61e2dfc13f7b63c670d23ac84e294eda67593091e85eaa4a992146" },
     });
 }
+class LibraryTextMaker : public LibraryFixture
+{
+};
+
+// The one maker of the text writes what juce::JSON::toString (value, false, 15) writes, for every kind of
+// value and every kind of character (characters outside the basic plane aside: those it joins).
+TEST_F (LibraryTextMaker, WritesWhatJuceWrites)
+{
+    auto object = [] (std::initializer_list<std::pair<const char*, juce::var>> properties)
+    {
+        juce::DynamicObject::Ptr made = new juce::DynamicObject();
+        for (const auto& [key, value] : properties)
+            made->setProperty (key, value);
+        return juce::var (made.get());
+    };
+    const juce::String awkward = juce::String::fromUTF8 ("q\"b\\s/\a\b\f\t\r\n\x01\x1f\x7f \xc3\xa9 \xe2\x82\xac \xef\xbf\xbf end");
+    const juce::var cases[] = {
+        juce::var(),
+        juce::var::undefined(),
+        true,
+        false,
+        0,
+        -2147483647 - 1,
+        (juce::int64) 1 << 40,
+        0.5,
+        -1.0,
+        1.0 / 3.0,
+        juce::String(),
+        awkward,
+        juce::String::repeatedString ("long text ", 1000),
+        juce::Array<juce::var>(),
+        juce::Array<juce::var> { 1, "two", juce::Array<juce::var> { juce::Array<juce::var>() } },
+        object ({}),
+        object ({ { "k\"ey\n\xc3\xa9", awkward }, { "empty", object ({}) }, { "list", juce::Array<juce::var> { object ({ { "a", 1 } }), juce::var() } }, { "y", 0.25 } }),
+    };
+
+    for (const auto& value : cases)
+        EXPECT_EQ (vm().storeAnswer (value), juce::JSON::toString (value, false, 15)) << juce::JSON::toString (value, true, 15);
+}
 } // namespace
 } // namespace librarytests
