@@ -358,11 +358,6 @@ BE_Sonoplate::Ptr GetSonoplateById::operator() (const juce::String& id)
 
 namespace
 {
-/*  The condition "(artistId=?1 OR (?2=true AND isUser=false)) AND (productId=?3 OR ?4=true) AND
-    (effectId=?5 OR ?6=true)" and the filters, as four branches that the flags make exclusive: an
-    artist; no artist but a product; only an effect; nothing. Each branch adds only what its flags
-    imply, so together they give the same rows; a condition of "OR ?N" can use no index, the branch's
-    own equality can, and the flags are tested once before a branch reads anything. */
 // A logged-in user's own presets have no artist row until the content service brings one.
 const juce::String& selectedBranchStart()
 {
@@ -375,6 +370,11 @@ const juce::String& selectedBranchStart()
 constexpr const char* anyArtistSql = " AND (sonoplate.creatorId=?1 OR isUser=false)";
 constexpr const char* selectedOrderSql = " ORDER BY 23, 24, 6"; // product name, artist name, preset name
 
+/*  The condition "(artistId=?1 OR (?2=true AND isUser=false)) AND (productId=?3 OR ?4=true) AND
+    (effectId=?5 OR ?6=true)" and the filters, as four branches that the flags make exclusive: an
+    artist; no artist but a product; only an effect; nothing. Each branch adds only what its flags
+    imply, so together they give the same rows; a condition of "OR ?N" can use no index, the branch's
+    own equality can, and the flags are tested once before a branch reads anything. */
 juce::String selectedSonoplatesSql()
 {
     const auto& branchStart = selectedBranchStart();

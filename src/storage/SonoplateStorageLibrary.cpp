@@ -108,6 +108,7 @@ appdatabase::request::SonoplateList& SonoplateStorage::getSelectedSonoplates (ap
     const auto selection = getSelectionParameters();
     const auto standard = standardFiltersFor (requestFilters);
 
+    // The favourites view: the same rows through the favourites' own index.
     if (selection.allArtists && selection.allProducts && selection.allEffects && standard.favouritesOnly)
         database->getFavouriteSonoplates (out, selection, standard, requestFilters);
     else
