@@ -712,9 +712,7 @@ protected:
     void SetUp() override
     {
         DeviceCommandHandlers::SetUp();
-        options.protocol.responseTimeoutMs = 10;
-        options.protocol.resendDelayMs = 20;
-        options.protocol.maxResends = 2;
+        shortenResends();
     }
 };
 

@@ -360,9 +360,7 @@ protected:
     void SetUp() override
     {
         LibraryActionHandlers::SetUp();
-        options.protocol.responseTimeoutMs = 10;
-        options.protocol.resendDelayMs = 20;
-        options.protocol.maxResends = 2;
+        shortenResends();
     }
 };
 
