@@ -1,6 +1,7 @@
 // The application's answers to the library's preset actions: selecting a preset or a board, a saved
 // preset, a deleted user preset (locally, and on a SysEx or command-protocol device that keeps it),
 // with emulated devices, recording views and the named fixture database.
+#include "GatewayDeviceFixture.h"
 #include "GatewayTestSupport.h"
 
 #include "device/SysexHelpers.h"
@@ -30,28 +31,9 @@ constexpr int commandProtocolBoard = 258;
 constexpr int sysexNotKeeping = 16; // SysEx, keeps none
 constexpr int sysexWithEffects = 103; // SysEx, effects in its first slot
 
-class LibraryActionHandlers : public testsupport::ConnectedDeviceFixture
+class LibraryActionHandlers : public apptest::GatewayDeviceFixture
 {
 protected:
-    void SetUp() override
-    {
-        ConnectedDeviceFixture::SetUp();
-        useFixtureDatabase();
-    }
-
-    void TearDown() override
-    {
-        holdsGateway.reset();
-        ConnectedDeviceFixture::TearDown();
-    }
-
-    UItoGenericJuceGateway& gateway()
-    {
-        if (holdsGateway == nullptr)
-            holdsGateway = std::make_unique<juce::SharedResourcePointer<UItoGenericJuceGateway>>();
-        return holdsGateway->get();
-    }
-
     juce::String selectedId()
     {
         const auto selected = core().model().storage.getSelectedSonoplate();
@@ -82,7 +64,6 @@ protected:
 
     testsupport::ScopedAnalyticsRecording analytics;
     std::vector<testsupport::ReceivedFrame> receivedFrames;
-    std::unique_ptr<juce::SharedResourcePointer<UItoGenericJuceGateway>> holdsGateway;
 };
 
 std::vector<int> paddedId (const juce::String& id)
