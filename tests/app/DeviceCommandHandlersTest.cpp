@@ -88,14 +88,6 @@ protected:
         environment.applicationRecords.push_back (record);
     }
 
-    void deliver (const BaseMessage& message) { core().handleMessage (message); }
-
-    juce::String selectedId()
-    {
-        const auto selected = core().model().storage.getSelectedSonoplate();
-        return selected != nullptr ? selected->id : juce::String();
-    }
-
     // Where the device's record stands now: what it receives from here on is what a step sent.
     size_t mark() const { return device->getReceived().size(); }
 

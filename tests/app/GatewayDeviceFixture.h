@@ -1,5 +1,5 @@
 // A connected device on the fixture database, with the gateway the pages' preset actions come through:
-// made when a test first asks for it and gone before the core.
+// made when a test first asks for it and gone before the core. Messages go to the core directly too.
 #pragma once
 
 #include "app/UItoGenericJuceGateway.h"
@@ -30,6 +30,16 @@ protected:
         if (holdsGateway == nullptr)
             holdsGateway = std::make_unique<juce::SharedResourcePointer<UItoGenericJuceGateway>>();
         return holdsGateway->get();
+    }
+
+    // A message reaching the core as a page's or the device's would.
+    void deliver (const BaseMessage& message) { core().handleMessage (message); }
+
+    // The selected preset's id; empty with nothing selected.
+    juce::String selectedId()
+    {
+        const auto selected = core().model().storage.getSelectedSonoplate();
+        return selected != nullptr ? selected->id : juce::String();
     }
 
 private:

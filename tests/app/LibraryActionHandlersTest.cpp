@@ -34,12 +34,6 @@ constexpr int sysexWithEffects = 103; // SysEx, effects in its first slot
 class LibraryActionHandlers : public apptest::GatewayDeviceFixture
 {
 protected:
-    juce::String selectedId()
-    {
-        const auto selected = core().model().storage.getSelectedSonoplate();
-        return selected != nullptr ? selected->id : juce::String();
-    }
-
     // The 0x0D parameter values one tick sends.
     size_t valuesSentByATick (BriskoApplication& app)
     {
@@ -59,8 +53,6 @@ protected:
                 requests.push_back (r);
         return requests;
     }
-
-    void deliver (const BaseMessage& message) { core().handleMessage (message); }
 
     testsupport::ScopedAnalyticsRecording analytics;
     std::vector<testsupport::ReceivedFrame> receivedFrames;
