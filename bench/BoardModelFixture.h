@@ -2,22 +2,16 @@
 // every effect shown and every curve of every modifier driving a visible parameter.
 #pragma once
 
+#include "BenchFailure.h"
+
 #include "model/DataModel.h"
 #include "support/TempFolder.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace benchsupport
 {
 constexpr int boardMidiId = 52;
-
-[[noreturn]] inline void fail (const char* why)
-{
-    std::fprintf (stderr, "%s\n", why);
-    std::abort();
-}
 
 // The curves' points: as the template has them, or spread evenly from the driven parameter's minimum
 // to its maximum.

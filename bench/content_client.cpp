@@ -2,6 +2,8 @@
 // The content client over the loopback service: the SOAP call of the largest package (10,000 presets,
 // checked against the reply limit), one picture fetched into the image folder, and the rebuild of the
 // entity index from a database of 10,000 presets.
+#include "BenchFailure.h"
+
 #include "content/Cache.h"
 #include "content/ContentServiceConfig.h"
 #include "contentfixture/ContentFixture.h"
@@ -13,8 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace
@@ -27,11 +27,7 @@ juce::File asFile (const std::filesystem::path& path)
     return juce::File (juce::String (path.string()));
 }
 
-[[noreturn]] void fail (const char* what)
-{
-    std::fprintf (stderr, "%s\n", what);
-    std::abort();
-}
+using benchsupport::fail;
 
 // One service, one settings file, one database of 10,000 presets and one cache on them, for every case.
 struct Setup

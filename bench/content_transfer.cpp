@@ -1,6 +1,8 @@
 // links: sonoplate::content sonoplate::storage sonoplate::test_support_content
 // The database transfer of the six cached content packages with 10,000 presets: a forced transfer into a
 // fresh encrypted database, a second run that finds nothing new, and the index rebuild afterwards.
+#include "BenchFailure.h"
+
 #include "content/Cache.h"
 #include "contentfixture/ContentFixture.h"
 #include "model/DataModel.h"
@@ -14,8 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,11 +24,7 @@ namespace
 {
 constexpr int presetCount = 10000;
 
-[[noreturn]] void fail (const char* what)
-{
-    std::fprintf (stderr, "%s\n", what);
-    std::abort();
-}
+using benchsupport::fail;
 
 // The scaled fixture in the cache root's XML folder, the validator's model in a folder of its own, and a
 // database with its cache that each case makes afresh or reuses.

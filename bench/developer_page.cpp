@@ -3,27 +3,18 @@
 // five export dialogs, the new-export dialog reading every artist of the synthetic content database of
 // 10,000 presets (about two hundred artists). Measured whole and for the new-export dialog alone; no
 // window is shown. The program builds the page once, so its cost adds to the start-up's figure as is.
+#include "SyntheticContentModel.h"
+
 #include "devmode/DazevorAvovuDeveloperPage.h"
-#include "storage/DBalQueries.h"
-#include "support/TempFolder.h"
-#include "support/juce/ContentFixture.h"
 #include "ui/LookAndFeel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace
 {
 constexpr int presetCount = 10000;
-
-[[noreturn]] void fail (const char* what)
-{
-    std::fprintf (stderr, "%s\n", what);
-    std::abort();
-}
 
 // A host that never shows anything: the page is only built.
 class IdleHost : public PageHost
@@ -39,22 +30,6 @@ class Bench
 public:
     Bench()
     {
-        const auto root = juce::File (juce::String (folder.path().string()));
-        environment.cacheRoot = root.getChildFile ("cache");
-
-        if (! environment.cacheRoot.createDirectory()
-            || ! testsupport::createSyntheticDatabase (environment.cacheRoot.getChildFile ("databaseV1.sqlite3"), presetCount))
-            fail ("the synthetic database could not be made");
-
-        if (! ModelEnvironment::install (environment))
-            fail ("the model environment could not be installed");
-
-        model = std::make_unique<juce::SharedResourcePointer<DataModel>>();
-        auto* index = dynamic_cast<appdatabase::LocalEntityIndex*> (model->get().storage.cache.get());
-        if (index == nullptr)
-            fail ("the storage has no local entity index");
-
-        testsupport::fillEntityIndex (*index, *model->get().storage.database);
         gateway = std::make_unique<juce::SharedResourcePointer<UItoGenericJuceGateway>>();
         lookAndFeel.makeDefault();
     }
@@ -63,18 +38,14 @@ public:
     {
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         gateway.reset();
-        model.reset();
-        ModelEnvironment::uninstall();
     }
 
     IdleHost host;
 
 private:
     const juce::ScopedJuceInitialiser_GUI juce;
-    testsupport::TempFolder folder { "sonoplate-bench-developer-page" };
-    ModelEnvironment environment;
+    benchsupport::SyntheticContentModel content { "sonoplate-bench-developer-page", presetCount };
     qv_LookAndFeel lookAndFeel;
-    std::unique_ptr<juce::SharedResourcePointer<DataModel>> model;
     std::unique_ptr<juce::SharedResourcePointer<UItoGenericJuceGateway>> gateway;
 };
 

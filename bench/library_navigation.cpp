@@ -5,17 +5,15 @@
 // all 10,000 presets is measured the same way. Argument 1 runs each step on through the result list as
 // the page shows it: setListItems with the text, the list box's content update and the first refresh
 // of the visible rows (goal: 50 ms per navigation, end to end). No window is needed for that.
+#include "SyntheticContentModel.h"
+
 #include "library/LibraryViewModel.h"
 #include "library/CustomListItemContentComponent.h"
 #include "library/SearchResultsList.h"
-#include "storage/DBalQueries.h"
-#include "support/TempFolder.h"
-#include "support/juce/ContentFixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <map>
 #include <memory>
 
 namespace
@@ -26,12 +24,6 @@ constexpr int effectsPerProduct = 3;
 constexpr int firstProductId = 30000;
 constexpr int firstEffectId = 20000;
 
-[[noreturn]] void fail (const char* what)
-{
-    std::fprintf (stderr, "%s\n", what);
-    std::abort();
-}
-
 class Bench;
 Bench& fixture();
 
@@ -40,25 +32,7 @@ class Bench
 public:
     Bench()
     {
-        const auto root = juce::File (juce::String (folder.path().string()));
-        environment.cacheRoot = root.getChildFile ("cache");
-
-        if (! environment.cacheRoot.createDirectory()
-            || ! testsupport::createSyntheticDatabase (environment.cacheRoot.getChildFile ("databaseV1.sqlite3"), presetCount))
-            fail ("the synthetic database could not be made");
-
-        if (! ModelEnvironment::install (environment))
-            fail ("the model environment could not be installed");
-
-        model = std::make_unique<juce::SharedResourcePointer<DataModel>>();
-        auto& storage = model->get().storage;
-        auto* index = dynamic_cast<appdatabase::LocalEntityIndex*> (storage.cache.get());
-
-        if (index == nullptr)
-            fail ("the storage has no local entity index");
-
-        testsupport::fillEntityIndex (*index, *storage.database);
-
+        auto& storage = content.get().storage;
         std::map<int, juce::Array<BE_Effect::Ptr>> effects;
         std::map<int, juce::Array<int>> effectIds;
 
@@ -79,13 +53,11 @@ public:
         list.reset();
         library.reset();
         BE_Product::clearProductMaps();
-        model.reset();
-        ModelEnvironment::uninstall();
     }
 
     void setBrowse (const juce::String& browse)
     {
-        model->get().storage.settings.getUserSettings()->setValue (SettingsStorage::settingsKeySettingsPageSettings,
+        content.get().storage.settings.getUserSettings()->setValue (SettingsStorage::settingsKeySettingsPageSettings,
                                                                    "{\"ByArtistOrProduct\": \"" + browse + "\", \"AllGuitarOrBass\": \"All\"}");
     }
 
@@ -137,9 +109,7 @@ public:
     Library::LibraryViewModel& viewModel() { return library->get(); }
 
     const juce::ScopedJuceInitialiser_GUI juce;
-    testsupport::TempFolder folder { "sonoplate-bench-library-navigation" };
-    ModelEnvironment environment;
-    std::unique_ptr<juce::SharedResourcePointer<DataModel>> model;
+    benchsupport::SyntheticContentModel content { "sonoplate-bench-library-navigation", presetCount };
     std::unique_ptr<juce::SharedResourcePointer<Library::LibraryViewModel>> library;
     Owner owner;
     std::unique_ptr<SearchResultsList> list;
@@ -232,7 +202,7 @@ void BM_TenThousandRowList (benchmark::State& state)
 {
     auto& f = fixture();
     auto& vm = f.viewModel();
-    auto presets = f.model->get().storage.getAllSonoplates();
+    auto presets = f.content.get().storage.getAllSonoplates();
     presets.removeRange (presetCount, presets.size()); // the 10,000 first of the 11,000 stored
 
     for (auto _ : state)

@@ -2,6 +2,8 @@
 // The "MAPPING" modifier tab of the four-knob reverb at 720 x 700 with its three curves assigned: one
 // paint of the whole tab with its children into an image, and one of its curve editor alone (a point
 // drag repaints both at pointer rate).
+#include "BenchFailure.h"
+
 #include "modifiers/ModifierView.h"
 #include "support/TempFolder.h"
 #include "templates/SharedConstants.h"
@@ -9,19 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace
 {
 constexpr int reverbMidiId = 41;
 
-[[noreturn]] void fail (const char* why)
-{
-    std::fprintf (stderr, "%s\n", why);
-    std::abort();
-}
+using benchsupport::fail;
 
 // The model's settings and database go to a temporary folder, never the user's.
 class ReverbTab

@@ -128,10 +128,7 @@ DazevorAvovuFixXmlSonoplateSaveDialog::DazevorAvovuFixXmlSonoplateSaveDialog()
         return;
 
     buttons[0]->onClick = [this]
-    {
-        closeDialog();
-        textEditor->setText ({}, true);
-    };
+    { closeAndClear(); };
 
     buttons[1]->onClick = [this]
     { exportSonoplate(); };
@@ -156,11 +153,7 @@ void DazevorAvovuFixXmlSonoplateSaveDialog::exportSonoplate()
 {
     // Nothing was selected when the dialog was set up: there is no preset to fix.
     if (! captured.has_value())
-    {
-        closeDialog();
-        textEditor->setText ({}, true);
-        return;
-    }
+        return closeAndClear();
 
     const auto title = textEditor->getText();
 
@@ -171,9 +164,14 @@ void DazevorAvovuFixXmlSonoplateSaveDialog::exportSonoplate()
         return showNotice (*this, emptyTitleNotice);
 
     gateway->exportSonoplateMessage (captured->artistName, title, captured->id);
+    closeAndClear();
+    dialogs::invokeCommand (showXmlSonoplateSaveResultDialog);
+}
+
+void DazevorAvovuFixXmlSonoplateSaveDialog::closeAndClear()
+{
     closeDialog();
     textEditor->setText ({}, true);
-    dialogs::invokeCommand (showXmlSonoplateSaveResultDialog);
 }
 
 //==============================================================================

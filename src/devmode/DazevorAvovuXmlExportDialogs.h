@@ -62,6 +62,8 @@ public:
 
 private:
     void exportSonoplate();
+    // Every way out leaves the name field empty for the next opening.
+    void closeAndClear();
 
     struct Captured
     {

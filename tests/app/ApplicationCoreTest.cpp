@@ -224,7 +224,7 @@ TEST_F (ApplicationCore, ReplyWatchdogShowsTheSyncErrorOnlyWhileRepliesAreMissin
 {
     auto& app = core();
     app.initialise();
-    const auto popup = "invokeCommand " + juce::String (ApplicationCommandIds::showSyncErrorPopup);
+    const auto popup = testsupport::RecordingApplicationViews::invokeCommandCall (ApplicationCommandIds::showSyncErrorPopup);
 
     // Every awaited reply arrived: only the flag goes.
     app.awaitingReplies = true;

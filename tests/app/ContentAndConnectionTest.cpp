@@ -17,22 +17,11 @@ namespace
 using testsupport::pumpUntil;
 using State = CommandProtocolHandler::State;
 
-juce::String command (juce::CommandID id)
-{
-    return "invokeCommand " + juce::String ((int) id);
-}
+constexpr auto command = &testsupport::RecordingApplicationViews::invokeCommandCall;
 
 class ContentAndConnection : public apptest::EmulatedDeviceFixture
 {
 protected:
-    BriskoApplication& started()
-    {
-        auto& app = core();
-        app.initialise();
-        views->calls.clear();
-        return app;
-    }
-
     void deliver (BriskoApplication& app, const juce::Message& message)
     {
         app.handleMessage (message);
@@ -53,7 +42,7 @@ protected:
 TEST_F (ContentAndConnection, ContentReadyRecordsTheVersionRequestScansAndEnablesTheContent)
 {
     addDecoyPorts();
-    auto& app = started();
+    auto& app = initialisedCore();
     ASSERT_EQ (app.getCommandProtocolHandler()->getState(), State::unversioned);
     ASSERT_FALSE (app.getMidiConnection()->isScanning());
 
@@ -80,7 +69,7 @@ TEST_F (ContentAndConnection, AHiddenProductHidesTheArtistsWhoOnlyMadePresetsFor
         if (record.midiId == 52)
             record.hidden = true;
 
-    auto& app = started();
+    auto& app = initialisedCore();
     views->gettingReady = true;
     deliver (app, ContentReadyMessage());
 
@@ -96,7 +85,7 @@ TEST_F (ContentAndConnection, WhatsNewShowsAtEveryContentReadyWhileTheSettingIsO
     ASSERT_EQ (DataModel::applicationVersionInfo.revision, 0);
     ASSERT_TRUE (DataModel::applicationVersionInfo.text.isNotEmpty());
 
-    auto& app = started();
+    auto& app = initialisedCore();
     app.model().setShouldShowWhatsNewInThisVersionPopupKey (false);
     app.model().shouldShowWhatsNew = true; // an update: the setting comes back on
 
@@ -121,7 +110,7 @@ TEST_F (ContentAndConnection, WhatsNewShowsAtEveryContentReadyWhileTheSettingIsO
 TEST_F (ContentAndConnection, DownloadsEndInTheirDialogsAndBetaContentScansOnlyWithoutADevice)
 {
     addDecoyPorts();
-    auto& app = started();
+    auto& app = initialisedCore();
 
     app.model().setConnected (true, 103);
     deliver (app, DownloadAndUpdateActiveBetaContentIsDoneMessage (true, "beta"));
@@ -145,7 +134,7 @@ TEST_F (ContentAndConnection, DownloadsEndInTheirDialogsAndBetaContentScansOnlyW
 
 TEST_F (ContentAndConnection, ProgressReachesOnlyTheDialogOnScreen)
 {
-    auto& app = started();
+    auto& app = initialisedCore();
 
     struct Case
     {
@@ -178,7 +167,7 @@ TEST_F (ContentAndConnection, ProgressReachesOnlyTheDialogOnScreen)
 
 TEST_F (ContentAndConnection, InitialRequestsHandledResumesTransmissionAndEnablesWhileRepliesAreAwaited)
 {
-    auto& app = started();
+    auto& app = initialisedCore();
     app.transmitSuspended = true;
     app.awaitedReplies = { 5 };
 
@@ -191,7 +180,7 @@ TEST_F (ContentAndConnection, InitialRequestsHandledResumesTransmissionAndEnable
 
 TEST_F (ContentAndConnection, ASerialNumberRefreshesTheInfoTextsOnlyWhenItChanged)
 {
-    auto& app = started();
+    auto& app = initialisedCore();
 
     deliver (app, SerialNumberMessage ("SN-1"));
     deliver (app, SerialNumberMessage ("SN-1"));
@@ -205,7 +194,7 @@ TEST_F (ContentAndConnection, ASerialNumberRefreshesTheInfoTextsOnlyWhenItChange
 //==============================================================================
 TEST_F (ContentAndConnection, APedalWithoutRepliesToAwaitIsServedAtOnce)
 {
-    auto& app = started();
+    auto& app = initialisedCore();
     connect (app, 103, firmwareWord (9, 0, 0));
 
     EXPECT_TRUE (app.model().connected.load());
@@ -234,7 +223,7 @@ TEST_F (ContentAndConnection, APedalWithoutRepliesToAwaitIsServedAtOnce)
 TEST_F (ContentAndConnection, ABoardAwaitingRepliesIsDisabledUnderTheWatchdog)
 {
     options.periods.replyWatchdogMs = 60000;
-    auto& app = started();
+    auto& app = initialisedCore();
     connect (app, 52, firmwareWord (1, 3, 6));
 
     EXPECT_EQ (app.awaitedReplies, (std::vector<int> { 5, 17, 8 }));
@@ -245,7 +234,7 @@ TEST_F (ContentAndConnection, ABoardAwaitingRepliesIsDisabledUnderTheWatchdog)
 
 TEST_F (ContentAndConnection, FirmwareBelowTheProductsMinimumAsksForTheUpdate)
 {
-    auto& app = started();
+    auto& app = initialisedCore();
     connect (app, 52, firmwareWord (1, 3, 5));
     EXPECT_EQ (views->count (command (ApplicationCommandIds::showProductNeedsUpdatePopup)), 1);
 }
@@ -254,7 +243,7 @@ TEST_F (ContentAndConnection, ACommandProtocolDeviceWaitsForItsInitialRequests)
 {
     auto& device = plugIn (testsupport::DeviceProfile::multiEffectBoardId);
     juce::ignoreUnused (device);
-    auto& app = started();
+    auto& app = initialisedCore();
     makeKnown (app, testsupport::DeviceProfile::multiEffectBoardId);
 
     // Found by its version answer; the session is not versioned yet, so nothing connects it.
@@ -279,7 +268,7 @@ TEST_F (ContentAndConnection, ACommandProtocolDeviceWaitsForItsInitialRequests)
 
 TEST_F (ContentAndConnection, AConnectionWithNoProductAnsweredIsIgnored)
 {
-    auto& app = started();
+    auto& app = initialisedCore();
     connect (app, -1);
 
     EXPECT_FALSE (app.model().connected.load());
@@ -295,7 +284,7 @@ namespace
 TEST_F (ContentAndConnection, TheParserTakesTheProductsStatusParserWithTheCoreAsListenerAndTheLastToggleSwitch)
 {
     environment.parserFactory = std::make_shared<DeviceHardwareStatusParserFactory>();
-    auto& app = started();
+    auto& app = initialisedCore();
 
     // Two toggle switches in slot order: the later one's package position wins.
     auto* product = [&]

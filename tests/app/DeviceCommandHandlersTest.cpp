@@ -3,6 +3,7 @@
 // mirror the library (52) and that do not (16), the command-protocol board (258) and the delay with
 // boards (54, another application's record added here), with recording views and the named fixture
 // database, which none of these handlers writes.
+#include "GatewayDeviceFixture.h"
 #include "GatewayTestSupport.h"
 
 #include "app/ApplicationMessages.h"
@@ -75,21 +76,9 @@ std::ostream& operator<< (std::ostream& os, const SysexFrame& f)
     return os << (f.payload.size() > 48 ? " ...}" : "}");
 }
 
-class DeviceCommandHandlers : public testsupport::ConnectedDeviceFixture
+class DeviceCommandHandlers : public apptest::GatewayDeviceFixture
 {
 protected:
-    void SetUp() override
-    {
-        ConnectedDeviceFixture::SetUp();
-        useFixtureDatabase();
-    }
-
-    void TearDown() override
-    {
-        holdsGateway.reset();
-        ConnectedDeviceFixture::TearDown();
-    }
-
     // The product of another application whose record the model takes only when a test adds it.
     void addDelayRecord()
     {
@@ -97,21 +86,6 @@ protected:
         record.application = productDefinitions::thisApplicationName;
         record.midiId = delayWithBoards;
         environment.applicationRecords.push_back (record);
-    }
-
-    UItoGenericJuceGateway& gateway()
-    {
-        if (holdsGateway == nullptr)
-            holdsGateway = std::make_unique<juce::SharedResourcePointer<UItoGenericJuceGateway>>();
-        return holdsGateway->get();
-    }
-
-    void deliver (const BaseMessage& message) { core().handleMessage (message); }
-
-    juce::String selectedId()
-    {
-        const auto selected = core().model().storage.getSelectedSonoplate();
-        return selected != nullptr ? selected->id : juce::String();
     }
 
     // Where the device's record stands now: what it receives from here on is what a step sent.
@@ -178,7 +152,6 @@ protected:
     static constexpr const char* boardId = "board-0123456789-0123456789-0123456789"; // 38 characters
 
     testsupport::ScopedAnalyticsRecording analytics;
-    std::unique_ptr<juce::SharedResourcePointer<UItoGenericJuceGateway>> holdsGateway;
 };
 } // namespace
 
@@ -712,9 +685,7 @@ protected:
     void SetUp() override
     {
         DeviceCommandHandlers::SetUp();
-        options.protocol.responseTimeoutMs = 10;
-        options.protocol.resendDelayMs = 20;
-        options.protocol.maxResends = 2;
+        shortenResends();
     }
 };
 

@@ -33,10 +33,7 @@ constexpr int pedal = 103;
 constexpr int board = 52;
 constexpr int commandProtocolBoard = DeviceProfile::multiEffectBoardId;
 
-juce::String command (juce::CommandID id)
-{
-    return "invokeCommand " + juce::String ((int) id);
-}
+constexpr auto command = &testsupport::RecordingApplicationViews::invokeCommandCall;
 
 int countSysex (const DeviceEmulator& device, int sysexCommand)
 {
@@ -94,10 +91,8 @@ protected:
         if (device == nullptr)
             device = &plugIn (midiId);
 
-        auto& app = core();
-        app.initialise();
+        auto& app = initialisedCore();
         makeKnown (app, midiId);
-        views->calls.clear();
         app.handleMessage (ContentReadyMessage());
         return app;
     }
@@ -345,11 +340,7 @@ TEST_F (DeviceEndToEnd, ACommandProtocolBoardOfAnotherProtocolVersionIsRefused)
         device = &plugIn (commandProtocolBoard);
         device->planFault (FaultTrigger::nextFrames(), Fault::of (FaultKind::unsupportedProtocolVersion), testsupport::FaultPlan::always);
     }
-    auto& app = core();
-    app.initialise();
-    makeKnown (app, commandProtocolBoard);
-    views->calls.clear();
-    app.handleMessage (ContentReadyMessage());
+    auto& app = startWith (commandProtocolBoard);
 
     // Refused: the connection drops the ports and checks them again later.
     ASSERT_TRUE (pumpUntil ([&]
@@ -378,11 +369,7 @@ TEST_F (DeviceEndToEnd, ACommandProtocolBoardFallingSilentIsResentCappedThenRepo
     const auto firstRequestId = requests.back()->commandId;
     device->planFault (FaultTrigger::commandProtocol (firstRequestId + 1), Fault::of (FaultKind::silence));
 
-    auto& app = core();
-    app.initialise();
-    makeKnown (app, commandProtocolBoard);
-    views->calls.clear();
-    app.handleMessage (ContentReadyMessage());
+    auto& app = startWith (commandProtocolBoard);
 
     ASSERT_TRUE (pumpUntil ([&]
                             { return views->count (command (ApplicationCommandIds::showSyncErrorPopup)) > 0; }));

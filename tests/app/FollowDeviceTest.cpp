@@ -669,12 +669,12 @@ TEST_F (FollowBoardDevice, ThePlayEditSwitchTogglesThePopupAndEntersBoardMode)
 
     app.handleMessage (ToggleSwitchChangedMessage (1, 0));
     EXPECT_FALSE (connected.editMode);
-    EXPECT_EQ (views->calls, juce::StringArray ("invokeCommand " + juce::String (ApplicationCommandIds::showPlayEditModePopup), "isLibrarianInBoardMode"));
+    EXPECT_EQ (views->calls, juce::StringArray (testsupport::RecordingApplicationViews::invokeCommandCall (ApplicationCommandIds::showPlayEditModePopup), "isLibrarianInBoardMode"));
 
     views->calls.clear();
     app.handleMessage (ToggleSwitchChangedMessage (2, 0));
     EXPECT_TRUE (connected.editMode);
-    EXPECT_EQ (views->calls, juce::StringArray ("invokeCommand " + juce::String (ApplicationCommandIds::hidePlayEditModePopup), "isLibrarianInBoardMode", "enterLibrarianDeviceBoardMode"));
+    EXPECT_EQ (views->calls, juce::StringArray (testsupport::RecordingApplicationViews::invokeCommandCall (ApplicationCommandIds::hidePlayEditModePopup), "isLibrarianInBoardMode", "enterLibrarianDeviceBoardMode"));
     const auto boardMode = sentFrames (0x60);
     ASSERT_EQ (boardMode.size(), 1u);
     EXPECT_TRUE (boardMode[0].empty());
@@ -696,7 +696,7 @@ TEST_F (FollowBoardDevice, ThePlayEditSwitchTogglesThePopupAndEntersBoardMode)
     views->calls.clear();
     app.handleMessage (ToggleSwitchChangedMessage (0, 0));
     EXPECT_TRUE (connected.editMode);
-    EXPECT_EQ (views->count ("invokeCommand " + juce::String (ApplicationCommandIds::hidePlayEditModePopup)), 1);
+    EXPECT_EQ (views->count (testsupport::RecordingApplicationViews::invokeCommandCall (ApplicationCommandIds::hidePlayEditModePopup)), 1);
 
     // A disconnection forgets the mode.
     app.model().setConnected (false, 0);

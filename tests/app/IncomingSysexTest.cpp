@@ -90,9 +90,7 @@ class IncomingSysex : public testsupport::ApplicationFixture
 protected:
     BriskoApplication& started()
     {
-        auto& app = core();
-        app.initialise();
-        views->calls.clear();
+        auto& app = initialisedCore();
 
         const auto* definition = app.model().products.getDefinitions().findFirst (knownMidiId());
         BE_Product::Ptr product = new BE_Product();

@@ -1,6 +1,7 @@
 // The application's answers to the library's preset actions: selecting a preset or a board, a saved
 // preset, a deleted user preset (locally, and on a SysEx or command-protocol device that keeps it),
 // with emulated devices, recording views and the named fixture database.
+#include "GatewayDeviceFixture.h"
 #include "GatewayTestSupport.h"
 
 #include "device/SysexHelpers.h"
@@ -30,34 +31,9 @@ constexpr int commandProtocolBoard = 258;
 constexpr int sysexNotKeeping = 16; // SysEx, keeps none
 constexpr int sysexWithEffects = 103; // SysEx, effects in its first slot
 
-class LibraryActionHandlers : public testsupport::ConnectedDeviceFixture
+class LibraryActionHandlers : public apptest::GatewayDeviceFixture
 {
 protected:
-    void SetUp() override
-    {
-        ConnectedDeviceFixture::SetUp();
-        useFixtureDatabase();
-    }
-
-    void TearDown() override
-    {
-        holdsGateway.reset();
-        ConnectedDeviceFixture::TearDown();
-    }
-
-    UItoGenericJuceGateway& gateway()
-    {
-        if (holdsGateway == nullptr)
-            holdsGateway = std::make_unique<juce::SharedResourcePointer<UItoGenericJuceGateway>>();
-        return holdsGateway->get();
-    }
-
-    juce::String selectedId()
-    {
-        const auto selected = core().model().storage.getSelectedSonoplate();
-        return selected != nullptr ? selected->id : juce::String();
-    }
-
     // The 0x0D parameter values one tick sends.
     size_t valuesSentByATick (BriskoApplication& app)
     {
@@ -78,11 +54,8 @@ protected:
         return requests;
     }
 
-    void deliver (const BaseMessage& message) { core().handleMessage (message); }
-
     testsupport::ScopedAnalyticsRecording analytics;
     std::vector<testsupport::ReceivedFrame> receivedFrames;
-    std::unique_ptr<juce::SharedResourcePointer<UItoGenericJuceGateway>> holdsGateway;
 };
 
 std::vector<int> paddedId (const juce::String& id)
@@ -360,9 +333,7 @@ protected:
     void SetUp() override
     {
         LibraryActionHandlers::SetUp();
-        options.protocol.responseTimeoutMs = 10;
-        options.protocol.resendDelayMs = 20;
-        options.protocol.maxResends = 2;
+        shortenResends();
     }
 };
 

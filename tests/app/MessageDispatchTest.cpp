@@ -40,22 +40,11 @@ struct CountingStatusParser : public HardwareStatusPackageParser
     int cleared = 0;
 };
 
-juce::String command (juce::CommandID id)
-{
-    return "invokeCommand " + juce::String ((int) id);
-}
+constexpr auto command = &testsupport::RecordingApplicationViews::invokeCommandCall;
 
 class MessageDispatch : public testsupport::ApplicationFixture
 {
 protected:
-    BriskoApplication& started()
-    {
-        auto& app = core();
-        app.initialise();
-        views->calls.clear();
-        return app;
-    }
-
     int countEvents (const juce::String& name)
     {
         int n = 0;
@@ -130,7 +119,7 @@ TEST_F (MessageDispatch, GateAwaitedRepliesAndTheCoresOwnCases)
         { "100: the interface back", false, {}, { make<CommandProtocolRequestGivenUpMessage> (1011u, 7u) }, {}, { "setMainContentEnabled 1" } },
     };
 
-    auto& app = started();
+    auto& app = initialisedCore();
 
     for (const auto& c : cases)
     {
@@ -153,7 +142,7 @@ TEST_F (MessageDispatch, GateAwaitedRepliesAndTheCoresOwnCases)
 
 TEST_F (MessageDispatch, APayloadFromTheWorkerIsHandledOnTheMessageThread)
 {
-    auto& app = started();
+    auto& app = initialisedCore();
     app.awaitedReplies = { MessageType::AsyncDataReceivedMessage };
 
     // The views fail the test on a call off the message thread.
@@ -170,7 +159,7 @@ TEST_F (MessageDispatch, APayloadFromTheWorkerIsHandledOnTheMessageThread)
 
 TEST_F (MessageDispatch, TheBusyQueryAnswersOnlyWithAPlayer)
 {
-    auto& app = started();
+    auto& app = initialisedCore();
 
     juce::uint8 busy = 7;
     app.handleMessage (BeamingPlayerBusyQueryMessage (&busy));
@@ -202,7 +191,7 @@ int firstApplicationMidiId()
 
 TEST_F (MessageDispatch, TheProtocolVersionIsStoredAndAnUnsupportedOneRefusesTheDevice)
 {
-    auto& app = started();
+    auto& app = initialisedCore();
     auto& product = app.model().connectedProduct;
     auto* connection = app.getMidiConnection();
     const bool checkingBefore = connection->isTimerRunning (USBMidiConnection::deviceCheckTimerId);
@@ -235,7 +224,7 @@ TEST_F (MessageDispatch, TheProtocolVersionIsStoredAndAnUnsupportedOneRefusesThe
 
 TEST_F (MessageDispatch, DisconnectionWhileConnectedResetsEverythingInOrder)
 {
-    auto& app = started();
+    auto& app = initialisedCore();
     auto& m = app.model();
     auto& product = m.connectedProduct;
 
@@ -293,7 +282,7 @@ TEST_F (MessageDispatch, DisconnectionWhileConnectedResetsEverythingInOrder)
 
 TEST_F (MessageDispatch, DisconnectionWithoutADeviceOnlyResets)
 {
-    auto& app = started();
+    auto& app = initialisedCore();
     auto& product = app.model().connectedProduct;
     product.currentPresetNumber = 4;
     product.firmwareVersion = 0x01020003;
@@ -315,7 +304,7 @@ TEST_F (MessageDispatch, DisconnectionWithoutADeviceOnlyResets)
 
 TEST_F (MessageDispatch, ARefusedDeviceThatDisconnectsLaterIsForgottenOnce)
 {
-    auto& app = started();
+    auto& app = initialisedCore();
     app.model().setConnected (true, firstApplicationMidiId());
     app.handleMessage (CommandProtocolVersionMessage (2, 1, 8, 0));
 
@@ -346,7 +335,7 @@ TEST_F (MessageDispatch, AHiddenProductsDisconnectionResetsTheUserTabOnly)
     record.hidden = true;
     environment.applicationRecords = { record };
 
-    auto& app = started();
+    auto& app = initialisedCore();
     ASSERT_FALSE (app.model().products.getApplicationTable().getHiddenProductIdList().empty());
 
     for (const int tab : { 0, 1 })

@@ -1,6 +1,8 @@
 // What a preset becomes on the wire, built without a device: the edit-buffer payload, the whole-preset
 // live update decoded from stored data, the preset dump whole or in pieces, the preset update and the
 // board-slot assignment.
+#include "ByteValues.h"
+
 #include "app/PresetTransfer.h"
 
 #include "device/SysexHelpers.h"
@@ -13,16 +15,9 @@
 
 namespace
 {
-using Bytes = std::vector<int>;
+using apptest::Bytes;
+using apptest::bytesOf;
 namespace dm = framework::datamodel;
-
-Bytes bytesOf (const juce::Array<juce::uint8>& bytes) { return { bytes.begin(), bytes.end() }; }
-
-Bytes bytesOf (const juce::MemoryBlock& block)
-{
-    const auto* data = static_cast<const juce::uint8*> (block.getData());
-    return { data, data + block.getSize() };
-}
 
 juce::Array<juce::uint8> arrayOf (const Bytes& bytes)
 {

@@ -18,6 +18,7 @@
 #include "products/ProductDefinitions.h"
 #include "templates/SonoplateEffectTemplates.h"
 
+#include "ByteValues.h"
 #include "EmulatedDeviceFixture.h"
 #include "GatewayTestSupport.h"
 
@@ -32,24 +33,18 @@
 
 namespace
 {
+using apptest::Bytes;
+using apptest::bytesOf;
 using testsupport::DeviceEmulator;
 using testsupport::DeviceProfile;
 using testsupport::Fault;
 using testsupport::FaultKind;
 using testsupport::FaultTrigger;
 using testsupport::pumpUntil;
-using Bytes = std::vector<int>;
 namespace cmd = framework::commands;
 namespace dm = framework::datamodel;
 
-Bytes bytesOf (const juce::Array<juce::uint8>& bytes) { return { bytes.begin(), bytes.end() }; }
 Bytes bytesOf (const testsupport::FrameBytes& bytes) { return { bytes.begin(), bytes.end() }; }
-
-Bytes bytesOf (const juce::MemoryBlock& block)
-{
-    const auto* data = static_cast<const juce::uint8*> (block.getData());
-    return { data, data + block.getSize() };
-}
 
 juce::MemoryBlock blockOf (const Bytes& bytes)
 {

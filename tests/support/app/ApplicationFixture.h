@@ -130,6 +130,15 @@ protected:
         return *application;
     }
 
+    // The core built and initialised, the view calls of its start-up forgotten.
+    BriskoApplication& initialisedCore()
+    {
+        auto& app = core();
+        app.initialise();
+        views->calls.clear();
+        return app;
+    }
+
     juce::StringArray accountCalls()
     {
         const juce::ScopedLock hold (accountLog->lock);

@@ -46,6 +46,15 @@ protected:
         return app;
     }
 
+    // A lost command-protocol answer given up on, and the request resent, within tens of milliseconds:
+    // for the tests that drop answers.
+    void shortenResends()
+    {
+        options.protocol.responseTimeoutMs = 10;
+        options.protocol.resendDelayMs = 20;
+        options.protocol.maxResends = 2;
+    }
+
     // The core started with an emulated device of that product plugged in and connected.
     BriskoApplication& connected (int midiId)
     {

@@ -24,6 +24,9 @@ public:
 
     juce::MessageListener* messageListener = nullptr;
 
+    // The text an invokeCommand call is recorded as.
+    static juce::String invokeCommandCall (juce::CommandID id) { return "invokeCommand " + juce::String ((int) id); }
+
     // How often a call whose text starts with prefix was made.
     int count (const juce::String& prefix) const
     {
@@ -35,7 +38,7 @@ public:
 
     void setMainContentEnabled (bool on) override { record ("setMainContentEnabled", on); }
     void relayout() override { record ("relayout"); }
-    void invokeCommand (juce::CommandID id) override { record ("invokeCommand", (int) id); }
+    void invokeCommand (juce::CommandID id) override { record (invokeCommandCall (id)); }
     void onMidiDeviceConnected() override { record ("onMidiDeviceConnected"); }
     void onDeviceAppearOffline() override { record ("onDeviceAppearOffline"); }
     void onPresetChanged (int n) override { record ("onPresetChanged", n); }
