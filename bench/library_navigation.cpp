@@ -131,7 +131,7 @@ public:
     struct Owner : SearchResultsListOwner
     {
         void searchResultsListRowSelected (int) override {}
-        void updateFromJsonString (const char*) override {}
+        juce::String updateFromJsonString (const char*) override { return {}; }
     };
 
     Library::LibraryViewModel& viewModel() { return library->get(); }

@@ -43,4 +43,18 @@ inline constexpr juce::CommandID showUserSonoplateDeleteDialog = 0x201040; // "S
 inline constexpr juce::CommandID showUserSonoplateCopyDialog = 0x201050; // "Show User-Sonoplate-Copy-Dialog"
 inline constexpr juce::CommandID showBoardRenameDialog = 0x201090; // "Board rename dialog"
 inline constexpr juce::CommandID deleteUserSonoplate = 0x200260; // takes SearchResultsList::takeConfirmedDeletion
+
+// The library page's commands: its tabs, refresh, the board mode, the settings and the import.
+inline constexpr juce::CommandID hideEditor = 0x100066; // "Hide the editor"
+inline constexpr juce::CommandID userProfileImageAdded = 0x200310; // "The user added a new user profile image"
+inline constexpr juce::CommandID enterBoardMode = 0x200340; // "Enter board mode"
+inline constexpr juce::CommandID leaveBoardMode = 0x200341; // "Leave board mode"
+inline constexpr juce::CommandID userButtonPressed = 0x300000; // "User button pressed"
+inline constexpr juce::CommandID libraryButtonPressed = 0x300010; // "Library button pressed"
+inline constexpr juce::CommandID favoritesButtonPressed = 0x300020; // "Favorites button pressed"
+inline constexpr juce::CommandID boardsButtonPressed = 0x300025; // "Boards button pressed"
+inline constexpr juce::CommandID templatesButtonPressed = 0x300030; // "Templates button pressed"
+inline constexpr juce::CommandID refreshSearchResult = 0x300040; // "refresh search result"
+inline constexpr juce::CommandID showSettings = 0x500000; // "Settings"
+inline constexpr juce::CommandID importUserSonoplates = 0x800110; // "Import user sonoplates"; reads the page's chosen files
 } // namespace ApplicationCommandIds
