@@ -45,11 +45,11 @@ juce::var makeUiState (const juce::var& listYPos, const juce::var& back, const j
     return juce::var (state);
 }
 
-class Librarian : public LibrarianTest
+class LibrarianPageTests : public LibrarianTest
 {
 };
 
-TEST_F (Librarian, LaysItsChildrenOutAt380By800)
+TEST_F (LibrarianPageTests, LaysItsChildrenOutAt380By800)
 {
     auto& page = showPage (false);
     page.userButtonPressed(); // shows the import button
@@ -75,7 +75,7 @@ TEST_F (Librarian, LaysItsChildrenOutAt380By800)
     EXPECT_EQ (page.favoriteGuide.image, nullptr);
 }
 
-TEST_F (Librarian, DrawsItsGroundAndTheBackChevron)
+TEST_F (LibrarianPageTests, DrawsItsGroundAndTheBackChevron)
 {
     auto& page = showPage (false);
     gui::expectColourAt (page, { 20, 60 }, juce::Colour (0xff0e222c)); // under the list, no rows
@@ -99,7 +99,7 @@ TEST_F (Librarian, DrawsItsGroundAndTheBackChevron)
         EXPECT_EQ (image.getPixelAt (p.x, p.y).getAlpha(), 0) << p.toString();
 }
 
-TEST_F (Librarian, StartsGettingReadyOnTemplatesUntilTheContentIsReady)
+TEST_F (LibrarianPageTests, StartsGettingReadyOnTemplatesUntilTheContentIsReady)
 {
     auto& page = showPage (false);
 
@@ -134,7 +134,7 @@ TEST_F (Librarian, StartsGettingReadyOnTemplatesUntilTheContentIsReady)
     EXPECT_EQ (vm().jsonText, "kept");
 }
 
-TEST_F (Librarian, TabClicksInvokeTheirCommandsInBarOrderAndSwitchTheView)
+TEST_F (LibrarianPageTests, TabClicksInvokeTheirCommandsInBarOrderAndSwitchTheView)
 {
     auto& page = showPage();
 
@@ -163,7 +163,7 @@ TEST_F (Librarian, TabClicksInvokeTheirCommandsInBarOrderAndSwitchTheView)
     }
 }
 
-TEST_F (Librarian, GuidesFollowTheTabTheRowsAndTheDevice)
+TEST_F (LibrarianPageTests, GuidesFollowTheTabTheRowsAndTheDevice)
 {
     auto& page = showPage();
 
@@ -214,7 +214,7 @@ TEST_F (Librarian, GuidesFollowTheTabTheRowsAndTheDevice)
     EXPECT_TRUE (page.boardsLoadingLabel.isVisible());
 }
 
-TEST_F (Librarian, TheBoardGuideNamesTheProductsWithBoards)
+TEST_F (LibrarianPageTests, TheBoardGuideNamesTheProductsWithBoards)
 {
     EXPECT_EQ (Librarian::boardsGuideText ({}), "To load your boards please connect  to your PC or Mac using Bluetooth (if available) or a USB cable.");
     EXPECT_EQ (Librarian::boardsGuideText ({ "N" }), "To load your boards please connect N to your PC or Mac using Bluetooth (if available) or a USB cable.");
@@ -235,7 +235,7 @@ TEST_F (Librarian, TheBoardGuideNamesTheProductsWithBoards)
     EXPECT_EQ (page.userGuide.image->getImage().getHeight(), 582);
 }
 
-TEST_F (Librarian, BoardModeFollowsTheConnectedDevice)
+TEST_F (LibrarianPageTests, BoardModeFollowsTheConnectedDevice)
 {
     auto& page = showPage();
     const auto listTakesClicks = [this]
@@ -295,7 +295,7 @@ TEST_F (Librarian, BoardModeFollowsTheConnectedDevice)
     EXPECT_TRUE (listTakesClicks());
 }
 
-TEST_F (Librarian, TheScrollPositionComesFromTheLevelOrStays)
+TEST_F (LibrarianPageTests, TheScrollPositionComesFromTheLevelOrStays)
 {
     // 24 rows in a list box of 720 pixels: 840 pixels to scroll.
     auto& page = showPage (true, 840);
@@ -325,7 +325,7 @@ TEST_F (Librarian, TheScrollPositionComesFromTheLevelOrStays)
     EXPECT_EQ (viewport().getViewPositionY(), 300);
 }
 
-TEST_F (Librarian, RefreshKeepsThePositionOrTakesTheLevels)
+TEST_F (LibrarianPageTests, RefreshKeepsThePositionOrTakesTheLevels)
 {
     auto& page = showPage (true, 300);
     page.libraryButtonPressed();
@@ -342,7 +342,7 @@ TEST_F (Librarian, RefreshKeepsThePositionOrTakesTheLevels)
     EXPECT_EQ (viewport().getViewPositionY(), 0);
 }
 
-TEST_F (Librarian, SelectingARowShowsThePaneOrScrollsBoardsToTheTop)
+TEST_F (LibrarianPageTests, SelectingARowShowsThePaneOrScrollsBoardsToTheTop)
 {
     auto& page = showPage();
     page.libraryButtonPressed();
@@ -397,7 +397,7 @@ TEST_F (Librarian, SelectingARowShowsThePaneOrScrollsBoardsToTheTop)
     EXPECT_TRUE (invoked().empty());
 }
 
-TEST_F (Librarian, TheBackStepReevaluatesTheGuidesOnlyOnTheUserTab)
+TEST_F (LibrarianPageTests, TheBackStepReevaluatesTheGuidesOnlyOnTheUserTab)
 {
     auto& page = showPage();
     page.libraryButtonPressed();
@@ -423,7 +423,7 @@ TEST_F (Librarian, TheBackStepReevaluatesTheGuidesOnlyOnTheUserTab)
     EXPECT_EQ (guides(), "0000");
 }
 
-TEST_F (Librarian, TheImportTakesTheConfirmedChoiceOnly)
+TEST_F (LibrarianPageTests, TheImportTakesTheConfirmedChoiceOnly)
 {
     auto& page = showPage();
     page.userButtonPressed();
@@ -457,7 +457,7 @@ TEST_F (Librarian, TheImportTakesTheConfirmedChoiceOnly)
     EXPECT_EQ (invoked(), std::vector<juce::CommandID> { 0x500000 });
 }
 
-TEST_F (Librarian, TextsThatCannotBeAppliedChangeNothing)
+TEST_F (LibrarianPageTests, TextsThatCannotBeAppliedChangeNothing)
 {
     auto& page = showPage();
     page.libraryButtonPressed();
