@@ -1,4 +1,4 @@
-// links: sonoplate::library sonoplate::test_support_juce
+// links: sonoplate::library sonoplate::test_support_juce sonoplate::test_display
 // Library navigation over the synthetic content database of 10,000 presets (entity index filled, the
 // effects of each product indexed): for each step of a navigation mix the view model's call, the one
 // serialisation (storeAnswer) and one parse as the views do it. The goal is 40 ms per step. A list of
@@ -13,6 +13,7 @@
 #include "library/SearchResultsList.h"
 #include "storage/DBalQueries.h"
 #include "support/TempFolder.h"
+#include "support/gui/PrivateDisplay.h"
 #include "support/juce/ContentFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -152,6 +153,8 @@ public:
 
     Library::LibraryViewModel& viewModel() { return library->get(); }
 
+    // The page's widgets reach the desktop: a display of its own, before JUCE's GUI opens one.
+    testsupport::gui::PrivateDisplay display;
     const juce::ScopedJuceInitialiser_GUI juce;
     testsupport::TempFolder folder { "sonoplate-bench-library-navigation" };
     ModelEnvironment environment;
