@@ -4,6 +4,7 @@
 
 #include "app/LibraryMessages.h"
 #include "library/CustomListItemContentComponent.h"
+#include "ui/Dialogs.h"
 
 #include <sqlite3.h>
 
@@ -261,6 +262,87 @@ TEST_F (LibrarianSeam, ADeviceChangeRefreshesTheListAndTheShownDetail)
     pane->detail.setVisible (true);
     this->page->updateLibraryOnMidiChange();
     EXPECT_EQ (pane->calls, juce::StringArray ({ "setSonoplate " + fx::annaLead }));
+}
+} // namespace
+} // namespace librariantests
+
+namespace librariantests
+{
+namespace
+{
+using namespace Library;
+
+class LibrarianRowActions : public LibrarianTest
+{
+protected:
+    // Selects the first row until the user presets themselves are listed; the row of the id.
+    int userPresetRow (const juce::String& id)
+    {
+        librarian().userButtonPressed();
+        for (int step = 0; step < 3 && list().contentType != jsonKeyUserSonoplateListItems.toString(); ++step)
+            librarian().searchResultsListRowSelected (0);
+
+        EXPECT_EQ (list().contentType, jsonKeyUserSonoplateListItems.toString());
+        for (int i = 0; i < list().getNumRows(); ++i)
+            if (list().getItem (i)[jsonKeySonoplateId].toString() == id)
+                return i;
+
+        ADD_FAILURE() << "no row of " << id;
+        return -1;
+    }
+
+    bool slidTo (int row, int x)
+    {
+        return testsupport::pumpUntil ([this, row, x]
+                                       {
+                                           auto* content = list().getContentForRowIfOnscreen (row);
+                                           return content != nullptr && content->getX() == x && ! content->animator.isAnimating(); },
+                                       "row " + std::to_string (row) + " at x " + std::to_string (x));
+    }
+
+    juce::StringArray rowIds()
+    {
+        juce::StringArray ids;
+        for (int i = 0; i < list().getNumRows(); ++i)
+            ids.add (list().getItem (i)[jsonKeySonoplateId].toString());
+        return ids;
+    }
+};
+
+TEST_F (LibrarianRowActions, TheCommandsCloseTheOpenRowOrDeleteItsPreset)
+{
+    showPage();
+    const auto row = userPresetRow (fx::userLead);
+    ASSERT_GE (row, 0);
+    const auto others = [this]
+    {
+        auto ids = rowIds();
+        ids.removeString (fx::userLead);
+        return ids;
+    }();
+
+    // 0x300050 closes the open row.
+    ASSERT_TRUE (gui::click (*list().getContentForRowIfOnscreen (row)->settingsButton));
+    ASSERT_TRUE (slidTo (row, -195));
+    ASSERT_EQ (list().openButtonsRow, row);
+    dialogs::invokeCommand (ids::clearLibraryRowButtons);
+    ASSERT_TRUE (slidTo (row, 0));
+    EXPECT_EQ (list().openButtonsRow, -1);
+    EXPECT_FALSE (list().getContentForRowIfOnscreen (row)->settingsButton->getToggleState());
+
+    // 0x300070, the delete dialog's confirmation: the row slides away, then the preset is deleted
+    // through the gateway and the list shows every other row unchanged.
+    ASSERT_TRUE (gui::click (*list().getContentForRowIfOnscreen (row)->settingsButton));
+    ASSERT_TRUE (slidTo (row, -195));
+    dialogs::invokeCommand (ids::removeLibraryRow);
+    EXPECT_EQ (list().openButtonsRow, -1);
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return posted.countOf (60) == 1; },
+                                         "the deletion reported"));
+
+    librarian().refreshSearch (true);
+    EXPECT_EQ (rowIds(), others);
+    EXPECT_EQ (invoked(), (std::vector<juce::CommandID> { ids::clearLibraryRowButtons, ids::removeLibraryRow, ids::deleteUserSonoplate }));
 }
 } // namespace
 } // namespace librariantests
