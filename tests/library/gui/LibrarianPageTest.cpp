@@ -195,6 +195,8 @@ TEST_F (LibrarianPageTests, GuidesFollowTheTabTheRowsAndTheDevice)
     page.currentTab = 0;
     page.updateGetStartedGuides();
     EXPECT_EQ (guides(), "1000");
+    page.importButton.setVisible (true);
+    gui::snapshot (page, "user-guide");
 
     // The boards tab with an empty list: by the device; the loading label stays as it was.
     page.boardsButtonPressed();
@@ -202,6 +204,7 @@ TEST_F (LibrarianPageTests, GuidesFollowTheTabTheRowsAndTheDevice)
     page.updateGetStartedGuides();
     EXPECT_EQ (guides(), "0010");
     EXPECT_TRUE (page.boardsLoadingLabel.isVisible());
+    gui::snapshot (page, "boards-guide");
 
     connect (52); // asks for firmware 1.3.6
     model().connectedProduct.firmwareVersion = (1 << 24) | (3 << 16) | 5;
