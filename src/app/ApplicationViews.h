@@ -77,7 +77,9 @@ public:
     virtual void clearLibrarianBoardMode() {}
     virtual void onBoardModeAcknowledged() {}
     virtual bool libraryShowsBoards() { return false; }
+    // The library's caption made visible with the text of a board transfer's progress.
     virtual void showBoardTransferProgress (const juce::String& /*text*/) {}
+    // The boards list built anew from the model, the library laid out again and the caption hidden.
     virtual void rebuildBoardsList() {}
 
     //==============================================================================

@@ -426,6 +426,17 @@ const std::vector<BriskoApplication::DispatchRow>& BriskoApplication::dispatchRo
         { T::ProgressUpdateMessage, &A::handleProgressUpdateMessage },
         { T::DownloadAndUpdatePublicContentIsDoneMessage, &A::handleDownloadAndUpdatePublicContentIsDoneMessage },
         { T::InitialRequestsHandledMessage, &A::handleInitialRequestsHandledMessage },
+        // Following the device: presets, slots, values, toggle switches and boards changed there.
+        { T::PresetChangedMessage, &A::handlePresetChangedMessage },
+        { T::SetSonoplateFromIdMessage, &A::handleSetSonoplateFromIDMessage },
+        { T::EffectReceivedMessage, &A::handleEffectsReceivedMessage },
+        { T::ToggleSwitchChangedMessage, &A::handleToggleSwitchChangedMessage },
+        { T::AsyncDataReceivedMessage, &A::handleAsyncDataReceivedMessage },
+        { T::OnBoardReceivedReceivedMessage, &A::handleOnBoardReceivedMessage },
+        // Presets to the device.
+        { T::SonoplateChangedAckMessage, &A::handleSonoplateChangedAckMessage },
+        { T::SendSonoPlateToPedalMessage, &A::handleSendSonoplateToPedalMessage },
+        { T::StoreSonoplateToTargetMessage, &A::handleStoreSonoplateToTargetMessage },
     };
 
     return rows;

@@ -160,6 +160,18 @@ public:
     bool transmitSuspended = false;
 
     //==============================================================================
+    // Presets to the device (SendAndStoreHandlers.cpp). Message thread.
+
+    // The selected preset into a multi-effect board's edit buffer (0x41) with the slot's values;
+    // nothing when none is selected.
+    void sendSonoplateToTarget();
+    // The preset's stored data as a preset dump (0x02, or pieces of 0x28 where the product asks for
+    // them); refused with a log line when it holds no data or would need more than 255 pieces.
+    void storeSonoplateInTarget (BE_Sonoplate::Ptr preset);
+    // The board-slot assignment (1004) of the preset; nothing for an empty id or board -1.
+    void sendSetPresetOnBoardAndSlot (const juce::String& presetId, int board, int slot);
+
+    //==============================================================================
     // The views of the main content; calls do nothing before the window exists and after it went.
     ApplicationViews& views() noexcept { return currentViews != nullptr ? *currentViews : noViews; }
 
@@ -274,6 +286,31 @@ private:
     void updateLibraryHiddenItems();
     void showWhatsNewIfDue();
     void setUpParserFor (Product* product);
+    // Following the device (FollowDeviceHandlers.cpp): presets, slots, values and toggle switches chosen
+    // on the device, and the boards and signal-chain direction it sends as JSON. Message thread.
+    void handlePresetChangedMessage (const juce::Message&);
+    void handleSetSonoplateFromIDMessage (const juce::Message&);
+    void handleEffectsReceivedMessage (const juce::Message&);
+    void handleToggleSwitchChangedMessage (const juce::Message&);
+    void handleAsyncDataReceivedMessage (const juce::Message&);
+    void handleOnBoardReceivedMessage (const juce::Message&);
+    void applyBoardPayload (const juce::var& payload);
+    void rebuildEditorForSelectedSlot();
+    void showLibraryPathForSelectedSlot();
+
+    // Presets to the device (SendAndStoreHandlers.cpp).
+    enum class DeviceKind
+    {
+        commandProtocol,
+        multiEffectBoard,
+        singleEffect
+    };
+    DeviceKind connectedDeviceKind();
+    int currentSlotIndex();
+    void handleSendSonoplateToPedalMessage (const juce::Message&);
+    void handleSonoplateChangedAckMessage (const juce::Message&);
+    void handleStoreSonoplateToTargetMessage (const juce::Message&);
+    void sendWholePreset (const juce::String& presetId);
 
     // Forgets the device in the model, the parser, the pages and the protocol session, then announces
     // the disconnection when a device was connected. Safe to run again for a device already forgotten.

@@ -622,6 +622,37 @@ void USBMidiConnection::sendPreparedSysexData (juce::MemoryBlock& frame)
     queueFrame (juce::MidiMessage (frame.getData(), static_cast<int> (frame.getSize())));
 }
 
+void USBMidiConnection::sendPreparedSysexData (juce::Array<juce::MemoryBlock>& frames)
+{
+    const auto productId = connectedProductId.load();
+
+    if (! connected || productId == noProduct)
+        return;
+
+    std::vector<juce::MidiMessage> messages;
+
+    for (auto& frame : frames)
+    {
+        if (frame.getSize() < 6)
+        {
+            juce::Logger::writeToLog ("MIDI: dropped " + juce::String (frames.size()) + " prepared frames, one of " + juce::String (frame.getSize()) + " bytes");
+            return;
+        }
+
+        frame[4] = static_cast<char> (productId >> 8);
+        frame[5] = static_cast<char> (productId & 0xFF);
+        messages.emplace_back (frame.getData(), static_cast<int> (frame.getSize()));
+    }
+
+    {
+        const juce::ScopedLock scoped (midiSendLock);
+        for (auto& message : messages)
+            midiSendQueue.push_back (std::move (message));
+    }
+
+    sendEvent.signal();
+}
+
 void USBMidiConnection::queueFrame (juce::MidiMessage frame)
 {
     {

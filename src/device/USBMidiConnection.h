@@ -104,6 +104,9 @@ public:
     // Any thread. Only while a product is connected: writes its id into bytes 4 and 5 of the caller's
     // frame and queues a copy. A block under 6 bytes is dropped with a log line.
     void sendPreparedSysexData (juce::MemoryBlock& frame);
+    // The same for frames that belong together (the pieces of one preset dump): all are queued at once,
+    // so no status poll of the sender comes between them; none when one is under 6 bytes.
+    void sendPreparedSysexData (juce::Array<juce::MemoryBlock>& frames);
 
     // Stops "MidiTx", closes both ports and forgets the product; the connected flag stays.
     void disconnect();

@@ -144,6 +144,7 @@ public:
     int expressionPedalCurveFootswitch = -1; // the footswitch whose curves changed last: 0, 1 or 2
     int toggleSwitch1 = -1; // -1 until received; again after a disconnection
     int toggleSwitch2 = -1;
+    bool editMode = false; // the play/edit switch stands on edit; cleared after a disconnection
     bool halfBSelected = false;
     juce::Array<int> potentiometerValues; // raw values by hardware-package index
     juce::Array<int> previousPotentiometerValues;

@@ -192,6 +192,7 @@ void DataModel::setConnected (bool isConnected, int midiId)
 
         connectedProduct.toggleSwitch1 = -1;
         connectedProduct.toggleSwitch2 = -1;
+        connectedProduct.editMode = false;
     }
 }
 

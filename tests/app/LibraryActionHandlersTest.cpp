@@ -37,6 +37,9 @@ protected:
     {
         ApplicationFixture::SetUp();
         useFixtureDatabase();
+        // The emulated boards never send every reply a board owes after connecting: the reply
+        // watchdog must not put up its popup or close the gate in the middle of a test.
+        options.periods.replyWatchdogMs = 600000;
     }
 
     void TearDown() override
@@ -375,6 +378,10 @@ TEST_F (LibraryActionHandlers, DeletingTheSelectedPresetOnADeviceThatKeepsPreset
         const auto before = sentPayloads (0x43).size();
 
         deliver (UserSonoplateDeletedMessage (true, row.id));
+        // The frame may wait behind a status poll the connection has in hand.
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return sentPayloads (0x43).size() > before; },
+                                "the 0x43 frame"));
         flushSends (app);
 
         const auto sent = sentPayloads (0x43);

@@ -457,6 +457,58 @@ TEST_F (USBMidiConnectionTest, PreparedFramesCarryTheConnectedProductsId)
     EXPECT_EQ (toHex (receivedWithCommand (board, 0x1E)[0]), "F0 00 20 1F 01 02 1E F7");
 }
 
+TEST_F (USBMidiConnectionTest, FramesThatBelongTogetherGoOutTogetherWithNoPollBetweenThem)
+{
+    testsupport::CapturingLogger log;
+    auto& pedal = plugIn (103);
+    makeConnection ({ 103 }).startScanning();
+    ASSERT_TRUE (waitUntilFound());
+
+    // Batches of pieces while the status polls run: each batch arrives whole and uninterrupted.
+    constexpr int batches = 12;
+    constexpr int piecesPerBatch = 20;
+
+    for (int b = 0; b < batches; ++b)
+    {
+        juce::Array<juce::MemoryBlock> frames;
+        for (int i = 0; i < piecesPerBatch; ++i)
+        {
+            const juce::uint8 piece[] = { 0xF0, 0x00, 0x20, 0x1F, 0x7F, 0x7F, 0x28, (juce::uint8) b, (juce::uint8) i, 0xF7 };
+            frames.add (juce::MemoryBlock (piece, sizeof (piece)));
+        }
+
+        connection->sendPreparedSysexData (frames);
+        EXPECT_EQ (static_cast<juce::uint8> (frames[0][4]), 0x00);
+        EXPECT_EQ (static_cast<juce::uint8> (frames[0][5]), 103);
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return receivedWithCommand (pedal, 0x28).size() == (size_t) ((b + 1) * piecesPerBatch); }));
+    }
+
+    std::vector<int> order; // 0x28 as the batch number, a poll as -1
+    for (const auto& frame : pedal.getReceived())
+        if (frame.command == 0x28)
+            order.push_back (frame.bytes.size() > 8 ? frame.bytes[7] : -2);
+        else if (frame.command == 0x05 || frame.command == 0x09)
+            order.push_back (-1);
+
+    EXPECT_GT (std::count (order.begin(), order.end(), -1), 0);
+    for (int b = 0; b < batches; ++b)
+    {
+        const auto first = std::find (order.begin(), order.end(), b);
+        ASSERT_NE (first, order.end());
+        EXPECT_TRUE (std::all_of (first, first + piecesPerBatch, [b] (int x)
+                                  { return x == b; }))
+            << "batch " << b << " was interrupted";
+    }
+
+    // One frame too short: the whole batch stays back.
+    juce::Array<juce::MemoryBlock> broken;
+    broken.add (juce::MemoryBlock (fromHex ("F0 00 20 1F 7F 7F 28 F7").data(), 8));
+    broken.add (juce::MemoryBlock (fromHex ("F0 00 20").data(), 3));
+    connection->sendPreparedSysexData (broken);
+    EXPECT_EQ (countContaining (log.getLines(), "dropped 2 prepared frames"), 1);
+}
+
 TEST_F (USBMidiConnectionTest, ARefusedDeviceIsForgottenUntilThePortsChange)
 {
     plugIn (103);

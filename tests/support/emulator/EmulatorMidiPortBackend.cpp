@@ -252,6 +252,9 @@ void EmulatorMidiPortBackend::addOutput (const juce::String& name, DeviceEmulato
 
 void EmulatorMidiPortBackend::removePorts (const juce::String& name)
 {
+    // Paused, so that once this returns the delivery thread no longer reaches a device left without
+    // ports: a test may destroy that device right after unplugging it.
+    const juce::ScopedLock paused (deviceLock);
     const juce::ScopedLock scoped (lock);
 
     for (auto* ports : { &inputs, &outputs })
@@ -264,6 +267,18 @@ void EmulatorMidiPortBackend::removePorts (const juce::String& name)
                                       { return p.name == name; }),
                       ports->end());
     }
+
+    wires.erase (std::remove_if (wires.begin(), wires.end(), [this] (const std::shared_ptr<Wire>& wire)
+                                 {
+                                     for (const auto* ports : { &inputs, &outputs })
+                                         for (const auto& port : *ports)
+                                             if (port.wire == wire)
+                                                 return false;
+                                     // An output the core still holds may send on it later.
+                                     if (wire != nullptr)
+                                         wire->device = nullptr;
+                                     return true; }),
+                 wires.end());
 }
 
 void EmulatorMidiPortBackend::setFailsToOpen (const juce::String& name, bool fails)
@@ -350,9 +365,10 @@ void EmulatorMidiPortBackend::send (const juce::String& output, const std::share
                                           { return true; }))
         record.openInputs.add (input->name);
 
-    if (wire != nullptr)
+    const juce::ScopedLock paused (deviceLock);
+
+    if (wire != nullptr && wire->device != nullptr)
     {
-        const juce::ScopedLock paused (deviceLock);
         syncClock (*wire->device);
         wire->device->receive (record.bytes);
         record.reachedDevice = true;
