@@ -1,5 +1,7 @@
 #include "app/ApplicationViews.h"
 
+#include "app/BluetoothMidiPairing.h"
+
 namespace
 {
 class EmptyPage : public juce::Component
@@ -23,6 +25,8 @@ public:
         if (content != nullptr)
             content->setEnabled (enabled);
     }
+
+    void openBluetoothMidiPairing() override { bluetoothmidi::openPairingWindow(); }
 
 private:
     juce::Component::SafePointer<juce::Component> content;

@@ -437,6 +437,25 @@ const std::vector<BriskoApplication::DispatchRow>& BriskoApplication::dispatchRo
         { T::SonoplateChangedAckMessage, &A::handleSonoplateChangedAckMessage },
         { T::SendSonoPlateToPedalMessage, &A::handleSendSonoplateToPedalMessage },
         { T::StoreSonoplateToTargetMessage, &A::handleStoreSonoplateToTargetMessage },
+        // Library edits, device settings, status switches and service commands to the device.
+        { T::SonoplateRenamedMessage, &A::handleSonoplateRenamedMessage },
+        { T::SonoplateCopiedMessage, &A::handleSonoplateCopiedMessage },
+        { T::SendEnterBoardModeMessage, &A::handleSendEnterBoardModeMessage },
+        { T::SendLeavingBoardModeMessage, &A::handleSendLeavingBoardModeMessage },
+        { T::BoardRenamedMessage, &A::handleBoardRenamedMessage },
+        { T::BoardMovedMessage, &A::handleBoardMovedMessage },
+        { T::BoardSwappedMessage, &A::handleBoardSwappedMessage },
+        { T::SendSettingToConnectedProductMessage, &A::handleSendSettingToConnectedProductMessage },
+        { T::ToggleStatusParameterMessage, &A::handleToggleStatusParameterMessage },
+        { T::StressTestStartStopMessage, &A::handleStressTestStartStopMessage },
+        { T::EraseUserPageMessage, &A::handleEraseUserPageMessage },
+        { T::RetransmitDspCoefsMessage, &A::handleRetransmitDSPCoefMessage },
+        { T::CalibrateHallSensorMessage, &A::handleCalibrateHallSensorMessage },
+        { T::CalibrateHallIdleMessage, &A::handleCalibrateHallIdleMessage },
+        { T::CalibrateAllHallIdleMessage, &A::handleCalibrateAllHallIdleMessage },
+        { T::CalibrateExpressionPedalMaxMessage, &A::handleCalibrateExpressionPedalMaxMessage },
+        { T::CalibrateExpressionPedalMinMessage, &A::handleCalibrateExpressionPedalMinMessage },
+        { T::OpenBluetoothPairingDialogMessage, &A::handleOpenBluetoothPairingDialogMessage },
     };
 
     return rows;

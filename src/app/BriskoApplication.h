@@ -274,6 +274,33 @@ private:
     void handleSelectedSonoplateChangedMessage (const juce::Message&);
     void handleSelectedBoardChangedMessage (const juce::Message&);
     void handleUserSonoplateDeletedMessage (const juce::Message&);
+    // Library edits, device settings, status switches and service commands carried to the device
+    // (DeviceCommandHandlers.cpp).
+    void handleSonoplateRenamedMessage (const juce::Message&);
+    void handleSonoplateCopiedMessage (const juce::Message&);
+    void handleSendEnterBoardModeMessage (const juce::Message&);
+    void handleSendLeavingBoardModeMessage (const juce::Message&);
+    void handleBoardRenamedMessage (const juce::Message&);
+    void handleBoardMovedMessage (const juce::Message&);
+    void handleBoardSwappedMessage (const juce::Message&);
+    void handleSendSettingToConnectedProductMessage (const juce::Message&);
+    void handleToggleStatusParameterMessage (const juce::Message&);
+    void handleStressTestStartStopMessage (const juce::Message&);
+    void handleEraseUserPageMessage (const juce::Message&);
+    void handleRetransmitDSPCoefMessage (const juce::Message&);
+    void handleCalibrateHallSensorMessage (const juce::Message&);
+    void handleCalibrateHallIdleMessage (const juce::Message&);
+    void handleCalibrateAllHallIdleMessage (const juce::Message&);
+    void handleCalibrateExpressionPedalMaxMessage (const juce::Message&);
+    void handleCalibrateExpressionPedalMinMessage (const juce::Message&);
+    void handleOpenBluetoothPairingDialogMessage (const juce::Message&);
+    void openBluetoothPairingDialogue();
+    // Whether the definition of the connected MIDI id (its first) speaks the command protocol.
+    bool connectedUsesCommandProtocol();
+    // Whether a device is connected whose product keeps the library's user presets and boards itself.
+    bool connectedMirrorsLibraryEdits();
+    void sendServiceCommand (int messageType);
+    void sendSysex (juce::uint8 command, juce::Array<juce::uint8> payload);
     // Content-service replies and the device connection (ContentAndConnectionHandlers.cpp).
     void handleContentReadyMessage (const juce::Message&);
     void handleDownloadAndUpdateActiveBetaContentIsDoneMessage (const juce::Message&);

@@ -91,8 +91,7 @@ void BriskoApplication::transmitParametersIfNeeded()
 
     if (! multiEffect)
     {
-        const juce::ScopedLock holdSelection (products.lock);
-        modifierSlot = products.currentSlotIndex;
+        modifierSlot = currentSlotIndex();
     }
 
     const bool hasModifierTargets = juce::isPositiveAndBelow (modifierSlot, (int) targetModifiers.size()) && ! targetModifiers[(size_t) modifierSlot].empty();
@@ -163,11 +162,7 @@ void BriskoApplication::transmitModifiers (int modifierSlot)
     if (definition != nullptr && definition->usesCommandProtocol)
     {
         const auto templateName = products.getNameOfCurrentlyActiveSonoplateEffect().toStdString();
-        const int slotIndex = [&]
-        {
-            const juce::ScopedLock holdSelection (products.lock);
-            return products.currentSlotIndex;
-        }();
+        const int slotIndex = currentSlotIndex();
 
         for (const auto& id : ids)
         {
@@ -255,11 +250,7 @@ void BriskoApplication::transmitParameter (Parameter parameter)
             || (int) parameter.parameterIndex >= slot->getNumberOfParametersForEffect (parameter.effectIndex))
             return;
 
-        const int slotIndex = [&]
-        {
-            const juce::ScopedLock holdSelection (products.lock);
-            return products.currentSlotIndex;
-        }();
+        const int slotIndex = currentSlotIndex();
 
         sendCommandProtocolRequest (*parameterUpdates::liveParameterUpdate (slotIndex, parameter.effectIndex, parameter.parameterIndex, parameter.value));
         return;
@@ -320,11 +311,7 @@ void BriskoApplication::setCurrentAndTargetValues (Product* product)
 
         if (midiId != 0 && midiId != 0xFFFF && products.getDefinitions().isMultiEffect (midiId))
         {
-            const int slotIndex = [&]
-            {
-                const juce::ScopedLock holdSelection (products.lock);
-                return products.currentSlotIndex;
-            }();
+            const int slotIndex = currentSlotIndex();
 
             if (juce::isPositiveAndBelow (slotIndex, product->slots.size()))
                 addSlot (slotIndex, targetModifiers[0]);

@@ -72,12 +72,6 @@ bool isMultiEffect (Products& products)
     return midiId != 0xFFFF && products.getDefinitions().isMultiEffect (midiId);
 }
 
-bool usesCommandProtocol (Products& products)
-{
-    const auto* definition = products.getDefinitions().findFirst (products.getConnectedMidiId());
-    return definition != nullptr && definition->usesCommandProtocol;
-}
-
 // Makes slot the current one of the current product; a slot the product lacks changes nothing.
 bool selectSlot (Products& products, int slot)
 {
@@ -135,7 +129,7 @@ void BriskoApplication::handlePresetChangedMessage (const juce::Message& message
         return;
 
     // The device has loaded its own copy of the slot: the preset in the editor goes to it whole.
-    if (! usesCommandProtocol (m.products) && midiConnection != nullptr)
+    if (! connectedUsesCommandProtocol() && midiConnection != nullptr)
     {
         juce::Array<juce::uint8> empty;
         midiConnection->prepareAndSendSysexData (sendAllParametersCommand, empty);

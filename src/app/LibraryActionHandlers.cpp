@@ -71,30 +71,19 @@ void BriskoApplication::handleUserSonoplateDeletedMessage (const juce::Message& 
     }
 
     auto& m = model();
-    const auto midiId = m.products.getConnectedMidiId();
-    const auto* definition = m.products.getDefinitions().findFirst (midiId);
 
-    if (definition != nullptr && definition->usesCommandProtocol)
+    if (connectedUsesCommandProtocol())
     {
         namespace dm = framework::datamodel;
         framework::commands::SonoplateDeleteRequest request (framework::commandWrappers::context);
         request.query.where (dm::Sonoplate::Names::_spId, dm::Comparator::equals, deleted.sonoplateId.toStdString());
         sendCommandProtocolRequest (request);
     }
-    else if (m.connected.load() && midiConnection != nullptr)
+    else if (connectedMirrorsLibraryEdits())
     {
-        for (const auto* product : m.products.products)
-            if (product->midiId == midiId)
-            {
-                if (product->storesUserSonoplatesOnDevice)
-                {
-                    juce::Array<juce::uint8> payload;
-                    SonoplatePayloadHelpers::addStringSpacePadded (payload, deleted.sonoplateId, SonoplatePayloadHelpers::fixedFieldWidth);
-                    midiConnection->prepareAndSendSysexData (deleteUserSonoplateCommand, payload);
-                }
-
-                break;
-            }
+        juce::Array<juce::uint8> payload;
+        SonoplatePayloadHelpers::addStringSpacePadded (payload, deleted.sonoplateId, SonoplatePayloadHelpers::fixedFieldWidth);
+        sendSysex (deleteUserSonoplateCommand, payload);
     }
 
     const auto selected = m.storage.getSelectedSonoplate();

@@ -103,6 +103,13 @@ protected:
         }
 
         ApplicationFixture::TearDown();
+
+        // The ports' delivery thread reaches the device until its ports go.
+        if (device != nullptr)
+        {
+            ports.removePorts (portName);
+            device.reset();
+        }
     }
 
     BriskoApplication& connectTo (int midiId)

@@ -9,7 +9,7 @@
 #include "templates/SharedConstants.h"
 #include "templates/SonoplateEffectTemplates.h"
 
-#include "support/app/ApplicationFixture.h"
+#include "support/app/ConnectedDeviceFixture.h"
 #include "support/emulator/DeviceEmulator.h"
 #include "support/emulator/DeviceProfile.h"
 #include "support/juce/RecordingAnalytics.h"
@@ -30,106 +30,19 @@ constexpr int commandProtocolBoard = 258;
 constexpr int sysexNotKeeping = 16; // SysEx, keeps none
 constexpr int sysexWithEffects = 103; // SysEx, effects in its first slot
 
-class LibraryActionHandlers : public testsupport::ApplicationFixture
+class LibraryActionHandlers : public testsupport::ConnectedDeviceFixture
 {
 protected:
     void SetUp() override
     {
-        ApplicationFixture::SetUp();
+        ConnectedDeviceFixture::SetUp();
         useFixtureDatabase();
-        // The emulated boards never send every reply a board owes after connecting: the reply
-        // watchdog must not put up its popup or close the gate in the middle of a test.
-        options.periods.replyWatchdogMs = 600000;
     }
 
     void TearDown() override
     {
         holdsGateway.reset();
-        ApplicationFixture::TearDown();
-        ports.removePorts (portName);
-        device.reset();
-    }
-
-    BriskoApplication& started()
-    {
-        auto& app = core();
-        if (! initialised)
-        {
-            app.initialise();
-            initialised = true;
-        }
-        return app;
-    }
-
-    // The core started with an emulated device of that product plugged in and connected.
-    BriskoApplication& connected (int midiId)
-    {
-        auto profile = DeviceProfile::fromProductTable (midiId);
-        EXPECT_TRUE (profile.has_value());
-        device = std::make_unique<DeviceEmulator> (*profile);
-        const productDefinitions::ProductTable table (ProductDefinitions::productsDefinitions());
-        portName = juce::String (table.findLast (midiId)->displayName);
-        ports.addDevice (portName, *device);
-
-        auto& app = started();
-
-        // The content knows the product, so the core serves the device.
-        BE_Product::Ptr product = new BE_Product();
-        product->cmsId = table.findFirst (midiId)->cmsProductId;
-        product->name = portName;
-        dynamic_cast<appdatabase::LocalEntityIndex&> (*app.model().storage.cache).addProduct (product);
-
-        // The session records the version request that discovery sends, as the core's connection
-        // handling does.
-        if (table.findFirst (midiId)->usesCommandProtocol)
-            app.getCommandProtocolHandler()->onMessageSend (app.getVersionRequest().getSerialized());
-
-        app.getMidiConnection()->startScanning();
-        awaitConnection (app, midiId);
-        app.setCurrentAndTargetValues (app.model().products.getCurrentProduct());
-        return app;
-    }
-
-    // Accepts a command-protocol device once it answered, as the core's connection handling does, and
-    // waits until the model is connected and, on a command-protocol device, the session is idle.
-    void awaitConnection (BriskoApplication& app, int midiId)
-    {
-        auto& connection = *app.getMidiConnection();
-        const productDefinitions::ProductTable table (ProductDefinitions::productsDefinitions());
-        const bool commandProtocol = table.findFirst (midiId)->usesCommandProtocol;
-
-        EXPECT_TRUE (pumpUntil ([&]
-                                {
-                                    if (commandProtocol && ! connection.isConnected() && connection.getConnectedProductId() == midiId)
-                                        connection.acceptDevice (midiId);
-                                    return connection.isConnected(); },
-                                "the connection"));
-        app.model().setConnected (true, midiId);
-
-        if (commandProtocol)
-            EXPECT_TRUE (pumpUntil ([&]
-                                    { return app.getCommandProtocolHandler()->getState() == CommandProtocolHandler::idle; },
-                                    "the idle session"));
-    }
-
-    // The device's ports go and come back; the core finds the device again.
-    void replug (BriskoApplication& app, int midiId)
-    {
-        ports.removePorts (portName);
-        ASSERT_TRUE (pumpUntil ([&]
-                                { return ! app.getMidiConnection()->isConnected() && ! app.model().connected.load(); },
-                                "the disconnection"));
-        ports.addDevice (portName, *device);
-        app.getMidiConnection()->startScanningIfIdle();
-        awaitConnection (app, midiId);
-    }
-
-    Product* productOf (int midiId)
-    {
-        for (auto* p : core().model().products.products)
-            if (p->midiId == midiId)
-                return p;
-        return nullptr;
+        ConnectedDeviceFixture::TearDown();
     }
 
     UItoGenericJuceGateway& gateway()
@@ -143,28 +56,6 @@ protected:
     {
         const auto selected = core().model().storage.getSelectedSonoplate();
         return selected != nullptr ? selected->id : juce::String();
-    }
-
-    // The payloads of the frames of that SysEx command the core sent so far.
-    std::vector<std::vector<int>> sentPayloads (int command)
-    {
-        std::vector<std::vector<int>> payloads;
-        for (const auto& sent : ports.getSent())
-            if (auto frame = SysexHelpers::readFrame (sent.bytes.data(), sent.bytes.size()); frame.has_value() && frame->command == command)
-                payloads.emplace_back (frame->payload.begin(), frame->payload.end());
-        return payloads;
-    }
-
-    // Queues a marker frame behind whatever the core queued and waits until it left: everything sent
-    // before it has left too.
-    void flushSends (BriskoApplication& app)
-    {
-        const auto markers = sentPayloads (markerCommand).size();
-        juce::Array<juce::uint8> marker;
-        app.getMidiConnection()->prepareAndSendSysexData (markerCommand, marker);
-        ASSERT_TRUE (pumpUntil ([&]
-                                { return sentPayloads (markerCommand).size() > markers; },
-                                "the marker frame"));
     }
 
     // The 0x0D parameter values one tick sends.
@@ -187,22 +78,11 @@ protected:
         return requests;
     }
 
-    int countReceived (std::uint32_t commandId)
-    {
-        const auto ids = device->getReceivedCommandIds();
-        return (int) std::count (ids.begin(), ids.end(), commandId);
-    }
-
     void deliver (const BaseMessage& message) { core().handleMessage (message); }
 
-    static constexpr juce::uint8 markerCommand = 0x5A;
-
     testsupport::ScopedAnalyticsRecording analytics;
-    std::unique_ptr<DeviceEmulator> device;
-    juce::String portName;
     std::vector<testsupport::ReceivedFrame> receivedFrames;
     std::unique_ptr<juce::SharedResourcePointer<UItoGenericJuceGateway>> holdsGateway;
-    bool initialised = false;
 };
 
 std::vector<int> paddedId (const juce::String& id)
@@ -483,25 +363,6 @@ protected:
         options.protocol.responseTimeoutMs = 10;
         options.protocol.resendDelayMs = 20;
         options.protocol.maxResends = 2;
-    }
-
-    // Waits until a marker frame sent now has reached the device: whatever the core sent before it
-    // has reached it too.
-    void flushToDevice (BriskoApplication& app)
-    {
-        const auto markers = [this]
-        {
-            int n = 0;
-            for (const auto& f : device->getReceived())
-                n += f.command == markerCommand ? 1 : 0;
-            return n;
-        };
-        const auto before = markers();
-        juce::Array<juce::uint8> marker;
-        app.getMidiConnection()->prepareAndSendSysexData (markerCommand, marker);
-        ASSERT_TRUE (pumpUntil ([&]
-                                { return markers() > before; },
-                                "the marker at the device"));
     }
 };
 

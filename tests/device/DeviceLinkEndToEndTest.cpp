@@ -62,8 +62,9 @@ protected:
     void TearDown() override
     {
         wiring.reset();
-        emulator.reset();
+        // The ports' delivery thread reaches the device until the ports go.
         ports.reset();
+        emulator.reset();
         ApplicationHandlerFixture::TearDown();
     }
 
