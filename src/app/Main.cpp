@@ -4,9 +4,11 @@
 
 #include "account/CloudUserAccount.h"
 #include "content/ServiceInterface.h"
+#include "devmode/DeveloperEditorTabs.h"
 #include "device/HardwareStatusParsers.h"
 #include "model/CredentialStore.h"
 #include "model/ModelEnvironment.h"
+#include "shell/ShellContent.h"
 
 #include <BinaryData.h>
 
@@ -24,6 +26,26 @@ ModelEnvironment makeProgramEnvironment()
     environment.credentialStore = std::make_shared<LibsecretCredentialStore>();
     environment.storage.account = makeAccountIdentity();
     return environment;
+}
+
+// The developer tabs an editor content may build, registered once for the program's life.
+const DeveloperTabFactory& developerTabs()
+{
+    static const DeveloperTabFactory factory = []
+    {
+        DeveloperTabFactory made;
+        registerDeveloperTabs (made);
+        return made;
+    }();
+    return factory;
+}
+
+// The main content and what it hosts: the makers of the pages that live in later libraries go here.
+ShellOptions makeShellOptions()
+{
+    ShellOptions options;
+    options.editor.developerTabs = &developerTabs();
+    return options;
 }
 
 // The core's account: the shared cloud account worker.
@@ -58,6 +80,8 @@ public:
         { systemRequestedQuit(); };
         options.makeAccount = []
         { return std::make_unique<CloudAccount>(); };
+        options.makeMainContent = []
+        { return makeShellMainContent (makeShellOptions()); };
         core = std::make_unique<BriskoApplication> (std::move (options));
         core->initialise();
     }

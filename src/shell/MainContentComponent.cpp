@@ -1,45 +1,900 @@
 #include "shell/MainContentComponent.h"
 
-MainContentComponent::MainContentComponent (const PageFactories& factories)
+#include "app/ApplicationCommandIds.h"
+#include "app/MainWindow.h"
+#include "devmode/DeveloperEditorTabs.h"
+#include "framework/datamodel/BigEndianWord.h"
+#include "products/ProductDefinitions.h"
+#include "shell/CommandTable.h"
+#include "shell/MainContentLayout.h"
+#include "shell/PresetFileImport.h"
+
+namespace ids = ApplicationCommandIds;
+
+namespace
 {
-    if (factories.makeLibraryPage != nullptr)
-        libraryPage = factories.makeLibraryPage (*this);
-    if (factories.makeAccountPages != nullptr)
-        accountPages = factories.makeAccountPages (*this);
-    if (factories.makeDeveloperPage != nullptr)
-        developerPage = factories.makeDeveloperPage (*this);
+// A progress dialog back to its state before its process: no dots, no progress, its first texts.
+void resetProgressDialog (ProgressBarDialog& dialog)
+{
+    dialog.stopTimer();
+    dialog.progress = 0.0;
+    dialog.progressText = {};
+    dialog.titleLabel->setText (dialog.savedTitle, juce::dontSendNotification);
+    dialog.subtitleLabel->setText (dialog.savedSubtitle, juce::dontSendNotification);
+}
+} // namespace
+
+MainContentComponent::MainContentComponent (ShellOptions shellOptions)
+    : options (std::move (shellOptions))
+    , editor (options.editor)
+{
+    if (options.pages.makeAccountPages != nullptr)
+        accountPages = options.pages.makeAccountPages (*this);
+    if (options.pages.makeLibraryPage != nullptr)
+        libraryPage = options.pages.makeLibraryPage (*this);
+    if (options.pages.makeDeveloperPage != nullptr)
+        developerPage = options.pages.makeDeveloperPage (*this);
 
     addAndMakeVisible (contentArea);
+
     for (auto* holder : { &emptyContentHolder, &detailViewHolder, &editorHolder, &developerViewHolder })
         contentArea.addChildComponent (*holder);
+
+    const auto putInto = [] (juce::Component& holder, juce::Component* page)
+    {
+        if (page != nullptr)
+        {
+            page->setVisible (false);
+            holder.addChildComponent (*page);
+        }
+    };
+    putInto (emptyContentHolder, getEmptyContentView());
+    putInto (detailViewHolder, getDetailView());
+    putInto (editorHolder, &editor);
+    putInto (developerViewHolder, developerPage != nullptr ? &developerPage->getDeveloperView() : nullptr);
+
+    if (auto* librarian = getLibrarian())
+        addAndMakeVisible (*librarian);
+
+    addChildComponent (settingsPageScrollable);
+    if (accountPages != nullptr)
+    {
+        addChildComponent (accountPages->getProfilePage());
+        addChildComponent (accountPages->getLoginPage());
+    }
+
+    syncErrorDialog.title = "Sync error";
+    syncErrorDialog.text = "Something went wrong in the communication between the connected pedal and the SonoPlate app\n\n"
+                           "Please relaunch the SonoPlate app or reconnect your pedal";
+
+    popupWindow.setNewPopupComponent (&actionDialog, popupBackgroundAlpha);
+    addChildComponent (popupWindow);
+
+    lookAndFeel.makeDefault();
+    MainWindow::getApplicationCommandManager()->setFirstCommandTarget (this);
+    resized();
 }
 
-MainContentComponent::~MainContentComponent() = default;
+MainContentComponent::~MainContentComponent()
+{
+    auto& settings = dataModel->storage.settings;
+    const auto position = getScreenPosition();
+    settings.SetSetting (SettingsStorage::settingsKeyAppScreenSizeWidth, juce::String (getWidth()));
+    settings.SetSetting (SettingsStorage::settingsKeyAppScreenSizeHeight, juce::String (getHeight()));
+    settings.SetSetting (SettingsStorage::settingsKeyAppScreenPositionX, juce::String (position.x));
+    settings.SetSetting (SettingsStorage::settingsKeyAppScreenPositionY, juce::String (position.y));
+
+    stopTimer (editorFreezeTimerId);
+
+    // The window may have released the manager already; never make a new one here.
+    if (applicationCommandManager != nullptr && applicationCommandManager->getFirstCommandTarget (0) == this)
+        applicationCommandManager->setFirstCommandTarget (nullptr);
+
+    // The pages (members after it) go before the look and feel, which must not stay the default.
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+
+    // The popup host lets go of the dialog it shows before the dialogs go.
+    popupWindow.removeAllChildren();
+    popupWindow.popupComponent = nullptr;
+}
+
+//==============================================================================
+juce::Component* MainContentComponent::getLibrarian() const
+{
+    return libraryPage != nullptr ? &libraryPage->getLibrarianComponent() : nullptr;
+}
+
+juce::Component* MainContentComponent::getDetailView() const
+{
+    return libraryPage != nullptr ? &libraryPage->getDetailViewComponent() : nullptr;
+}
+
+juce::Component* MainContentComponent::getEmptyContentView() const
+{
+    return libraryPage != nullptr ? &libraryPage->getEmptyContentViewComponent() : nullptr;
+}
 
 void MainContentComponent::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colour (backgroundColour));
 }
 
-void MainContentComponent::resized() {}
+void MainContentComponent::resized()
+{
+    if (getWidth() <= 0)
+        return;
 
-void MainContentComponent::timerCallback (int) {}
+    viewModel->layoutJson = shelllayout::writeJson (viewModel->searchResultListWidth, viewModel->detailViewMaximumWidth);
+    const auto widths = shelllayout::readJson (viewModel->layoutJson);
 
+    auto* detail = getDetailView();
+    auto* empty = getEmptyContentView();
+    auto* developer = developerPage != nullptr ? &developerPage->getDeveloperView() : nullptr;
+
+    shelllayout::Visibility visible;
+    visible.developer = developer != nullptr && developer->isVisible();
+    visible.editor = editor.isVisible();
+    visible.detail = detail != nullptr && detail->isVisible();
+
+    const auto layout = shelllayout::compute (getWidth(), getHeight(), widths, visible);
+
+    contentArea.setBounds (layout.contentArea);
+    if (auto* librarian = getLibrarian())
+        librarian->setBounds (layout.librarian);
+
+    using Holder = shelllayout::Holder;
+    const auto place = [&layout] (juce::Component& holder, juce::Component* page)
+    {
+        holder.setBounds (layout.page);
+        if (page != nullptr)
+            page->setBounds (layout.page);
+        holder.setVisible (true);
+    };
+
+    if (layout.shown == Holder::developer)
+    {
+        place (developerViewHolder, developer);
+    }
+    else
+    {
+        developerViewHolder.setVisible (false);
+
+        if (layout.shown == Holder::editor)
+        {
+            if (libraryPage != nullptr)
+                libraryPage->hideEmptyContentMessage();
+            emptyContentHolder.setVisible (false);
+            detailViewHolder.setVisible (false);
+
+            const auto width = layout.page.getWidth();
+            editorViewModel->availableWidth = width;
+            editorViewModel->availableHeight = getHeight();
+
+            if (width > 0)
+                editorViewModel->layOutParameterViews();
+
+            place (editorHolder, &editor);
+        }
+        else
+        {
+            editorHolder.setVisible (false);
+
+            if (layout.shown == Holder::detail)
+            {
+                place (detailViewHolder, detail);
+                if (libraryPage != nullptr)
+                    libraryPage->hideEmptyContentMessage();
+                emptyContentHolder.setVisible (false);
+            }
+            else
+            {
+                place (emptyContentHolder, empty);
+                detailViewHolder.setVisible (false);
+            }
+        }
+    }
+
+    settingsPageScrollable.setBounds (layout.columnOverlays);
+    if (accountPages != nullptr)
+    {
+        accountPages->getProfilePage().setBounds (layout.columnOverlays);
+        accountPages->getLoginPage().setBounds (layout.window);
+    }
+    popupWindow.setSize (layout.window.getWidth(), layout.window.getHeight());
+}
+
+void MainContentComponent::timerCallback (int timerId)
+{
+    if (timerId != editorFreezeTimerId)
+        return;
+
+    stopTimer (editorFreezeTimerId);
+    editor.setEnabled (true);
+}
+
+//==============================================================================
 juce::ApplicationCommandTarget* MainContentComponent::getNextCommandTarget()
 {
     return findFirstTargetParentComponent();
 }
 
-void MainContentComponent::getAllCommands (juce::Array<juce::CommandID>&) {}
-
-void MainContentComponent::getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) {}
-
-bool MainContentComponent::perform (const juce::ApplicationCommandTarget::InvocationInfo&)
+void MainContentComponent::getAllCommands (juce::Array<juce::CommandID>& commands)
 {
-    return false;
+    shellcommands::appendAll (commands);
 }
 
-void MainContentComponent::showDialog (juce::Component&)
+void MainContentComponent::getCommandInfo (juce::CommandID commandId, juce::ApplicationCommandInfo& info)
 {
+    shellcommands::describe (commandId, info);
+}
+
+void MainContentComponent::invokeCommand (juce::CommandID commandId)
+{
+    MainWindow::getApplicationCommandManager()->invoke (juce::ApplicationCommandTarget::InvocationInfo (commandId), false);
+}
+
+bool MainContentComponent::perform (const juce::ApplicationCommandTarget::InvocationInfo& info)
+{
+    const auto id = info.commandID;
+    const auto* row = shellcommands::find (id);
+    if (row == nullptr || row->name == nullptr)
+        return false;
+
+    if (performDialogCommand (id))
+        return true;
+
+    performPageCommand (id);
+    return true;
+}
+
+//==============================================================================
+void MainContentComponent::showDialog (juce::Component& dialog)
+{
+    popupWindow.setNewPopupComponent (&dialog, popupBackgroundAlpha);
+    popupWindow.setVisible (true);
     dialogShowing = true;
+}
+
+void MainContentComponent::showOrQueue (juce::CommandID command, juce::Component& dialog, const std::function<void()>& setup)
+{
+    if (! dialogShowing)
+    {
+        if (setup != nullptr)
+            setup();
+        showDialog (dialog);
+    }
+    else if (popupWindow.popupComponent != &dialog)
+    {
+        dialogQueue.addIfNotAlreadyThere (command);
+    }
+}
+
+void MainContentComponent::hideAndShowNext()
+{
+    dialogShowing = false;
+
+    if (dialogQueue.isEmpty())
+    {
+        popupWindow.setVisible (false);
+        return;
+    }
+
+    invokeCommand (dialogQueue.removeAndReturn (0));
+}
+
+void MainContentComponent::hidePopup (juce::CommandID showCommand, juce::Component& dialog)
+{
+    if (popupWindow.popupComponent == &dialog)
+        invokeCommand (ids::hideProgressDialog);
+    else
+        dialogQueue.removeAllInstancesOf (showCommand);
+}
+
+void MainContentComponent::showSyncError()
+{
+    dialogQueue.clear();
+    dialogQueue.minimiseStorageOverheads();
+    showDialog (syncErrorDialog);
+}
+
+void MainContentComponent::replaceDialog (juce::Component& dialog)
+{
+    showDialog (dialog);
+}
+
+void MainContentComponent::showDownloadSonoplatesDialog()
+{
+    showOrQueue (ids::contentUpdate, updateDBContentDialog, [this]
+                 { updateDBContentDialog.startDownload(); });
+}
+
+void MainContentComponent::showProcessResultDialog()
+{
+    showOrQueue (ids::showProcessResultDialog, processResultDialog);
+}
+
+bool MainContentComponent::performDialogCommand (juce::CommandID id)
+{
+    switch (id)
+    {
+        case ids::hideProgressDialog:
+            hideAndShowNext();
+            return true;
+
+        case ids::showUserSonoplateStoreDialog:
+            showOrQueue (id, userSonoplateSaveDialog, [this]
+                         { userSonoplateSaveDialog.setupDialog (dataModel->getSelectedSonoplateName(), dataModel->products.getConnectedMidiId()); });
+            return true;
+
+        case ids::showUserSonoplateRenameDialog:
+            showOrQueue (id, userSonoplateRenameDialog, [this]
+                         {
+                             const auto row = libraryPage != nullptr ? libraryPage->getRowFields() : LibraryPage::RowFields {};
+                             userSonoplateRenameDialog.setupDialog (row.sonoplateName, row.productMidiId, row.sonoplateId); });
+            return true;
+
+        case ids::showUserSonoplateDeleteDialog:
+            showOrQueue (id, userSonoplateDeleteDialog);
+            return true;
+
+        case ids::showUserSonoplateCopyDialog:
+            showOrQueue (id, userSonoplateCopyDialog, [this]
+                         {
+                             const auto row = libraryPage != nullptr ? libraryPage->getRowFields() : LibraryPage::RowFields {};
+                             userSonoplateCopyDialog.setupDialog (row.sonoplateName, row.productMidiId, row.sonoplateId); });
+            return true;
+
+        case ids::showTemplateSaveDialog:
+            showOrQueue (id, templateSaveDialog);
+            return true;
+
+        case ids::showCalibrateExpressionPedalDialog:
+            showOrQueue (id, calibrateExpPedalDialog);
+            return true;
+
+        case ids::showBoardRenameDialog:
+            showOrQueue (id, boardRenameDialog, [this]
+                         {
+                             const auto row = libraryPage != nullptr ? libraryPage->getRowFields() : LibraryPage::RowFields {};
+                             boardRenameDialog.setupDialog (row.boardName, row.boardId); });
+            return true;
+
+        case ids::showSelectSonoplateSlotPopup:
+        case ids::showPlayEditModePopup:
+            showOrQueue (id, actionDialog, [this]
+                         { actionDialog.updateText(); });
+            return true;
+
+        case ids::hideSelectSonoplateSlotPopup:
+            hidePopup (ids::showSelectSonoplateSlotPopup, actionDialog);
+            return true;
+
+        case ids::hidePlayEditModePopup:
+            hidePopup (ids::showPlayEditModePopup, actionDialog);
+            return true;
+
+        case ids::showSyncErrorPopup:
+            showSyncError();
+            return true;
+
+        case ids::hideSyncErrorPopup:
+            hidePopup (ids::showSyncErrorPopup, syncErrorDialog);
+            return true;
+
+        case ids::showProductNeedsUpdatePopup:
+            showOrQueue (id, productNeedsUpdateDialog, [this]
+                         { productNeedsUpdateDialog.updateSubTitleWhenConnected(); });
+            return true;
+
+        case ids::showCloudLoginPopup:
+            showOrQueue (id, loginToYourPersonalCloudDialog);
+            return true;
+
+        case ids::sonoplateUploaded:
+            showOrQueue (id, uploadedSonoplateSuccessfullyDialog);
+            return true;
+
+        case ids::sonoplatesSynchronized:
+            showOrQueue (id, synchronizedSonoplatesSuccessfullyDialog);
+            return true;
+
+        case ids::sonoplateImported:
+            showOrQueue (id, importedSonoplateSuccessfullyDialog);
+            return true;
+
+        case ids::sonoplateNotImported:
+            showOrQueue (id, importedSonoplateUnsuccessfullyDialog);
+            return true;
+
+        case ids::sonoplateExported:
+            showOrQueue (id, exportedSonoplateSuccessfullyDialog);
+            return true;
+
+        case ids::contentUpdate:
+            showDownloadSonoplatesDialog();
+            return true;
+
+        case ids::showProcessResultDialog:
+            showProcessResultDialog();
+            return true;
+
+        case ids::applicationHasBeenUpdated:
+            showOrQueue (id, whatsNewInThisVersionDialog);
+            return true;
+
+        case ids::betaContentDownload:
+            replaceDialog (downloadBetaContentDialog);
+            return true;
+
+        case ids::cleanDatabase:
+            replaceDialog (cleanDBContentDialog);
+            return true;
+
+        case ids::showSaveSchemeSelectorDialog:
+        case ids::showXmlSonoplateSaveDialog:
+        case ids::showFixXmlSonoplateSaveDialog:
+        case ids::showNewXmlSonoplateSaveDialog:
+        case ids::showXmlSonoplateSaveResultDialog:
+            if (developerPage != nullptr)
+                developerPage->perform (id);
+            return true;
+
+        default:
+            return false;
+    }
+}
+
+void MainContentComponent::setPagesEnabled (bool enabled)
+{
+    editor.setEnabled (enabled);
+    for (auto* page : { getLibrarian(), getEmptyContentView(), getDetailView() })
+        if (page != nullptr)
+            page->setEnabled (enabled);
+}
+
+bool MainContentComponent::performPageCommand (juce::CommandID id)
+{
+    const auto library = [this, id]
+    {
+        if (libraryPage != nullptr)
+            libraryPage->perform (id);
+    };
+    const auto account = [this, id]
+    {
+        if (accountPages != nullptr)
+            accountPages->perform (id);
+    };
+
+    switch (id)
+    {
+        case ids::noLogin:
+            account();
+            setPagesEnabled (true);
+            if (auto* librarian = getLibrarian())
+                librarian->setVisible (true);
+            return true;
+
+        case ids::editSonoplate:
+            showEditor();
+            return true;
+
+        case ids::hideEditor:
+            removeEditor();
+            return true;
+
+        case ids::modifierValuesHasChanged:
+            editor.modifierValuesHasChanged();
+            return true;
+
+        case ids::modifierControlledParameterHasChanged:
+            for (auto* view : editorViewModel->parameterViews)
+                editorViewModel->updateModifierControlledParameters (view);
+            editor.modifierControlledParameterHasChanged();
+            return true;
+
+        case ids::refreshUiForModifierControlledParameters:
+            editor.refreshModifierControlledParameters();
+            return true;
+
+        case ids::saveNewUserSonoplate:
+            if (templateSaveDialog.newName.isNotEmpty())
+            {
+                juce::String newId;
+                gateway->saveNewSonoplate (templateSaveDialog.newName, newId);
+            }
+            return true;
+
+        case ids::copyUserSonoplate:
+        {
+            juce::String newId;
+            gateway->copySonoplate (userSonoplateCopyDialog.sonoplateId, userSonoplateCopyDialog.newName, newId);
+            library();
+            return true;
+        }
+
+        case ids::renameUserSonoplate:
+            gateway->renameSonoplate (userSonoplateRenameDialog.sonoplateId, userSonoplateRenameDialog.newName);
+            return true;
+
+        case ids::enterBoardMode:
+            gateway->sendEnterBoardModeMessage();
+            return true;
+
+        case ids::leaveBoardMode:
+            gateway->sendLeavingBoardModeMessage();
+            return true;
+
+        case ids::renameBoard:
+            gateway->renameBoard (boardRenameDialog.boardId, boardRenameDialog.newName);
+            if (libraryPage != nullptr && boardRenameDialog.boardId == dataModel->connectedProduct.getSelectedBoardID())
+                libraryPage->updateDetailViewTitle();
+            library();
+            return true;
+
+        case ids::sendEditedSonoplateToDevice:
+            gateway->editorStoreSonoplateToTarget();
+            return true;
+
+        case ids::sendDetailSonoplateToDevice:
+            gateway->detailViewStoreSonoplateToTarget();
+            return true;
+
+        case ids::userLoggedInToPersonalCloud:
+            gateway->userLoggedInToPersonalCloudSolution();
+            return true;
+
+        case ids::uploadSonoplate:
+            gateway->uploadSonoplateToCloud();
+            return true;
+
+        case ids::downloadSonoplates:
+            gateway->downloadSonoplatesFromCloud();
+            return true;
+
+        case ids::overwriteUserSonoplate:
+            // Only a save that changed the stored preset is confirmed and shown in the list.
+            if (dataModel->connectedProduct.activeSlot.updateSonoplate())
+            {
+                editor.payBackOnSonoPlateStoredSuccessfully();
+                library();
+            }
+            else
+            {
+                juce::Logger::writeToLog ("Save: the preset was not stored; no confirmation shown");
+            }
+            return true;
+
+        case ids::deleteUserSonoplate:
+        case ids::userProfileImageAdded:
+        case ids::userButtonPressed:
+        case ids::libraryButtonPressed:
+        case ids::favoritesButtonPressed:
+        case ids::boardsButtonPressed:
+        case ids::templatesButtonPressed:
+        case ids::refreshSearchResult:
+        case ids::clearLibraryRowButtons:
+        case ids::removeLibraryRow:
+            library();
+            return true;
+
+        case ids::freezeEditor:
+            editor.setEnabled (false);
+            startTimer (editorFreezeTimerId, options.editorFreezeTimeMs);
+            return true;
+
+        case ids::updateSpecialTabs:
+            editor.updateSpecialTabs();
+            return true;
+
+        case ids::showSettings:
+            if (auto* librarian = getLibrarian())
+                librarian->setEnabled (false);
+            settingsPageScrollable.page.updateInfoTexts();
+            settingsPageScrollable.setVisible (true);
+            resized();
+            return true;
+
+        case ids::settingsDone:
+        {
+            setPagesEnabled (true);
+            dataModel->commitUserSettings();
+            const auto changed = std::exchange (settingsPageScrollable.page.settingsChanged, false);
+            if (changed)
+                library();
+            settingsPageScrollable.setVisible (false);
+            resized();
+            return true;
+        }
+
+        case ids::showLoginPage:
+            setPagesEnabled (false);
+            settingsPageScrollable.setVisible (false);
+            account();
+            return true;
+
+        case ids::myProfileDone:
+            account();
+            setPagesEnabled (true);
+            return true;
+
+        case ids::importUserSonoplates:
+            importUserSonoplatesFromFiles();
+            return true;
+
+        default:
+            return false;
+    }
+}
+
+//==============================================================================
+void MainContentComponent::showEditor()
+{
+    if (popupWindow.isVisible())
+        return;
+
+    if (isConnected())
+    {
+        for (auto* page : { getDetailView(), getEmptyContentView() })
+            if (page != nullptr)
+                page->setVisible (false);
+
+        editor.createContent();
+        resized();
+        editor.setVisible (true);
+        dataModel->connectedProduct.activeSlot.setStateValueShowEditor (true);
+    }
+
+    resized();
+}
+
+void MainContentComponent::removeEditor()
+{
+    editor.setVisible (false);
+
+    if (isConnected() && dataModel->products.getSelectedSlot() != nullptr)
+        dataModel->connectedProduct.activeSlot.setStateValueShowEditor (false);
+
+    resized();
+}
+
+void MainContentComponent::showDeveloperView()
+{
+    if (developerPage == nullptr)
+        return;
+
+    developerPage->getDeveloperView().setVisible (true);
+    resized();
+}
+
+juce::Rectangle<int> MainContentComponent::getStoredSizeAndPosition()
+{
+    auto& file = *dataModel->storage.settings.getUserSettings();
+    return { file.getIntValue (SettingsStorage::settingsKeyAppScreenPositionX),
+             file.getIntValue (SettingsStorage::settingsKeyAppScreenPositionY),
+             file.getIntValue (SettingsStorage::settingsKeyAppScreenSizeWidth),
+             file.getIntValue (SettingsStorage::settingsKeyAppScreenSizeHeight) };
+}
+
+void MainContentComponent::setAppClosedWhileMaximized (bool maximized)
+{
+    dataModel->storage.settings.SetSetting (SettingsStorage::settingsKeyAppClosedWhileMaximized, maximized ? "1" : "0");
+}
+
+//==============================================================================
+void MainContentComponent::onBoardSignalChainDirectionChanged()
+{
+    if (libraryPage != nullptr)
+        libraryPage->onBoardSignalChainDirectionChanged();
+}
+
+void MainContentComponent::onStatusParametersReceived()
+{
+    auto* content = editor.getContent();
+    if (content == nullptr)
+        return;
+
+    if (auto* settings = content->productSettings.get())
+    {
+        const auto midiId = dataModel->products.getConnectedMidiId();
+        const auto* slot = dataModel->products.getSelectedSlot();
+        const auto statusCount = slot != nullptr ? slot->getStatusParametersToControl().size() : 0;
+
+        if (! ProductDefinitions::isMultiEffect (midiId))
+        {
+            for (size_t position = 0; position < settings->statusParameterControls.size() && (int) position < statusCount; ++position)
+            {
+                auto& control = *settings->statusParameterControls[position];
+                const auto on = dataModel->connectedProduct.activeSlot.getStatusParameterIsOn (control.index);
+                auto* toggle = control.getSwitch();
+                if (toggle != nullptr)
+                {
+                    toggle->onState = on;
+                    toggle->dataValueChanged();
+                }
+            }
+        }
+    }
+
+    for (auto* view : content->modifierViews)
+        view->onWempSwitchStateChanged();
+}
+
+void MainContentComponent::onMidiDeviceConnected()
+{
+    if (const auto* product = dataModel->products.getCurrentProduct(); product != nullptr && product->numberOfPresetSlots >= 2)
+        invokeCommand (ids::showSelectSonoplateSlotPopup);
+
+    if (libraryPage != nullptr)
+        libraryPage->updateLibraryOnMidiChange();
+
+    settingsPageScrollable.page.updateInfoTexts();
+}
+
+void MainContentComponent::onPotentiometerValuesChanged()
+{
+    auto* content = editor.getContent();
+    if (content == nullptr)
+        return;
+
+    // The slot is fetched under the selection lock; its ids are read after the lock is released.
+    juce::Array<juce::String> modifierIds;
+    if (const auto* slot = dataModel->products.getSelectedSlot())
+        modifierIds = slot->getModifierIDs();
+
+    for (const auto& id : modifierIds)
+    {
+        for (auto* view : content->modifierViews)
+            if (view->getActiveModifierId() == id && view->curveEditor != nullptr)
+                view->curveEditor->setLiveValue (dataModel->connectedProduct.getPotentiometerNormalizedMidiValue (id));
+
+        if (content->waveformWindow != nullptr)
+            content->waveformWindow->waveform.updateFromData();
+    }
+}
+
+void MainContentComponent::onPresetChanged (int presetNumber)
+{
+    const auto* product = dataModel->products.getCurrentProduct();
+    if (product == nullptr || product->numberOfPresetSlots < 2)
+        return;
+
+    invokeCommand (product->presetSlots.contains (presetNumber) ? ids::hideSelectSonoplateSlotPopup : ids::showSelectSonoplateSlotPopup);
+}
+
+void MainContentComponent::onHardwareStatusPackageReceived (const juce::String& text)
+{
+    devmode::showHardwareStatus (editor.getContent(), text);
+}
+
+juce::String MainContentComponent::deviceLogText (const juce::MemoryBlock& block)
+{
+    if (block.getSize() < 24)
+        return {};
+
+    const auto* bytes = static_cast<const unsigned char*> (block.getData());
+    const auto value = [bytes] (int index)
+    {
+        const auto word = framework::datamodel::readBigEndianWord (bytes + framework::datamodel::bytesPerWord * (size_t) index);
+        return juce::String ((juce::uint64) static_cast<std::uint32_t> (word));
+    };
+
+    return "Serial Number: " + value (0) + "\nSVN Rev: " + value (1) + "\nPM Available: " + value (2) + "\nDM Available: " + value (3)
+           + "\nSD Available: " + value (4) + "\nSD RAM Mbit: " + value (5);
+}
+
+void MainContentComponent::onLogReceived (const juce::MemoryBlock& block)
+{
+    auto* tab = devmode::developerComponent<DazevorAvovuLogComponent> (editor.getContent(), DeveloperTabFactory::log);
+    if (tab == nullptr)
+        return;
+
+    if (block.getSize() < 24)
+    {
+        juce::Logger::writeToLog ("Device log: a block of " + juce::String ((int) block.getSize()) + " bytes is ignored");
+        return;
+    }
+
+    tab->getLabel().setText (deviceLogText (block), juce::dontSendNotification);
+    tab->repaint();
+}
+
+void MainContentComponent::onUsageLogReceived (const juce::MemoryBlock& block)
+{
+    devmode::showUsageLog (editor.getContent(), block);
+}
+
+void MainContentComponent::appendTrace (const juce::String& text)
+{
+    devmode::appendTrace (editor.getContent(), text);
+}
+
+ProgressBarDialog* MainContentComponent::progressDialogOf (juce::CommandID commandId)
+{
+    switch (commandId)
+    {
+        case ids::betaContentDownload:
+            return &downloadBetaContentDialog;
+        case ids::cleanDatabase:
+            return &cleanDBContentDialog;
+        case ids::contentUpdate:
+            return &updateDBContentDialog;
+        default:
+            return nullptr;
+    }
+}
+
+void MainContentComponent::onProgressEnabledProcessDone (ProgressBarDialog& dialog, juce::CommandID commandId, bool succeeded, const juce::String& text)
+{
+    const bool onScreen = popupWindow.popupComponent == &dialog;
+
+    if (! succeeded)
+    {
+        if (onScreen)
+        {
+            dialog.stopTimer();
+            dialog.progressCompleted (false);
+        }
+        return;
+    }
+
+    dialog.stopTimer();
+
+    if (onScreen)
+    {
+        resetProgressDialog (dialog);
+        invokeCommand (ids::hideProgressDialog);
+    }
+    else
+    {
+        dialogQueue.removeAllInstancesOf (commandId);
+    }
+
+    processResultDialog.resultTextEditor.setText (text, juce::sendNotification);
+    processResultDialog.repaint();
+    showProcessResultDialog();
+}
+
+void MainContentComponent::onDeviceAppearOffline()
+{
+    if (dialogShowing)
+    {
+        // The clean-database process reports the same way, so its dialog is treated like the other two.
+        ProgressBarDialog* const contentDialogs[] = { &updateDBContentDialog, &downloadBetaContentDialog, &cleanDBContentDialog };
+        for (auto* dialog : contentDialogs)
+            dialog->stopTimer();
+
+        if (std::any_of (std::begin (contentDialogs), std::end (contentDialogs), [this] (auto* dialog)
+                         { return popupWindow.popupComponent == dialog; }))
+        {
+            invokeCommand (ids::hideProgressDialog);
+        }
+        else
+        {
+            for (const auto command : { ids::contentUpdate, ids::betaContentDownload, ids::cleanDatabase })
+                dialogQueue.removeAllInstancesOf (command);
+        }
+    }
+
+    showDialog (appIsOfflineDialog);
+}
+
+void MainContentComponent::importUserSonoplatesFromFiles()
+{
+    const auto files = libraryPage != nullptr ? libraryPage->getFilesToImport() : juce::Array<juce::File> {};
+    auto& model = *dataModel;
+    const std::span<const std::uint8_t> key (model.exportKey.get(), (size_t) juce::jmax (0, model.exportKeyLength));
+
+    const auto imported = presetimport::importFiles (files, model.storage, key, model.products.getApplicationTable());
+
+    if (imported > 0)
+    {
+        if (libraryPage != nullptr)
+            libraryPage->refreshLibrarySearch (true);
+        invokeCommand (ids::sonoplateImported);
+    }
+    else
+    {
+        invokeCommand (ids::sonoplateNotImported);
+    }
 }

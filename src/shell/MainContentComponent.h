@@ -1,41 +1,119 @@
 // The main window's one content component: the library column, the content area with its four pages,
-// the overlays and the popup host; the application's command target.
+// the overlays and the popup host that shows one dialog at a time; the application's command target.
 #pragma once
 
+#include "app/UItoGenericJuceGateway.h"
+#include "editor/Editor.h"
+#include "editor/EditorViewModel.h"
+#include "model/DataModel.h"
+#include "model/ViewModel.h"
+#include "ui/Dialogs.h"
+#include "ui/LookAndFeel.h"
+#include "ui/NameDialogs.h"
+#include "ui/NoticeDialogs.h"
 #include "ui/PageFactories.h"
+#include "ui/SettingsPage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/*  Built once with the window; pages and dialogs are only shown, hidden and laid out afterwards.
-    Message thread only. */
+// What the program builds the main content with.
+struct ShellOptions
+{
+    PageFactories pages; // the makers of the pages that land later; empty makers: no such page
+    EditorPageServices editor; // the editor page's developer tabs, clock and feedback tick
+    int editorFreezeTimeMs = 1200;
+};
+
+/*  Built once with the window; pages and dialogs are only shown, hidden, refilled and laid out
+    afterwards. Members are public: the views of the core and the tests reach the pages and the dialog
+    host directly. Members are declared (and built) in an order that lets every page go before the
+    look and feel. Message thread only. */
 class MainContentComponent : public juce::Component
     , public juce::ApplicationCommandTarget
     , public juce::MultiTimer
     , public PageHost
 {
 public:
-    explicit MainContentComponent (const PageFactories& factories);
+    explicit MainContentComponent (ShellOptions options = {});
     ~MainContentComponent() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
     void timerCallback (int timerId) override;
 
+    //==============================================================================
+    // Commands.
     juce::ApplicationCommandTarget* getNextCommandTarget() override;
     void getAllCommands (juce::Array<juce::CommandID>& commands) override;
     void getCommandInfo (juce::CommandID commandId, juce::ApplicationCommandInfo& info) override;
     bool perform (const juce::ApplicationCommandTarget::InvocationInfo& info) override;
 
+    // Invokes the command synchronously through the process-wide command manager.
+    static void invokeCommand (juce::CommandID commandId);
+
+    void showDownloadSonoplatesDialog();
+    void showProcessResultDialog();
+
+    //==============================================================================
     // PageHost.
     bool isDialogShowing() const override { return dialogShowing; }
     void showDialog (juce::Component& dialog) override;
     void relayout() override { resized(); }
 
-    static constexpr juce::uint32 backgroundColour = 0xff0e222c;
+    //==============================================================================
+    // What the core and the commands call.
+    void showEditor();
+    void removeEditor();
+    // The developer window in the content area; nothing else shows it.
+    void showDeveloperView();
 
-    // The hosted pages; null when their maker was not filled.
-    std::unique_ptr<LibraryPage> libraryPage;
+    juce::Rectangle<int> getStoredSizeAndPosition();
+    void setAppClosedWhileMaximized (bool maximized);
+
+    void onBoardSignalChainDirectionChanged();
+    void onStatusParametersReceived();
+    void onMidiDeviceConnected();
+    void onPotentiometerValuesChanged();
+    void onPresetChanged (int presetNumber);
+    void onHardwareStatusPackageReceived (const juce::String& text);
+    void onLogReceived (const juce::MemoryBlock& block);
+    void onUsageLogReceived (const juce::MemoryBlock& block);
+    // Inserts the device's trace text at the caret of the developer trace and options tabs.
+    void appendTrace (const juce::String& text);
+    void onProgressEnabledProcessDone (ProgressBarDialog& dialog, juce::CommandID commandId, bool succeeded, const juce::String& text);
+    void onDeviceAppearOffline();
+
+    void importUserSonoplatesFromFiles();
+
+    // The progress dialog of a content process's command id (0x500020, 0x500030, 0x201170), or null.
+    ProgressBarDialog* progressDialogOf (juce::CommandID commandId);
+
+    // The device log block's text: six big-endian unsigned 32-bit values after their labels; empty for a
+    // block under 24 bytes.
+    static juce::String deviceLogText (const juce::MemoryBlock& block);
+
+    // The library column, the detail pane and the empty view of the library page; null without one.
+    juce::Component* getLibrarian() const;
+    juce::Component* getDetailView() const;
+    juce::Component* getEmptyContentView() const;
+
+    //==============================================================================
+    static constexpr juce::uint32 backgroundColour = 0xff0e222c;
+    static constexpr int editorFreezeTimerId = 1;
+    static constexpr float popupBackgroundAlpha = 0.6f;
+
+    const ShellOptions options;
+    juce::SharedResourcePointer<DataModel> dataModel;
+    juce::SharedResourcePointer<ViewModel> viewModel;
+    juce::SharedResourcePointer<EditorViewModel> editorViewModel;
+    juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
+    qv_LookAndFeel lookAndFeel;
+
+    // The pages; a page without a maker is null and its area stays empty.
     std::unique_ptr<AccountPages> accountPages;
+    std::unique_ptr<LibraryPage> libraryPage;
+    SettingsPageScrollable settingsPageScrollable;
+    Editor editor;
     std::unique_ptr<DeveloperPage> developerPage;
 
     juce::Component contentArea;
@@ -44,8 +122,45 @@ public:
     juce::Component editorHolder;
     juce::Component developerViewHolder;
 
+    PopupWindowWithDisabledBackground popupWindow;
+    SimpleTextDialog syncErrorDialog;
+    ActionDialog actionDialog;
+    UserSonoplateSaveDialog userSonoplateSaveDialog;
+    UserSonoplateRenameDialog userSonoplateRenameDialog;
+    UserSonoplateDeleteDialog userSonoplateDeleteDialog;
+    UserSonoplateCopyDialog userSonoplateCopyDialog;
+    BoardRenameDialog boardRenameDialog;
+    TemplateSaveDialog templateSaveDialog;
+    CalibrateExpPedalDialog calibrateExpPedalDialog;
+    ProductNeedsUpdateDialog productNeedsUpdateDialog;
+    LoginToYourPersonalCloudDialog loginToYourPersonalCloudDialog;
+    UploadedSonoplateSuccessfullyDialog uploadedSonoplateSuccessfullyDialog;
+    ImportedSonoplateSuccessfullyDialog importedSonoplateSuccessfullyDialog;
+    ImportedSonoplateUnsuccessfullyDialog importedSonoplateUnsuccessfullyDialog;
+    ExportedSonoplateSuccessfullyDialog exportedSonoplateSuccessfullyDialog;
+    SynchronizedSonoplatesSuccessfullyDialog synchronizedSonoplatesSuccessfullyDialog;
+    DownloadBetaContentDialog downloadBetaContentDialog;
+    CleanDBContentDialog cleanDBContentDialog;
+    UpdateDBContentDialog updateDBContentDialog;
+    AppIsOfflineDialog appIsOfflineDialog;
+    ProcessResultDialog processResultDialog;
+    WhatsNewInThisVersionDialog whatsNewInThisVersionDialog;
+
+    bool dialogShowing = false; // set by every show step, cleared only by the hide command
+    juce::Array<int> dialogQueue; // show commands waiting for the popup host, each at most once
+
 private:
-    bool dialogShowing = false;
+    // The dialog host rules.
+    void showOrQueue (juce::CommandID command, juce::Component& dialog, const std::function<void()>& setup = {});
+    void hideAndShowNext();
+    void hidePopup (juce::CommandID showCommand, juce::Component& dialog);
+    void showSyncError();
+    void replaceDialog (juce::Component& dialog);
+
+    bool performDialogCommand (juce::CommandID id);
+    bool performPageCommand (juce::CommandID id);
+    void setPagesEnabled (bool enabled);
+    bool isConnected() const { return dataModel->connected.load(); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
 };

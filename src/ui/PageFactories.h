@@ -18,7 +18,8 @@ public:
     virtual bool isDialogShowing() const = 0;
 
     // The show step: the popup host adopts the dialog, centres and shows it over the dimmed window,
-    // and marks a dialog as showing. The page keeps owning the dialog; it must outlive the host.
+    // and marks a dialog as showing. The page keeps owning the dialog; the host lets go of it before any
+    // page is destroyed.
     virtual void showDialog (juce::Component& dialog) = 0;
 
     // Lays the main content out again after the page changed what is visible.
