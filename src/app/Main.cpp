@@ -6,6 +6,7 @@
 #include "content/ServiceInterface.h"
 #include "devmode/DeveloperEditorTabs.h"
 #include "device/HardwareStatusParsers.h"
+#include "library/LibrarianPage.h"
 #include "model/CredentialStore.h"
 #include "model/ModelEnvironment.h"
 #include "shell/ShellContent.h"
@@ -45,6 +46,7 @@ ShellOptions makeShellOptions()
 {
     ShellOptions options;
     options.editor.developerTabs = &developerTabs();
+    options.pages.makeLibraryPage = makeProgramLibraryPage;
     return options;
 }
 

@@ -5,9 +5,29 @@
 
 namespace ids = ApplicationCommandIds;
 
+namespace
+{
+// Stands in for a missing detail pane: two plain components whose visibility the page still sets.
+class PlainDetailPane : public LibraryDetailPane
+{
+public:
+    juce::Component& getDetailViewComponent() override { return detail; }
+    juce::Component& getEmptyContentViewComponent() override { return empty; }
+    void setSonoplate (const juce::var&) override {}
+    void updateTitle() override {}
+    void resetAfterDisconnection() override {}
+    void showEmptyContentMessage() override {}
+    void hideEmptyContentMessage() override {}
+    juce::String getDroppedProfilePicturePath() override { return {}; }
+
+private:
+    juce::Component detail, empty;
+};
+} // namespace
+
 LibrarianPage::LibrarianPage (PageHost& pageHost, std::unique_ptr<LibraryDetailPane> pane)
     : host (pageHost)
-    , detailPane (std::move (pane))
+    , detailPane (pane != nullptr ? std::move (pane) : std::make_unique<PlainDetailPane>())
 {
     librarian.detailView = detailPane.get();
     librarian.onDetailPaneShownOrHidden = [this]
@@ -22,18 +42,17 @@ LibrarianPage::~LibrarianPage()
 
 juce::Component& LibrarianPage::getDetailViewComponent()
 {
-    return detailPane != nullptr ? detailPane->getDetailViewComponent() : noDetailView;
+    return detailPane->getDetailViewComponent();
 }
 
 juce::Component& LibrarianPage::getEmptyContentViewComponent()
 {
-    return detailPane != nullptr ? detailPane->getEmptyContentViewComponent() : noEmptyContentView;
+    return detailPane->getEmptyContentViewComponent();
 }
 
 void LibrarianPage::hideEmptyContentMessage()
 {
-    if (detailPane != nullptr)
-        detailPane->hideEmptyContentMessage();
+    detailPane->hideEmptyContentMessage();
 }
 
 bool LibrarianPage::perform (juce::CommandID commandId)
@@ -85,8 +104,7 @@ bool LibrarianPage::perform (juce::CommandID commandId)
 
         case ids::userProfileImageAdded:
         {
-            const auto path = detailPane != nullptr ? detailPane->getDroppedProfilePicturePath() : juce::String();
-            librarian.dataModel->updateUserProfileImage (path);
+            librarian.dataModel->updateUserProfileImage (detailPane->getDroppedProfilePicturePath());
             librarian.refreshDetailView (true);
             return true;
         }
@@ -145,8 +163,7 @@ void LibrarianPage::updateLibraryOnMidiChange()
 
 void LibrarianPage::updateDetailViewTitle()
 {
-    if (detailPane != nullptr)
-        detailPane->updateTitle();
+    detailPane->updateTitle();
 }
 
 void LibrarianPage::setDetailViewVisible (bool visible)
@@ -161,14 +178,12 @@ void LibrarianPage::setEmptyContentViewVisible (bool visible)
 
 void LibrarianPage::showEmptyContentMessage()
 {
-    if (detailPane != nullptr)
-        detailPane->showEmptyContentMessage();
+    detailPane->showEmptyContentMessage();
 }
 
 void LibrarianPage::resetLibraryDetailPane()
 {
-    if (detailPane != nullptr)
-        detailPane->resetAfterDisconnection();
+    detailPane->resetAfterDisconnection();
 }
 
 void LibrarianPage::resetLibraryToRoot()
@@ -234,4 +249,10 @@ void LibrarianPage::rebuildBoardsList()
 std::unique_ptr<LibraryPage> makeLibrarianPage (PageHost& host, std::unique_ptr<LibraryDetailPane> pane)
 {
     return std::make_unique<LibrarianPage> (host, std::move (pane));
+}
+
+std::unique_ptr<LibraryPage> makeProgramLibraryPage (PageHost& host)
+{
+    // The detail pane joins here when its library lands.
+    return makeLibrarianPage (host, nullptr);
 }

@@ -6,7 +6,7 @@
 #include "ui/PageFactories.h"
 
 /*  One for the program's life, message thread only. Without a detail pane, plain components stand in
-    its place and the pane's calls do nothing. */
+    its place (their visibility still set) and the pane's calls do nothing. */
 class LibrarianPage : public LibraryPage
 {
 public:
@@ -47,13 +47,15 @@ public:
     void rebuildBoardsList() override;
 
     PageHost& host;
-    const std::unique_ptr<LibraryDetailPane> detailPane;
-    juce::Component noDetailView, noEmptyContentView;
+    const std::unique_ptr<LibraryDetailPane> detailPane; // never null
     Librarian librarian;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibrarianPage)
 };
 
-// The maker the executable puts into PageFactories::makeLibraryPage; pane may be null.
+// The library page with the given pane; pane may be null.
 std::unique_ptr<LibraryPage> makeLibrarianPage (PageHost& host, std::unique_ptr<LibraryDetailPane> pane);
+
+// The program's library page, the maker the executable puts into PageFactories::makeLibraryPage.
+std::unique_ptr<LibraryPage> makeProgramLibraryPage (PageHost& host);
