@@ -3,8 +3,11 @@
 #include "support/gui/GuiTest.h"
 #include "support/shell/ApplicationUnderTest.h"
 
+#include "app/UItoGenericJuceGateway.h"
 #include "library/CustomListItemContentComponent.h"
 #include "library/LibrarianPage.h"
+
+#include <sqlite3.h>
 
 namespace gui = testsupport::gui;
 using testsupport::ApplicationUnderTest;
@@ -63,6 +66,30 @@ protected:
         return gui::click ({ list(), { 150, y } });
     }
 
+    // Every preset row of the database, by id.
+    juce::StringArray storedIds()
+    {
+        juce::StringArray ids;
+        app->core().model().storage.database->withConnection ([&ids] (sqlite3* connection)
+                                                              {
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2 (connection, "SELECT id FROM sonoplate ORDER BY id", -1, &statement, nullptr) != SQLITE_OK)
+                return;
+            while (sqlite3_step (statement) == SQLITE_ROW)
+                ids.add (juce::String::fromUTF8 (reinterpret_cast<const char*> (sqlite3_column_text (statement, 0))));
+            sqlite3_finalize (statement); });
+        return ids;
+    }
+
+    // The rows of the list as text, one a line.
+    juce::StringArray rows()
+    {
+        juce::StringArray shown;
+        for (int i = 0; i < list().getNumRows(); ++i)
+            shown.add (juce::JSON::toString (list().getItem (i), true));
+        return shown;
+    }
+
     modeltests::ScopedHome home;
     std::unique_ptr<ApplicationUnderTest> app;
     MainContentComponent* content = nullptr;
@@ -92,4 +119,64 @@ TEST_F (LibraryInTheApplication, ContentReadyShowsTemplatesThenRowClicksReachAPr
     const auto selected = app->core().model().storage.getSelectedSonoplate();
     ASSERT_NE (selected, nullptr);
     EXPECT_EQ (librarian().viewModel->detailDocument[Library::jsonKeyItems][0][Library::jsonKeySonoplateId].toString(), selected->id);
+}
+
+TEST_F (LibraryInTheApplication, AUserPresetDeletedThroughItsRowGoesFromTheDatabaseAndTheList)
+{
+    start();
+    const auto before = storedIds();
+    ASSERT_FALSE (before.isEmpty());
+
+    // Two user presets, copies of a shipped one.
+    juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
+    juce::String mine, kept;
+    gateway->copySonoplate (before[0], "Mine", mine);
+    gateway->copySonoplate (before[0], "Kept", kept);
+    ASSERT_TRUE (mine.isNotEmpty() && kept.isNotEmpty());
+
+    // The User tab, down to the user presets themselves.
+    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[0]));
+    for (int step = 0; step < 4 && list().contentType != Library::jsonKeyUserSonoplateListItems.toString(); ++step)
+        ASSERT_TRUE (clickRow (0)) << list().contentType;
+    ASSERT_EQ (list().contentType, Library::jsonKeyUserSonoplateListItems.toString());
+
+    int row = -1;
+    for (int i = 0; i < list().getNumRows(); ++i)
+        if (list().getItem (i)[Library::jsonKeySonoplateId].toString() == mine)
+            row = i;
+    ASSERT_GE (row, 0);
+    auto expectedRows = rows();
+    expectedRows.remove (row);
+
+    // Its action buttons, its delete button, the dialog's "Delete".
+    list().listBox->scrollToEnsureRowIsOnscreen (row);
+    auto* shown = list().getContentForRowIfOnscreen (row);
+    ASSERT_NE (shown, nullptr);
+    ASSERT_TRUE (gui::click (*shown->settingsButton));
+    ASSERT_TRUE (testsupport::pumpUntil ([this, row]
+                                         {
+                                             auto* c = list().getContentForRowIfOnscreen (row);
+                                             return c != nullptr && c->getX() < 0 && ! c->animator.isAnimating(); },
+                                         "the row's buttons open"));
+    ASSERT_TRUE (gui::click (*list().getContentForRowIfOnscreen (row)->deleteButton));
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->userSonoplateDeleteDialog; },
+                                         "the delete dialog"));
+    ASSERT_TRUE (gui::settle());
+    ASSERT_TRUE (gui::click (*content->userSonoplateDeleteDialog.buttons[1]));
+
+    // The row slides away, the preset goes, the core refreshes the list.
+    ASSERT_TRUE (testsupport::pumpUntil ([this, &mine]
+                                         { return ! storedIds().contains (mine) && ! rows().joinIntoString ("").contains (mine); },
+                                         "the preset gone from the database and the list",
+                                         10000));
+    auto expectedIds = before;
+    expectedIds.add (kept);
+    expectedIds.sort (false);
+    auto ids = storedIds();
+    ids.sort (false);
+    EXPECT_EQ (ids, expectedIds);
+    EXPECT_TRUE (testsupport::pumpUntil ([this, &expectedRows]
+                                         { return rows() == expectedRows; },
+                                         "every other row unchanged"));
 }
