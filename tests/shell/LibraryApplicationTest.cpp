@@ -3,7 +3,9 @@
 #include "support/gui/GuiTest.h"
 #include "support/shell/ApplicationUnderTest.h"
 
+#include "app/ApplicationCommandIds.h"
 #include "app/UItoGenericJuceGateway.h"
+#include "products/ProductDefinitions.h"
 #include "library/CustomListItemContentComponent.h"
 #include "library/LibrarianPage.h"
 
@@ -39,12 +41,13 @@ protected:
                                              { return ! page->isLibrarianGettingReady(); },
                                              "content ready",
                                              30000));
+        // A first start shows what is new once the content is ready.
         ASSERT_TRUE (gui::settle());
         if (content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->whatsNewInThisVersionDialog)
         {
             ASSERT_TRUE (gui::click (*content->whatsNewInThisVersionDialog.buttons.getLast()));
             ASSERT_TRUE (testsupport::pumpUntil ([this]
-                                                 { return ! content->popupWindow.isVisible(); },
+                                                 { return ! content->popupWindow.isVisible() || content->popupWindow.popupComponent != &content->whatsNewInThisVersionDialog; },
                                                  "the notice closed"));
         }
     }
@@ -179,4 +182,46 @@ TEST_F (LibraryInTheApplication, AUserPresetDeletedThroughItsRowGoesFromTheDatab
     EXPECT_TRUE (testsupport::pumpUntil ([this, &expectedRows]
                                          { return rows() == expectedRows; },
                                          "every other row unchanged"));
+}
+
+TEST_F (LibraryInTheApplication, ADisconnectionClearsBoardModeAndTheListAndPaneFollow)
+{
+    start (testsupport::DeviceProfile::fromProductTable (52));
+    auto& model = app->core().model();
+    ASSERT_TRUE (testsupport::pumpUntil ([&model]
+                                         { return model.connected.load(); },
+                                         "the board connected",
+                                         10000));
+
+    // The emulated board does not send every reply a board owes after connecting: the watchdog's popup
+    // is put away and the interface enabled by hand.
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->syncErrorDialog; },
+                                         "the watchdog's popup",
+                                         5000));
+    MainContentComponent::invokeCommand (ApplicationCommandIds::hideSyncErrorPopup);
+    app->core().views().setMainContentEnabled (true);
+    ASSERT_TRUE (gui::settle());
+
+    // The boards tab of a SysEx board: board mode, the list waiting for the acknowledgement.
+    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[4]));
+    EXPECT_TRUE (librarian().boardMode);
+    EXPECT_TRUE (librarian().waitingForBoardModeAck);
+    page->setDetailViewVisible (true);
+    page->setEmptyContentViewVisible (false);
+
+    // Unplugged: board mode cleared, the boards list gives way to the connect guide; the pane stays
+    // where the core left it.
+    app->ports().removePorts (juce::String (productDefinitions::ProductTable (ProductDefinitions::productsDefinitions()).findLast (52)->displayName));
+    ASSERT_TRUE (testsupport::pumpUntil ([&model]
+                                         { return ! model.connected.load(); },
+                                         "the board gone",
+                                         10000));
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return ! librarian().boardMode && librarian().boardsGuide.isVisible(); },
+                                         "board mode cleared and the connect guide shown"));
+    EXPECT_EQ (list().getNumRows(), 0);
+    EXPECT_EQ (librarian().currentTab, 4);
+    EXPECT_TRUE (page->getDetailViewComponent().isVisible());
+    EXPECT_FALSE (page->getEmptyContentViewComponent().isVisible());
 }
