@@ -4,12 +4,14 @@
 
 #include "account/CloudUserAccount.h"
 #include "content/ServiceInterface.h"
+#include "devmode/DazevorAvovuDeveloperPage.h"
 #include "devmode/DeveloperEditorTabs.h"
 #include "device/HardwareStatusParsers.h"
 #include "library/LibrarianPage.h"
 #include "model/CredentialStore.h"
 #include "model/ModelEnvironment.h"
 #include "shell/ShellContent.h"
+#include "ui/LoginAndProfilePages.h"
 
 #include <BinaryData.h>
 
@@ -47,6 +49,8 @@ ShellOptions makeShellOptions()
     ShellOptions options;
     options.editor.developerTabs = &developerTabs();
     options.pages.makeLibraryPage = makeProgramLibraryPage;
+    options.pages.makeDeveloperPage = devmode::makeDeveloperPage;
+    options.pages.makeAccountPages = makeLoginAndProfilePages;
     return options;
 }
 

@@ -6,9 +6,16 @@ namespace devmode
 {
 const juce::String NativeDirectoryProvider::title = "Choose a directory to save your database and img folder";
 
+NativeDirectoryProvider::NativeDirectoryProvider (juce::String chooserTitle, std::function<juce::File()> startFolder)
+    : titleText (std::move (chooserTitle))
+    , start (std::move (startFolder))
+{
+}
+
 juce::File NativeDirectoryProvider::chooseDirectory()
 {
-    juce::FileChooser chooser (title, juce::File::getSpecialLocation (juce::File::userDesktopDirectory), {}, true);
+    const auto startFolder = start != nullptr ? start() : juce::File::getSpecialLocation (juce::File::userDesktopDirectory);
+    juce::FileChooser chooser (titleText, startFolder, {}, true);
 
     if (! chooser.showDialog (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories, nullptr))
         return {};

@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
 namespace juce
@@ -22,13 +23,20 @@ public:
     virtual juce::File chooseDirectory() = 0;
 };
 
-// The platform's chooser: directories only, opening on the desktop.
+// The platform's chooser: directories only, opening on the desktop unless a start folder is given
+// (asked for at each choice, so a stored setting is read when the chooser opens).
 class NativeDirectoryProvider : public DirectoryProvider
 {
 public:
+    explicit NativeDirectoryProvider (juce::String chooserTitle = title, std::function<juce::File()> startFolder = nullptr);
+
     juce::File chooseDirectory() override;
 
     static const juce::String title;
+
+private:
+    const juce::String titleText;
+    const std::function<juce::File()> start;
 };
 } // namespace devmode
 

@@ -66,29 +66,37 @@ juce::Rectangle<int> scaledSize (int width, int height)
     return { shortSide, static_cast<int> (static_cast<float> (height) / static_cast<float> (width) * static_cast<float> (shortSide)) };
 }
 
-juce::String storeScaledPicture (const juce::File& source, const juce::File& imageFolder, const juce::String& userId)
+juce::Image readPicture (const juce::File& file, juce::int64 maximumBytes)
 {
-    if (! isUsableUserId (userId) || ! imageFolder.isDirectory() || ! source.existsAsFile() || source.getSize() > maximumFileBytes)
+    if (! file.existsAsFile() || file.getSize() > maximumBytes)
         return {};
 
-    auto* format = juce::ImageFileFormat::findImageFormatForFileExtension (source);
+    auto* format = juce::ImageFileFormat::findImageFormatForFileExtension (file);
 
     if (format == nullptr || (format->getFormatName() != "PNG" && format->getFormatName() != "JPEG"))
         return {};
 
-    const bool isJpeg = format->getFormatName() == "JPEG";
-
     juce::MemoryBlock bytes;
 
-    if (! source.loadFileAsData (bytes) || bytes.getSize() > static_cast<size_t> (maximumFileBytes))
+    // The size is checked again on the bytes read: the file may have grown meanwhile.
+    if (! file.loadFileAsData (bytes) || bytes.getSize() > static_cast<size_t> (maximumBytes))
         return {};
 
     // The decoders refuse a header declaring too many pixels before anything is decoded.
-    const auto image = isJpeg ? pictureDecoder::decodeJpeg (bytes, maximumPixels) : pictureDecoder::decodePng (bytes, maximumPixels);
+    return format->getFormatName() == "JPEG" ? pictureDecoder::decodeJpeg (bytes, maximumPixels) : pictureDecoder::decodePng (bytes, maximumPixels);
+}
+
+juce::String storeScaledPicture (const juce::File& source, const juce::File& imageFolder, const juce::String& userId)
+{
+    if (! isUsableUserId (userId) || ! imageFolder.isDirectory())
+        return {};
+
+    const auto image = readPicture (source, maximumFileBytes);
 
     if (! image.isValid() || image.getWidth() < shortSide || image.getHeight() < shortSide)
         return {};
 
+    const bool isJpeg = juce::ImageFileFormat::findImageFormatForFileExtension (source)->getFormatName() == "JPEG";
     const auto size = scaledSize (image.getWidth(), image.getHeight());
     const auto scaled = image.rescaled (size.getWidth(), size.getHeight(), juce::Graphics::highResamplingQuality);
     const auto name = fileNameFor (userId, isJpeg);

@@ -20,6 +20,11 @@ juce::String fileNameFor (const juce::String& userId, bool isJpeg);
 // Width and height with the shorter side made 400 and the other scaled in proportion (integer part).
 juce::Rectangle<int> scaledSize (int width, int height);
 
+// The PNG or JPEG picture in the file (by its extension), read only when the file holds at most
+// maximumBytes and decoded only when its header declares at most maximumPixels pixels; an invalid Image
+// for anything else, a damaged file included.
+juce::Image readPicture (const juce::File& file, juce::int64 maximumBytes);
+
 // Reads the picture at source (a PNG or JPEG by its extension, under 100,000,000 bytes, at least 400 by
 // 400 pixels), scales it and writes it in its own format into imageFolder under the user's name, through
 // a temporary file renamed over the old one; a picture of the user in the other format is then removed.

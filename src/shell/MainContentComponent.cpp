@@ -453,6 +453,20 @@ void MainContentComponent::setPagesEnabled (bool enabled)
             page->setEnabled (enabled);
 }
 
+void MainContentComponent::returnFromLogIn()
+{
+    setPagesEnabled (true);
+    if (auto* librarian = getLibrarian())
+        librarian->setVisible (true);
+}
+
+void MainContentComponent::showAccountSignedIn()
+{
+    if (accountPages != nullptr)
+        accountPages->showAccountSignedIn();
+    returnFromLogIn();
+}
+
 bool MainContentComponent::performPageCommand (juce::CommandID id)
 {
     const auto library = [this, id]
@@ -470,9 +484,7 @@ bool MainContentComponent::performPageCommand (juce::CommandID id)
     {
         case ids::noLogin:
             account();
-            setPagesEnabled (true);
-            if (auto* librarian = getLibrarian())
-                librarian->setVisible (true);
+            returnFromLogIn();
             return true;
 
         case ids::editSonoplate:

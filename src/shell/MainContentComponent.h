@@ -85,6 +85,10 @@ public:
 
     void importUserSonoplatesFromFiles();
 
+    // A sign-up or log-in succeeded: the log-in page goes and, as after "Skip", the pages the profile
+    // command disabled are enabled again and the library is shown.
+    void showAccountSignedIn();
+
     // The progress dialog of a content process's command id (0x500020, 0x500030, 0x201170), or null.
     ProgressBarDialog* progressDialogOf (juce::CommandID commandId);
 
@@ -160,6 +164,8 @@ private:
     bool performDialogCommand (juce::CommandID id);
     bool performPageCommand (juce::CommandID id);
     void setPagesEnabled (bool enabled);
+    // Back from the log-in page: the pages enabled again and the library shown.
+    void returnFromLogIn();
     bool isConnected() const { return dataModel->connected.load(); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)

@@ -404,8 +404,8 @@ bool ShellViews::libraryShowsBoards() { return library() != nullptr && library()
 //==============================================================================
 void ShellViews::showAccountSignedIn()
 {
-    if (auto* pages = account())
-        pages->showAccountSignedIn();
+    if (content != nullptr)
+        content->showAccountSignedIn();
 }
 
 void ShellViews::showLoginPage (const juce::String& message, bool keep)

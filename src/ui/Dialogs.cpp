@@ -15,6 +15,20 @@ juce::Image picture (const char* resourceName)
     return BinaryDataHelper::getDisplayDependentFromMemory (resourceName, 210);
 }
 
+void styleTextField (juce::TextEditor& editor)
+{
+    editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xffcfcfcf));
+    editor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xffcfcfcf));
+    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::white);
+    editor.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff16323f));
+    editor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
+    editor.setColour (juce::TextEditor::textColourId, juce::Colour (0xff0e222c));
+    editor.setReadOnly (false);
+    editor.setCaretVisible (true);
+    editor.setFont (qv_lookAndFeelHelpers::getDefaultLargeFont());
+    editor.setMultiLine (false);
+}
+
 void invokeCommand (juce::CommandID commandId, bool asynchronously)
 {
     MainWindow::getApplicationCommandManager()->invoke (juce::ApplicationCommandTarget::InvocationInfo (commandId), asynchronously);
@@ -360,16 +374,7 @@ InputDialog::InputDialog (juce::String title, juce::String subtitle, juce::Image
     inputText = initialText;
     textEditor = std::make_unique<juce::TextEditor> (juce::String(), 0);
     addAndMakeVisible (*textEditor);
-    textEditor->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xffcfcfcf));
-    textEditor->setColour (juce::TextEditor::outlineColourId, juce::Colour (0xffcfcfcf));
-    textEditor->setColour (juce::TextEditor::backgroundColourId, juce::Colours::white);
-    textEditor->setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff16323f));
-    textEditor->setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
-    textEditor->setColour (juce::TextEditor::textColourId, juce::Colour (0xff0e222c));
-    textEditor->setReadOnly (false);
-    textEditor->setCaretVisible (true);
-    textEditor->setFont (qv_lookAndFeelHelpers::getDefaultLargeFont());
-    textEditor->setMultiLine (false);
+    dialogs::styleTextField (*textEditor);
     textEditor->addListener (this);
     textEditor->setText (initialText, true);
     setSize (510, 340);

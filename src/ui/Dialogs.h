@@ -177,6 +177,9 @@ namespace dialogs
 // The embedded 210 x 210 dialog pictures.
 juce::Image picture (const char* resourceName);
 
+// The dialogs' one-line text field: white, large font, light outline, editable, caret shown.
+void styleTextField (juce::TextEditor& editor);
+
 // Invokes the command through the process-wide command manager, synchronously unless asked otherwise.
 void invokeCommand (juce::CommandID commandId, bool asynchronously = false);
 } // namespace dialogs

@@ -347,3 +347,17 @@ TEST_F (ShellCommands, GatewayCommandsSendTheirMessages)
 
     main.gateway->listener = nullptr;
 }
+
+TEST_F (ShellCommands, ASignedInAccountBringsThePagesBackAsSkipDoes)
+{
+    auto& main = shell();
+    invoke (0x500100);
+    library->librarian.setVisible (false);
+
+    views->showAccountSignedIn();
+
+    for (auto* page : { static_cast<juce::Component*> (&main.editor), &library->librarian, &library->empty, &library->detail })
+        EXPECT_TRUE (page->isEnabled()) << page->getName();
+    EXPECT_TRUE (library->librarian.isVisible());
+    EXPECT_EQ (account->calls, juce::StringArray ({ "perform 500100", "showAccountSignedIn" }));
+}

@@ -2,38 +2,14 @@
 // login name remembered and the password in the credential store only.
 #include "support/account/AccountBackend.h"
 #include "support/app/ApplicationFixture.h"
-
-#include "account/CloudUserAccount.h"
+#include "support/app/TestServerAccount.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 using testsupport::pumpUntil;
-
-// The core's account over the shared worker, pointed at the test server.
-class TestServerAccount : public ApplicationAccount
-{
-public:
-    explicit TestServerAccount (const testsupport::AccountBackend& backend)
-    {
-        AccountConfiguration c;
-        c.host = backend.serverUrl.fromFirstOccurrenceOf ("//", false, false).upToFirstOccurrenceOf ("/", false, false);
-        c.applicationId = backend.applicationId;
-        c.connectionTimeoutMs = 2000;
-        c.overallTimeoutMs = 10000;
-        c.allowLoopbackHttp = true;
-        configured = worker->configure (c);
-    }
-
-    void setReplyListener (juce::MessageListener* listener) override { worker->replyListener = listener; }
-    void configure (SettingsStorage&) override {}
-    void releaseCurrentUser() override { worker->releaseCurrentUser(); }
-    jpsdk::Credentials getCredentials() const override { return worker->getCredentials(); }
-
-    juce::SharedResourcePointer<CloudUserAccount> worker;
-    bool configured = false;
-};
+using testsupport::TestServerAccount;
 
 class AccountWorkerReplies : public testsupport::ApplicationFixture
 {
@@ -48,7 +24,7 @@ TEST_F (AccountWorkerReplies, SignUpAndLogInKeepTheCredentials)
     TestServerAccount* account = nullptr;
     options.makeAccount = [&]
     {
-        auto made = std::make_unique<TestServerAccount> (backend);
+        auto made = std::make_unique<TestServerAccount> (backend.serverUrl, backend.applicationId);
         account = made.get();
         return made;
     };
