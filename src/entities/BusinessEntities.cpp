@@ -135,7 +135,7 @@ juce::String BE_Sonoplate::toImportExportJson() const
 
     return "{ " + member ("sonoplateId", id)
            + ", " + member ("effectId", juce::String (effectId))
-           + ", " + member ("artistId", artistId)
+           + ", " + member ("artistId", "local") // every exported preset is the user's own, whoever made it
            + ", " + member ("midiId", juce::String (modelId))
            + ", " + member ("sonoplateEffectTemplate", sonoplateEffectName)
            + ", " + member ("sonoplateName", name)

@@ -178,7 +178,8 @@ class BE_Sonoplate : public BE_Base
 public:
     using Ptr = juce::ReferenceCountedObjectPtr<BE_Sonoplate>;
 
-    // The export document of a user preset: one line of JSON, eight string members in a fixed order.
+    // The export document of a user preset: one line of JSON, eight string members in a fixed order;
+    // "artistId" is always "local", so an account's preset imports as the importer's own.
     juce::String toImportExportJson() const;
 
     // segmentKind from segment; builders call it once segment is set.

@@ -3,15 +3,14 @@
 #include "entities/Utf8Text.h"
 #include "templates/Crc16.h"
 
+#include <cstring>
+
 namespace sprfile
 {
 namespace
 {
 void scramble (std::uint8_t* body, size_t size, std::span<const std::uint8_t> key)
 {
-    if (key.empty())
-        return;
-
     for (size_t i = 0; i < size; ++i)
         body[i] ^= key[i % key.size()];
 }
@@ -19,6 +18,9 @@ void scramble (std::uint8_t* body, size_t size, std::span<const std::uint8_t> ke
 
 juce::MemoryBlock encode (const juce::String& jsonText, std::span<const std::uint8_t> key)
 {
+    if (key.empty())
+        return {};
+
     const auto utf8 = jsonText.toRawUTF8();
     const auto size = jsonText.getNumBytesAsUTF8();
 
@@ -53,6 +55,10 @@ Decoded decode (const juce::MemoryBlock& bytes, std::span<const std::uint8_t> ke
     scramble (body.get(), size, key);
 
     const auto* text = reinterpret_cast<const char*> (body.get());
+    // A zero byte would end the text early: what was parsed would not be what the file holds.
+    if (std::memchr (text, 0, size) != nullptr)
+        return { juce::Result::fail ("the body holds a zero byte"), {} };
+
     if (! utf8text::isWellFormed (text, size))
         return { juce::Result::fail ("the body is not UTF-8 text"), {} };
 

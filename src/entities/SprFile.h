@@ -13,7 +13,7 @@ namespace sprfile
 // A file of this size or smaller is not a preset file.
 inline constexpr size_t minimumFileSize = 201;
 
-// The file of the JSON text. An empty key leaves the body unscrambled (the caller's key is never empty).
+// The file of the JSON text; an empty block for an empty key (nothing is ever written unscrambled).
 juce::MemoryBlock encode (const juce::String& jsonText, std::span<const std::uint8_t> key);
 
 struct Decoded
@@ -23,6 +23,6 @@ struct Decoded
 };
 
 // The text of a file's bytes. Refused, saying why: fewer than minimumFileSize bytes, a CRC that does not
-// match, an empty key, or a body that is not well-formed UTF-8. The JSON itself is the caller's to parse.
+// match, an empty key, or a body that is not well-formed UTF-8 or holds a zero byte. The JSON itself is the caller's to parse.
 Decoded decode (const juce::MemoryBlock& bytes, std::span<const std::uint8_t> key);
 } // namespace sprfile

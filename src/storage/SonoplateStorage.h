@@ -112,6 +112,10 @@ public:
     // preset keeps its flag until it is selected again.
     bool updateSonoplateFavorite (const juce::String& id, bool favourite);
 
+    // Sets the description of a stored user preset; the check and the write are one transaction. True
+    // only when a row changed: an unknown id or a content preset is never written (false, logged).
+    bool updateSonoplateDescription (const juce::String& id, const juce::String& description);
+
     // False when the current creator has a preset of that name for the MIDI id. A failing database
     // answers true: callers add a number while a name is taken, and the store that follows fails.
     bool sonoplateNameForMidiIdIsUnique (const juce::String& name, int midiId);

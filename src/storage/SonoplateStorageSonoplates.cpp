@@ -100,6 +100,20 @@ bool SonoplateStorage::updateSonoplateFavorite (const juce::String& id, bool fav
     return result.succeeded && result.changedRows > 0;
 }
 
+bool SonoplateStorage::updateSonoplateDescription (const juce::String& id, const juce::String& description)
+{
+    // In one transaction, so the row checked is the row written.
+    WriteTransaction transaction (*database);
+    if (const auto stored = database->getSonoplateById (id); stored == nullptr || ! stored->isUser)
+    {
+        juce::Logger::writeToLog ("Description of preset \"" + id + "\" not saved: " + (stored == nullptr ? "no such preset" : "it is not a user preset"));
+        return false;
+    }
+
+    const auto result = database->updateSonoplateDescription (id, description);
+    return result.succeeded && result.changedRows > 0 && transaction.commit();
+}
+
 bool SonoplateStorage::sonoplateNameForMidiIdIsUnique (const juce::String& name, int midiId)
 {
     return database->sonoplateNameForMidiIDIsUnique (userAccount->getCreatorId(), name, midiId);

@@ -96,7 +96,7 @@ BE_Sonoplate::Ptr makePreset (const char* id, int effectId, const char* name, st
 TEST (BE_Sonoplate, ExportDocumentHasItsFixedForm)
 {
     EXPECT_EQ (makePreset ("A1", 7, "N", { 0x00, 0xff })->toImportExportJson(),
-               R"({ "sonoplateId" : "A1", "effectId" : "7", "artistId" : "12", "midiId" : "5", )"
+               R"({ "sonoplateId" : "A1", "effectId" : "7", "artistId" : "local", "midiId" : "5", )"
                R"("sonoplateEffectTemplate" : "T", "sonoplateName" : "N", "description" : "", "sonoplateData" : "00ff" })");
 
     const auto empty = makePreset ("A1", -3, "N", {})->toImportExportJson();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 
 namespace
 {
@@ -60,6 +61,16 @@ TEST (SprFile, RefusesWhatIsNotAPresetFile)
     raw[0] = (std::uint8_t) (crc >> 8);
     raw[1] = (std::uint8_t) crc;
 
+    // A zero byte inside the text: the checksum holds, but the text would end early.
+    auto withZero = sprfile::encode (textOfFileSize (260), key);
+    {
+        auto* body = static_cast<std::uint8_t*> (withZero.getData());
+        body[2 + 30] = key[30 % key.size()];
+        const auto zeroCrc = crc16Modbus (body + 2, withZero.getSize() - 2);
+        body[0] = (std::uint8_t) (zeroCrc >> 8);
+        body[1] = (std::uint8_t) zeroCrc;
+    }
+
     const auto exactly200 = sprfile::encode (textOfFileSize (200), key);
     ASSERT_EQ (exactly200.getSize(), 200u);
 
@@ -77,6 +88,7 @@ TEST (SprFile, RefusesWhatIsNotAPresetFile)
         { "changed crc", changedCrc, key, "checksum" },
         { "no key", good, {}, "no file key" },
         { "body not utf-8", notUtf8, key, "UTF-8" },
+        { "zero byte in the body", withZero, key, "zero byte" },
     };
 
     for (const auto& row : rows)
@@ -91,4 +103,41 @@ TEST (SprFile, RefusesWhatIsNotAPresetFile)
     const std::array<std::uint8_t, 1> otherKey { 0x01 };
     const auto other = sprfile::decode (good, otherKey);
     EXPECT_NE (other.text, sprfile::decode (good, key).text);
+}
+
+TEST (SprFile, ScramblesWithTheRepeatingKeyBehindTheBodysChecksum)
+{
+    const std::array<std::uint8_t, 2> shortKey { 0x01, 0x02 };
+    const auto file = sprfile::encode ("{ }", shortKey);
+    const std::array<std::uint8_t, 5> expected { 0x58, 0x49, 0x7a, 0x22, 0x7c };
+    ASSERT_EQ (file.getSize(), expected.size());
+    EXPECT_EQ (std::memcmp (file.getData(), expected.data(), expected.size()), 0);
+
+    // No key: nothing to write, nothing read.
+    EXPECT_EQ (sprfile::encode ("{ }", {}).getSize(), 0u);
+}
+
+TEST (SprFile, EveryFlippedBitIsRefusedAndNoLengthReadsPastTheBytes)
+{
+    const auto text = textOfFileSize (240);
+    const auto good = sprfile::encode (text, key);
+    ASSERT_TRUE (sprfile::decode (good, key).result.wasOk());
+
+    for (size_t byte = 0; byte < good.getSize(); ++byte)
+        for (int bit = 0; bit < 8; ++bit)
+        {
+            auto flipped = good;
+            static_cast<std::uint8_t*> (flipped.getData())[byte] ^= (std::uint8_t) (1 << bit);
+            const auto decoded = sprfile::decode (flipped, key);
+            EXPECT_TRUE (decoded.result.failed()) << "byte " << byte << " bit " << bit;
+            EXPECT_TRUE (decoded.text.isEmpty());
+        }
+
+    // Exact-size blocks (so the sanitizer sees any read past them) of every awkward length.
+    for (const size_t size : { (size_t) 0, (size_t) 1, (size_t) 2, (size_t) 3, sprfile::minimumFileSize - 1, sprfile::minimumFileSize, (size_t) 1 << 20 })
+    {
+        juce::MemoryBlock bytes (size, true);
+        const auto decoded = sprfile::decode (bytes, key);
+        EXPECT_TRUE (decoded.result.failed()) << size;
+    }
 }

@@ -216,6 +216,22 @@ TEST_F (PresetStore, AFavouriteReachesTheSelectionOnlyWhenSelectedAgain)
     EXPECT_FALSE (storage->updateSonoplateFavorite ("no-such-preset", true));
 }
 
+TEST_F (PresetStore, ADescriptionIsWrittenOnlyIntoAStoredUserPreset)
+{
+    const auto hostile = juce::String::fromUTF8 ("Gr\xc3\xbc\xc3\x9f"
+                                                 "e \"x\"\\\n\t")
+                         + juce::String::repeatedString ("z", 10000);
+    EXPECT_TRUE (storage->updateSonoplateDescription (fx::userLead, hostile));
+    EXPECT_EQ (storage->database->getSonoplateById (fx::userLead)->description, hostile);
+
+    // The maker's preset and an unknown id change no row and say so.
+    const auto before = column (fx::annaLead, "description");
+    EXPECT_FALSE (storage->updateSonoplateDescription (fx::annaLead, "mine now"));
+    EXPECT_EQ (column (fx::annaLead, "description"), before);
+    EXPECT_FALSE (storage->updateSonoplateDescription ("no-such-preset", "x"));
+    EXPECT_FALSE (storage->updateSonoplateDescription ({}, "x"));
+}
+
 TEST_F (PresetStore, TheNameCheckBelongsToTheCurrentCreator)
 {
     juce::String id;
@@ -381,6 +397,7 @@ TEST_F (DamagedDatabase, WritersFailReadersFindNothingAndTheSelectionIsEmpty)
     EXPECT_EQ (id.length(), 32); // the caller still learns the id it would have had
     EXPECT_FALSE (storage->updateSonoplate (fx::annaLead, "x", testsupport::presetData (1), ""));
     EXPECT_FALSE (storage->updateSonoplateFavorite (fx::annaLead, true));
+    EXPECT_FALSE (storage->updateSonoplateDescription (fx::userLead, "x"));
     storage->updateArtistImage (fx::local, "x.png");
     EXPECT_TRUE (storage->sonoplateNameForMidiIdIsUnique ("Lead", 26));
     EXPECT_TRUE (storage->getAllSonoplates().isEmpty());

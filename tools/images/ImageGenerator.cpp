@@ -506,6 +506,91 @@ void boardsConnectGuide (juce::Graphics& g, float w, float h)
         g.fillEllipse (cx - w * 0.03f, board.getY() + board.getHeight() * 0.15f, w * 0.06f, w * 0.06f);
         g.drawEllipse (cx - w * 0.045f, board.getY() + board.getHeight() * 0.55f, w * 0.09f, w * 0.09f, w * 0.01f);
     }
+// The detail pane's symbols, 80 x 80, drawn white: the buttons tint them with their overlay colours.
+void detailPencil (juce::Graphics& g, float w, float h)
+{
+    g.setColour (juce::Colours::white);
+    juce::Path pencil;
+    pencil.addRoundedRectangle (w * 0.2f, h * 0.42f, w * 0.5f, h * 0.16f, 2.0f);
+    pencil.addTriangle (w * 0.7f, h * 0.42f, w * 0.7f, h * 0.58f, w * 0.84f, h * 0.5f);
+    pencil.applyTransform (juce::AffineTransform::rotation (-0.785f, w / 2.0f, h / 2.0f));
+    g.fillPath (pencil);
+}
+
+void detailCross (juce::Graphics& g, float w, float h)
+{
+    g.setColour (red);
+    juce::Path cross;
+    cross.startNewSubPath (w * 0.25f, h * 0.25f);
+    cross.lineTo (w * 0.75f, h * 0.75f);
+    cross.startNewSubPath (w * 0.75f, h * 0.25f);
+    cross.lineTo (w * 0.25f, h * 0.75f);
+    stroke (g, cross, w * 0.1f);
+}
+
+void detailTick (juce::Graphics& g, float w, float h)
+{
+    g.setColour (green);
+    juce::Path mark;
+    mark.startNewSubPath (w * 0.22f, h * 0.52f);
+    mark.lineTo (w * 0.42f, h * 0.72f);
+    mark.lineTo (w * 0.78f, h * 0.3f);
+    stroke (g, mark, w * 0.1f);
+}
+
+Draw detailStar (bool filled)
+{
+    return [filled] (juce::Graphics& g, float w, float h)
+    {
+        g.setColour (juce::Colours::white);
+        juce::Path star;
+        star.addStar ({ w / 2.0f, h * 0.53f }, 5, w * 0.16f, w * 0.4f);
+        if (filled)
+            g.fillPath (star);
+        else
+            g.strokePath (star, juce::PathStrokeType (w * 0.06f, juce::PathStrokeType::curved));
+    };
+}
+
+void detailVideo (juce::Graphics& g, float w, float h)
+{
+    g.setColour (juce::Colours::white);
+    g.fillRoundedRectangle (w * 0.12f, h * 0.3f, w * 0.5f, h * 0.4f, 5.0f);
+    juce::Path lens;
+    lens.addTriangle (w * 0.62f, h * 0.5f, w * 0.88f, h * 0.3f, w * 0.88f, h * 0.7f);
+    g.fillPath (lens);
+}
+
+void detailCamera (juce::Graphics& g, float w, float h)
+{
+    g.setColour (juce::Colours::white);
+    g.fillRoundedRectangle (w * 0.05f, h * 0.22f, w * 0.9f, h * 0.7f, 12.0f);
+    g.fillRoundedRectangle (w * 0.32f, h * 0.08f, w * 0.36f, h * 0.2f, 6.0f);
+    juce::Path lens;
+    lens.addEllipse (w * 0.3f, h * 0.3f, w * 0.4f, w * 0.4f);
+    g.setColour (dark);
+    g.fillPath (lens);
+}
+
+// A product seen from the front: a body as wide as the picture, a footswitch per 120 pixels of width.
+Draw product (juce::Colour body)
+{
+    return [body] (juce::Graphics& g, float w, float h)
+    {
+        g.setColour (body);
+        g.fillRoundedRectangle (3.0f, 3.0f, w - 6.0f, h - 6.0f, 14.0f);
+        g.setColour (body.darker (0.5f));
+        g.drawRoundedRectangle (3.0f, 3.0f, w - 6.0f, h - 6.0f, 14.0f, 4.0f);
+        const auto switches = juce::jmax (1, (int) (w / 120.0f));
+        for (auto i = 0; i < switches; ++i)
+        {
+            const auto x = w * ((float) i + 0.5f) / (float) switches;
+            g.setColour (juce::Colour (0xffc8c8c8));
+            g.fillEllipse (x - 16.0f, h * 0.62f, 32.0f, 32.0f);
+            g.setColour (light);
+            g.fillEllipse (x - 12.0f, h * 0.2f, 24.0f, 24.0f);
+        }
+    };
 }
 
 const std::map<juce::String, Draw>& drawers()
@@ -570,6 +655,20 @@ const std::map<juce::String, Draw>& drawers()
         { "settingsgears.png", settingsGears },
         { "connectguide.png", connectGuide },
         { "boardsconnectguide.png", boardsConnectGuide },
+        { "detailpencil.png", detailPencil },
+        { "detailcross.png", detailCross },
+        { "detailtick.png", detailTick },
+        { "detailstaroutline.png", detailStar (false) },
+        { "detailstarfilled.png", detailStar (true) },
+        { "detailvideo.png", detailVideo },
+        { "detailcamera.png", detailCamera },
+        { "productdefault.png", product (juce::Colour (0xff6b7b83)) },
+        { "productamp.png", product (juce::Colour (0xff3c2f2a)) },
+        { "productminipedal.png", product (juce::Colour (0xff2a657b)) },
+        { "productj7pedal.png", product (juce::Colour (0xff7b2a2a)) },
+        { "productj4pedal.png", product (juce::Colour (0xff2e6b3c)) },
+        { "productj9board.png", product (juce::Colour (0xff445b65)) },
+        { "productj6board.png", product (juce::Colour (0xff5c4a7b)) },
     };
     return table;
 }

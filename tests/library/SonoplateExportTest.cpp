@@ -1,0 +1,160 @@
+// The exported preset file's name in the chosen folder and its checked write.
+#include "library/SonoplateExport.h"
+
+#include "entities/SprFile.h"
+
+#include "support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace
+{
+const std::array<std::uint8_t, 3> key { 0x41, 0x42, 0x43 };
+
+// A JSON text long enough for a readable file.
+juce::String presetText (const juce::String& name = "x")
+{
+    return "{ \"sonoplateName\" : \"" + name + "\", \"sonoplateData\" : \"" + juce::String::repeatedString ("00", 150) + "\" }";
+}
+
+// A stream that accepts limit bytes and then refuses every write.
+class FailingStream : public juce::OutputStream
+{
+public:
+    explicit FailingStream (size_t limitToUse)
+        : limit (limitToUse)
+    {
+    }
+
+    void flush() override {}
+    bool setPosition (juce::int64) override { return false; }
+    juce::int64 getPosition() override { return (juce::int64) written; }
+    bool write (const void*, size_t bytes) override
+    {
+        if (written + bytes > limit)
+            return false;
+        written += bytes;
+        return true;
+    }
+
+private:
+    size_t limit = 0, written = 0;
+};
+
+class ExportFile : public ::testing::Test
+{
+protected:
+    testsupport::TempFolder temp { "sonoplate-export" };
+    const juce::File folder { temp.path().string() };
+};
+} // namespace
+
+TEST_F (ExportFile, RepeatedNamesTakeTheNextNumberInBrackets)
+{
+    const auto write = [this] (const juce::String& name)
+    {
+        const auto file = sonoplateexport::targetFile (folder, name);
+        EXPECT_EQ (sonoplateexport::writeFile (file, presetText (name), key, sonoplateexport::fileStreamOpener()), sonoplateexport::Outcome::written);
+        return file.getFileName();
+    };
+
+    EXPECT_EQ (write ("My Tone"), "My Tone.spr");
+    EXPECT_EQ (write ("My Tone"), "My Tone(2).spr");
+    EXPECT_EQ (write ("My Tone"), "My Tone(3).spr");
+
+    ASSERT_TRUE (folder.getChildFile ("Lead (3).spr").create().wasOk());
+    EXPECT_EQ (write ("Lead (3)"), "Lead (4).spr");
+}
+
+TEST_F (ExportFile, NamesBecomeLegalFileNamesDirectlyInTheFolder)
+{
+    const auto euros = juce::String::repeatedString (juce::String::fromUTF8 ("\xe2\x82\xac"), 300);
+    struct Row
+    {
+        juce::String name;
+        juce::String expected; // empty: only checked for its size
+    };
+    const Row rows[] = {
+        { "../../x", "....x.spr" },
+        { "///", "SonoPlate.spr" },
+        { "", "SonoPlate.spr" },
+        { "..", "SonoPlate.spr" },
+        { "a\\b:c?\"d\"", "abcd.spr" },
+        { euros, {} },
+    };
+
+    for (const auto& row : rows)
+    {
+        const auto file = sonoplateexport::targetFile (folder, row.name);
+        EXPECT_EQ (file.getParentDirectory(), folder) << row.name;
+        if (row.expected.isNotEmpty())
+        {
+            EXPECT_EQ (file.getFileName(), row.expected) << row.name;
+        }
+
+        // Room for the highest bracketed number a folder could need.
+        EXPECT_LE ((int) (file.getFileNameWithoutExtension() + "(2147483647).spr").getNumBytesAsUTF8(), sonoplateexport::maximumFileNameBytes) << row.name;
+        ASSERT_TRUE (file.create().wasOk()) << row.name;
+        file.deleteFile();
+    }
+
+    const auto cut = sonoplateexport::baseFileName (euros);
+    EXPECT_TRUE (cut.containsOnly (juce::String::fromUTF8 ("\xe2\x82\xac")));
+    EXPECT_GT (cut.length(), 70);
+}
+
+TEST_F (ExportFile, AWrittenFileReadsBackWithTheKey)
+{
+    const auto file = folder.getChildFile ("a.spr");
+    const auto text = presetText (juce::String::fromUTF8 ("Gr\xc3\xbc\xc3\x9f"
+                                                          "e \\\"x\\\"\\n"));
+    ASSERT_EQ (sonoplateexport::writeFile (file, text, key, sonoplateexport::fileStreamOpener()), sonoplateexport::Outcome::written);
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    const auto decoded = sprfile::decode (bytes, key);
+    ASSERT_TRUE (decoded.result.wasOk()) << decoded.result.getErrorMessage();
+    EXPECT_EQ (decoded.text, text);
+}
+
+TEST_F (ExportFile, OnlyACompleteWriteLeavesAFile)
+{
+    const auto file = folder.getChildFile ("b.spr");
+    const auto text = presetText();
+
+    // The stream refuses after part of the file: the part is removed.
+    const sonoplateexport::StreamOpener failing = [] (const juce::File& target) -> std::unique_ptr<juce::OutputStream>
+    {
+        target.create();
+        return std::make_unique<FailingStream> (10);
+    };
+    EXPECT_EQ (sonoplateexport::writeFile (file, text, key, failing), sonoplateexport::Outcome::writeFailed);
+    EXPECT_FALSE (file.exists());
+
+    const sonoplateexport::StreamOpener unopenable = [] (const juce::File&)
+    { return std::unique_ptr<juce::OutputStream>(); };
+    EXPECT_EQ (sonoplateexport::writeFile (file, text, key, unopenable), sonoplateexport::Outcome::cannotOpen);
+    EXPECT_FALSE (file.exists());
+
+    // A folder that is not there cannot be opened.
+    const auto inMissingFolder = folder.getChildFile ("missing").getChildFile ("c.spr");
+    EXPECT_EQ (sonoplateexport::writeFile (inMissingFolder, text, key, sonoplateexport::fileStreamOpener()), sonoplateexport::Outcome::cannotOpen);
+    EXPECT_FALSE (inMissingFolder.exists());
+
+    // An existing file is never appended to.
+    ASSERT_TRUE (file.replaceWithText ("keep"));
+    EXPECT_EQ (sonoplateexport::writeFile (file, text, key, sonoplateexport::fileStreamOpener()), sonoplateexport::Outcome::cannotOpen);
+    EXPECT_EQ (file.loadFileAsString(), "keep");
+}
+
+TEST_F (ExportFile, TextsTheReaderWouldRefuseAreNotWritten)
+{
+    const auto file = folder.getChildFile ("d.spr");
+    const auto huge = presetText (juce::String::repeatedString ("y", 64 * 1024));
+    EXPECT_EQ (sonoplateexport::writeFile (file, huge, key, sonoplateexport::fileStreamOpener()), sonoplateexport::Outcome::textTooLarge);
+    EXPECT_EQ (sonoplateexport::writeFile (file, "{ }", key, sonoplateexport::fileStreamOpener()), sonoplateexport::Outcome::textTooShort);
+    EXPECT_EQ (sonoplateexport::writeFile (file, presetText(), {}, sonoplateexport::fileStreamOpener()), sonoplateexport::Outcome::noKey);
+    EXPECT_FALSE (file.exists());
+}
