@@ -506,6 +506,8 @@ void boardsConnectGuide (juce::Graphics& g, float w, float h)
         g.fillEllipse (cx - w * 0.03f, board.getY() + board.getHeight() * 0.15f, w * 0.06f, w * 0.06f);
         g.drawEllipse (cx - w * 0.045f, board.getY() + board.getHeight() * 0.55f, w * 0.09f, w * 0.09f, w * 0.01f);
     }
+}
+
 // The detail pane's symbols, 80 x 80, drawn white: the buttons tint them with their overlay colours.
 void detailPencil (juce::Graphics& g, float w, float h)
 {
