@@ -2,6 +2,7 @@
 
 #include "app/ApplicationCommandIds.h"
 #include "app/UItoGenericJuceGateway.h"
+#include "library/DetailViewPane.h"
 
 namespace ids = ApplicationCommandIds;
 
@@ -253,6 +254,5 @@ std::unique_ptr<LibraryPage> makeLibrarianPage (PageHost& host, std::unique_ptr<
 
 std::unique_ptr<LibraryPage> makeProgramLibraryPage (PageHost& host)
 {
-    // The detail pane joins here when its library lands.
-    return makeLibrarianPage (host, nullptr);
+    return makeLibrarianPage (host, std::make_unique<DetailViewPane>());
 }

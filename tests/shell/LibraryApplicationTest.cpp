@@ -7,6 +7,7 @@
 #include "app/UItoGenericJuceGateway.h"
 #include "products/ProductDefinitions.h"
 #include "library/CustomListItemContentComponent.h"
+#include "library/DetailViewPane.h"
 #include "library/LibrarianPage.h"
 
 #include <sqlite3.h>
@@ -122,6 +123,10 @@ TEST_F (LibraryInTheApplication, ContentReadyShowsTemplatesThenRowClicksReachAPr
     const auto selected = app->core().model().storage.getSelectedSonoplate();
     ASSERT_NE (selected, nullptr);
     EXPECT_EQ (librarian().viewModel->detailDocument[Library::jsonKeyItems][0][Library::jsonKeySonoplateId].toString(), selected->id);
+    auto* pane = dynamic_cast<DetailViewPane*> (page->detailPane.get());
+    ASSERT_NE (pane, nullptr);
+    EXPECT_EQ (pane->detailView.getSonoplateView().getSonoplateId(), selected->id);
+    EXPECT_EQ (pane->detailView.getSonoplateView().getTitle(), selected->name);
 }
 
 TEST_F (LibraryInTheApplication, AUserPresetDeletedThroughItsRowGoesFromTheDatabaseAndTheList)
