@@ -5,6 +5,7 @@
 #include "library/CustomListItemContentComponent.h"
 #include "ui/BinaryDataHelper.h"
 #include "ui/Dialogs.h"
+#include "ui/FileChoosers.h"
 #include "ui/LookAndFeel.h"
 
 #include <cmath>
@@ -652,20 +653,17 @@ void Librarian::animateDeleteUserSonoplateForAllRows()
 //==============================================================================
 void Librarian::chooseFilesToImport()
 {
-    if (fileChooser == nullptr)
-        return;
+    ui::FileChoice choice;
+    choice.title = "Choose sonoplates";
+    choice.initialLocation = juce::File::getCurrentWorkingDirectory();
+    choice.patterns = "*.spr";
+    choice.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles | juce::FileBrowserComponent::canSelectMultipleItems;
 
-    LibraryFileChooser::Request request;
-    request.title = "Choose sonoplates";
-    request.startFolder = juce::File::getCurrentWorkingDirectory();
-    request.patterns = "*.spr";
-    request.multiple = true;
+    ui::getFileChoosers().choose (choice, [safe = juce::Component::SafePointer<Librarian> (this)] (const juce::Array<juce::File>& files)
+                                  {
+                                      if (safe == nullptr || files.isEmpty())
+                                          return;
 
-    fileChooser->choose (request, [safe = juce::Component::SafePointer<Librarian> (this)] (const juce::Array<juce::File>& files)
-                         {
-                             if (safe == nullptr || files.isEmpty())
-                                 return;
-
-                             safe->filesToImport = files;
-                             invoke (ids::importUserSonoplates); });
+                                      safe->filesToImport = files;
+                                      invoke (ids::importUserSonoplates); });
 }

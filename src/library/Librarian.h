@@ -3,7 +3,6 @@
 #pragma once
 
 #include "library/LibraryDetailPane.h"
-#include "library/LibraryFileChooser.h"
 #include "library/LibraryViewModel.h"
 #include "library/SearchResultsList.h"
 #include "ui/Buttons.h"
@@ -138,8 +137,6 @@ public:
     juce::SharedResourcePointer<DataModel> dataModel;
     juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
     juce::SharedResourcePointer<Library::LibraryViewModel> viewModel;
-    // The import's file choice; the platform's dialog unless a test answers it.
-    std::unique_ptr<LibraryFileChooser> fileChooser = LibraryFileChooser::makeNative();
 
     SearchResultsList searchResultsList { *this };
     juce::Label gettingReadyLabel;

@@ -6,6 +6,7 @@
 #include "app/ApplicationCommandIds.h"
 #include "app/UItoGenericJuceGateway.h"
 #include "library/LibrarianPage.h"
+#include "ui/FileChoosers.h"
 #include "ui/LookAndFeel.h"
 
 #include "library/LibraryFixture.h"
@@ -53,10 +54,10 @@ public:
 };
 
 // Keeps the request and its callback until the test answers.
-class AnsweringChooser : public LibraryFileChooser
+class AnsweringChooser : public ui::FileChoosers
 {
 public:
-    void choose (const Request& request, std::function<void (const juce::Array<juce::File>&)> onChosen) override
+    void choose (const ui::FileChoice& request, ui::FileChoiceDone onChosen) override
     {
         requests.push_back (request);
         pending = std::move (onChosen);
@@ -72,8 +73,8 @@ public:
         return true;
     }
 
-    std::vector<Request> requests;
-    std::function<void (const juce::Array<juce::File>&)> pending;
+    std::vector<ui::FileChoice> requests;
+    ui::FileChoiceDone pending;
 };
 
 // Hands the page's commands on to the page after the recorder saw them.
@@ -121,12 +122,14 @@ protected:
         LibraryFixture::SetUp();
         setLibrarySettings ("ByProduct", "All");
         lookAndFeel.makeDefault();
+        installedChooser = std::make_unique<ui::ScopedFileChoosers> (answering);
         gateway = std::make_unique<juce::SharedResourcePointer<UItoGenericJuceGateway>>();
         (*gateway)->listener = &posted;
     }
 
     void TearDown() override
     {
+        installedChooser.reset();
         window.reset();
         commands.reset();
         target.reset();
@@ -143,9 +146,6 @@ protected:
         auto made = std::make_unique<RecordingPane>();
         pane = made.get();
         page = std::make_unique<LibrarianPage> (host, std::move (made));
-        auto answering = std::make_unique<AnsweringChooser>();
-        chooser = answering.get();
-        librarian().fileChooser = std::move (answering);
 
         target = std::make_unique<PageCommands> (*page);
         commands = std::make_unique<gui::RecordingCommandTarget> (
@@ -203,7 +203,9 @@ protected:
     qv_LookAndFeel lookAndFeel;
     RecordingHost host;
     RecordingPane* pane = nullptr;
-    AnsweringChooser* chooser = nullptr;
+    AnsweringChooser answering;
+    AnsweringChooser* const chooser = &answering;
+    std::unique_ptr<ui::ScopedFileChoosers> installedChooser;
     std::unique_ptr<juce::SharedResourcePointer<UItoGenericJuceGateway>> gateway;
     std::unique_ptr<LibrarianPage> page;
     std::unique_ptr<PageCommands> target;

@@ -437,10 +437,8 @@ TEST_F (LibrarianPageTests, TheImportTakesTheConfirmedChoiceOnly)
     const auto& request = chooser->requests[0];
     EXPECT_EQ (request.title, "Choose sonoplates");
     EXPECT_EQ (request.patterns, "*.spr");
-    EXPECT_EQ (request.startFolder, juce::File::getCurrentWorkingDirectory());
-    EXPECT_TRUE (request.multiple);
-    EXPECT_FALSE (request.folders);
-    EXPECT_FALSE (request.save);
+    EXPECT_EQ (request.initialLocation, juce::File::getCurrentWorkingDirectory());
+    EXPECT_EQ (request.flags, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles | juce::FileBrowserComponent::canSelectMultipleItems);
 
     const juce::Array<juce::File> two { juce::File ("/tmp/a.spr"), juce::File ("/tmp/b.spr") };
     ASSERT_TRUE (chooser->answer (two));
