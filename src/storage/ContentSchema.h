@@ -19,12 +19,13 @@ struct ContentIndex
 // The indices the readers rely on, created with every new database and kept by the start-up's index
 // maintenance.
 // clang-format off
-inline constexpr std::array<ContentIndex, 7> contentIndices { {
+inline constexpr std::array<ContentIndex, 8> contentIndices { {
     { "IDXcoverArtistMap",  "sonoplate",         "creatorId, effectId, productId, segment" },
     { "IDXSpCreatorId",     "sonoplate",         "creatorId" },
     { "IDXSpEffectId",      "sonoplate",         "effectId" },
     { "IDXSpProductId",     "sonoplate",         "productId" },
     { "IDXSpModelId",       "sonoplate",         "modelId" },
+    { "IDXSpFavorite",      "sonoplate",         "isFavorite" },
     { "IDXJoinPEEffectId",  "joinProductEffect", "effectId" },
     { "IDXJoinPEProductId", "joinProductEffect", "productId" },
 } };

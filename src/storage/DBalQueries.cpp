@@ -75,6 +75,7 @@ std::vector<std::pair<const char*, const request::QueryBase*>> DBalQueries::cata
         { "GetEffectMap", &getEffectMap },
         { "GetProductTypeMap", &getProductTypeMap },
         { "GetSelectTypeMap", &getSelectTypeMap },
+        { "GetFavouriteSonoplates", &getFavouriteSonoplates },
     };
     // clang-format on
 }

@@ -85,6 +85,7 @@ public:
     request::GetEffectMap getEffectMap { *this };
     request::GetProductTypeMap getProductTypeMap { *this };
     request::GetSelectTypeMap getSelectTypeMap { *this };
+    request::GetFavouriteSonoplates getFavouriteSonoplates { *this };
 };
 
 class DBal : public DBalQueries

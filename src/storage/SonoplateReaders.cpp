@@ -358,6 +358,18 @@ BE_Sonoplate::Ptr GetSonoplateById::operator() (const juce::String& id)
 
 namespace
 {
+// A logged-in user's own presets have no artist row until the content service brings one.
+const juce::String& selectedBranchStart()
+{
+    static const juce::String start = "SELECT " + SonoplateQueryBase::presetColumns + ", product.name, artist.name FROM sonoplate "
+                                      + "JOIN product ON sonoplate.productId=product.cmsId LEFT JOIN artist ON sonoplate.creatorId=artist.creatorId "
+                                      + "WHERE (artist.creatorId IS NOT NULL OR sonoplate.isUser=1) AND ";
+    return start;
+}
+
+constexpr const char* anyArtistSql = " AND (sonoplate.creatorId=?1 OR isUser=false)";
+constexpr const char* selectedOrderSql = " ORDER BY 23, 24, 6"; // product name, artist name, preset name
+
 /*  The condition "(artistId=?1 OR (?2=true AND isUser=false)) AND (productId=?3 OR ?4=true) AND
     (effectId=?5 OR ?6=true)" and the filters, as four branches that the flags make exclusive: an
     artist; no artist but a product; only an effect; nothing. Each branch adds only what its flags
@@ -365,18 +377,20 @@ namespace
     own equality can, and the flags are tested once before a branch reads anything. */
 juce::String selectedSonoplatesSql()
 {
-    // A logged-in user's own presets have no artist row until the content service brings one.
-    const juce::String joins = "JOIN product ON sonoplate.productId=product.cmsId LEFT JOIN artist ON sonoplate.creatorId=artist.creatorId ";
-    const juce::String branchStart = "SELECT " + SonoplateQueryBase::presetColumns + ", product.name, artist.name FROM sonoplate " + joins
-                                     + "WHERE (artist.creatorId IS NOT NULL OR sonoplate.isUser=1) AND ";
-    const juce::String anyArtist = " AND (sonoplate.creatorId=?1 OR isUser=false)";
+    const auto& branchStart = selectedBranchStart();
     const juce::String branchEnd = juce::String (" AND (productId=?3 OR ?4=true) AND (effectId=?5 OR ?6=true) AND ") + standardFilterSql;
 
     return branchStart + "?2=false AND sonoplate.creatorId=?1" + branchEnd
-           + " UNION ALL " + branchStart + "?2=true AND ?4=false AND productId=?3" + anyArtist + branchEnd
-           + " UNION ALL " + branchStart + "?2=true AND ?4=true AND ?6=false AND effectId=?5" + anyArtist + branchEnd
-           + " UNION ALL " + branchStart + "?2=true AND ?4=true AND ?6=true" + anyArtist + branchEnd
-           + " ORDER BY 23, 24, 6"; // product name, artist name, preset name
+           + " UNION ALL " + branchStart + "?2=true AND ?4=false AND productId=?3" + anyArtistSql + branchEnd
+           + " UNION ALL " + branchStart + "?2=true AND ?4=true AND ?6=false AND effectId=?5" + anyArtistSql + branchEnd
+           + " UNION ALL " + branchStart + "?2=true AND ?4=true AND ?6=true" + anyArtistSql + branchEnd
+           + selectedOrderSql;
+}
+
+// The last branch above with ?9 (favourites only) true.
+juce::String favouriteSonoplatesSql()
+{
+    return selectedBranchStart() + "isFavorite=true" + anyArtistSql + " AND " + standardFilterSql + selectedOrderSql;
 }
 } // namespace
 
@@ -396,6 +410,21 @@ void GetSelectedSonoplates::operator() (SonoplateList& out, const SelectionParam
                                              bindBool (selection.allProducts, 4);
                                              bindInt (selection.effectId, 5);
                                              bindBool (selection.allEffects, 6);
+                                             bindStandardFilters (standard); });
+    keepPassing (out, presets, filters);
+}
+
+GetFavouriteSonoplates::GetFavouriteSonoplates (DBalSqlite3& layer)
+    : SonoplateQueryBase (layer, {}, favouriteSonoplatesSql())
+{
+}
+
+void GetFavouriteSonoplates::operator() (SonoplateList& out, const SelectionParameters& selection, const StandardFilters& standard, const RequestFilters& filters)
+{
+    out.clearQuick();
+    const auto presets = readSonoplates ([&]
+                                         {
+                                             bindString (selection.creatorId, 1);
                                              bindStandardFilters (standard); });
     keepPassing (out, presets, filters);
 }

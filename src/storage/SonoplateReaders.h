@@ -188,4 +188,13 @@ public:
     explicit GetSelectedSonoplates (DBalSqlite3& layer);
     void operator() (SonoplateList& out, const SelectionParameters& selection, const StandardFilters& standard, const RequestFilters& filters);
 };
+
+// GetSelectedSonoplates with nothing selected and favourites only (the favourites view): the same rows
+// in the same order, read through IDXSpFavorite by a statement of one branch.
+class GetFavouriteSonoplates : public SonoplateQueryBase
+{
+public:
+    explicit GetFavouriteSonoplates (DBalSqlite3& layer);
+    void operator() (SonoplateList& out, const SelectionParameters& selection, const StandardFilters& standard, const RequestFilters& filters);
+};
 } // namespace appdatabase::request

@@ -105,7 +105,15 @@ appdatabase::SelectionParameters SonoplateStorage::getSelectionParameters() cons
 
 appdatabase::request::SonoplateList& SonoplateStorage::getSelectedSonoplates (appdatabase::request::SonoplateList& out)
 {
-    database->getSelectedSonoplates (out, getSelectionParameters(), standardFiltersFor (requestFilters), requestFilters);
+    const auto selection = getSelectionParameters();
+    const auto standard = standardFiltersFor (requestFilters);
+
+    // The favourites view: the same rows through the favourites' own index.
+    if (selection.allArtists && selection.allProducts && selection.allEffects && standard.favouritesOnly)
+        database->getFavouriteSonoplates (out, selection, standard, requestFilters);
+    else
+        database->getSelectedSonoplates (out, selection, standard, requestFilters);
+
     return out;
 }
 

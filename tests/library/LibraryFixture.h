@@ -8,6 +8,9 @@
 #include "support/juce/DataModelFixture.h"
 #include "support/juce/RecordingMessageListener.h"
 
+#include <utility>
+#include <vector>
+
 namespace librarytests
 {
 namespace fx = testsupport::fixture;
@@ -20,20 +23,15 @@ protected:
     void SetUp() override
     {
         DataModelFixture::SetUp();
-        useFixtureDatabase();
+        useDatabase();
         fillEntityIndex();
 
         // The effects each product offers, as the content index records them.
         auto& cache = *model().storage.cache;
         std::map<int, juce::Array<BE_Effect::Ptr>> effects;
         std::map<int, juce::Array<int>> effectIds;
-        const std::pair<int, std::vector<int>> offered[] = {
-            { fx::ostrelPedal, { fx::harmony } },
-            { fx::bassX, { fx::drive, fx::driveTwin, fx::chorus, fx::chorusTwin } },
-            { fx::bassA, { fx::drive } },
-        };
 
-        for (const auto& [product, ids] : offered)
+        for (const auto& [product, ids] : offeredEffects())
             for (const int id : ids)
             {
                 effects[product].add (cache.getEffectByCmsId (id));
@@ -73,6 +71,17 @@ protected:
     }
 
     VM& vm() { return holder->get(); }
+
+    // The content database the suite runs on, and the effects its products offer.
+    virtual void useDatabase() { useFixtureDatabase(); }
+    virtual std::vector<std::pair<int, std::vector<int>>> offeredEffects() const
+    {
+        return {
+            { fx::ostrelPedal, { fx::harmony } },
+            { fx::bassX, { fx::drive, fx::driveTwin, fx::chorus, fx::chorusTwin } },
+            { fx::bassA, { fx::drive } },
+        };
+    }
 
     // The settings page's two library choices.
     void setLibrarySettings (const juce::String& browse, const juce::String& guitarOrBass)

@@ -57,15 +57,15 @@ TEST_F (ContentPreparation, EveryQueryPreparesOnANewDatabaseInTheCatalogueOrder)
         "GetArtistsWhoOnlyCreatedSonoplatesForProductsWithID", "GetArtistsForProductAndSonoplateEffect",
         "GetInitializedProductCmsIDsForCmsIDs", "GetSonoplateById", "GetArtistById", "GetProductByCmsID", "GetEffectById",
         "GetSelectedSonoplates", "GetSelectedArtists", "GetSelectedProducts", "GetArtistMapSimple", "GetArtistMap", "GetProductMap",
-        "GetEffectMap", "GetProductTypeMap", "GetSelectTypeMap",
+        "GetEffectMap", "GetProductTypeMap", "GetSelectTypeMap", "GetFavouriteSonoplates",
     };
     // clang-format on
 
     const auto catalogue = db->catalogue();
     const auto registered = db->getRegisteredQueries();
-    ASSERT_EQ (62, order.size());
-    ASSERT_EQ (62u, catalogue.size());
-    ASSERT_EQ (62u, registered.size());
+    ASSERT_EQ (63, order.size());
+    ASSERT_EQ (63u, catalogue.size());
+    ASSERT_EQ (63u, registered.size());
 
     for (size_t i = 0; i < catalogue.size(); ++i)
     {
@@ -127,7 +127,7 @@ TEST_F (ContentPreparation, TheSchemaRefusesAnExistingFileAndNamesNoEntityColumn
             EXPECT_EQ ("0", text ("SELECT count(*) FROM pragma_table_info('" + std::string (table) + "') WHERE name='" + column.toStdString() + "'"))
                 << table << "." << column;
 
-    EXPECT_EQ ("7", text ("SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'IDX%'"));
+    EXPECT_EQ ("8", text ("SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'IDX%'"));
 }
 
 // ---- upserts ----
