@@ -1,15 +1,22 @@
-// links: sonoplate::library sonoplate::test_support_juce
+// links: sonoplate::library sonoplate::test_support_juce sonoplate::test_display
 // Library navigation over the synthetic content database of 10,000 presets (entity index filled, the
 // effects of each product indexed): for each step of a navigation mix the view model's call, the one
 // serialisation (storeAnswer) and one parse as the views do it. The goal is 40 ms per step. A list of
 // all 10,000 presets is measured the same way. Argument 1 runs each step on through the result list as
 // the page shows it: setListItems with the text, the list box's content update and the first refresh
 // of the visible rows (goal: 50 ms per navigation, end to end). No window is needed for that.
+// BM_TabSwitch runs a tab handler of the library page, whole: the view model, the text, its one parse,
+// the list and the caption row (goal: 50 ms per tab switch).
 #include "SyntheticContentModel.h"
 
+#include "library/Librarian.h"
 #include "library/LibraryViewModel.h"
 #include "library/CustomListItemContentComponent.h"
 #include "library/SearchResultsList.h"
+#include "storage/DBalQueries.h"
+#include "support/TempFolder.h"
+#include "support/gui/PrivateDisplay.h"
+#include "support/juce/ContentFixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +57,7 @@ public:
 
     ~Bench()
     {
+        page.reset();
         list.reset();
         library.reset();
         BE_Product::clearProductMaps();
@@ -100,19 +108,34 @@ public:
         return *list;
     }
 
+    // The library page as the main content holds it, 380 x 800.
+    Librarian& librarian()
+    {
+        if (page == nullptr)
+        {
+            page = std::make_unique<Librarian>();
+            page->setSize (380, 800);
+        }
+
+        return *page;
+    }
+
     struct Owner : SearchResultsListOwner
     {
         void searchResultsListRowSelected (int) override {}
-        void updateFromJsonString (const char*) override {}
+        juce::String updateFromJsonString (const char*) override { return {}; }
     };
 
     Library::LibraryViewModel& viewModel() { return library->get(); }
 
+    // The page's widgets reach the desktop: a display of its own, before JUCE's GUI opens one.
+    testsupport::gui::PrivateDisplay display;
     const juce::ScopedJuceInitialiser_GUI juce;
     benchsupport::SyntheticContentModel content { "sonoplate-bench-library-navigation", presetCount };
     std::unique_ptr<juce::SharedResourcePointer<Library::LibraryViewModel>> library;
     Owner owner;
     std::unique_ptr<SearchResultsList> list;
+    std::unique_ptr<Librarian> page;
 };
 
 Bench& fixture()
@@ -211,10 +234,51 @@ void BM_TenThousandRowList (benchmark::State& state)
     state.counters["rows"] = itemCount (vm.listDocument);
 }
 
+// Argument: the tab switched to (0 User, 1 Library, 2 Templates, 3 Favorites), each time from another.
+void BM_TabSwitch (benchmark::State& state)
+{
+    auto& f = fixture();
+    f.setBrowse ("ByProduct");
+    auto& page = f.librarian();
+    const auto tab = (int) state.range (0);
+    const auto switchTo = [&page] (int index)
+    {
+        switch (index)
+        {
+            case 0:
+                page.userButtonPressed();
+                break;
+            case 1:
+                page.libraryButtonPressed();
+                break;
+            case 2:
+                page.templatesButtonPressed();
+                break;
+            default:
+                page.favoritesButtonPressed();
+                break;
+        }
+    };
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        switchTo (tab == 2 ? 1 : 2);
+        state.ResumeTiming();
+        switchTo (tab);
+    }
+
+    if (page.currentTab != tab || page.topLabel.getText().isEmpty())
+        state.SkipWithError ("the tab was not shown");
+
+    state.counters["rows"] = page.searchResultsList.getNumRows();
+}
+
 BENCHMARK (BM_TemplatesRoot)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
 BENCHMARK (BM_ByArtistRoot)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
 BENCHMARK (BM_LargestPresetsLevel)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
 BENCHMARK (BM_Favourites)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
 BENCHMARK (BM_UserPresets)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
 BENCHMARK (BM_TenThousandRowList)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
+BENCHMARK (BM_TabSwitch)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1)->Arg (2)->Arg (3);
 } // namespace

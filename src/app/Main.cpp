@@ -7,6 +7,7 @@
 #include "devmode/DazevorAvovuDeveloperPage.h"
 #include "devmode/DeveloperEditorTabs.h"
 #include "device/HardwareStatusParsers.h"
+#include "library/LibrarianPage.h"
 #include "model/CredentialStore.h"
 #include "model/ModelEnvironment.h"
 #include "shell/ShellContent.h"
@@ -47,6 +48,7 @@ ShellOptions makeShellOptions()
 {
     ShellOptions options;
     options.editor.developerTabs = &developerTabs();
+    options.pages.makeLibraryPage = makeProgramLibraryPage;
     options.pages.makeDeveloperPage = devmode::makeDeveloperPage;
     options.pages.makeAccountPages = makeLoginAndProfilePages;
     return options;

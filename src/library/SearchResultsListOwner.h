@@ -1,6 +1,8 @@
 // What the result list needs of the page that holds it: the selected row, and a new document to apply.
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 class SearchResultsListOwner
 {
 public:
@@ -9,7 +11,7 @@ public:
     // A row of a list other than the boards list was clicked (its index in the list's items).
     virtual void searchResultsListRowSelected (int row) = 0;
 
-    // Applies a library document (UTF-8 JSON text; empty for none), as the page does with every
-    // document of the library view model.
-    virtual void updateFromJsonString (const char* jsonText) = 0;
+    // Applies a library document (UTF-8 JSON text; empty or null for none), as the page does with every
+    // document of the library view model; its content type, empty when nothing was applied.
+    virtual juce::String updateFromJsonString (const char* jsonText) = 0;
 };

@@ -415,6 +415,99 @@ void pedalUnplugged (juce::Graphics& g, float w, float h)
     g.fillRoundedRectangle (w * 0.88f, h * 0.25f, w * 0.05f, h * 0.1f, 3.0f);
 }
 
+// The library page's settings gears, 132 x 104: a large and a small gear side by side.
+void gear (juce::Graphics& g, float cx, float cy, float outer, int teeth)
+{
+    juce::Path p;
+    const auto inner = outer * 0.78f;
+    for (auto i = 0; i < teeth * 2; ++i)
+    {
+        const auto angle0 = juce::MathConstants<float>::twoPi * (float) i / (float) (teeth * 2);
+        const auto angle1 = juce::MathConstants<float>::twoPi * (float) (i + 1) / (float) (teeth * 2);
+        const auto r = (i % 2 == 0) ? outer : inner;
+        const auto a = juce::Point<float> (cx, cy).getPointOnCircumference (r, angle0);
+        const auto b = juce::Point<float> (cx, cy).getPointOnCircumference (r, angle1);
+        if (i == 0)
+            p.startNewSubPath (a);
+        else
+            p.lineTo (a);
+        p.lineTo (b);
+    }
+    p.closeSubPath();
+    p.addEllipse (cx - inner * 0.45f, cy - inner * 0.45f, inner * 0.9f, inner * 0.9f);
+    p.setUsingNonZeroWinding (false);
+    g.fillPath (p);
+}
+
+void settingsGears (juce::Graphics& g, float, float)
+{
+    g.setColour (light);
+    gear (g, 50.0f, 56.0f, 44.0f, 8);
+    gear (g, 108.0f, 30.0f, 22.0f, 6);
+}
+
+// The guides' pictures: a Bluetooth rune, the word OR drawn as strokes, a USB plug on its cable.
+void bluetoothOrUsb (juce::Graphics& g, juce::Rectangle<float> area)
+{
+    const auto w = area.getWidth(), h = area.getHeight(), x = area.getX(), y = area.getY();
+    const auto thickness = w * 0.025f;
+
+    juce::Path rune;
+    const auto rx = x + w * 0.18f, top = y + h * 0.2f, bottom = y + h * 0.8f, half = w * 0.09f;
+    rune.startNewSubPath (rx - half, top + (bottom - top) * 0.27f);
+    rune.lineTo (rx + half, top + (bottom - top) * 0.73f);
+    rune.lineTo (rx, bottom);
+    rune.lineTo (rx, top);
+    rune.lineTo (rx + half, top + (bottom - top) * 0.27f);
+    rune.lineTo (rx - half, top + (bottom - top) * 0.73f);
+    stroke (g, rune, thickness);
+
+    // "OR"
+    const auto oy = y + h * 0.42f, letterH = h * 0.16f, letterW = w * 0.09f;
+    g.drawEllipse (x + w * 0.36f, oy, letterW, letterH, thickness * 0.8f);
+    juce::Path r;
+    const auto rLeft = x + w * 0.49f;
+    r.startNewSubPath (rLeft, oy + letterH);
+    r.lineTo (rLeft, oy);
+    r.lineTo (rLeft + letterW * 0.6f, oy);
+    r.quadraticTo (rLeft + letterW, oy + letterH * 0.25f, rLeft + letterW * 0.6f, oy + letterH * 0.5f);
+    r.lineTo (rLeft, oy + letterH * 0.5f);
+    r.startNewSubPath (rLeft + letterW * 0.4f, oy + letterH * 0.5f);
+    r.lineTo (rLeft + letterW, oy + letterH);
+    stroke (g, r, thickness * 0.8f);
+
+    // The USB plug and its cable.
+    const auto px = x + w * 0.74f;
+    g.fillRoundedRectangle (px, y + h * 0.22f, w * 0.14f, h * 0.22f, w * 0.015f);
+    g.fillRect (px + w * 0.03f, y + h * 0.12f, w * 0.08f, h * 0.1f);
+    juce::Path cable;
+    cable.startNewSubPath (px + w * 0.07f, y + h * 0.44f);
+    cable.cubicTo (px + w * 0.07f, y + h * 0.7f, px - w * 0.02f, y + h * 0.7f, px + w * 0.05f, y + h * 0.88f);
+    stroke (g, cable, thickness);
+}
+
+void connectGuide (juce::Graphics& g, float w, float h)
+{
+    g.setColour (light);
+    bluetoothOrUsb (g, { 0.0f, 0.0f, w, h });
+}
+
+void boardsConnectGuide (juce::Graphics& g, float w, float h)
+{
+    g.setColour (light);
+    bluetoothOrUsb (g, { 0.0f, 0.0f, w, h * 0.5f });
+
+    // The pedal board: five knobs above five footswitches.
+    const juce::Rectangle<float> board (w * 0.05f, h * 0.58f, w * 0.9f, h * 0.36f);
+    g.drawRoundedRectangle (board, w * 0.02f, w * 0.012f);
+    for (auto i = 0; i < 5; ++i)
+    {
+        const auto cx = board.getX() + board.getWidth() * (0.1f + 0.2f * (float) i);
+        g.fillEllipse (cx - w * 0.03f, board.getY() + board.getHeight() * 0.15f, w * 0.06f, w * 0.06f);
+        g.drawEllipse (cx - w * 0.045f, board.getY() + board.getHeight() * 0.55f, w * 0.09f, w * 0.09f, w * 0.01f);
+    }
+}
+
 // The detail pane's symbols, 80 x 80, drawn white: the buttons tint them with their overlay colours.
 void detailPencil (juce::Graphics& g, float w, float h)
 {
@@ -561,6 +654,9 @@ const std::map<juce::String, Draw>& drawers()
         { "pedallightgrey.png", sideView (knobGrey, pedalSide, true) },
         { "pedalunplugged.png", pedalUnplugged },
         { "pedaloutline.png", sideView (juce::Colours::white, pedalSide, false) },
+        { "settingsgears.png", settingsGears },
+        { "connectguide.png", connectGuide },
+        { "boardsconnectguide.png", boardsConnectGuide },
         { "detailpencil.png", detailPencil },
         { "detailcross.png", detailCross },
         { "detailtick.png", detailTick },

@@ -21,11 +21,12 @@ class RecordingOwner : public SearchResultsListOwner
 public:
     void searchResultsListRowSelected (int row) override { selectedRows.push_back (row); }
 
-    void updateFromJsonString (const char* jsonText) override
+    juce::String updateFromJsonString (const char* jsonText) override
     {
         appliedTexts.push_back (juce::String::fromUTF8 (jsonText));
         if (list != nullptr)
             list->setListItems (jsonText);
+        return list != nullptr ? list->contentType : juce::String();
     }
 
     SearchResultsList* list = nullptr;
