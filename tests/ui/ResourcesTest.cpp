@@ -55,7 +55,7 @@ class ResourcesTest : public UiTest
 TEST_F (ResourcesTest, EveryPictureOfTheTableIsEmbeddedAtItsSize)
 {
     const auto rows = pictureTable();
-    ASSERT_EQ (rows.size(), 70u);
+    ASSERT_EQ (rows.size(), 73u);
 
     for (const auto& row : rows)
     {
