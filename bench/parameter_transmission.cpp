@@ -97,8 +97,8 @@ public:
             int modifiers = 0;
             for (const auto& modifier : slot->modifiers)
             {
-                const auto* specification = definitions.getModifier (midiId, modifier.id.toStdString());
-                modifiers += commandProtocol ? (specification != nullptr ? modifier.maxControlledParameters * (specification->numberOfCurvePoints + 2) : 0)
+                const auto* modifierDefinition = definitions.getModifier (midiId, modifier.id.toStdString());
+                modifiers += commandProtocol ? (modifierDefinition != nullptr ? modifier.maxControlledParameters * (modifierDefinition->numberOfCurvePoints + 2) : 0)
                                              : modifier.parameters.size();
             }
 

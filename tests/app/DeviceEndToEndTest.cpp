@@ -423,7 +423,7 @@ protected:
         return app.getCommandProtocolHandler()->getState() == State::idle && liveUpdatesReceived (*device).size() >= updates;
     }
 
-    // A modifier of the selected slot with a specification, one controlled parameter at least and a
+    // A modifier of the selected slot with a definition, one controlled parameter at least and a
     // curve point: its id, or empty.
     static juce::String editableModifier (BriskoApplication& app)
     {
@@ -432,9 +432,9 @@ protected:
 
         for (const auto& id : slot->getModifierIDs())
         {
-            const auto* specification = app.model().products.getDefinitions().getModifier (midiId, id.toStdString());
+            const auto* modifierDefinition = app.model().products.getDefinitions().getModifier (midiId, id.toStdString());
             const auto* modifier = slot->getModifier (id);
-            if (specification != nullptr && specification->numberOfCurvePoints > 0 && modifier != nullptr
+            if (modifierDefinition != nullptr && modifierDefinition->numberOfCurvePoints > 0 && modifier != nullptr
                 && modifier->maxControlledParameters > 0 && modifier->parameters.size() > 2)
                 return id;
         }
@@ -609,9 +609,9 @@ TEST_F (ServedTransmission, ACurvePointOfOneControlledParameterIsOneUpdateWithIt
     juce::String id;
     for (const auto& candidate : slot->getModifierIDs())
     {
-        const auto* specification = app.model().products.getDefinitions().getModifier (midiId, candidate.toStdString());
+        const auto* modifierDefinition = app.model().products.getDefinitions().getModifier (midiId, candidate.toStdString());
         const auto* modifier = slot->getModifier (candidate);
-        if (specification != nullptr && specification->numberOfCurvePoints == 5 && modifier != nullptr
+        if (modifierDefinition != nullptr && modifierDefinition->numberOfCurvePoints == 5 && modifier != nullptr
             && modifier->maxControlledParameters >= 2 && modifier->parameters.size() >= 14)
         {
             id = candidate;

@@ -133,4 +133,15 @@ inline std::vector<juce::String> keysOf (const juce::var& object)
             keys.push_back (property.name.toString());
     return keys;
 }
+
+// A document object built in place: { key, value } pairs in order.
+using Props = std::vector<std::pair<juce::Identifier, juce::var>>;
+
+inline juce::var object (const Props& props)
+{
+    auto* o = new juce::DynamicObject();
+    for (const auto& [key, value] : props)
+        o->setProperty (key, value);
+    return juce::var (o);
+}
 } // namespace librarytests

@@ -20,15 +20,8 @@ namespace gui = testsupport::gui;
 namespace fx = testsupport::fixture;
 namespace ids = ApplicationCommandIds;
 
-using Props = std::vector<std::pair<juce::Identifier, juce::var>>;
-
-inline juce::var object (const Props& props)
-{
-    auto* o = new juce::DynamicObject();
-    for (const auto& [key, value] : props)
-        o->setProperty (key, value);
-    return juce::var (o);
-}
+using librarytests::object;
+using librarytests::Props;
 
 // Records each choice; answers at once with answer, or keeps done for the test when there is none.
 class AnsweringChoosers : public ui::FileChoosers

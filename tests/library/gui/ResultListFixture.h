@@ -34,15 +34,8 @@ public:
     std::vector<juce::String> appliedTexts;
 };
 
-using Props = std::vector<std::pair<juce::Identifier, juce::var>>;
-
-inline juce::var object (const Props& props)
-{
-    auto* o = new juce::DynamicObject();
-    for (const auto& [key, value] : props)
-        o->setProperty (key, value);
-    return juce::var (o);
-}
+using librarytests::object;
+using librarytests::Props;
 
 inline juce::var document (const juce::Identifier& contentType, const juce::Array<juce::var>& rows)
 {
