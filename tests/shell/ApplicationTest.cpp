@@ -3,8 +3,8 @@
 #include "support/gui/GuiTest.h"
 #include "support/shell/ApplicationUnderTest.h"
 
-#include "app/ApplicationCommandIds.h"
 #include "device/CommandProtocolMessages.h"
+#include "library/LibrarianPage.h"
 #include "storage/CacheStorage.h"
 
 namespace gui = testsupport::gui;
@@ -70,17 +70,24 @@ TEST_F (WholeApplication, StartsWithTheShellAndKeepsTheWindowGeometryForTheNextS
 
 TEST_F (WholeApplication, SettingsOverlayOpensAndItsOkButtonReturns)
 {
-    auto app = start ({ true, {}, std::nullopt, false });
+    ShellOptions shell;
+    shell.pages.makeLibraryPage = makeProgramLibraryPage;
+    auto app = start ({ true, shell, std::nullopt, false });
     auto* content = app->mainContent();
     ASSERT_NE (content, nullptr);
+    auto* page = dynamic_cast<LibrarianPage*> (content->libraryPage.get());
+    ASSERT_NE (page, nullptr);
 
     // The core's own message brings the interface back, as after content-ready.
     app->core().handleMessage (EnableUserInterfaceMessage (true));
     ASSERT_TRUE (content->isEnabled());
     ASSERT_TRUE (gui::settle());
 
-    MainContentComponent::invokeCommand (ApplicationCommandIds::showSettings);
-    ASSERT_TRUE (content->settingsPageScrollable.isVisible());
+    // The library page's settings button.
+    ASSERT_TRUE (gui::click (page->librarian.settingsButton));
+    ASSERT_TRUE (testsupport::pumpUntil ([content]
+                                         { return content->settingsPageScrollable.isVisible(); },
+                                         "the settings overlay"));
     ASSERT_TRUE (gui::settle());
 
     ASSERT_TRUE (gui::click (content->settingsPageScrollable.okButton));

@@ -3,7 +3,6 @@
 #include "support/gui/GuiTest.h"
 #include "support/shell/ApplicationUnderTest.h"
 
-#include "app/ApplicationCommandIds.h"
 #include "app/UItoGenericJuceGateway.h"
 #include "products/ProductDefinitions.h"
 #include "library/CustomListItemContentComponent.h"
@@ -14,6 +13,9 @@
 
 namespace gui = testsupport::gui;
 using testsupport::ApplicationUnderTest;
+using testsupport::DeviceEmulator;
+using testsupport::FrameBytes;
+using testsupport::ReceivedFrame;
 
 namespace
 {
@@ -31,7 +33,14 @@ protected:
     // Started, content ready, the what's-new notice of a first start closed.
     void start (std::optional<testsupport::DeviceProfile> device = std::nullopt)
     {
-        app = std::make_unique<ApplicationUnderTest> (ApplicationUnderTest::Options { true, withLibrary(), device, true });
+        ApplicationUnderTest::Options options { true, withLibrary(), device, true };
+        // The emulated board never sends every reply a board owes after connecting: the watchdog must
+        // not give up on it while the test drives it.
+        options.replyWatchdogMs = 600000;
+        app = std::make_unique<ApplicationUnderTest> (std::move (options));
+        // The board's toggle switch in edit mode: no popup asks for it.
+        if (auto* emulator = app->emulator())
+            emulator->sysexState().panel.toggles = { 2, 0 };
         app->start();
         content = app->mainContent();
         ASSERT_NE (content, nullptr);
@@ -42,6 +51,17 @@ protected:
                                              { return ! page->isLibrarianGettingReady(); },
                                              "content ready",
                                              30000));
+        // A board is looked for once the content is ready. The replies it owes after connecting never
+        // come from the emulated board, so the interface stays disabled: enabled by hand.
+        if (device.has_value())
+        {
+            ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                                 { return app->core().model().connected.load(); },
+                                                 "the board connected",
+                                                 10000));
+            app->core().views().setMainContentEnabled (true);
+        }
+
         // A first start shows what is new once the content is ready.
         ASSERT_TRUE (gui::settle());
         if (content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->whatsNewInThisVersionDialog)
@@ -193,25 +213,15 @@ TEST_F (LibraryInTheApplication, ADisconnectionClearsBoardModeAndTheListAndPaneF
 {
     start (testsupport::DeviceProfile::fromProductTable (52));
     auto& model = app->core().model();
-    ASSERT_TRUE (testsupport::pumpUntil ([&model]
-                                         { return model.connected.load(); },
-                                         "the board connected",
-                                         10000));
+    ASSERT_TRUE (model.connected.load());
 
-    // The emulated board does not send every reply a board owes after connecting: the watchdog's popup
-    // is put away and the interface enabled by hand.
-    ASSERT_TRUE (testsupport::pumpUntil ([this]
-                                         { return content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->syncErrorDialog; },
-                                         "the watchdog's popup",
-                                         5000));
-    MainContentComponent::invokeCommand (ApplicationCommandIds::hideSyncErrorPopup);
-    app->core().views().setMainContentEnabled (true);
-    ASSERT_TRUE (gui::settle());
-
-    // The boards tab of a SysEx board: board mode, the list waiting for the acknowledgement.
+    // The boards tab of a SysEx board: board mode, acknowledged by the board.
     ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[4]));
     EXPECT_TRUE (librarian().boardMode);
-    EXPECT_TRUE (librarian().waitingForBoardModeAck);
+    EXPECT_TRUE (testsupport::pumpUntil ([this]
+                                         { return ! librarian().waitingForBoardModeAck; },
+                                         "the board-mode acknowledgement",
+                                         10000));
     page->setDetailViewVisible (true);
     page->setEmptyContentViewVisible (false);
 
@@ -229,4 +239,71 @@ TEST_F (LibraryInTheApplication, ADisconnectionClearsBoardModeAndTheListAndPaneF
     EXPECT_EQ (librarian().currentTab, 4);
     EXPECT_TRUE (page->getDetailViewComponent().isVisible());
     EXPECT_FALSE (page->getEmptyContentViewComponent().isVisible());
+}
+
+TEST_F (LibraryInTheApplication, ABoardDraggedOntoAnotherReachesTheBoardAsOneMove)
+{
+    constexpr int product = 52; // SysEx, mirrors the library, boards can be dragged
+    start (testsupport::DeviceProfile::fromProductTable (product));
+    auto& model = app->core().model();
+    ASSERT_TRUE (model.connected.load());
+
+    // The emulated board sends no boards: the model holds them as if it had.
+    {
+        const juce::ScopedLock hold (model.connectedProduct.boardLock);
+        for (int i = 0; i < 7; ++i)
+            model.products.setBoard ("board-" + juce::String (i), "Board " + juce::String (i), { "-1", "-1", "-1", "-1", "-1" }, { nullptr, nullptr, nullptr, nullptr, nullptr }, i, i);
+    }
+    model.connectedProduct.allBoardsReceived = true;
+
+    // "Enter board mode" goes out; the board's acknowledgement lets the list take input again.
+    auto* emulator = app->emulator();
+    const auto received = [emulator] (int command)
+    {
+        std::vector<ReceivedFrame> found;
+        for (const auto& frame : emulator->getReceived())
+            if (frame.forThisDevice && frame.command == command)
+                found.push_back (frame);
+        return found;
+    };
+    ASSERT_TRUE (gui::settle());
+    ASSERT_FALSE (content->popupWindow.isVisible());
+    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[4]));
+    ASSERT_TRUE (librarian().boardMode);
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return ! librarian().waitingForBoardModeAck; },
+                                         "the board-mode acknowledgement",
+                                         10000));
+    EXPECT_EQ (received (DeviceEmulator::enterBoardMode).size(), 1u);
+    ASSERT_EQ (list().contentType, Library::jsonKeyBoardsListItems.toString());
+    ASSERT_GT (list().getNumRows(), 6);
+    ASSERT_TRUE (gui::settle());
+
+    // Board 2 dragged by its handle onto board 5.
+    auto* dragged = list().getContentForRowIfOnscreen (2);
+    ASSERT_NE (dragged, nullptr);
+    ASSERT_EQ (dragged->boardId, "board-2");
+    ASSERT_TRUE (gui::drag ({ *dragged, { 150, 10 } }, { 0, 3 * SearchResultsList::rowHeight }));
+    ASSERT_TRUE (testsupport::pumpUntil ([&received]
+                                         { return ! received (0x63).empty(); },
+                                         "the move on the board",
+                                         10000));
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return list().draggedRow == -1 && ! list().isDragAndDropActive(); },
+                                         "the drag's end"));
+    ASSERT_TRUE (gui::settle());
+
+    // Exactly one move: the board's id padded with spaces to 32 bytes, then where it was and where it goes.
+    const auto moves = received (0x63);
+    ASSERT_EQ (moves.size(), 1u);
+    FrameBytes expected (32, 0x20);
+    for (int i = 0; i < 7; ++i)
+        expected[(size_t) i] = (std::uint8_t) juce::String ("board-2")[i];
+    expected.push_back (2);
+    expected.push_back (5);
+    EXPECT_EQ (moves[0].payload, expected);
+    EXPECT_TRUE (testsupport::pumpUntil ([this]
+                                         { return list().getItem (5)[Library::jsonKeyBoardId].toString() == "board-2"
+                                                  && list().getItem (2)[Library::jsonKeyBoardId].toString() == "board-3"; },
+                                         "the list in the new order"));
 }

@@ -55,7 +55,7 @@ ModelEnvironment ApplicationUnderTest::environment()
 
 void ApplicationUnderTest::useShortPeriods (BriskoApplicationOptions& o)
 {
-    o.periods = { 400, 20, 40, 10, 20 };
+    o.periods = { shortReplyWatchdogMs, 20, 40, 10, 20 };
     o.connection.watchdogIntervalMs = 200;
     o.connection.deviceCheckIntervalMs = 50;
     o.connection.pollIntervalMs = 50;
@@ -77,6 +77,7 @@ void ApplicationUnderTest::start()
     BriskoApplicationOptions coreOptions;
     coreOptions.portBackend = &portBackend;
     useShortPeriods (coreOptions);
+    coreOptions.periods.replyWatchdogMs = options.replyWatchdogMs;
     coreOptions.requestQuit = [] {};
 
     if (options.realViews)

@@ -26,6 +26,10 @@ public:
         ShellOptions shell; // the pages the shell hosts (with the real views)
         std::optional<DeviceProfile> device; // plugged in at start, under its product's display name
         bool contentService = true; // false: no content service (content never gets ready)
+        // How long the core waits for the replies a device owes after connecting before it gives up on
+        // it (and drops its messages); the emulator never sends some of them, so a test that drives a
+        // connected device further lengthens it.
+        int replyWatchdogMs = shortReplyWatchdogMs;
     };
 
     // HOME must already point at the folder the program keeps its settings in (modeltests::ScopedHome),
@@ -48,6 +52,8 @@ public:
     DeviceEmulator* emulator() const { return device.get(); }
     LoopbackContentService& service() { return contentService; }
     EmulatorMidiPortBackend& ports() { return portBackend; }
+
+    static constexpr int shortReplyWatchdogMs = 400;
 
     // The short periods every test of the whole application runs with.
     static void useShortPeriods (BriskoApplicationOptions& options);
