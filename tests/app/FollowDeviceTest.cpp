@@ -15,11 +15,13 @@
 #include "support/app/ApplicationFixture.h"
 #include "support/emulator/DeviceEmulator.h"
 #include "support/emulator/DeviceProfile.h"
+#include "support/juce/PresetRows.h"
 #include "support/juce/RecordingMessageListener.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <thread>
 
 namespace
@@ -189,15 +191,8 @@ protected:
         app.setCurrentAndTargetValues (app.model().products.getCurrentProduct());
     }
 
-    // Every stored preset row as text, to show that nothing here writes the database.
-    juce::StringArray presetRows()
-    {
-        juce::StringArray rows;
-        for (const auto& p : application->model().storage.getAllSonoplates())
-            rows.add (p->id + "|" + p->name + "|" + p->description + "|" + p->data.toBase64Encoding() + "|" + juce::String ((int) p->isFavorite));
-        rows.sort (false);
-        return rows;
-    }
+    // Every stored preset row, to show that nothing here writes the database.
+    std::map<juce::String, juce::String> presetRows() { return testsupport::presetRows (application->model()); }
 
     // The frames the device sent so far are handled: a marker frame sent behind them came through.
     void deviceFramesHandled()
@@ -302,7 +297,7 @@ protected:
     std::unique_ptr<DeviceEmulator> device;
     juce::String portName;
     bool deviceConnected = false;
-    juce::StringArray storedRows; // as the tests stored them
+    std::map<juce::String, juce::String> storedRows; // as the tests stored them
 };
 
 //==============================================================================

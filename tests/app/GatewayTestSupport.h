@@ -1,9 +1,10 @@
-// What the gateway and preset-action tests share: every preset row as text, and the payloads of the
+// What the gateway and preset-action tests share: the preset rows compared, and the payloads of the
 // gateway's messages copied as text when they arrive.
 #pragma once
 
 #include "app/UItoGenericJuceGateway.h"
 
+#include "support/juce/PresetRows.h"
 #include "support/juce/RecordingMessageListener.h"
 
 #include <gtest/gtest.h>
@@ -13,36 +14,7 @@
 
 namespace gatewaytest
 {
-// Every column of every preset row, by id; blobs in hexadecimal.
-inline std::map<juce::String, juce::String> presetRows (DataModel& model)
-{
-    std::map<juce::String, juce::String> rows;
-
-    model.storage.database->withConnection ([&rows] (sqlite3* connection)
-                                            {
-        static constexpr const char* sql =
-            "SELECT id, quote(creatorId)||','||quote(effectId)||','||quote(productId)||','||quote(modelId)||','||"
-            "quote(sonoplateEffectName)||','||quote(name)||','||quote(description)||','||quote(youtubeId)||','||"
-            "quote(videoHeadline)||','||quote(videoDescription)||','||quote(soundcloudId)||','||quote(soundcloudType)||','||"
-            "quote(segment)||','||quote(isFavorite)||','||quote(isFeatured)||','||quote(isUser)||','||quote(data)||','||"
-            "quote(version)||','||quote(isSynced)||','||quote(cloudId)||','||quote(readPermission)||','||quote(created)||','||"
-            "quote(updated) FROM sonoplate";
-        sqlite3_stmt* statement = nullptr;
-
-        if (sqlite3_prepare_v2 (connection, sql, -1, &statement, nullptr) != SQLITE_OK)
-        {
-            ADD_FAILURE() << "the preset rows cannot be read";
-            return;
-        }
-
-        while (sqlite3_step (statement) == SQLITE_ROW)
-            rows[juce::String::fromUTF8 ((const char*) sqlite3_column_text (statement, 0))]
-                = juce::String::fromUTF8 ((const char*) sqlite3_column_text (statement, 1));
-
-        sqlite3_finalize (statement); });
-
-    return rows;
-}
+using testsupport::presetRows;
 
 // The rows of before that are not named in changed, and the same of after: equal when the operation
 // touched nothing else.

@@ -9,7 +9,7 @@
 #include "library/DetailViewPane.h"
 #include "library/LibrarianPage.h"
 
-#include <sqlite3.h>
+#include "support/juce/PresetRows.h"
 
 namespace gui = testsupport::gui;
 using testsupport::ApplicationUnderTest;
@@ -90,20 +90,7 @@ protected:
         return gui::click ({ list(), { 150, y } });
     }
 
-    // Every preset row of the database, by id.
-    juce::StringArray storedIds()
-    {
-        juce::StringArray ids;
-        app->core().model().storage.database->withConnection ([&ids] (sqlite3* connection)
-                                                              {
-            sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2 (connection, "SELECT id FROM sonoplate ORDER BY id", -1, &statement, nullptr) != SQLITE_OK)
-                return;
-            while (sqlite3_step (statement) == SQLITE_ROW)
-                ids.add (juce::String::fromUTF8 (reinterpret_cast<const char*> (sqlite3_column_text (statement, 0))));
-            sqlite3_finalize (statement); });
-        return ids;
-    }
+    juce::StringArray storedIds() { return testsupport::storedPresetIds (app->core().model()); }
 
     // The rows of the list as text, one a line.
     juce::StringArray rows()

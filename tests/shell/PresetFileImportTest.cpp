@@ -8,21 +8,11 @@
 #include "shell/PresetFileImport.h"
 
 #include "support/TempFolder.h"
+#include "support/juce/PresetRows.h"
 
 #include <map>
 
-namespace
-{
-// Every preset row as a text, by id: what an import must leave alone.
-std::map<juce::String, juce::String> presetRows (SonoplateStorage& storage)
-{
-    std::map<juce::String, juce::String> rows;
-    for (const auto& preset : storage.getAllSonoplates())
-        rows[preset->id] = preset->name + "|" + preset->artistId + "|" + juce::String ((int) preset->isUser) + "|" + preset->description + "|"
-                           + juce::String::toHexString (preset->data.getData(), (int) preset->data.getSize(), 0);
-    return rows;
-}
-} // namespace
+using testsupport::presetRows;
 
 class PresetFileImport : public testsupport::gui::ShippedModelFixture
 {

@@ -6,7 +6,7 @@
 #include "library/CustomListItemContentComponent.h"
 #include "ui/Dialogs.h"
 
-#include <sqlite3.h>
+#include "support/juce/PresetRows.h"
 
 namespace librariantests
 {
@@ -17,20 +17,7 @@ using namespace Library;
 class LibrarianSeam : public LibrarianTest
 {
 protected:
-    // Every preset row of the database, by id.
-    juce::StringArray storedIds()
-    {
-        juce::StringArray ids;
-        model().storage.database->withConnection ([&ids] (sqlite3* connection)
-                                                  {
-            sqlite3_stmt* statement = nullptr;
-            if (sqlite3_prepare_v2 (connection, "SELECT id FROM sonoplate ORDER BY id", -1, &statement, nullptr) != SQLITE_OK)
-                return;
-            while (sqlite3_step (statement) == SQLITE_ROW)
-                ids.add (juce::String::fromUTF8 (reinterpret_cast<const char*> (sqlite3_column_text (statement, 0))));
-            sqlite3_finalize (statement); });
-        return ids;
-    }
+    juce::StringArray storedIds() { return testsupport::storedPresetIds (model()); }
 
     bool userPresetStored (const juce::String& id) { return storedIds().contains (id); }
 };
