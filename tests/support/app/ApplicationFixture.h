@@ -6,6 +6,7 @@
 #include "app/BriskoApplication.h"
 
 #include "support/app/RecordingApplicationViews.h"
+#include "support/app/ShortPeriods.h"
 #include "support/emulator/EmulatorMidiPortBackend.h"
 #include "support/juce/DataModelFixture.h"
 #include "support/juce/RecordingContentService.h"
@@ -91,16 +92,9 @@ protected:
         { return std::make_unique<RecordingApplicationAccount> (accountLog); };
         options.requestQuit = [this]
         { ++quitRequests; };
-        options.periods = { 40, 20, 40, 10, 20 };
-        options.connection.watchdogIntervalMs = 200;
-        options.connection.deviceCheckIntervalMs = 50;
-        options.connection.pollIntervalMs = 50;
-        options.connection.senderWaitMs = 10;
-        options.connection.discoveryIntervalMs = 2;
-        options.parser.presetWindowMs = 50;
-        options.parser.workerPeriodMs = 5;
-        options.analyticsShutdownGraceMs = 0;
+        testsupport::useShortPeriods (options);
     }
+
 
     void TearDown() override
     {

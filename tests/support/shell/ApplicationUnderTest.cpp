@@ -5,6 +5,7 @@
 #include "device/HardwareStatusParsers.h"
 #include "products/ProductDefinitions.h"
 #include "shell/ShellContent.h"
+#include "support/app/ShortPeriods.h"
 
 #include <BinaryData.h>
 
@@ -53,19 +54,6 @@ ModelEnvironment ApplicationUnderTest::environment()
     return made;
 }
 
-void ApplicationUnderTest::useShortPeriods (BriskoApplicationOptions& o)
-{
-    o.periods = { shortReplyWatchdogMs, 20, 40, 10, 20 };
-    o.connection.watchdogIntervalMs = 200;
-    o.connection.deviceCheckIntervalMs = 50;
-    o.connection.pollIntervalMs = 50;
-    o.connection.senderWaitMs = 10;
-    o.connection.discoveryIntervalMs = 2;
-    o.parser.presetWindowMs = 50;
-    o.parser.workerPeriodMs = 5;
-    o.analyticsShutdownGraceMs = 0;
-}
-
 void ApplicationUnderTest::start()
 {
     if (application != nullptr)
@@ -76,8 +64,7 @@ void ApplicationUnderTest::start()
 
     BriskoApplicationOptions coreOptions;
     coreOptions.portBackend = &portBackend;
-    useShortPeriods (coreOptions);
-    coreOptions.periods.replyWatchdogMs = options.replyWatchdogMs;
+    testsupport::useShortPeriods (coreOptions, options.replyWatchdogMs);
     coreOptions.requestQuit = [] {};
 
     if (options.realViews)

@@ -55,8 +55,6 @@ public:
 
     static constexpr int shortReplyWatchdogMs = 400;
 
-    // The short periods every test of the whole application runs with.
-    static void useShortPeriods (BriskoApplicationOptions& options);
 
 private:
     ModelEnvironment environment();
