@@ -2,6 +2,7 @@
 #include "app/BriskoApplication.h"
 
 #include "app/ParameterUpdates.h"
+#include "app/SysexCommandBytes.h"
 
 #include "device/CommandProtocolMessages.h"
 
@@ -265,7 +266,7 @@ void BriskoApplication::transmitParameter (Parameter parameter)
     auto payload = parameterUpdates::parameterPayload (parameter, preset);
 
     if (midiConnection != nullptr)
-        midiConnection->prepareAndSendSysexData (0x0D, payload);
+        midiConnection->prepareAndSendSysexData (sysexcommand::parameterValue, payload);
 }
 
 void BriskoApplication::sendCommandProtocolRequest (const framework::commandProtocol::CommandProtocolBase& request)

@@ -7,6 +7,7 @@
 #include "app/CalibrationMessages.h"
 #include "app/ParameterUpdates.h"
 #include "app/ServiceMessages.h"
+#include "app/SysexCommandBytes.h"
 
 #include "framework/commandWrappers/CommandWrappers.h"
 #include "framework/commandWrappers/GlobalContext.h"
@@ -17,17 +18,7 @@ namespace
 {
 namespace dm = framework::datamodel;
 
-// The SysEx commands of the library edits.
-constexpr juce::uint8 renameSonoplateCommand = 0x44;
-constexpr juce::uint8 enterBoardModeCommand = 0x60;
-constexpr juce::uint8 renameBoardCommand = 0x62;
-constexpr juce::uint8 moveBoardCommand = 0x63;
-constexpr juce::uint8 leaveBoardModeCommand = 0x64;
-constexpr juce::uint8 swapBoardsCommand = 0x65;
-
-// A status switch: the parameter command, then the command that makes the device take it.
-constexpr juce::uint8 parameterCommand = 0x0D;
-constexpr juce::uint8 applyStatusCommand = 0x11;
+// Data bytes of the command that makes the device take a status switch.
 constexpr int applyStatusDataBytes = 6;
 
 // A UTF-8 text field, then a padded id field: the layout of the preset and board renames.
@@ -103,7 +94,7 @@ void BriskoApplication::handleSonoplateRenamedMessage (const juce::Message& mess
     }
     else if (connectedMirrorsLibraryEdits())
     {
-        sendSysex (renameSonoplateCommand, nameAndIdPayload (renamed.name, renamed.sonoplateId));
+        sendSysex (sysexcommand::renameSonoplate, nameAndIdPayload (renamed.name, renamed.sonoplateId));
     }
 
     const auto selected = m.storage.getSelectedSonoplate();
@@ -146,13 +137,13 @@ void BriskoApplication::handleSonoplateCopiedMessage (const juce::Message& messa
 void BriskoApplication::handleSendEnterBoardModeMessage (const juce::Message&)
 {
     if (model().connected.load())
-        sendSysex (enterBoardModeCommand, {});
+        sendSysex (sysexcommand::enterBoardMode, {});
 }
 
 void BriskoApplication::handleSendLeavingBoardModeMessage (const juce::Message&)
 {
     if (model().connected.load())
-        sendSysex (leaveBoardModeCommand, {});
+        sendSysex (sysexcommand::leaveBoardMode, {});
 }
 
 void BriskoApplication::handleBoardRenamedMessage (const juce::Message& message)
@@ -161,7 +152,7 @@ void BriskoApplication::handleBoardRenamedMessage (const juce::Message& message)
 
     // No command-protocol form: every device that mirrors the library gets the SysEx command.
     if (connectedMirrorsLibraryEdits())
-        sendSysex (renameBoardCommand, nameAndIdPayload (renamed.name, renamed.boardId));
+        sendSysex (sysexcommand::renameBoard, nameAndIdPayload (renamed.name, renamed.boardId));
 }
 
 void BriskoApplication::handleBoardMovedMessage (const juce::Message& message)
@@ -175,7 +166,7 @@ void BriskoApplication::handleBoardMovedMessage (const juce::Message& message)
     if (! connectedUsesCommandProtocol())
     {
         if (connectedMirrorsLibraryEdits())
-            sendSysex (moveBoardCommand, boardPositionsPayload (moved.boardId, moved.firstPosition, moved.secondPosition));
+            sendSysex (sysexcommand::moveBoard, boardPositionsPayload (moved.boardId, moved.firstPosition, moved.secondPosition));
 
         return;
     }
@@ -229,7 +220,7 @@ void BriskoApplication::handleBoardSwappedMessage (const juce::Message& message)
 
     // No command-protocol form: sent as SysEx whatever the product's protocol.
     if (connectedMirrorsLibraryEdits())
-        sendSysex (swapBoardsCommand, boardPositionsPayload (swapped.boardId, swapped.firstPosition, swapped.secondPosition));
+        sendSysex (sysexcommand::swapBoards, boardPositionsPayload (swapped.boardId, swapped.firstPosition, swapped.secondPosition));
 }
 
 //==============================================================================
@@ -281,11 +272,11 @@ void BriskoApplication::handleToggleStatusParameterMessage (const juce::Message&
     toggled.effectIndex = (juce::uint8) m.products.getStatusParameterAlgoId (n);
     toggled.parameterIndex = (juce::uint8) m.products.getStatusParameterId (n);
     toggled.value = m.connectedProduct.activeSlot.getStatusParameterIsOn (n) ? 0 : 1;
-    sendSysex (parameterCommand, parameterUpdates::parameterPayload (toggled, std::nullopt));
+    sendSysex (sysexcommand::parameterValue, parameterUpdates::parameterPayload (toggled, std::nullopt));
 
     juce::Array<juce::uint8> zeros;
     zeros.insertMultiple (0, 0, applyStatusDataBytes);
-    sendSysex (applyStatusCommand, zeros);
+    sendSysex (sysexcommand::applyStatus, zeros);
 }
 
 void BriskoApplication::handleStressTestStartStopMessage (const juce::Message& message)

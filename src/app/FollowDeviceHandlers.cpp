@@ -4,6 +4,7 @@
 
 #include "app/ApplicationCommandIds.h"
 #include "app/DeviceStatusMessages.h"
+#include "app/SysexCommandBytes.h"
 
 #include "device/HardwareStatusMessages.h"
 #include "device/SysexCommandMessages.h"
@@ -15,8 +16,6 @@
 
 namespace
 {
-constexpr juce::uint8 sendAllParametersCommand = 0x1E;
-constexpr juce::uint8 enterBoardModeCommand = 0x60;
 constexpr int highestProgramChange = 127;
 
 // The message as its class; null for a bare message of the type, which carries nothing to follow.
@@ -132,7 +131,7 @@ void BriskoApplication::handlePresetChangedMessage (const juce::Message& message
     if (! connectedUsesCommandProtocol() && midiConnection != nullptr)
     {
         juce::Array<juce::uint8> empty;
-        midiConnection->prepareAndSendSysexData (sendAllParametersCommand, empty);
+        midiConnection->prepareAndSendSysexData (sysexcommand::sendAllParameters, empty);
     }
 
     resendAllParameters = true;
@@ -348,7 +347,7 @@ void BriskoApplication::handleToggleSwitchChangedMessage (const juce::Message& m
             if (midiConnection != nullptr)
             {
                 juce::Array<juce::uint8> empty;
-                midiConnection->prepareAndSendSysexData (enterBoardModeCommand, empty);
+                midiConnection->prepareAndSendSysexData (sysexcommand::enterBoardMode, empty);
             }
 
             views().enterLibrarianDeviceBoardMode();

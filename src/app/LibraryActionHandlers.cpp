@@ -2,16 +2,12 @@
 // board selected, a user preset deleted (also on the device that keeps it).
 #include "app/BriskoApplication.h"
 
+#include "app/SysexCommandBytes.h"
+
 #include "framework/commandWrappers/GlobalContext.h"
 #include "framework/commands/Commands.h"
 #include "model/SonoplatePayloadHelpers.h"
 #include "templates/SharedConstants.h"
-
-namespace
-{
-// The SysEx command that deletes a user preset, by its id, on a device that keeps them itself.
-constexpr juce::uint8 deleteUserSonoplateCommand = 0x43;
-} // namespace
 
 void BriskoApplication::handleSavingUserSonoplateSucceededMessage (const juce::Message& message)
 {
@@ -83,7 +79,7 @@ void BriskoApplication::handleUserSonoplateDeletedMessage (const juce::Message& 
     {
         juce::Array<juce::uint8> payload;
         SonoplatePayloadHelpers::addStringSpacePadded (payload, deleted.sonoplateId, SonoplatePayloadHelpers::fixedFieldWidth);
-        sendSysex (deleteUserSonoplateCommand, payload);
+        sendSysex (sysexcommand::deleteUserSonoplate, payload);
     }
 
     const auto selected = m.storage.getSelectedSonoplate();

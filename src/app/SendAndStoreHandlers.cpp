@@ -4,6 +4,7 @@
 
 #include "app/DeviceStatusMessages.h"
 #include "app/PresetTransfer.h"
+#include "app/SysexCommandBytes.h"
 
 #include "device/SysexCommandMessages.h"
 #include "device/SysexHelpers.h"
@@ -11,10 +12,6 @@
 
 namespace
 {
-// The empty command after which every parameter value follows singly, and the edit-buffer command.
-constexpr juce::uint8 allParametersFollowCommand = 0x1E;
-constexpr juce::uint8 editBufferCommand = 0x41;
-
 void logDropped (const juce::String& what, const juce::String& why)
 {
     juce::Logger::writeToLog ("Preset " + what + ": nothing sent, " + why);
@@ -88,7 +85,7 @@ void BriskoApplication::handleSendSonoplateToPedalMessage (const juce::Message&)
         {
             juce::Array<juce::uint8> none;
             if (midiConnection != nullptr)
-                midiConnection->prepareAndSendSysexData (allParametersFollowCommand, none);
+                midiConnection->prepareAndSendSysexData (sysexcommand::sendAllParameters, none);
 
             const juce::ScopedLock hold (transmitLock);
             resendAllParameters = true;
@@ -133,7 +130,7 @@ void BriskoApplication::sendSonoplateToTarget()
     model().connectedProduct.activeSlot.buildUnpackedSonoplate (blob, preset->name);
 
     auto payload = presetTransfer::editBufferPayload (*preset, blob);
-    midiConnection->prepareAndSendSysexData (editBufferCommand, payload);
+    midiConnection->prepareAndSendSysexData (sysexcommand::editBuffer, payload);
 }
 
 void BriskoApplication::handleSonoplateChangedAckMessage (const juce::Message& message)
