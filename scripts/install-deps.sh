@@ -7,7 +7,8 @@ common=(g++ cmake ninja-build ccache pkg-config
         juce-modules-source libasound2-dev libcurl4-openssl-dev libfreetype-dev libfontconfig1-dev
         libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
         libpng-dev libjpeg-dev zlib1g-dev libsqlite3-dev libssl-dev libsecret-1-dev
-        fonts-liberation2 fonts-dejavu-extra)
+        fonts-liberation2 fonts-dejavu-extra
+        fonts-wqy-microhei) # Japanese, Chinese, Korean and symbols the embedded faces lack, found through fontconfig
 testing=(locales googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev clang libclang-rt-14-dev
          libcpp-httplib-dev)
 mode=${1:-run}

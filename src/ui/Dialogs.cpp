@@ -106,7 +106,7 @@ void DialogBase::paint (juce::Graphics& g)
 {
     const auto w = (float) getWidth();
     const auto h = (float) getHeight();
-    const auto hh = getHeaderHeight();
+    const auto hh = juce::jlimit (0.0f, h, getPaintedHeaderHeight());
 
     juce::Path header;
     header.addRoundedRectangle (0.0f, 0.0f, w, hh, 6.0f, 6.0f, true, true, false, false);
@@ -123,7 +123,8 @@ void DialogBase::paint (juce::Graphics& g)
     }
 
     juce::Path body;
-    body.addRoundedRectangle (0.0f, hh, w, h * (1.0f - headerRatio), 6.0f, 6.0f, false, false, true, true);
+    const auto bodyHeight = hh == getHeaderHeight() ? h * (1.0f - headerRatio) : h - hh;
+    body.addRoundedRectangle (0.0f, hh, w, bodyHeight, 6.0f, 6.0f, false, false, true, true);
     g.setColour (juce::Colours::white);
     g.fillPath (body);
 }
@@ -334,6 +335,13 @@ ProgressBarDialog::~ProgressBarDialog()
 int ProgressBarDialog::getDefaultBottomComponentTopY()
 {
     return getHeight() - bottomMargin - buttonHeight - spacing - progressBarHeight;
+}
+
+float ProgressBarDialog::getPaintedHeaderHeight() const
+{
+    if (progressBar == nullptr)
+        return getHeaderHeight();
+    return juce::jmax (getHeaderHeight(), (float) (progressBar->getY() - spacing));
 }
 
 void ProgressBarDialog::resized()

@@ -39,6 +39,9 @@ public:
 
 protected:
     float getHeaderHeight() const { return (float) getHeight() * headerRatio; }
+    // How far down the dark header is painted: the header height, unless a dialog's body would leave an
+    // empty white band under it.
+    virtual float getPaintedHeaderHeight() const { return getHeaderHeight(); }
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DialogBase)
@@ -139,6 +142,9 @@ public:
     void timerCallback() override;
 
 protected:
+    // The header reaches down to the bar, one spacing above it, so no empty white band lies between them.
+    float getPaintedHeaderHeight() const override;
+
     // The end of a process: its outcome as the title, no subtitle, a full bar, no more dots.
     void showCompleted (const juce::String& title);
 

@@ -1,6 +1,7 @@
 #include "ui/EmbeddedFonts.h"
 
 #include "UiFonts.h"
+#include "ui/GlyphFallback.h"
 
 #include <array>
 
@@ -54,10 +55,21 @@ public:
         return typeface;
     }
 
+    juce::Typeface::Ptr getWithFallback (EmbeddedFace face)
+    {
+        auto& typeface = typefacesWithFallback[(size_t) face];
+        if (typeface == nullptr)
+        {
+            const auto faceData = dataFor (face);
+            typeface = makeTypefaceWithFallback (get (face), faceData.data, (size_t) juce::jmax (0, faceData.size));
+        }
+        return typeface;
+    }
+
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (EmbeddedTypefaces)
 
 private:
-    std::array<juce::Typeface::Ptr, 7> typefaces;
+    std::array<juce::Typeface::Ptr, 7> typefaces, typefacesWithFallback;
 };
 
 JUCE_IMPLEMENT_SINGLETON (EmbeddedTypefaces)
@@ -66,5 +78,10 @@ JUCE_IMPLEMENT_SINGLETON (EmbeddedTypefaces)
 juce::Typeface::Ptr getEmbeddedTypeface (EmbeddedFace face)
 {
     return EmbeddedTypefaces::getInstance()->get (face);
+}
+
+juce::Typeface::Ptr getEmbeddedTypefaceWithFallback (EmbeddedFace face)
+{
+    return EmbeddedTypefaces::getInstance()->getWithFallback (face);
 }
 } // namespace ui

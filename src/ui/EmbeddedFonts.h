@@ -19,4 +19,8 @@ enum class EmbeddedFace
 
 // A null pointer only when the embedded data cannot be read as a font.
 juce::Typeface::Ptr getEmbeddedTypeface (EmbeddedFace face);
+
+// The same face with the characters it lacks drawn from installed faces that have them (GlyphFallback.h):
+// the face the program draws with.
+juce::Typeface::Ptr getEmbeddedTypefaceWithFallback (EmbeddedFace face);
 } // namespace ui

@@ -13,7 +13,7 @@ juce::Font arial (float height)
 
 juce::Font embedded (ui::EmbeddedFace face)
 {
-    if (auto typeface = ui::getEmbeddedTypeface (face))
+    if (auto typeface = ui::getEmbeddedTypefaceWithFallback (face))
         return juce::Font (typeface);
     return {};
 }
@@ -127,11 +127,11 @@ juce::Typeface::Ptr qv_LookAndFeel::getTypefaceForFont (const juce::Font& font)
     {
         const auto face = font.isBold() ? (font.isItalic() ? ui::EmbeddedFace::sansBoldItalic : ui::EmbeddedFace::sansBold)
                                         : (font.isItalic() ? ui::EmbeddedFace::sansItalic : ui::EmbeddedFace::sansRegular);
-        typeface = ui::getEmbeddedTypeface (face);
+        typeface = ui::getEmbeddedTypefaceWithFallback (face);
     }
     else if (isMonoName (name))
     {
-        typeface = ui::getEmbeddedTypeface (ui::EmbeddedFace::monoRegular);
+        typeface = ui::getEmbeddedTypefaceWithFallback (ui::EmbeddedFace::monoRegular);
     }
 
     return typeface != nullptr ? typeface : LookAndFeel_V3::getTypefaceForFont (font);

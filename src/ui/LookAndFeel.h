@@ -52,6 +52,7 @@ public:
 
     // "Arial", the Helveticas and the default sans-serif name get the embedded Liberation Sans; "Andale
     // Mono" and the default monospaced name the embedded Liberation Mono (Linux matches names exactly).
+    // Characters those faces lack (Japanese, Chinese, Korean, symbols) come from installed faces.
     juce::Typeface::Ptr getTypefaceForFont (const juce::Font& font) override;
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;

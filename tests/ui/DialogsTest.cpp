@@ -236,6 +236,62 @@ TEST_F (DialogsTest, TheProgressAndInputDialogsAndTheirExtensionsLayOutAsTheirOw
     EXPECT_EQ (whatsNew.buttons[0]->getY(), 417);
 }
 
+TEST_F (DialogsTest, TheNameFieldDrawsEveryScript)
+{
+    model();
+    const juce::String name (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f"
+                                                     "e \xe2\x80\x93 \xe6\x9d\xb1\xe4\xba\xac \xe2\x9c\x93"));
+    // Off screen, so no caret blinks between two pictures.
+    InputDialog input ("Rename SonoPlate", "Enter a new name for the SonoPlate", {}, { "Cancel", "Done" }, name);
+
+    const auto field = [&] (const juce::String& text)
+    {
+        input.textEditor->setText (text, false);
+        return uitest::paintComponent (*input.textEditor);
+    };
+
+    // The embedded face draws every character it lacks as the same box: each swap below would leave the
+    // field unchanged.
+    const auto typed = field (name);
+    EXPECT_FALSE (uitest::sameImage (typed, field (name.replace (juce::CharPointer_UTF8 ("\xe6\x9d\xb1\xe4\xba\xac"), juce::CharPointer_UTF8 ("\xe4\xba\xac\xe6\x9d\xb1")))));
+    EXPECT_FALSE (uitest::sameImage (typed, field (name.replace (juce::CharPointer_UTF8 ("\xe2\x9c\x93"), juce::CharPointer_UTF8 ("\xe2\x9c\x97")))));
+
+    input.textEditor->setText (name, false);
+    gui::snapshot (input, "every-script");
+}
+
+TEST_F (DialogsTest, ProgressDialogsLeaveNoWhiteBandAboveTheirBar)
+{
+    model();
+    DownloadBetaContentDialog beta;
+    CleanDBContentDialog clean;
+    UpdateDBContentDialog update;
+    const std::pair<ProgressBarDialog*, const char*> dialogs[] = { { &beta, "beta" }, { &clean, "clean" }, { &update, "update" } };
+
+    for (const auto& [shown, name] : dialogs)
+    {
+        SCOPED_TRACE (name);
+        shown->progressText = "Downloading the SonoPlates of 3 products...";
+        shown->progress = 0.4;
+        shown->timerCallback();
+        const auto picture = uitest::paintComponent (*shown);
+        const auto barTop = shown->progressBar->getY();
+
+        // Down the dialog below its picture: the dark header, then the white body one spacing above the bar.
+        for (const auto x : { 5, 255, 504 })
+        {
+            auto whiteRows = 0;
+            for (auto y = shown->titleLabel->getY(); y < barTop; ++y)
+                whiteRows += picture.getPixelAt (x, y) == juce::Colours::white ? 1 : 0;
+            EXPECT_EQ (whiteRows, shown->spacing) << "x " << x;
+            EXPECT_TRUE (gui::coloursMatch (picture.getPixelAt (x, barTop - shown->spacing - 2), juce::Colour (0xff16323f))
+                         || gui::coloursMatch (picture.getPixelAt (x, barTop - shown->spacing - 2), juce::Colour (0xff0e222c)))
+                << "x " << x;
+        }
+        gui::snapshot (*shown, name);
+    }
+}
+
 TEST_F (DialogsTest, TheActionDialogAsksForTheSlotOrTheEditMode)
 {
     const juce::String lead ("Please turn the SonoPlate selector knob in order to synchronize.\nSelect ");

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "ui/EmbeddedFonts.h"
+#include "ui/GlyphFallback.h"
 
 #include <memory>
 
@@ -283,21 +284,21 @@ TEST_F (LookAndFeelTest, ArialAndTheHelveticasAreTheEmbeddedLiberationSans)
 {
     const juce::Font arial ("Arial", 16.0f, juce::Font::plain);
     EXPECT_GT (arial.getStringWidthFloat ("Preset"), 0.0f);
-    EXPECT_EQ (arial.getTypefacePtr(), ui::getEmbeddedTypeface (ui::EmbeddedFace::sansRegular));
+    EXPECT_EQ (arial.getTypefacePtr(), ui::getEmbeddedTypefaceWithFallback (ui::EmbeddedFace::sansRegular));
 
     const juce::Font bold ("Arial", 16.0f, juce::Font::bold);
-    EXPECT_EQ (bold.getTypefacePtr(), ui::getEmbeddedTypeface (ui::EmbeddedFace::sansBold));
+    EXPECT_EQ (bold.getTypefacePtr(), ui::getEmbeddedTypefaceWithFallback (ui::EmbeddedFace::sansBold));
     EXPECT_NE (bold.getStringWidthFloat ("Preset"), arial.getStringWidthFloat ("Preset"));
-    EXPECT_EQ (juce::Font ("Arial", 16.0f, juce::Font::italic).getTypefacePtr(), ui::getEmbeddedTypeface (ui::EmbeddedFace::sansItalic));
+    EXPECT_EQ (juce::Font ("Arial", 16.0f, juce::Font::italic).getTypefacePtr(), ui::getEmbeddedTypefaceWithFallback (ui::EmbeddedFace::sansItalic));
 
     for (const auto* name : { "Helvetica Neue", "Helvetica" })
         EXPECT_EQ (juce::Font (name, 16.0f, juce::Font::plain).getStringWidthFloat ("Preset"), arial.getStringWidthFloat ("Preset")) << name;
-    EXPECT_EQ (juce::Font (16.0f).getTypefacePtr(), ui::getEmbeddedTypeface (ui::EmbeddedFace::sansRegular));
+    EXPECT_EQ (juce::Font (16.0f).getTypefacePtr(), ui::getEmbeddedTypefaceWithFallback (ui::EmbeddedFace::sansRegular));
 
-    EXPECT_EQ (juce::Font ("Andale Mono", 16.0f, juce::Font::plain).getTypefacePtr(), ui::getEmbeddedTypeface (ui::EmbeddedFace::monoRegular));
+    EXPECT_EQ (juce::Font ("Andale Mono", 16.0f, juce::Font::plain).getTypefacePtr(), ui::getEmbeddedTypefaceWithFallback (ui::EmbeddedFace::monoRegular));
     EXPECT_EQ (juce::Font (juce::Font::getDefaultMonospacedFontName(), 16.0f, juce::Font::plain).getTypefacePtr(),
-               ui::getEmbeddedTypeface (ui::EmbeddedFace::monoRegular));
-    EXPECT_NE (juce::Font ("DejaVu Serif", 16.0f, juce::Font::plain).getTypefacePtr(), ui::getEmbeddedTypeface (ui::EmbeddedFace::sansRegular));
+               ui::getEmbeddedTypefaceWithFallback (ui::EmbeddedFace::monoRegular));
+    EXPECT_NE (juce::Font ("DejaVu Serif", 16.0f, juce::Font::plain).getTypefacePtr(), ui::getEmbeddedTypefaceWithFallback (ui::EmbeddedFace::sansRegular));
 
     const auto mono = juce::Font ("Andale Mono", 16.0f, juce::Font::plain);
     EXPECT_FLOAT_EQ (mono.getStringWidthFloat ("iiii"), mono.getStringWidthFloat ("WWWW"));
@@ -335,10 +336,117 @@ TEST_F (LookAndFeelTest, FontHelpersSetTheirSizesAndWeights)
     EXPECT_FLOAT_EQ (qv_lookAndFeelHelpers::getDefaultSmallMediumFont().getHeight(), 14.0f);
     EXPECT_FALSE (qv_lookAndFeelHelpers::getDefaultListPrimaryFont().isBold());
 
-    EXPECT_EQ (qv_lookAndFeelHelpers::orbaltFont1().getTypefacePtr(), ui::getEmbeddedTypeface (ui::EmbeddedFace::condensedBold));
-    EXPECT_EQ (qv_lookAndFeelHelpers::orbaltFont2().getTypefacePtr(), ui::getEmbeddedTypeface (ui::EmbeddedFace::sansBold));
-    EXPECT_EQ (qv_lookAndFeelHelpers::orbaltFont3().getTypefacePtr(), ui::getEmbeddedTypeface (ui::EmbeddedFace::serifItalic));
+    EXPECT_EQ (qv_lookAndFeelHelpers::orbaltFont1().getTypefacePtr(), ui::getEmbeddedTypefaceWithFallback (ui::EmbeddedFace::condensedBold));
+    EXPECT_EQ (qv_lookAndFeelHelpers::orbaltFont2().getTypefacePtr(), ui::getEmbeddedTypefaceWithFallback (ui::EmbeddedFace::sansBold));
+    EXPECT_EQ (qv_lookAndFeelHelpers::orbaltFont3().getTypefacePtr(), ui::getEmbeddedTypefaceWithFallback (ui::EmbeddedFace::serifItalic));
     EXPECT_GT (qv_lookAndFeelHelpers::orbaltFont1().getStringWidthFloat ("Overdrive"), 0.0f);
+}
+
+namespace
+{
+// One line of white text on a transparent ground, its baseline at y = 30.
+constexpr int textBaseline = 30;
+
+juce::Image drawLine (const juce::Font& font, const juce::String& text)
+{
+    return paintInto (640, 44, [&] (juce::Graphics& g)
+                      {
+                          g.setColour (juce::Colours::white);
+                          g.setFont (font);
+                          g.drawSingleLineText (text, 4, textBaseline); });
+}
+
+// The smallest rectangle holding every pixel with some ink.
+juce::Rectangle<int> inkBounds (const juce::Image& image)
+{
+    juce::Rectangle<int> ink;
+    for (auto y = 0; y < image.getHeight(); ++y)
+        for (auto x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+                ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+    return ink;
+}
+
+// The face alone, without the fallback: what the program drew before.
+juce::Font embeddedAlone (ui::EmbeddedFace face, float height)
+{
+    return juce::Font (ui::getEmbeddedTypeface (face)).withHeight (height);
+}
+} // namespace
+
+TEST_F (LookAndFeelTest, LatinTextIsDrawnExactlyAsTheEmbeddedFaceDrawsIt)
+{
+    struct Case
+    {
+        juce::Font programFont;
+        ui::EmbeddedFace face;
+    };
+    const Case cases[] = {
+        { qv_lookAndFeelHelpers::getDefaultSmallFont(), ui::EmbeddedFace::sansRegular },
+        { qv_lookAndFeelHelpers::getDefaultMediumFont(), ui::EmbeddedFace::sansRegular },
+        { qv_lookAndFeelHelpers::getDefaultMediumFont().boldened(), ui::EmbeddedFace::sansBold },
+        { qv_lookAndFeelHelpers::getDefaultListPrimaryFont().boldened(), ui::EmbeddedFace::sansBold },
+        { qv_lookAndFeelHelpers::getDefaultLargeFont().boldened(), ui::EmbeddedFace::sansBold },
+        { juce::Font ("Arial", 16.0f, juce::Font::italic), ui::EmbeddedFace::sansItalic },
+        { juce::Font ("Arial", 16.0f, juce::Font::bold | juce::Font::italic), ui::EmbeddedFace::sansBoldItalic },
+        { juce::Font ("Andale Mono", 12.0f, juce::Font::plain), ui::EmbeddedFace::monoRegular },
+        { qv_lookAndFeelHelpers::orbaltFont1().withHeight (6.5f), ui::EmbeddedFace::condensedBold },
+        { qv_lookAndFeelHelpers::orbaltFont2().withHeight (14.0f), ui::EmbeddedFace::sansBold },
+        { qv_lookAndFeelHelpers::orbaltFont3().withHeight (18.0f), ui::EmbeddedFace::serifItalic },
+    };
+    const juce::String latin (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f"
+                                                      "e \xe2\x80\x93 Tokyo Night Drive, \xc3\x86r\xc3\xb8sk\xc3\xb8"
+                                                      "bing \xc2\xab\xc3\x87"
+                                                      "a va?\xc2\xbb AVAWAY 1/2 \xe2\x82\xac\tTab"));
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.programFont.getTypefaceName() + " " + juce::String (c.programFont.getHeight()));
+        const auto alone = embeddedAlone (c.face, c.programFont.getHeight());
+        EXPECT_NE (c.programFont.getTypefacePtr(), alone.getTypefacePtr());
+        EXPECT_TRUE (sameImage (drawLine (c.programFont, latin), drawLine (alone, latin)));
+        EXPECT_EQ (c.programFont.getStringWidthFloat (latin), alone.getStringWidthFloat (latin));
+    }
+}
+
+TEST_F (LookAndFeelTest, CharactersTheFaceLacksAreDrawnFromAnInstalledFace)
+{
+    const auto program = qv_lookAndFeelHelpers::getDefaultLargeFont();
+    const auto alone = embeddedAlone (ui::EmbeddedFace::sansRegular, program.getHeight());
+
+    // A face draws every character it lacks as one and the same box, so swapping two of them changes
+    // nothing; drawn from a face that has them, they differ.
+    const std::pair<const char*, const char*> swaps[] = {
+        { "\xe6\x9d\xb1\xe4\xba\xac", "\xe4\xba\xac\xe6\x9d\xb1" }, // Tokyo and its characters swapped
+        { "\xe5\xb1\xb1\xe7\x94\xb0", "\xe7\x94\xb0\xe5\xb1\xb1" }, // a Japanese family name
+        { "\xe3\x81\xb2\xe3\x82\x89", "\xe3\x82\x89\xe3\x81\xb2" }, // hiragana
+        { "\xed\x95\x9c\xea\xb5\xad", "\xea\xb5\xad\xed\x95\x9c" }, // hangul
+        { "\xe2\x9c\x93 \xe2\x9c\x97", "\xe2\x9c\x97 \xe2\x9c\x93" }, // check mark and ballot cross
+    };
+    for (const auto& [text, swapped] : swaps)
+    {
+        const auto a = juce::String (juce::CharPointer_UTF8 (text)), b = juce::String (juce::CharPointer_UTF8 (swapped));
+        SCOPED_TRACE (a);
+        ASSERT_TRUE (sameImage (drawLine (alone, a), drawLine (alone, b))) << "the embedded face has these characters";
+        EXPECT_FALSE (sameImage (drawLine (program, a), drawLine (program, b)));
+        EXPECT_FALSE (ui::findFallbackFamilyFor (a[0]).isEmpty());
+    }
+
+    // Drawn at the primary's size on its baseline: an ideograph is about as tall as a capital with a
+    // descender, and advances one em (Liberation Sans: 2048 units to the em, 1854 above and 434 below).
+    const auto em = program.getHeight() * 2048.0f / (1854.0f + 434.0f);
+    const auto ideograph = inkBounds (drawLine (program, juce::String (juce::CharPointer_UTF8 ("\xe6\x9d\xb1"))));
+    const auto capital = inkBounds (drawLine (program, "H"));
+    EXPECT_GE (ideograph.getHeight(), capital.getHeight());
+    EXPECT_LE (ideograph.getHeight(), (int) (1.5f * (float) capital.getHeight()));
+    EXPECT_GE (ideograph.getBottom(), textBaseline);
+    EXPECT_LE (ideograph.getBottom(), textBaseline + (int) (0.2f * em));
+    EXPECT_NEAR (program.getStringWidthFloat (juce::String (juce::CharPointer_UTF8 ("\xe6\x9d\xb1\xe4\xba\xac"))), 2.0f * em, 0.2f * em);
+
+    // A character no installed face has keeps the face's box.
+    const juce::String unassigned (juce::CharPointer_UTF8 ("\xf4\x8f\xbf\xbd"));
+    EXPECT_TRUE (ui::findFallbackFamilyFor (unassigned[0]).isEmpty());
+    EXPECT_TRUE (sameImage (drawLine (program, unassigned), drawLine (alone, unassigned)));
 }
 
 TEST (LookAndFeelInstall, AFontLookedUpBeforeInstallingGetsTheEmbeddedFaceAfter)
@@ -349,7 +457,7 @@ TEST (LookAndFeelInstall, AFontLookedUpBeforeInstallingGetsTheEmbeddedFaceAfter)
 
     qv_LookAndFeel lookAndFeel;
     lookAndFeel.makeDefault();
-    EXPECT_EQ (juce::Font ("Arial", 16.0f, juce::Font::plain).getTypefacePtr(), ui::getEmbeddedTypeface (ui::EmbeddedFace::sansRegular));
+    EXPECT_EQ (juce::Font ("Arial", 16.0f, juce::Font::plain).getTypefacePtr(), ui::getEmbeddedTypefaceWithFallback (ui::EmbeddedFace::sansRegular));
     EXPECT_GT (juce::Font ("Arial", 16.0f, juce::Font::plain).getStringWidthFloat ("Preset"), 0.0f);
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

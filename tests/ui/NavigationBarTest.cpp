@@ -2,6 +2,7 @@
 
 #include "support/gui/GuiTest.h"
 
+#include "ui/BinaryDataHelper.h"
 #include "ui/NavigationBar.h"
 
 using namespace uitest;
@@ -109,6 +110,56 @@ TEST_F (NavigationBarTest, ButtonsDrawTheirImagesAndTextsByState)
     const auto unselected = paintComponent (*bar.buttons[3]);
     EXPECT_TRUE (colourNear (unselected.getPixelAt (60, 30), 0xff008000));
     EXPECT_LE (textColour (unselected, 0xff35454d, { 0, 65, 120, 25 }), 8);
+}
+
+TEST_F (NavigationBarTest, TheLibrarysLabelsStayClearOfTheirSymbols)
+{
+    // The library page's bar: 60 high, its five tabs with their generated pictures, on the page's ground.
+    struct Page : juce::Component
+    {
+        Page() { addAndMakeVisible (bar); }
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff0e222c)); }
+        void resized() override { bar.setBounds (getLocalBounds()); }
+        NavigationBar bar { 5 };
+    };
+    const char* const names[] = { "user", "library", "templates", "favorites", "pedal" };
+    const char* const texts[] = { "User", "Library", "Templates", "Favorites", "Pedal" };
+
+    Page page;
+    page.setSize (600, 60);
+    const auto transparent = juce::Image (juce::Image::ARGB, 192, 192, true);
+    const auto ink = [] (juce::Colour c)
+    { return c.getAlpha() > 0; };
+
+    for (auto i = 0; i < 5; ++i)
+    {
+        const auto active = BinaryDataHelper::getDisplayDependentFromMemory (("menu" + juce::String (names[i]) + "active_png").toRawUTF8(), 48);
+        const auto inactive = BinaryDataHelper::getDisplayDependentFromMemory (("menu" + juce::String (names[i]) + "inactive_png").toRawUTF8(), 48);
+        ASSERT_TRUE (active.isValid() && inactive.isValid()) << names[i];
+        auto& button = *page.bar.buttons[i];
+
+        for (const auto on : { true, false })
+        {
+            SCOPED_TRACE (juce::String (texts[i]) + (on ? " on" : " off"));
+            button.setToggleState (on, juce::dontSendNotification);
+
+            // The symbol alone, then the label alone (beside transparent pictures).
+            button.setButtonText ({});
+            page.bar.setButtonImage (active, inactive, i);
+            const auto symbolRows = rowsWhere (paintComponent (button), ink);
+            button.setButtonText (texts[i]);
+            page.bar.setButtonImage (transparent, transparent, i);
+            const auto labelRows = rowsWhere (paintComponent (button), ink);
+
+            ASSERT_TRUE (symbolRows.has_value() && labelRows.has_value());
+            EXPECT_LT (symbolRows->getEnd(), labelRows->getStart()) << "symbol rows " << symbolRows->getStart() << " to " << symbolRows->getEnd() - 1
+                                                                    << ", label rows " << labelRows->getStart() << " to " << labelRows->getEnd() - 1;
+            page.bar.setButtonImage (active, inactive, i);
+        }
+    }
+
+    page.bar.buttons[0]->setToggleState (true, juce::dontSendNotification);
+    snapshot (page, "library-tabs");
 }
 
 TEST_F (NavigationBarTest, ARealClickSelectsAButtonAndInvokesItsCommandEveryTime)

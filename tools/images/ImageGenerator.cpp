@@ -20,6 +20,9 @@ const juce::Colour slate (0xff2a657b);
 const juce::Colour dark (0xff0e222c);
 const juce::Colour red (0xff9b0000);
 const juce::Colour green (0xff2e9b3c);
+// The on/off switch's marks, bright enough to read on its dark ground.
+const juce::Colour switchGreen (0xff3fc254);
+const juce::Colour switchRed (0xffe0403a);
 
 void stroke (juce::Graphics& g, const juce::Path& p, float thickness)
 {
@@ -77,11 +80,17 @@ void pedal (juce::Graphics& g, float, float)
     g.fillEllipse (86.0f, 128.0f, 20.0f, 20.0f);
 }
 
-Draw coloured (juce::Colour colour, void (*draw) (juce::Graphics&, float, float))
+// The navigation bar draws its label over the lower quarter of the symbol (a 48-pixel symbol from y = 6
+// of the 60-pixel button, the label's letters from y = 42): each symbol is shrunk into the square's upper
+// part, about its top centre, so it ends above y = 125 of 192 (31 of 48).
+constexpr float navigationSymbolScale = 0.72f;
+
+Draw navigationSymbol (juce::Colour colour, void (*draw) (juce::Graphics&, float, float))
 {
     return [colour, draw] (juce::Graphics& g, float w, float h)
     {
         g.setColour (colour);
+        g.addTransform (juce::AffineTransform::scale (navigationSymbolScale, navigationSymbolScale, w / 2.0f, 0.0f));
         draw (g, w, h);
     };
 }
@@ -237,24 +246,54 @@ void chainLink (juce::Graphics& g, float, float)
     g.drawRoundedRectangle (23.0f, 8.0f, 28.0f, 17.0f, 8.0f, 5.0f);
 }
 
-Draw track (juce::Colour colour)
+// The on/off switch, 198 x 96: a check mark on the left half, a cross on the right half, on a rounded
+// ground. The switch's thumb covers the mark of the state it is not in: off covers the check, on the cross.
+Draw onOffTrack (juce::Colour ground, juce::Colour outline, juce::Colour check, juce::Colour cross)
 {
-    return [colour] (juce::Graphics& g, float w, float h)
+    return [=] (juce::Graphics& g, float w, float h)
     {
-        g.setColour (colour);
-        g.fillRoundedRectangle (2.0f, 2.0f, w - 4.0f, h - 4.0f, (h - 4.0f) / 2.0f);
+        const juce::Rectangle<float> body (3.0f, 3.0f, w - 6.0f, h - 6.0f);
+        g.setColour (ground);
+        g.fillRoundedRectangle (body, 18.0f);
+        g.setColour (outline);
+        g.drawRoundedRectangle (body, 18.0f, 3.0f);
+
+        // Each mark sits under the thumb's place: its centre at a quarter of the width from its edge.
+        const auto markSize = h * 0.4f, thickness = h * 0.1f, cy = h / 2.0f;
+        const auto checkX = w * 0.26f, crossX = w * 0.74f;
+
+        juce::Path tick;
+        tick.startNewSubPath (checkX - markSize * 0.5f, cy);
+        tick.lineTo (checkX - markSize * 0.12f, cy + markSize * 0.4f);
+        tick.lineTo (checkX + markSize * 0.5f, cy - markSize * 0.42f);
+        g.setColour (check);
+        stroke (g, tick, thickness);
+
+        juce::Path x;
+        const auto half = markSize * 0.4f;
+        x.startNewSubPath (crossX - half, cy - half);
+        x.lineTo (crossX + half, cy + half);
+        x.startNewSubPath (crossX + half, cy - half);
+        x.lineTo (crossX - half, cy + half);
+        g.setColour (cross);
+        stroke (g, x, thickness);
     };
 }
 
-Draw thumb (juce::Colour colour)
+// The switch's thumb, 84 x 78: a rounded square with three vertical grip bars.
+Draw onOffThumb (juce::Colour body, juce::Colour bars)
 {
-    return [colour] (juce::Graphics& g, float w, float h)
+    return [=] (juce::Graphics& g, float w, float h)
     {
-        const auto d = juce::jmin (w, h) - 6.0f;
         g.setColour (juce::Colours::black.withAlpha (0.35f));
-        g.fillEllipse ((w - d) / 2.0f, (h - d) / 2.0f + 2.0f, d, d);
-        g.setColour (colour);
-        g.fillEllipse ((w - d) / 2.0f, (h - d) / 2.0f - 1.0f, d, d);
+        g.fillRoundedRectangle (4.0f, 6.0f, w - 8.0f, h - 8.0f, 10.0f);
+        g.setColour (body);
+        g.fillRoundedRectangle (4.0f, 2.0f, w - 8.0f, h - 8.0f, 10.0f);
+
+        g.setColour (bars);
+        const auto barW = w * 0.07f, barH = h * 0.42f, gap = w * 0.16f, top = 2.0f + (h - 8.0f - barH) / 2.0f;
+        for (const auto offset : { -gap, 0.0f, gap })
+            g.fillRoundedRectangle (w / 2.0f + offset - barW / 2.0f, top, barW, barH, barW / 2.0f);
     };
 }
 
@@ -598,16 +637,16 @@ Draw product (juce::Colour body)
 const std::map<juce::String, Draw>& drawers()
 {
     static const std::map<juce::String, Draw> table {
-        { "menuuseractive.png", coloured (active, user) },
-        { "menuuserinactive.png", coloured (inactive, user) },
-        { "menulibraryactive.png", coloured (active, library) },
-        { "menulibraryinactive.png", coloured (inactive, library) },
-        { "menutemplatesactive.png", coloured (active, templates) },
-        { "menutemplatesinactive.png", coloured (inactive, templates) },
-        { "menufavoritesactive.png", coloured (active, favorites) },
-        { "menufavoritesinactive.png", coloured (inactive, favorites) },
-        { "menupedalactive.png", coloured (active, pedal) },
-        { "menupedalinactive.png", coloured (inactive, pedal) },
+        { "menuuseractive.png", navigationSymbol (active, user) },
+        { "menuuserinactive.png", navigationSymbol (inactive, user) },
+        { "menulibraryactive.png", navigationSymbol (active, library) },
+        { "menulibraryinactive.png", navigationSymbol (inactive, library) },
+        { "menutemplatesactive.png", navigationSymbol (active, templates) },
+        { "menutemplatesinactive.png", navigationSymbol (inactive, templates) },
+        { "menufavoritesactive.png", navigationSymbol (active, favorites) },
+        { "menufavoritesinactive.png", navigationSymbol (inactive, favorites) },
+        { "menupedalactive.png", navigationSymbol (active, pedal) },
+        { "menupedalinactive.png", navigationSymbol (inactive, pedal) },
         { "renameicon.png", renameIcon },
         { "copyicon.png", copyIcon },
         { "deleteicon.png", deleteIcon },
@@ -624,10 +663,10 @@ const std::map<juce::String, Draw>& drawers()
         { "footswitchdarkslate.png", footswitch (juce::Colour (0xff2f3b42)) },
         { "expressionpedal.png", expressionPedal },
         { "chainlink.png", chainLink },
-        { "onofftrack.png", track (slate) },
-        { "onofftrackdisabled.png", track (juce::Colour (0xff445b65)) },
-        { "onoffthumb.png", thumb (juce::Colours::white) },
-        { "onoffthumbdisabled.png", thumb (juce::Colour (0xff8c9499)) },
+        { "onofftrack.png", onOffTrack (dark, slate, switchGreen, switchRed) },
+        { "onofftrackdisabled.png", onOffTrack (knobSlate, knobSlate, dark, dark) },
+        { "onoffthumb.png", onOffThumb (light, dark) },
+        { "onoffthumbdisabled.png", onOffThumb (juce::Colour (0xff16323f), knobSlate) },
         { "editorsavearrow.png", saveArrow },
         { "modifierknob0.png", knobPosition (0) },
         { "modifierknob1.png", knobPosition (1) },

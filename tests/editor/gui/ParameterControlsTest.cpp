@@ -329,6 +329,92 @@ TEST_F (ParameterControls, ChoosingTheLastItemOfANegativeRangeWritesItsStep)
     EXPECT_EQ (dropDown.comboBox.getSelectedId(), 3);
 }
 
+TEST_F (ParameterControls, TheSwitchShowsACheckLeftACrossRightAndASquareThumbWithGrips)
+{
+    // Off, on and disabled switches on the editor's ground.
+    struct Panel : juce::Component
+    {
+        Panel()
+        {
+            on.onState = true;
+            disabled.setEnabled (false);
+            for (auto* s : { &off, &on, &disabled })
+                addAndMakeVisible (s);
+            setSize (288, 3 * 78 + 10);
+        }
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff16323f)); }
+        void resized() override
+        {
+            auto y = 10;
+            for (auto* s : { &off, &on, &disabled })
+            {
+                s->setBounds (10, y, 268, 68);
+                y += 78;
+            }
+        }
+        GenericOnOff off { "Off" }, on { "On" }, disabled { "Disabled" };
+    } panel;
+    panel.resized();
+
+    const auto picture = [&] (GenericOnOff& s)
+    { return s.createComponentSnapshot (s.getLocalBounds(), true, 1.0f); };
+    const auto red = [] (juce::Colour c)
+    { return c.getRed() > 170 && c.getGreen() < 110 && c.getBlue() < 110; };
+    const auto green = [] (juce::Colour c)
+    { return c.getGreen() > 150 && c.getRed() < 120 && c.getBlue() < 140; };
+    const auto any = [] (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& accept)
+    {
+        for (auto y = area.getY(); y < area.getBottom(); ++y)
+            for (auto x = area.getX(); x < area.getRight(); ++x)
+                if (accept (image.getPixelAt (x, y)))
+                    return true;
+        return false;
+    };
+
+    // The thumb covers the mark of the state the switch is not in: off leaves the red cross, on the green check.
+    const auto track = panel.off.trackBounds();
+    const auto offPicture = picture (panel.off), onPicture = picture (panel.on);
+    EXPECT_TRUE (any (offPicture, track, red));
+    EXPECT_FALSE (any (offPicture, track, green));
+    EXPECT_TRUE (any (onPicture, track, green));
+    EXPECT_FALSE (any (onPicture, track, red));
+    const auto disabledPicture = picture (panel.disabled);
+    EXPECT_FALSE (any (disabledPicture, track, red) || any (disabledPicture, track, green)) << "disabled, the marks are dark";
+
+    // The thumb: a light square, its corners filled, with three dark vertical grip bars across its middle.
+    for (auto* s : { &panel.off, &panel.on })
+    {
+        SCOPED_TRACE (s->getName());
+        const auto image = picture (*s);
+        const auto thumb = s->thumb.getBounds();
+        const auto light = [] (juce::Colour c)
+        { return c.getRed() > 200 && c.getGreen() > 200 && c.getBlue() > 200; };
+
+        juce::Rectangle<int> body;
+        for (auto y = thumb.getY(); y < thumb.getBottom(); ++y)
+            for (auto x = thumb.getX(); x < thumb.getRight(); ++x)
+                if (light (image.getPixelAt (x, y)))
+                    body = body.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : body.getUnion ({ x, y, 1, 1 });
+        ASSERT_GE (body.getWidth(), 20);
+        ASSERT_GE (body.getHeight(), 20);
+        EXPECT_TRUE (light (image.getPixelAt (body.getX() + 2, body.getY() + 2)));
+        EXPECT_TRUE (light (image.getPixelAt (body.getRight() - 3, body.getBottom() - 3)));
+
+        auto bars = 0;
+        auto inBar = false;
+        for (auto x = body.getX(); x < body.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, body.getCentreY());
+            const auto dark = c.getBrightness() < 0.4f;
+            bars += (dark && ! inBar) ? 1 : 0;
+            inBar = dark;
+        }
+        EXPECT_EQ (bars, 3);
+    }
+
+    snapshot (panel, "off-on-disabled");
+}
+
 //==============================================================================
 TEST_F (ParameterControls, APressOnTheThumbOrBesideItPostsTheSameId)
 {

@@ -174,6 +174,39 @@ TEST_F (ResultListTest, AnEffectRowWithoutIconKeepsRoomForAWideIcon)
     EXPECT_LE (column, 76);
 }
 
+TEST_F (ResultListTest, NamesInEveryScriptDrawGlyphsNotBoxes)
+{
+    auto& shown = showList (6);
+    const juce::String name (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f"
+                                                     "e \xe2\x80\x93 \xe6\x9d\xb1\xe4\xba\xac \xe2\x9c\x93"));
+    const juce::String artist (juce::CharPointer_UTF8 ("\xe5\xb1\xb1\xe7\x94\xb0 Aiko"));
+    const auto tokyo = juce::String (juce::CharPointer_UTF8 ("\xe6\x9d\xb1\xe4\xba\xac")), tokyoSwapped = juce::String (juce::CharPointer_UTF8 ("\xe4\xba\xac\xe6\x9d\xb1"));
+    const auto check = juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x93")), cross = juce::String (juce::CharPointer_UTF8 ("\xe2\x9c\x97"));
+    const auto yamada = juce::String (juce::CharPointer_UTF8 ("\xe5\xb1\xb1\xe7\x94\xb0")), yamadaSwapped = juce::String (juce::CharPointer_UTF8 ("\xe7\x94\xb0\xe5\xb1\xb1"));
+
+    LoneRow row (shown);
+    const auto paintRow = [&] (const juce::String& primary, const juce::String& secondary)
+    {
+        row.content.update (jsonKeyUserSonoplateListItems.toString(), object ({ { jsonKeyPrimaryText, primary }, { jsonKeySecondaryText, secondary } }));
+        return row.paint();
+    };
+
+    // The embedded faces draw every character they lack as the same box: each swap below would leave the
+    // row unchanged. Drawn from an installed face that has them, the characters differ.
+    const auto shownRow = paintRow (name, artist);
+    const auto differsFromShown = [&] (const juce::String& primary, const juce::String& secondary)
+    {
+        const auto other = paintRow (primary, secondary);
+        return firstDifferentColumn (shownRow, other, other.getBounds()) >= 0;
+    };
+    EXPECT_TRUE (differsFromShown (name.replace (tokyo, tokyoSwapped), artist));
+    EXPECT_TRUE (differsFromShown (name.replace (check, cross), artist));
+    EXPECT_TRUE (differsFromShown (name, artist.replace (yamada, yamadaSwapped)));
+
+    paintRow (name, artist);
+    gui::snapshot (row.content, "every-script");
+}
+
 juce::var boardRow (const juce::String& id, const juce::String& name, const juce::StringArray& slotIds, bool draggable = true)
 {
     juce::Array<juce::var> slots;
