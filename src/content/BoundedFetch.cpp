@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <map>
 #include <optional>
+#include <vector>
 
 namespace content
 {
@@ -120,6 +122,7 @@ struct Transfer
     FetchResult& result;
 
     juce::StringArray headerLines; // of the current answer: interim answers and redirects start over
+    size_t headerBytes = 0; // of the current answer, status line included
     bool headersComplete = false;
     std::optional<FetchOutcome> stoppedBy; // a callback ended the transfer
     juce::int64 received = 0;
@@ -130,8 +133,20 @@ struct Transfer
     size_t header (const char* data, size_t length)
     {
         auto line = juce::String::fromUTF8 (data, (int) length).trimEnd();
+        const auto isStatusLine = line.startsWithIgnoreCase ("HTTP/") && ! line.containsChar (':');
 
-        if (line.startsWithIgnoreCase ("HTTP/") && ! line.containsChar (':'))
+        if (isStatusLine)
+            headerBytes = 0;
+
+        headerBytes += length;
+
+        if (headerBytes > (size_t) juce::jmax (0, request.maximumHeaderBytes))
+        {
+            stoppedBy = FetchOutcome::headersTooLarge;
+            return 0;
+        }
+
+        if (isStatusLine)
         {
             headerLines.clear();
             headersComplete = false;
@@ -185,10 +200,12 @@ struct Transfer
         return length;
     }
 
-    // Names as sent, repeated ones joined with ",", as juce::WebInputStream reports them.
+    // Names as first sent, repeated ones (in any case) joined with ",", as juce::WebInputStream reports
+    // them. Values are gathered per name and joined once, so many repeats cost no more than their bytes.
     static juce::StringPairArray parseHeaders (const juce::StringArray& lines)
     {
-        juce::StringPairArray headers;
+        std::vector<std::pair<juce::String, juce::StringArray>> named;
+        std::map<juce::String, size_t> indexOfName; // lower-case name to its place in named
 
         for (const auto& line : lines)
         {
@@ -199,9 +216,20 @@ struct Transfer
 
             const auto name = line.substring (0, colon).trim();
             const auto value = line.substring (colon + 1).trim();
-            const auto previous = headers[name];
-            headers.set (name, previous.isNotEmpty() ? previous + "," + value : value);
+            const auto [found, added] = indexOfName.try_emplace (name.toLowerCase(), named.size());
+
+            if (added)
+                named.emplace_back (name, juce::StringArray());
+
+            // An empty value adds nothing to the joined text, as before.
+            if (value.isNotEmpty())
+                named[found->second].second.add (value);
         }
+
+        juce::StringPairArray headers;
+
+        for (const auto& [name, values] : named)
+            headers.set (name, values.joinIntoString (","));
 
         return headers;
     }
@@ -259,7 +287,7 @@ void exchange (const FetchRequest& request,
         return;
     }
 
-    Transfer transfer { request, out, result, {}, false, {}, 0 };
+    Transfer transfer { request, out, result, {}, 0, false, {}, 0 };
     const auto addressText = address.toStdString();
     const auto timeoutSeconds = (long) (juce::jmax (1, request.connectionTimeoutMs) + 999) / 1000;
     const auto userAgent = juce::String ("curl/") + curl_version_info (CURLVERSION_NOW)->version;
@@ -422,6 +450,8 @@ const char* describe (FetchOutcome outcome)
             return "body cut short";
         case FetchOutcome::tooLarge:
             return "body too large";
+        case FetchOutcome::headersTooLarge:
+            return "headers too large";
         case FetchOutcome::timedOut:
             return "timed out";
         case FetchOutcome::exitRequested:

@@ -52,6 +52,7 @@ struct FetchRequest
     int connectionTimeoutMs = 5000; // connecting, and the longest stall of a transfer
     int overallTimeoutMs = 60000; // the whole request, redirects included
     juce::int64 maximumBytes = 16 * 1024 * 1024; // of the response body
+    int maximumHeaderBytes = 64 * 1024; // of one answer's header lines, kept by us whatever curl allows
     int maximumRedirects = 3;
     RedirectPolicy redirects = RedirectPolicy::sameHost;
     bool allowLoopbackHttp = false; // plain http to a loopback host: tests, and a local analytics endpoint
@@ -70,6 +71,7 @@ enum class FetchOutcome
     noConnection, // no answer: name lookup, connection, TLS or the transfer failed
     truncated, // the body ended before its announced length
     tooLarge, // the body (announced or received) exceeded maximumBytes
+    headersTooLarge, // an answer's header lines exceeded maximumHeaderBytes
     timedOut, // overallTimeoutMs passed
     exitRequested,
     writeFailed // the receiving stream reported an error

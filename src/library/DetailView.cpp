@@ -755,12 +755,12 @@ void SonoPlateView::exportTo (const juce::File& folder)
     if (preset == nullptr || preset->name.isEmpty() || ! preset->isUser)
         return;
 
-    const auto file = sonoplateexport::targetFile (folder, preset->name);
     const std::span<const std::uint8_t> key (dataModel->exportKey.get(), (size_t) juce::jmax (0, dataModel->exportKeyLength));
-    const auto outcome = sonoplateexport::writeFile (file,
-                                                     preset->toImportExportJson(),
-                                                     key,
-                                                     options.openExportStream ? options.openExportStream : sonoplateexport::fileStreamOpener());
+    const auto outcome = sonoplateexport::exportToFolder (folder,
+                                                          preset->name,
+                                                          preset->toImportExportJson(),
+                                                          key,
+                                                          options.openExportStream ? options.openExportStream : sonoplateexport::fileStreamOpener());
     if (outcome == sonoplateexport::Outcome::written)
         dialogs::invokeCommand (ids::sonoplateExported);
 }

@@ -3,6 +3,11 @@
 #include "entities/BoundedJson.h"
 #include "entities/SprFile.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace sonoplateexport
 {
 namespace
@@ -10,6 +15,8 @@ namespace
 constexpr const char* extension = ".spr";
 // Room left for "(n)" with a number of up to ten digits and the extension.
 constexpr int reservedBytes = 12 + 4;
+// Names tried before the export gives up: a folder where this many are taken is not one to write to.
+constexpr int maximumAttempts = 10000;
 
 juce::String cutToBytes (const juce::String& text, int maximumBytes)
 {
@@ -18,6 +25,45 @@ juce::String cutToBytes (const juce::String& text, int maximumBytes)
         cut = cut.dropLastCharacters (1);
     return cut;
 }
+
+// Writes straight to a descriptor the export created itself.
+class CreatedFileStream final : public juce::OutputStream
+{
+public:
+    explicit CreatedFileStream (int descriptorToOwn)
+        : descriptor (descriptorToOwn)
+    {
+    }
+
+    ~CreatedFileStream() override { ::close (descriptor); }
+
+    void flush() override {}
+    bool setPosition (juce::int64) override { return false; }
+    juce::int64 getPosition() override { return position; }
+
+    bool write (const void* data, size_t bytes) override
+    {
+        const auto* next = static_cast<const char*> (data);
+        while (bytes > 0)
+        {
+            const auto done = ::write (descriptor, next, bytes);
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0)
+                return false;
+            next += done;
+            bytes -= (size_t) done;
+            position += done;
+        }
+        return true;
+    }
+
+private:
+    const int descriptor;
+    juce::int64 position = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (CreatedFileStream)
+};
 } // namespace
 
 juce::String baseFileName (const juce::String& presetName)
@@ -28,19 +74,52 @@ juce::String baseFileName (const juce::String& presetName)
     return name;
 }
 
+juce::File candidateFile (const juce::File& folder, const juce::String& presetName, int attempt)
+{
+    const auto base = baseFileName (presetName);
+    if (attempt <= 1)
+        return folder.getChildFile (base + extension);
+
+    // A name that ends in a bracketed number counts on from it.
+    auto prefix = base;
+    juce::int64 number = 1;
+    if (base.trim().endsWithChar (')'))
+    {
+        const auto open = base.lastIndexOfChar ('(');
+        const auto close = base.lastIndexOfChar (')');
+        if (open > 0 && close > open && base.substring (open + 1, close).containsOnly ("0123456789"))
+        {
+            number = base.substring (open + 1, close).getLargeIntValue();
+            prefix = base.substring (0, open);
+        }
+    }
+    return folder.getChildFile (prefix + "(" + juce::String (number + attempt - 1) + ")" + extension);
+}
+
+bool nameTaken (const juce::File& file)
+{
+    struct stat info;
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
+}
+
 juce::File targetFile (const juce::File& folder, const juce::String& presetName)
 {
-    return folder.getNonexistentChildFile (baseFileName (presetName), extension, true);
+    auto file = candidateFile (folder, presetName, 1);
+    for (int attempt = 2; nameTaken (file) && attempt <= maximumAttempts; ++attempt)
+        file = candidateFile (folder, presetName, attempt);
+    return file;
 }
 
 StreamOpener fileStreamOpener()
 {
     return [] (const juce::File& file) -> std::unique_ptr<juce::OutputStream>
     {
-        auto stream = std::make_unique<juce::FileOutputStream> (file, 32768);
-        if (! stream->openedOk())
+        // Exclusive creation fails on anything at the name, a dangling link included, so the export
+        // can neither append to a file nor write where a link points.
+        const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (descriptor < 0)
             return nullptr;
-        return stream;
+        return std::make_unique<CreatedFileStream> (descriptor);
     };
 }
 
@@ -66,24 +145,21 @@ Outcome writeFile (const juce::File& file, const juce::String& jsonText, std::sp
         return Outcome::textTooShort;
     }
 
-    // A file stream appends to what is there: only a fresh name is written, and nothing else is touched.
-    if (file.exists())
-    {
-        juce::Logger::writeToLog ("Preset not exported: the file exists already");
-        return Outcome::cannotOpen;
-    }
+    // Only a fresh name is written, and nothing else is touched.
+    if (nameTaken (file))
+        return Outcome::nameTaken;
 
     auto stream = open (file);
     if (stream == nullptr)
     {
+        if (nameTaken (file))
+            return Outcome::nameTaken;
         juce::Logger::writeToLog ("Preset not exported: the file cannot be opened for writing");
         return Outcome::cannotOpen;
     }
 
     auto complete = stream->write (bytes.getData(), bytes.getSize());
     stream->flush();
-    if (auto* fileStream = dynamic_cast<juce::FileOutputStream*> (stream.get()))
-        complete = complete && fileStream->getStatus().wasOk();
     complete = complete && stream->getPosition() == (juce::int64) bytes.getSize();
     stream.reset();
 
@@ -94,5 +170,27 @@ Outcome writeFile (const juce::File& file, const juce::String& jsonText, std::sp
         return Outcome::writeFailed;
     }
     return Outcome::written;
+}
+
+Outcome exportToFolder (const juce::File& folder,
+                        const juce::String& presetName,
+                        const juce::String& jsonText,
+                        std::span<const std::uint8_t> key,
+                        const StreamOpener& open,
+                        juce::File* written)
+{
+    for (int attempt = 1; attempt <= maximumAttempts; ++attempt)
+    {
+        const auto file = candidateFile (folder, presetName, attempt);
+        const auto outcome = writeFile (file, jsonText, key, open);
+        if (outcome == Outcome::nameTaken)
+            continue;
+        if (outcome == Outcome::written && written != nullptr)
+            *written = file;
+        return outcome;
+    }
+
+    juce::Logger::writeToLog ("Preset not exported: no free file name in the folder");
+    return Outcome::nameTaken;
 }
 } // namespace sonoplateexport

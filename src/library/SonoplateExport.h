@@ -21,10 +21,18 @@ inline constexpr int maximumFileNameBytes = 255;
 // maximumFileNameBytes.
 juce::String baseFileName (const juce::String& presetName);
 
-// The file to write in folder: baseFileName + ".spr", or the first free "(n)" variant, directly in folder.
+// The attempt-th name tried for the preset in folder (attempt from 1): baseFileName + ".spr", then
+// "(2)", "(3)" … directly after the name; a name already ending in "(k)" goes on from k + 1.
+juce::File candidateFile (const juce::File& folder, const juce::String& presetName, int attempt);
+
+// Whether anything stands at the file's path: a file, a folder, or a link, a dangling one included.
+bool nameTaken (const juce::File& file);
+
+// The first candidate whose name is not taken.
 juce::File targetFile (const juce::File& folder, const juce::String& presetName);
 
-// Opens a file for writing; null when it cannot be opened. The program's opens a juce::FileOutputStream.
+// Opens a file for writing; null when it cannot be opened. The program's creates the file and never
+// opens one that is there, nor anything through a link: a name taken meanwhile fails the open.
 using StreamOpener = std::function<std::unique_ptr<juce::OutputStream> (const juce::File&)>;
 StreamOpener fileStreamOpener();
 
@@ -34,6 +42,7 @@ enum class Outcome
     textTooLarge, // the reader would refuse it: nothing written
     textTooShort, // ditto
     noKey,
+    nameTaken, // something stands at the name, or appeared there before the open: nothing touched
     cannotOpen,
     writeFailed // the partial file was removed
 };
@@ -41,4 +50,13 @@ enum class Outcome
 // Encodes the preset's JSON text with the key and writes it to file; anything but a complete write
 // leaves no file there and logs a line.
 Outcome writeFile (const juce::File& file, const juce::String& jsonText, std::span<const std::uint8_t> key, const StreamOpener& open);
+
+// Writes the preset to the first candidate name in folder that can be created: a name taken before or
+// during the open moves on to the next one. written receives the file when one was written.
+Outcome exportToFolder (const juce::File& folder,
+                        const juce::String& presetName,
+                        const juce::String& jsonText,
+                        std::span<const std::uint8_t> key,
+                        const StreamOpener& open,
+                        juce::File* written = nullptr);
 } // namespace sonoplateexport

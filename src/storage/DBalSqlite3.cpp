@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace appdatabase
 {
@@ -38,6 +39,15 @@ bool everyPageIntact (sqlite3* connection, const char* check = "PRAGMA quick_che
 
     sqlite3_finalize (statement);
     return intact;
+}
+// A clear database file is readable by its owner only; SQLite gives its journal the same mode.
+bool restrictToOwner (const std::string& path)
+{
+    if (::chmod (path.c_str(), S_IRUSR | S_IWUSR) == 0)
+        return true;
+
+    juce::Logger::writeToLog ("Database: not decrypted, its file's access cannot be limited to its owner");
+    return false;
 }
 } // namespace
 
@@ -160,7 +170,7 @@ bool DBalSqlite3::decrypt()
     }
 
     reopen();
-    bool decrypted = keyWithPageKey() && storage::pagecodec::rekey (db, "main", nullptr, 0) == SQLITE_OK;
+    bool decrypted = keyWithPageKey() && restrictToOwner (path) && storage::pagecodec::rekey (db, "main", nullptr, 0) == SQLITE_OK;
 
     if (decrypted)
     {

@@ -277,6 +277,39 @@ TEST_F (BoundedFetch, BodiesStayWithinTheirLimits)
     EXPECT_LE ((juce::int64) body.getSize(), capped.maximumBytes);
 }
 
+// Header lines are bounded by the request, not only by curl's far larger limit, and a name repeated many
+// times is joined into one value.
+TEST_F (BoundedFetch, HeaderLinesStayWithinTheirLimit)
+{
+    const auto target = "/pictures/" + contenttest::knownPictures()[0];
+    Fault fault;
+    fault.kind = Kind::repeatedHeader;
+    fault.chunkBytes = 30;
+
+    // About 180 kB of header lines: more than a request keeps, less than curl refuses by itself.
+    fault.headerLines = 4000;
+    service.addFault (target, fault);
+    const auto flooded = content::fetchToMemory (request (picture()), body);
+    EXPECT_EQ (FetchOutcome::headersTooLarge, flooded.outcome) << content::describe (flooded.outcome);
+    EXPECT_EQ (0, flooded.bodyBytes);
+
+    // Within the limit every repeat arrives, in one value.
+    service.clearFaults();
+    fault.headerLines = 1000;
+    service.addFault (target, fault);
+    const auto repeated = content::fetchToMemory (request (picture()), body);
+    ASSERT_EQ (FetchOutcome::completed, repeated.outcome) << content::describe (repeated.outcome);
+    EXPECT_GT (repeated.bodyBytes, 0);
+    const auto values = juce::StringArray::fromTokens (repeated.responseHeaders["x-repeated"], ",", {});
+    ASSERT_EQ (1000, values.size());
+    EXPECT_EQ (juce::String::repeatedString ("a", 30), values[999]);
+
+    // A smaller limit of the caller's own holds too.
+    auto strict = request (picture());
+    strict.maximumHeaderBytes = 1024;
+    EXPECT_EQ (FetchOutcome::headersTooLarge, content::fetchToMemory (strict, body).outcome);
+}
+
 // A stalled server cannot hold a request past its overall limit, nor past the caller's exit request.
 TEST_F (BoundedFetch, TimeLimitAndExitRequestEndAStalledRequest)
 {

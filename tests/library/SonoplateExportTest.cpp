@@ -145,8 +145,48 @@ TEST_F (ExportFile, OnlyACompleteWriteLeavesAFile)
 
     // An existing file is never appended to.
     ASSERT_TRUE (file.replaceWithText ("keep"));
-    EXPECT_EQ (sonoplateexport::writeFile (file, text, key, sonoplateexport::fileStreamOpener()), sonoplateexport::Outcome::cannotOpen);
+    EXPECT_EQ (sonoplateexport::writeFile (file, text, key, sonoplateexport::fileStreamOpener()), sonoplateexport::Outcome::nameTaken);
     EXPECT_EQ (file.loadFileAsString(), "keep");
+}
+
+// Whatever stands at a name, or appears there between the choice of the name and the open, is left as it
+// is and the next name is taken.
+TEST_F (ExportFile, NothingAtTheNameIsWrittenThroughOrAppendedTo)
+{
+    testsupport::TempFolder elsewhere { "sonoplate-export-elsewhere" };
+    const juce::File outside { elsewhere.path().string() };
+    const auto text = presetText ("My Tone");
+
+    // A dangling link and a link to a file outside the folder.
+    ASSERT_TRUE (outside.getChildFile ("nowhere.spr").createSymbolicLink (folder.getChildFile ("My Tone.spr"), false));
+    ASSERT_TRUE (outside.getChildFile ("kept.spr").replaceWithText ("theirs"));
+    ASSERT_TRUE (outside.getChildFile ("kept.spr").createSymbolicLink (folder.getChildFile ("My Tone(2).spr"), false));
+
+    // A file that appears just before the open of the next free name.
+    const auto racing = folder.getChildFile ("My Tone(3).spr");
+    const auto realOpen = sonoplateexport::fileStreamOpener();
+    const sonoplateexport::StreamOpener racedOpen = [&] (const juce::File& target)
+    {
+        if (target == racing && ! racing.exists())
+            racing.replaceWithText ("raced");
+        return realOpen (target);
+    };
+
+    juce::File written;
+    ASSERT_EQ (sonoplateexport::exportToFolder (folder, "My Tone", text, key, racedOpen, &written), sonoplateexport::Outcome::written);
+    EXPECT_EQ (written, folder.getChildFile ("My Tone(4).spr"));
+
+    EXPECT_FALSE (outside.getChildFile ("nowhere.spr").exists());
+    EXPECT_EQ (outside.getChildFile ("kept.spr").loadFileAsString(), "theirs");
+    EXPECT_EQ (racing.loadFileAsString(), "raced");
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (written.loadFileAsData (bytes));
+    EXPECT_EQ (sprfile::decode (bytes, key).text, text);
+
+    // The opener alone refuses a link and an existing file.
+    EXPECT_EQ (realOpen (folder.getChildFile ("My Tone.spr")), nullptr);
+    EXPECT_EQ (realOpen (racing), nullptr);
 }
 
 TEST_F (ExportFile, TextsTheReaderWouldRefuseAreNotWritten)

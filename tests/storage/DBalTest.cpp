@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace
@@ -426,8 +427,13 @@ TEST_F (DBal, DecryptLeavesAClearFileThatALayerWithoutTheKeyReadsAndWritesClear)
     const auto path = contentFile ("to-decrypt.db", true);
     TestLayer layer (path);
     ASSERT_TRUE (layer.addNote ("before " + juce::String (secretText)));
+    namespace fs = std::filesystem;
+    fs::permissions (path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 
     ASSERT_TRUE (layer.decrypt());
+
+    // The clear file is its owner's alone.
+    EXPECT_EQ (fs::status (path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
     auto bytes = readBytes (path);
     ASSERT_GE (bytes.size(), 16u);

@@ -26,6 +26,7 @@ struct HttpFault
         oversizedBody, // 200, a reply's start and padding streamed up to sizeBytes, without a length
         scripted, // status, contentType and body as given
         typeFirstHeader, // status, contentType and body, with Content-Type as the first header line
+        repeatedHeader, // the usual answer behind headerLines lines "X-Repeated: " of chunkBytes letters each
 
         // The content service's SOAP answers.
         malformedXml, // 200 with text that is not well-formed XML
@@ -45,6 +46,7 @@ struct HttpFault
     int chunkBytes = 64;
     std::int64_t sizeBytes = 8 * 1024 * 1024;
     int depth = 100000;
+    int headerLines = 0;
     int redirectStatus = 307;
 
     // For scripted and typeFirstHeader; truncatedBody sends half of body when it is not empty.

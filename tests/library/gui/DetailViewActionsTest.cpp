@@ -274,6 +274,29 @@ TEST_F (DetailExportTest, AUserPresetIsWrittenAsAFileThatReadsBack)
     EXPECT_EQ (invokedIds().size(), 3u);
 }
 
+// A link left at the export's name, even one pointing nowhere, is never written through: the export takes
+// the next name and nothing appears where the link points.
+TEST_F (DetailExportTest, ALinkAtTheNameIsNeverWrittenThrough)
+{
+    testsupport::TempFolder elsewhere { "sonoplate-detail-export-elsewhere" };
+    const auto outside = juce::File (elsewhere.path().string()).getChildFile ("taken.spr");
+    const auto link = folder.getChildFile ("My Tone.spr");
+    ASSERT_TRUE (outside.createSymbolicLink (link, false));
+    ASSERT_TRUE (link.isSymbolicLink());
+
+    showPane();
+    pane->setSonoplate (detailItemOf (storeUserPreset ("My Tone")));
+    exportShown();
+
+    EXPECT_FALSE (outside.exists());
+    EXPECT_TRUE (link.isSymbolicLink());
+    const auto written = folder.getChildFile ("My Tone(2).spr");
+    ASSERT_TRUE (written.existsAsFile());
+    EXPECT_FALSE (written.isSymbolicLink());
+    EXPECT_EQ (readBack (written)["sonoplateName"].toString(), "My Tone");
+    EXPECT_EQ (invokedIds(), std::vector<juce::CommandID> { ids::sonoplateExported });
+}
+
 TEST_F (DetailExportTest, NamesBecomeFilesDirectlyInTheChosenFolder)
 {
     const std::pair<juce::String, juce::String> rows[] = {

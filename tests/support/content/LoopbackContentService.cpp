@@ -591,6 +591,11 @@ struct LoopbackContentService::Impl
             case Kind::typeFirstHeader:
                 response.status = fault->status;
                 return faultanswers::sendWithTypeFirst (response, fault->body, fault->contentType);
+
+            case Kind::repeatedHeader:
+                for (int line = 0; line < fault->headerLines; ++line)
+                    response.set_header ("X-Repeated", std::string ((size_t) juce::jmax (1, fault->chunkBytes), 'a'));
+                return usual (200);
         }
     }
 
