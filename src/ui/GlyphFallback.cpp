@@ -62,9 +62,10 @@ float heightInEms (FT_Face face)
     return face->units_per_EM > 0 && units > 0.0f ? units / (float) face->units_per_EM : 1.0f;
 }
 
+// Control characters stay with the primary, which lays them out as it always has.
 bool isLayoutCharacter (juce::juce_wchar c)
 {
-    return c < 0x20 || (c >= 0x7f && c < 0xa0) || juce::CharacterFunctions::isWhitespace (c);
+    return c < 0x20 || (c >= 0x7f && c < 0xa0);
 }
 
 struct OutlineBuilder

@@ -443,6 +443,11 @@ TEST_F (LookAndFeelTest, CharactersTheFaceLacksAreDrawnFromAnInstalledFace)
     EXPECT_LE (ideograph.getBottom(), textBaseline + (int) (0.2f * em));
     EXPECT_NEAR (program.getStringWidthFloat (juce::String (juce::CharPointer_UTF8 ("\xe6\x9d\xb1\xe4\xba\xac"))), 2.0f * em, 0.2f * em);
 
+    // Spacing the face lacks is blank too, not a box.
+    const juce::String ideographicSpace (juce::CharPointer_UTF8 ("\xe3\x80\x80"));
+    ASSERT_FALSE (inkBounds (drawLine (alone, ideographicSpace)).isEmpty());
+    EXPECT_TRUE (inkBounds (drawLine (program, ideographicSpace)).isEmpty());
+
     // A character no installed face has keeps the face's box.
     const juce::String unassigned (juce::CharPointer_UTF8 ("\xf4\x8f\xbf\xbd"));
     EXPECT_TRUE (ui::findFallbackFamilyFor (unassigned[0]).isEmpty());
