@@ -1,5 +1,7 @@
 #include "device/SysexCommandParser.h"
 
+#include "device/ThreadEnding.h"
+
 #include "framework/datamodel/BigEndianWord.h"
 
 namespace
@@ -25,7 +27,7 @@ sysexCommandParser::sysexCommandParser (SysexCommandParserTimes timesIn)
 sysexCommandParser::~sysexCommandParser()
 {
     // The worker reads the queue and the listener; it must be gone before they are.
-    stopThread (times.stopWaitMs);
+    threadending::askToEndAndWait (*this, times.stopWaitMs);
     stopTimer();
 }
 

@@ -16,7 +16,7 @@ struct SysexCommandParserTimes
 {
     int presetWindowMs = 2000; // effect frames are dropped this long after the last new preset number
     int workerPeriodMs = 25; // at most one JSON payload per period
-    int stopWaitMs = 1000; // how long destruction waits for the worker
+    int stopWaitMs = 1000; // how long destruction usually waits for the worker (a longer wait is logged)
 };
 
 /*  Owned by the application, which is its listener. Every message is delivered synchronously through the
