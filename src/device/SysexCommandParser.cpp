@@ -151,6 +151,19 @@ bool sysexCommandParser::deliverNextAsyncPayload()
     return true;
 }
 
+void sysexCommandParser::dropQueuedPayloads()
+{
+    std::deque<std::unique_ptr<AsyncDataReceivedMessage>> dropped;
+
+    {
+        const juce::ScopedLock scoped (asyncQueueLock);
+        dropped.swap (asyncPayloadQueue);
+    }
+
+    if (! dropped.empty())
+        logDropped (juce::String (dropped.size()) + " queued device JSON payloads dropped: the device went");
+}
+
 int sysexCommandParser::getNumQueuedPayloads() const
 {
     const juce::ScopedLock scoped (asyncQueueLock);

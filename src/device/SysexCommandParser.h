@@ -62,6 +62,10 @@ public:
     // the queue lock, then frees it. False when there was none or no listener.
     bool deliverNextAsyncPayload();
 
+    // Any thread: forgets the queued payloads (the device they came from went). One in delivery still
+    // reaches the listener.
+    void dropQueuedPayloads();
+
     int getNumQueuedPayloads() const;
     int getNumPendingEffects() const noexcept { return static_cast<int> (pendingEffects.size()); }
 

@@ -142,6 +142,11 @@ bool USBMidiConnection::hasOpenOutput() const
 //==============================================================================
 void USBMidiConnection::startScanning()
 {
+    // A refused device leaves the flag set with no product: the scan must hear the discovery replies,
+    // or content that came to know the device would never serve it.
+    if (connectedProductId.load() == noProduct)
+        connected = false;
+
     countPorts();
 
     // The last product with a port of its name decides which ports open.

@@ -97,6 +97,7 @@ public:
     void setListener (juce::MessageListener* newListener);
 
     //==============================================================================
+    // With no product connected (also after a refusal) the connected flag is cleared first.
     void startScanning();
 
     // Any thread. Only while a product is connected: frames the payload for it (the caller's array is
@@ -110,7 +111,8 @@ public:
     // so no status poll of the sender comes between them; none when one is under 6 bytes.
     void sendPreparedSysexData (juce::Array<juce::MemoryBlock>& frames);
 
-    // Stops "MidiTx", closes both ports and forgets the product; the connected flag stays.
+    // Stops "MidiTx", closes both ports and forgets the product; the connected flag stays until the
+    // next scan.
     void disconnect();
 
     //==============================================================================
