@@ -910,7 +910,6 @@ TEST_F (SendAndStore, APedalUnpluggedDuringAPieceDumpNeverHoldsAPartOfItAndANewS
     EXPECT_EQ (bytesOf (device->getStoredDumps().back().payload), data);
     EXPECT_EQ (device->getStoredDumps().back().pieces, 10);
 }
-} // namespace
 
 // Quitting while a preset is stored at MIDI wire speed (320 µs a byte): the dump still has more than
 // 200 ms to go when the quit comes, and the program ends at once and alive, nothing stored lost.
@@ -935,3 +934,4 @@ TEST_F (SendAndStore, QuittingDuringAPieceDumpAtWireSpeedEndsAtOnce)
     EXPECT_TRUE (device->getStoredDumps().empty());
     EXPECT_TRUE (gatewaytest::sameRows (gatewaytest::presetRows (model()), rowsBefore));
 }
+} // namespace
