@@ -217,6 +217,12 @@ juce::String CloudUserAccount::getLastReply() const
     return lastReply;
 }
 
+void CloudUserAccount::setReplyListener (juce::MessageListener* listener)
+{
+    const juce::ScopedLock posting (replyListenerLock);
+    replyListener = listener;
+}
+
 void CloudUserAccount::releaseCurrentUser()
 {
     const juce::ScopedLock hold (requestLock);
@@ -247,8 +253,10 @@ void CloudUserAccount::run()
         if (threadShouldExit())
             return; // shutting down: nobody is left to tell
 
-        if (auto* listener = replyListener.load())
-            listener->postMessage (makeReplyMessage (request, reply));
+        const juce::ScopedLock posting (replyListenerLock);
+
+        if (replyListener != nullptr)
+            replyListener->postMessage (makeReplyMessage (request, reply));
 
         return;
     }

@@ -92,8 +92,9 @@ public:
     const int maxPasswordLength = 32;
     const int minPasswordLength = 8;
 
-    // Receives the reply messages; not owned. Null: the reply is only kept (getLastReply).
-    std::atomic<juce::MessageListener*> replyListener { nullptr };
+    // Any thread. Where the replies go; not owned. Null: the reply is only kept (getLastReply). Waits
+    // for a post in progress, so once it returns nothing more reaches the listener before.
+    void setReplyListener (juce::MessageListener* listener);
 
     juce::CriticalSection requestLock;
 
@@ -109,6 +110,11 @@ private:
     static Outcome failure (const juce::String& text);
 
     void run() override;
+
+    // Held by the worker from reading the listener to the end of its post, and by setReplyListener;
+    // nothing else is taken under it.
+    juce::CriticalSection replyListenerLock;
+    juce::MessageListener* replyListener = nullptr;
 
     std::atomic<bool>& flagOf (Request request);
     bool isBusy();

@@ -703,6 +703,10 @@ void BriskoApplication::runDisconnection()
 
         sysexParser->hardwareStatusParser = nullptr;
         sysexParser->serialNumberIsText = false;
+        // The boards of a device that went must not reach the next one.
+        sysexParser->dropQueuedPayloads();
+        // Else the same preset number on the next connection reads as no change.
+        sysexParser->lastPresetNumberSeen = -1;
     }
 
     // 7.

@@ -480,6 +480,13 @@ void BriskoApplication::applyBoardPayload (const juce::var& payload)
     auto& m = model();
     auto& connected = m.connectedProduct;
 
+    // A description handed on before its device went belongs to no transfer.
+    if (! m.connected.load())
+    {
+        log ("a board message with no device connected is dropped");
+        return;
+    }
+
     // The transfer's bookkeeping counts every board message, also one whose board is refused below.
     {
         const auto sequenceNumber = readInt (payload, "SeqNum", -1);

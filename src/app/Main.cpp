@@ -58,7 +58,7 @@ ShellOptions makeShellOptions()
 class CloudAccount : public ApplicationAccount
 {
 public:
-    void setReplyListener (juce::MessageListener* listener) override { worker->replyListener = listener; }
+    void setReplyListener (juce::MessageListener* listener) override { worker->setReplyListener (listener); }
     void configure (SettingsStorage& settings) override { worker->configure (accountConfigurationFromSettings (settings)); }
     void releaseCurrentUser() override { worker->releaseCurrentUser(); }
     jpsdk::Credentials getCredentials() const override { return worker->getCredentials(); }

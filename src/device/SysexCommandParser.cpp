@@ -1,5 +1,7 @@
 #include "device/SysexCommandParser.h"
 
+#include "device/ThreadEnding.h"
+
 #include "framework/datamodel/BigEndianWord.h"
 
 namespace
@@ -25,7 +27,7 @@ sysexCommandParser::sysexCommandParser (SysexCommandParserTimes timesIn)
 sysexCommandParser::~sysexCommandParser()
 {
     // The worker reads the queue and the listener; it must be gone before they are.
-    stopThread (times.stopWaitMs);
+    threadending::askToEndAndWait (*this, times.stopWaitMs);
     stopTimer();
 }
 
@@ -147,6 +149,19 @@ bool sysexCommandParser::deliverNextAsyncPayload()
     // Outside the lock: a board description may take long to handle, and queuing must not wait for it.
     target->handleMessage (*next);
     return true;
+}
+
+void sysexCommandParser::dropQueuedPayloads()
+{
+    std::deque<std::unique_ptr<AsyncDataReceivedMessage>> dropped;
+
+    {
+        const juce::ScopedLock scoped (asyncQueueLock);
+        dropped.swap (asyncPayloadQueue);
+    }
+
+    if (! dropped.empty())
+        logDropped (juce::String (dropped.size()) + " queued device JSON payloads dropped: the device went");
 }
 
 int sysexCommandParser::getNumQueuedPayloads() const

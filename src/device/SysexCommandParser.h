@@ -16,7 +16,7 @@ struct SysexCommandParserTimes
 {
     int presetWindowMs = 2000; // effect frames are dropped this long after the last new preset number
     int workerPeriodMs = 25; // at most one JSON payload per period
-    int stopWaitMs = 1000; // how long destruction waits for the worker
+    int stopWaitMs = 1000; // how long destruction usually waits for the worker (a longer wait is logged)
 };
 
 /*  Owned by the application, which is its listener. Every message is delivered synchronously through the
@@ -61,6 +61,10 @@ public:
     // Worker thread (tests call it directly): hands the oldest queued payload to the listener, outside
     // the queue lock, then frees it. False when there was none or no listener.
     bool deliverNextAsyncPayload();
+
+    // Any thread: forgets the queued payloads (the device they came from went). One in delivery still
+    // reaches the listener.
+    void dropQueuedPayloads();
 
     int getNumQueuedPayloads() const;
     int getNumPendingEffects() const noexcept { return static_cast<int> (pendingEffects.size()); }

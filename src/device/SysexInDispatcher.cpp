@@ -1,5 +1,7 @@
 #include "device/SysexInDispatcher.h"
 
+#include "device/ThreadEnding.h"
+
 RawMidiMessages::RawMidiMessages()
 {
     messageType = MessageType::RawMidiMessages;
@@ -13,7 +15,7 @@ SysexInDispatcher::SysexInDispatcher()
 SysexInDispatcher::~SysexInDispatcher()
 {
     // The thread reads the buffer; it must be gone before the members are.
-    stopThread (stopTimeoutMs);
+    threadending::askToEndAndWait (*this, stopTimeoutMs);
 }
 
 void SysexInDispatcher::addMidiMessage (const juce::MidiMessage& message)

@@ -2,6 +2,7 @@
 
 #include "device/CommandProtocolMessages.h"
 #include "device/SysexHelpers.h"
+#include "device/ThreadEnding.h"
 
 #include "products/ApplicationSpecificProductDefinitions.h"
 #include "products/ProductDefinitions.h"
@@ -50,7 +51,7 @@ USBMidiConnection::~USBMidiConnection()
     stopTimer (watchdogTimerId);
     stopTimer (deviceCheckTimerId);
 
-    dispatcher.stopThread (stopBeforeNextPortMs);
+    threadending::askToEndAndWait (dispatcher, stopBeforeNextPortMs);
     closeInput();
     clearSendQueue();
     stopSender (senderStopOnDestructionMs);
@@ -141,6 +142,11 @@ bool USBMidiConnection::hasOpenOutput() const
 //==============================================================================
 void USBMidiConnection::startScanning()
 {
+    // A refused device leaves the flag set with no product: the scan must hear the discovery replies,
+    // or content that came to know the device would never serve it.
+    if (connectedProductId.load() == noProduct)
+        connected = false;
+
     countPorts();
 
     // The last product with a port of its name decides which ports open.
@@ -367,7 +373,7 @@ void USBMidiConnection::openNextMidiInputDevice()
 
 void USBMidiConnection::openNextMidiOutputDevice()
 {
-    dispatcher.stopThread (stopBeforeNextPortMs);
+    threadending::askToEndAndWait (dispatcher, stopBeforeNextPortMs);
 
     {
         const juce::ScopedLock scoped (midiSendLock);
@@ -426,11 +432,11 @@ void USBMidiConnection::clearSendQueue()
     midiSendQueue.clear();
 }
 
-void USBMidiConnection::stopSender (int timeoutMs)
+void USBMidiConnection::stopSender (int usualMs)
 {
     signalThreadShouldExit();
     sendEvent.signal();
-    stopThread (timeoutMs);
+    threadending::askToEndAndWait (*this, usualMs);
 }
 
 //==============================================================================
@@ -663,7 +669,8 @@ void USBMidiConnection::queueFrame (juce::MidiMessage frame)
     sendEvent.signal();
 }
 
-// "MidiTx".
+// "MidiTx". The lock is held for one frame at a time: a stop is answered within one frame's wire
+// time, and a frame queued meanwhile waits for no more than that to be queued.
 void USBMidiConnection::run()
 {
     while (! threadShouldExit())
@@ -674,20 +681,26 @@ void USBMidiConnection::run()
             break;
 
         if (signalled)
-        {
-            const juce::ScopedLock scoped (midiSendLock);
-
-            // Without an output the frames wait for a later signal.
-            if (! midiSendQueue.empty() && midiOutput != nullptr)
-            {
-                for (const auto& frame : midiSendQueue)
-                    midiOutput->send (frame);
-
-                midiSendQueue.clear();
-            }
-        }
+            sendQueuedFrames();
 
         pollStatus();
+    }
+}
+
+// "MidiTx". Without an output the frames wait for a later signal.
+void USBMidiConnection::sendQueuedFrames()
+{
+    while (! threadShouldExit())
+    {
+        const juce::ScopedLock scoped (midiSendLock);
+
+        if (midiSendQueue.empty() || midiOutput == nullptr)
+            return;
+
+        midiOutput->send (midiSendQueue.front());
+        // pop_front destroys in place: the queue never move-assigns a MidiMessage, whose move
+        // assignment leaks its heap data in this JUCE version.
+        midiSendQueue.pop_front();
     }
 }
 

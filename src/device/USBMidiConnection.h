@@ -11,6 +11,7 @@
 #include "framework/serializer/SerializerGeneric.h"
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -40,7 +41,8 @@ struct MidiConnectionTiming
     Everything here runs on the message thread except handleIncomingMidiMessage (the backend's input
     thread), run ("MidiTx") and the two send operations (any thread). The flags and the connected
     product id are atomics because those threads read them. midiSendLock guards the send queue and the
-    output: "MidiTx" holds it for a whole sending pass, so no frame goes through a closed output. */
+    output: "MidiTx" holds it while it sends one frame, so no frame goes through a closed output, and
+    checks between frames whether it is asked to stop. No thread here is ever stopped by force. */
 class USBMidiConnection : public juce::MidiInputCallback
     , public juce::MultiTimer
     , public juce::Thread
@@ -95,6 +97,7 @@ public:
     void setListener (juce::MessageListener* newListener);
 
     //==============================================================================
+    // With no product connected (also after a refusal) the connected flag is cleared first.
     void startScanning();
 
     // Any thread. Only while a product is connected: frames the payload for it (the caller's array is
@@ -108,7 +111,8 @@ public:
     // so no status poll of the sender comes between them; none when one is under 6 bytes.
     void sendPreparedSysexData (juce::Array<juce::MemoryBlock>& frames);
 
-    // Stops "MidiTx", closes both ports and forgets the product; the connected flag stays.
+    // Stops "MidiTx", closes both ports and forgets the product; the connected flag stays until the
+    // next scan.
     void disconnect();
 
     //==============================================================================
@@ -168,7 +172,8 @@ private:
     void closeOutput();
     void clearSendQueue();
     void queueFrame (juce::MidiMessage frame);
-    void stopSender (int timeoutMs);
+    void sendQueuedFrames();
+    void stopSender (int usualMs);
     void restartWatchdog();
     void handleDiscoveryReply (const RawMidiMessage& raw);
     void pollStatus();
@@ -202,7 +207,7 @@ private:
     int nextOutputIndex = 0, nextInputIndex = 0;
     int nextKnownProductIndex = 0;
 
-    std::vector<juce::MidiMessage> midiSendQueue;
+    std::deque<juce::MidiMessage> midiSendQueue;
     juce::CriticalSection midiSendLock;
     juce::WaitableEvent sendEvent;
 
@@ -210,6 +215,7 @@ private:
     juce::uint32 lastPollTimeMs = 0;
     bool nextPollIsCommand9 = true;
 
+    // How long the threads usually take to answer a stop; a longer answer is logged and waited for.
     static constexpr int senderStopOnDisconnectMs = 200;
     static constexpr int stopBeforeNextPortMs = 300;
     static constexpr int senderStopOnDestructionMs = 2000;

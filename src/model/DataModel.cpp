@@ -147,6 +147,11 @@ void DataModel::setConnected (bool isConnected, int midiId)
                 const juce::ScopedLock hold (connectedProduct.boardLock);
                 product->boards.clear();
 
+                // Nothing of a transfer before this connection counts towards this one's boards.
+                connectedProduct.allBoardsReceived = false;
+                connectedProduct.expectedBoardMessages = -1;
+                connectedProduct.receivedBoardMessages.clear();
+
                 for (int i = 0; i < product->numberOfBoards; ++i)
                     product->boards.add (std::make_unique<Board>());
             }

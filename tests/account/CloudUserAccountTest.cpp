@@ -74,7 +74,7 @@ protected:
 
         account.emplace();
         ASSERT_TRUE ((*account)->configure (configuration (hostOf (proxy->getServerUrl()), backend.applicationId)));
-        (*account)->replyListener = &listener;
+        (*account)->setReplyListener (&listener);
     }
 
     void TearDown() override
@@ -343,7 +343,7 @@ TEST_F (AccountWorker, ARequestStartedFromTheReplyHandlerIsTaken)
 
 TEST_F (AccountWorker, WithoutAListenerTheReplyIsKeptAndTheFlagCleared)
 {
-    worker().replyListener = nullptr;
+    worker().setReplyListener (nullptr);
     ASSERT_TRUE (worker().tryStart (Request::logOut, {}));
     ASSERT_TRUE (testsupport::pumpUntil ([&]
                                          { return ! worker().logOutRequested && ! worker().isThreadRunning(); },
@@ -352,6 +352,44 @@ TEST_F (AccountWorker, WithoutAListenerTheReplyIsKeptAndTheFlagCleared)
     EXPECT_EQ (parseReply (worker().getLastReply()).message, "User not logged in - cannot log out!");
     EXPECT_TRUE (listener.getMessages().empty());
     EXPECT_TRUE (worker().tryStart (Request::logOut, {}));
+}
+
+// The listener can go while a reply comes (the application is torn down): once it is cleared the worker
+// posts nothing more to it, so it may be freed at once. Cleared the moment the worker takes the
+// listener for its post, again and again: a post after the clear reaches freed memory.
+TEST_F (AccountWorker, ClearingTheListenerWaitsForAReplyBeingPosted)
+{
+    struct Leaving : juce::MessageListener
+    {
+        void handleMessage (const juce::Message&) override {}
+    };
+
+    constexpr int rounds = 300;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        auto leaving = std::make_unique<Leaving>();
+        worker().setReplyListener (leaving.get());
+        ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                             { return worker().tryStart (Request::logIn, { "", "", "", "secret123", "" }); },
+                                             "the worker idle"));
+
+        // The flag is cleared just before the reply is posted.
+        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        while (worker().logInRequested.load() && juce::Time::getMillisecondCounter() < deadline)
+        {
+        }
+
+        ASSERT_FALSE (worker().logInRequested.load()) << round;
+        worker().setReplyListener (nullptr);
+        leaving.reset();
+    }
+
+    // The replies posted before each clear are dropped on delivery; none reaches the test's listener.
+    worker().setReplyListener (&listener);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    EXPECT_TRUE (listener.getMessages().empty());
+    EXPECT_EQ (requestCount(), 0);
 }
 
 TEST_F (AccountWorker, DestroyedDuringAStalledRequestItEndsAtOnceAndPostsNothing)

@@ -132,6 +132,32 @@ TEST_F (ContentAndConnection, DownloadsEndInTheirDialogsAndBetaContentScansOnlyW
     EXPECT_EQ (views->calls, expected);
 }
 
+// The beta content is how a user gets content for a device the public content does not know yet: the
+// device refused before must be served once it arrived, without unplugging it.
+TEST_F (ContentAndConnection, APedalRefusedAsUnknownIsServedOnceTheBetaContentKnowsIt)
+{
+    plugIn (103);
+    auto& app = initialisedCore();
+    deliver (app, ContentReadyMessage());
+
+    // Found, taken, and its first frame finds the product unknown to the content.
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return views->count ("onMidiDeviceConnected") == 1 && ! app.model().connected.load()
+                                     && app.getMidiConnection()->getConnectedProductId() == USBMidiConnection::noProduct; },
+                            "the refusal"));
+    ASSERT_FALSE (app.getMidiConnection()->hasOpenInput());
+
+    makeKnown (app, 103);
+    deliver (app, DownloadAndUpdateActiveBetaContentIsDoneMessage (true, "beta"));
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.model().connected.load(); },
+                            "the pedal served"));
+    EXPECT_EQ (app.model().products.getConnectedMidiId(), 103);
+    EXPECT_EQ (app.getMidiConnection()->getConnectedProductId(), 103);
+    EXPECT_EQ (views->count ("onMidiDeviceConnected"), 2);
+}
+
 TEST_F (ContentAndConnection, ProgressReachesOnlyTheDialogOnScreen)
 {
     auto& app = initialisedCore();

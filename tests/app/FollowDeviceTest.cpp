@@ -698,6 +698,44 @@ TEST_F (FollowBoardDevice, ThePlayEditSwitchTogglesThePopupAndEntersBoardMode)
     EXPECT_FALSE (connected.editMode);
 }
 
+// The device shows its preset number as text; plugged in again on the same preset, the number is news
+// to the new connection, whose preset the editor then sends whole.
+TEST_F (FollowDevice, APedalPluggedInAgainOnTheSamePresetHasItsPresetNumberTaken)
+{
+    auto& app = connectTo (tripleDelay);
+    const auto preset = storePreset ("delay-7");
+    auto& connected = app.model().connectedProduct;
+
+    const auto showPreset7 = [&]
+    {
+        selectIntoSlot (preset);
+        const auto before = views->count ("onPresetChanged 7");
+        device->sendCommand (0x0F, text ("Preset: 07"));
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return views->count ("onPresetChanged 7") > before; },
+                                "the preset change taken"));
+        EXPECT_EQ (connected.currentPresetNumber, 7);
+    };
+
+    showPreset7();
+    EXPECT_EQ (sentFrames (0x1E).size(), 1u);
+
+    ports.removePorts (portName);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! app.model().connected.load(); },
+                            "the disconnection"));
+    EXPECT_EQ (connected.currentPresetNumber, -1);
+
+    ports.addDevice (portName, *device);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.getMidiConnection()->isConnected(); },
+                            "the device found again"));
+    settleConnection (tripleDelay);
+
+    showPreset7();
+    EXPECT_EQ (sentFrames (0x1E).size(), 2u);
+}
+
 TEST_F (FollowDevice, TheToggleSwitchPicksTheEffectSlot)
 {
     auto& app = connectTo (tripleDelay);
@@ -1127,6 +1165,64 @@ TEST_F (BoardTransfer, ALostDeviceEndsTheTransferAndTheNextOneStartsOver)
     sendTransfer ({ 2 }, 3);
     EXPECT_EQ (received(), juce::Array<int> ({ 2 }));
     EXPECT_FALSE (complete());
+}
+
+// Ten descriptions queued, the board unplugged after the first was handled and plugged in again: the
+// new connection shows only its own boards and completes only with its own ten.
+TEST_F (BoardTransfer, DescriptionsOfAnUnpluggedBoardNeverReachTheNextConnection)
+{
+    options.parser.workerPeriodMs = 150;
+    auto& app = started();
+    constexpr int total = 10;
+
+    for (int n = 1; n <= total; ++n)
+        device->sendCommand (0x48, text (boardJson (n, total, "old" + juce::String (n), 10 + n, n, fiveEmpty)));
+
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return received().size() == 1 && app.getSysexParser()->getNumQueuedPayloads() >= total - 2; },
+                            "the first description handled, the others queued"));
+
+    ports.removePorts (portName);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! app.model().connected.load(); },
+                            "the disconnection"));
+    // What the worker still held would have been handed on by now.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (3 * 150);
+    EXPECT_EQ (app.getSysexParser()->getNumQueuedPayloads(), 0);
+    EXPECT_TRUE (received().isEmpty());
+
+    ports.addDevice (portName, *device);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.getMidiConnection()->isConnected(); },
+                            "the device found again"));
+    settleConnection (boardProduct);
+    EXPECT_TRUE (received().isEmpty());
+    EXPECT_EQ (app.model().connectedProduct.expectedBoardMessages, -1);
+
+    const auto ownBoards = [&] (int from, int to)
+    {
+        for (int n = from; n <= to; ++n)
+            device->sendCommand (0x48, text (boardJson (n, total, "new" + juce::String (n), 30 + n, n, fiveEmpty)));
+        const auto before = views->count ("onBoardSignalChainDirectionChanged");
+        device->sendCommand (0x48, text (R"({"Command":"ChainDirection"})") + FrameBytes { 0 });
+        EXPECT_TRUE (pumpUntil ([&]
+                                { return views->count ("onBoardSignalChainDirectionChanged") > before; },
+                                "the transfer handled",
+                                10000));
+    };
+
+    ownBoards (1, total - 1);
+    EXPECT_EQ (received().size(), total - 1);
+    EXPECT_FALSE (complete());
+
+    ownBoards (total, total);
+    EXPECT_TRUE (complete());
+
+    for (int n = 1; n <= total; ++n)
+    {
+        EXPECT_EQ (boardIndexOf ("old" + juce::String (n)), -1) << n;
+        EXPECT_EQ (boardIndexOf ("new" + juce::String (n)), 30 + n) << n;
+    }
 }
 
 TEST_F (BoardTransfer, PayloadsQueuedOnTheWorkerAreAppliedOnTheMessageThread)

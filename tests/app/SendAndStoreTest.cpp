@@ -910,4 +910,28 @@ TEST_F (SendAndStore, APedalUnpluggedDuringAPieceDumpNeverHoldsAPartOfItAndANewS
     EXPECT_EQ (bytesOf (device->getStoredDumps().back().payload), data);
     EXPECT_EQ (device->getStoredDumps().back().pieces, 10);
 }
+
+// Quitting while a preset is stored at MIDI wire speed (320 µs a byte): the dump still has more than
+// 200 ms to go when the quit comes, and the program ends at once and alive, nothing stored lost.
+TEST_F (SendAndStore, QuittingDuringAPieceDumpAtWireSpeedEndsAtOnce)
+{
+    auto& app = connectedTo (14);
+    storeAndSelect ("Dump", blockOf (counting (600)));
+    devicePorts->setWireTimePerByte (320);
+    const auto piecesBefore = framesOf (0x28).size();
+
+    store (app);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return framesOf (0x28).size() > piecesBefore; },
+                            "the first piece"));
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    app.shutdown();
+    application.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
+
+    EXPECT_LT (framesOf (0x28).size(), piecesBefore + 10);
+    EXPECT_TRUE (device->getStoredDumps().empty());
+    EXPECT_TRUE (gatewaytest::sameRows (gatewaytest::presetRows (model()), rowsBefore));
+}
 } // namespace

@@ -1,12 +1,14 @@
 // Whole connections against the emulated pedal: every SysEx device family found among the
 // application's products with its firmware word and read back from its status package, faults in the
-// identity reply, and a long preset dump sent in pieces.
+// identity reply, and a long preset dump sent in pieces, also at MIDI wire speed while the connection is
+// stopped.
 #include "MidiConnectionTestHelpers.h"
 
 #include "device/HardwareStatusParsers.h"
 #include "products/HardwareStatusParserNames.h"
 #include "support/emulator/FaultPlan.h"
 
+#include <functional>
 #include <numeric>
 
 namespace
@@ -174,5 +176,100 @@ TEST_F (USBMidiConnectionEmulatorTest, ALongDumpInTenPreparedPiecesArrivesWhole)
     EXPECT_EQ (stored[0].pieces, pieces);
     EXPECT_EQ (stored[0].payload, dump);
     EXPECT_TRUE (pedal.getBrokenDumps().empty());
+}
+
+// Ten frames of about 300 bytes at MIDI wire speed (320 µs a byte) take about a second to leave. A stop
+// in the middle is answered within a frame; the thread is never stopped by force, which would abort the
+// process. A frame queued by the message thread meanwhile is queued at once, not after the whole pass,
+// and leaves behind the dump.
+TEST_F (USBMidiConnectionEmulatorTest, InTheMiddleOfADumpAtWireSpeedTheConnectionAnswersWithinAFrame)
+{
+    constexpr juce::uint8 dumpCommand = 0x28;
+    constexpr juce::uint8 otherCommand = 0x5A;
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (std::unique_ptr<USBMidiConnection>&)> act;
+        bool stops;
+    };
+
+    const Case cases[] = {
+        { "a frame queued", [] (std::unique_ptr<USBMidiConnection>& c)
+          {
+              juce::Array<juce::uint8> payload;
+              c->prepareAndSendSysexData (otherCommand, payload);
+          },
+          false },
+        { "disconnect", [] (std::unique_ptr<USBMidiConnection>& c)
+          { c->disconnect(); },
+          true },
+        { "destruction", [] (std::unique_ptr<USBMidiConnection>& c)
+          { c.reset(); },
+          true },
+    };
+
+    constexpr int pieces = 10;
+    constexpr int wireMicrosecondsPerByte = 320;
+    // A frame takes about 96 ms; the call may wait for the one under way, never for the rest of the
+    // pass (about 900 ms).
+    constexpr double boundMs = 400;
+
+    const auto sentWith = [&] (int command)
+    {
+        int n = 0;
+        for (const auto& sent : ports.getSent())
+            n += sent.bytes.size() > 6 && sent.bytes[6] == command ? 1 : 0;
+        return n;
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        plugIn (103);
+        makeConnection ({ 103 }).startScanning();
+        ASSERT_TRUE (waitUntilFound());
+        ports.setWireTimePerByte (wireMicrosecondsPerByte);
+        const auto dumpBefore = sentWith (dumpCommand);
+        const auto otherBefore = sentWith (otherCommand);
+
+        juce::Array<juce::MemoryBlock> frames;
+
+        for (int piece = 0; piece < pieces; ++piece)
+        {
+            juce::Array<juce::uint8> payload { static_cast<juce::uint8> (piece + 1), static_cast<juce::uint8> (pieces) };
+            for (int i = 0; i < 254; ++i)
+                payload.add (static_cast<juce::uint8> (i & 0x7F));
+            frames.add (SysexHelpers::addSysexHeaderAndPackData (0, dumpCommand, payload));
+        }
+
+        ASSERT_GE (frames.getReference (0).getSize(), 295u);
+        connection->sendPreparedSysexData (frames);
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return sentWith (dumpCommand) > dumpBefore; }));
+
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        c.act (connection);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, boundMs) << "the call waited for the whole pass";
+
+        if (c.stops)
+        {
+            EXPECT_LT (sentWith (dumpCommand) - dumpBefore, pieces);
+            const auto sentAtStop = ports.getSent().size();
+            juce::Thread::sleep (150);
+            EXPECT_EQ (ports.getSent().size(), sentAtStop) << "a frame left after the stop";
+        }
+        else
+        {
+            ASSERT_TRUE (pumpUntil ([&]
+                                    { return sentWith (otherCommand) > otherBefore; }));
+            EXPECT_EQ (sentWith (dumpCommand) - dumpBefore, pieces) << "the dump was cut by the later frame";
+        }
+
+        ports.setWireTimePerByte (0);
+        ports.removePorts (displayNameOf (103));
+        connection.reset();
+        app.clear();
+    }
 }
 } // namespace

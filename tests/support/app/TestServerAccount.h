@@ -23,7 +23,7 @@ public:
         configured = worker->configure (c);
     }
 
-    void setReplyListener (juce::MessageListener* listener) override { worker->replyListener = listener; }
+    void setReplyListener (juce::MessageListener* listener) override { worker->setReplyListener (listener); }
     void configure (SettingsStorage&) override {}
     void releaseCurrentUser() override { worker->releaseCurrentUser(); }
     jpsdk::Credentials getCredentials() const override { return worker->getCredentials(); }

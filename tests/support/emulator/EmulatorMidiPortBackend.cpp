@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 namespace testsupport
 {
@@ -94,6 +96,10 @@ public:
 
     void send (const juce::MidiMessage& message) override
     {
+        // Outside every backend lock, like a driver writing to the wire.
+        if (const auto perByte = backend.wireMicrosecondsPerByte.load(); perByte > 0)
+            std::this_thread::sleep_for (std::chrono::microseconds (static_cast<std::int64_t> (perByte) * message.getRawDataSize()));
+
         backend.send (name, plugged->load() ? wire : nullptr, message);
     }
 

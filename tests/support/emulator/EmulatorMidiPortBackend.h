@@ -55,6 +55,10 @@ public:
     // Bytes arriving on the inputs of that name listening now, after the frames already on their way.
     void injectInput (const juce::String& inputName, FrameBytes bytes);
 
+    // Every send from now on takes that long per byte before the frame reaches its device, on the
+    // sending thread, as a real port's send does at MIDI wire speed (320 µs a byte). 0: at once.
+    void setWireTimePerByte (int microseconds) noexcept { wireMicrosecondsPerByte = microseconds; }
+
     // Runs fn with the backend off every device: no send, no clock move, no due frame taken meanwhile.
     // fn must not call into the connection.
     void whilePaused (const std::function<void()>& fn);
@@ -113,6 +117,7 @@ private:
     juce::StringArray failing;
     int unheard = 0;
     std::atomic<int> delivered { 0 };
+    std::atomic<int> wireMicrosecondsPerByte { 0 };
 
     // Held around every call into a device; whilePaused holds it for the caller.
     juce::CriticalSection deviceLock;
