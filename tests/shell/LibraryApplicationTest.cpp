@@ -429,6 +429,24 @@ TEST_F (LibraryInTheApplication, EveryTemplatesRowLeadsToPresets)
     const auto selected = app->core().model().storage.getSelectedSonoplate();
     ASSERT_NE (selected, nullptr);
     EXPECT_EQ (selected->artistId, "1210");
+
+    // Browsed by artist, through the settings page.
+    ASSERT_TRUE (gui::click (librarian().settingsButton));
+    auto& settings = content->settingsPageScrollable;
+    ASSERT_TRUE (testsupport::pumpUntil ([&settings]
+                                         { return settings.isShowing(); },
+                                         "the settings page"));
+    ASSERT_TRUE (gui::settle());
+    settings.viewport.setViewPosition (0, settings.page.byArtistButton.getY() - 10);
+    ASSERT_TRUE (gui::click (settings.page.byArtistButton));
+    ASSERT_TRUE (gui::click (settings.okButton));
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return librarian().isShowing() && list().contentType == Library::jsonKeyArtistListItems.toString(); },
+                                         "the artists of the Templates tab"));
+    ASSERT_EQ (librarian().currentTab, 2);
+    int byArtist = 0;
+    walk ("Templates by artist", 0, byArtist);
+    EXPECT_GE (byArtist, 1);
 }
 
 TEST_F (LibraryInTheApplication, WithoutTemplatePresetsTheTemplatesTabSaysSo)
