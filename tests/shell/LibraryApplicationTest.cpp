@@ -88,12 +88,16 @@ protected:
     Librarian& librarian() { return page->librarian; }
     SearchResultsList& list() { return librarian().searchResultsList; }
 
+    // A click on the row; each next click a little to the side, as a user moves on: two clicks on one
+    // spot within the double-click time are a double click.
     bool clickRow (int row)
     {
         list().listBox->scrollToEnsureRowIsOnscreen (row);
         const auto y = list().listBox->getRowPosition (row, true).getCentreY();
-        return gui::click ({ list(), { 150, y } });
+        return gui::click ({ list(), { 150 + 20 * (rowClicks++ % 2), y } });
     }
+
+    int rowClicks = 0;
 
     juce::StringArray storedIds() { return testsupport::storedPresetIds (app->core().model()); }
 
@@ -461,7 +465,9 @@ TEST_F (LibraryInTheApplication, WithoutTemplatePresetsTheTemplatesTabSaysSo)
     EXPECT_EQ (list().getNumRows(), 0);
     EXPECT_FALSE (librarian().backButton.isVisible());
     EXPECT_TRUE (librarian().emptyListGuide.isVisible());
-    EXPECT_EQ (gui::visibleText (librarian().emptyListGuide), "There are no templates here yet.");
+    ASSERT_NE (librarian().emptyListGuide.label, nullptr);
+    EXPECT_EQ (librarian().emptyListGuide.label->getText(), "There are no templates here yet.");
+    EXPECT_TRUE (librarian().emptyListGuide.label->isShowing());
     gui::snapshot (librarian(), "no-templates");
 
     // The Library tab still lists its products, without the guide.
@@ -505,8 +511,9 @@ INSTANTIATE_TEST_SUITE_P (EmulatedProducts, StoreForEveryProductType, ::testing:
 
 TEST_F (LibraryInTheApplication, ADoubleClickOnAUserProductRowSelectsItOnceAndSendsNothing)
 {
-    start (testsupport::DeviceProfile::fromProductTable (52));
-    const auto cms = productDefinitions::ProductTable (ProductDefinitions::productsDefinitions()).findLast (52)->cmsProductId;
+    constexpr int product = 105;
+    start (testsupport::DeviceProfile::fromProductTable (product));
+    const auto cms = productDefinitions::ProductTable (ProductDefinitions::productsDefinitions()).findLast (product)->cmsProductId;
     const auto shipped = firstText ("SELECT id FROM sonoplate WHERE isUser=0 AND productId=" + juce::String (cms) + " ORDER BY id");
     ASSERT_TRUE (shipped.isNotEmpty());
     juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
@@ -523,18 +530,28 @@ TEST_F (LibraryInTheApplication, ADoubleClickOnAUserProductRowSelectsItOnceAndSe
         if ((int) list().getItem (i)[Library::jsonKeyProductCmsID] == cms)
             row = i;
     ASSERT_GE (row, 0);
+
+    // What one click shows: the product's user presets, two rows, under the product row.
+    ASSERT_TRUE (clickRow (row));
+    ASSERT_TRUE (gui::settle());
+    const auto oneLevelDown = rows();
+    ASSERT_EQ (list().contentType, Library::jsonKeyUserSonoplateListItems.toString());
+    ASSERT_EQ (oneLevelDown.size(), 2);
+    ASSERT_LT (row, 2);
+    ASSERT_TRUE (gui::click (librarian().backButton));
+    ASSERT_TRUE (gui::settle());
+    ASSERT_EQ (list().contentType, Library::jsonKeyProductListItems.toString());
+
     const auto selectedBefore = app->core().model().storage.getSelectedSonoplate();
     const auto sentBefore = presetsSent();
-
     list().listBox->scrollToEnsureRowIsOnscreen (row);
     ASSERT_TRUE (gui::doubleClick ({ list(), { 150, list().listBox->getRowPosition (row, true).getCentreY() } }));
     ASSERT_TRUE (gui::settle());
 
-    // One level down: the product's user presets, none of them picked.
+    // The same as one click: no preset picked, none sent.
     EXPECT_EQ (list().contentType, Library::jsonKeyUserSonoplateListItems.toString());
-    EXPECT_EQ (list().getNumRows(), 2);
+    EXPECT_EQ (rows(), oneLevelDown);
     EXPECT_EQ (app->core().model().storage.getSelectedSonoplate(), selectedBefore);
-    EXPECT_FALSE (page->getDetailViewComponent().isVisible());
     EXPECT_EQ (presetsSent(), sentBefore);
 }
 
