@@ -14,6 +14,7 @@ namespace
 {
 const juce::Colour rowBackground (0xff16323f);
 const juce::Colour connectedFrame (0xff67c7ea);
+const juce::Colour selectedFrame (0xffe2e2e2);
 const juce::Colour artistCircle (0xff445b65);
 const juce::Colour textColour (0xffe2e2e2);
 const juce::Colour disabledText (0xff35454d);
@@ -57,6 +58,13 @@ void frameConnected (juce::Graphics& g, int W, int H)
 {
     g.setColour (connectedFrame);
     g.drawRoundedRectangle (3.0f, 1.0f, (float) (W - 4), (float) (H - 3), 4.0f, 2.0f);
+}
+
+// Inside the connected-product frame, so that a picked row for the connected product shows both.
+void frameSelected (juce::Graphics& g, int W, int H)
+{
+    g.setColour (selectedFrame);
+    g.drawRoundedRectangle (6.0f, 4.0f, (float) (W - 10), (float) (H - 9), 3.0f, 2.0f);
 }
 
 void fillRow (juce::Graphics& g, int W, int H, juce::Colour colour)
@@ -595,6 +603,15 @@ void CustomListItemContentComponent::boardRenameClicked()
 }
 
 //==============================================================================
+void CustomListItemContentComponent::setSelected (bool isSelected)
+{
+    if (selected == isSelected)
+        return;
+
+    selected = isSelected;
+    repaint();
+}
+
 void CustomListItemContentComponent::paint (juce::Graphics& g)
 {
     if (item.isVoid())
@@ -635,6 +652,9 @@ void CustomListItemContentComponent::paint (juce::Graphics& g)
 
         g.setColour (textPen);
         drawTexts (g, primaryText, secondaryText, (int) (0.7f * (float) s + 12.0f + (float) d), (int) (Wf * 0.7f), H, 3);
+
+        if (selected)
+            frameSelected (g, W, H);
     }
     else if (contentType == jsonKeyUserSonoplateListItems.toString())
     {
@@ -653,6 +673,9 @@ void CustomListItemContentComponent::paint (juce::Graphics& g)
 
         g.setColour (textPen);
         drawTexts (g, primaryText, secondaryText, isMultieffect ? (int) ((float) iw + 7.5f) : iw + 9, (int) (Wf * 0.7f), H, 3);
+
+        if (selected)
+            frameSelected (g, W, H);
     }
     else if (contentType == jsonKeyProductListItems.toString())
     {

@@ -52,6 +52,10 @@ public:
     // Fills the row from a list item; nothing when the content type is empty or the item is the one shown.
     void update (juce::String newContentType, juce::var newItem);
 
+    // The row the user picked: a preset row draws its selection frame.
+    void setSelected (bool isSelected);
+    bool isSelected() const noexcept { return selected; }
+
     // The row actions.
     void listSettingsButtonClicked();
     void deselectSettingsListButtons();
@@ -69,6 +73,7 @@ public:
     juce::String secondaryText;
     bool effectDisabled = false;
     bool isForConnectedProduct = false;
+    bool selected = false;
     juce::String browseConfiguration;
     bool isMultiple = false;
     bool isMultieffectVersion = false;

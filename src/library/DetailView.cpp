@@ -34,11 +34,6 @@ const juce::String savingText { "Saving SonoPlate" };
 const juce::String savedText { "SonoPlate saved successfully" };
 const juce::String notEnoughResourcesText { "Not enough resources to run this SonoPlate" };
 
-bool isStoreText (const juce::String& text)
-{
-    return text == "Store in Pedal" || text == "Store in Amp" || text == "Store in Board";
-}
-
 juce::Image embedded (const char* name, int size)
 {
     return BinaryDataHelper::getDisplayDependentFromMemory (name, size);
@@ -410,6 +405,7 @@ void SonoPlateView::setTitle (const juce::String& newTitle)
 
 void SonoPlateView::disableStore()
 {
+    storable = false;
     storeButton->setEnabled (false);
 }
 
@@ -435,7 +431,7 @@ void SonoPlateView::setSonoplate (const juce::var& item)
         storeButtonText = notEnoughResourcesText;
 
     setStoreButtonText (storeButtonText);
-    const auto storable = connected && ! effectDisabled;
+    storable = connected && ! effectDisabled;
     storeButton->setEnabled (storable);
     setPencilOverlay (storable ? pencilOverlay : disabledPencilOverlay);
 
@@ -574,11 +570,9 @@ void SonoPlateView::resized()
 //==============================================================================
 void SonoPlateView::storeClicked()
 {
-    if (! storeButton->isEnabled())
-        return;
-
-    // The resting text decides: a click during the feedback (its texts showing) starts it again.
-    if (! isStoreText (storeButtonText))
+    // What enabled the button decides, whatever the product type calls it; a click during the feedback
+    // stores again and starts the feedback again.
+    if (! storable || ! storeButton->isEnabled())
         return;
 
     const juce::Component::SafePointer<SonoPlateView> self (this);

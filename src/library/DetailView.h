@@ -197,6 +197,7 @@ private:
     bool isUser = false;
     bool canEdit = false;
     bool effectDisabled = false;
+    bool storable = false; // for the connected product and its effect not disabled: the button is enabled
     juce::String title;
     juce::String subtitle;
     juce::Image artistPicture;

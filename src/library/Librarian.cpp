@@ -31,6 +31,8 @@ const char* const userGuideText = "Connect your SonoPlate product to your Mac or
                                   "Then select a template to start making your own sonoplates.";
 const char* const favoriteGuideText = "You have no favorites";
 const char* const firmwareGuideText = "Your Orbalt J9 needs a firmware update in order to use this feature.";
+const char* const noTemplatesText = "There are no templates here yet.";
+const char* const noSonoplatesText = "There are no SonoPlates here yet.";
 
 struct TabRow
 {
@@ -215,7 +217,7 @@ Librarian::Librarian()
 
     // 10.
     boardsGuide.setupLabel (boardsGuideText (namesOfBoardProducts()));
-    for (auto* guide : std::initializer_list<juce::Component*> { &userGuide, &favoriteGuide, &boardsGuide, &boardsFWUpdateGuide })
+    for (auto* guide : std::initializer_list<juce::Component*> { &userGuide, &favoriteGuide, &boardsGuide, &boardsFWUpdateGuide, &emptyListGuide })
         addChildComponent (guide);
 }
 
@@ -239,7 +241,7 @@ void Librarian::resized()
     settingsButton.setBounds (settingsButtonX, settingsButtonY, settingsButtonWidth, settingsButtonHeight);
     importButton.setBounds (settingsButton.getX() - 3 * settingsButtonWidth - 18, importButtonY, (int) (settingsButtonWidth * 3.4), settingsButtonHeight);
 
-    for (auto* guide : std::initializer_list<juce::Component*> { &userGuide, &favoriteGuide, &boardsGuide, &boardsFWUpdateGuide })
+    for (auto* guide : std::initializer_list<juce::Component*> { &userGuide, &favoriteGuide, &boardsGuide, &boardsFWUpdateGuide, &emptyListGuide })
         guide->setBounds (0, captionHeight, w, h - captionHeight - guideBottomGap);
 }
 
@@ -431,6 +433,7 @@ void Librarian::searchResultsListRowSelected (int row)
     const auto fraction = getListScrollFraction();
     const auto& text = viewModel->storeAnswer (viewModel->navigate (LibraryViewModel::selectRow, fraction, row));
     const auto applied = applyDocument (juce::JSON::parse (text));
+    updateEmptyListGuide();
 
     if (applied.contentType == jsonKeySonoplateItem.toString())
     {
@@ -454,6 +457,8 @@ void Librarian::navigateBack()
 
     if (currentTab == userTab)
         updateGetStartedGuides();
+    else
+        updateEmptyListGuide();
 
     resized();
 }
@@ -556,6 +561,20 @@ void Librarian::showRefreshedList()
     updateGetStartedGuides();
 }
 
+void Librarian::updateEmptyListGuide()
+{
+    // Library and Templates have no guide of their own: an empty list there, at any level, says that it
+    // is empty once the content is ready.
+    const auto empty = searchResultsList.getNumRows() == 0 && (currentTab == libraryTab || currentTab == templatesTab)
+                       && ! gettingReadyLabel.isVisible();
+    const juce::String text (currentTab == templatesTab ? noTemplatesText : noSonoplatesText);
+
+    if (empty && (emptyListGuide.label == nullptr || emptyListGuide.label->getText() != text))
+        emptyListGuide.setupLabel (text);
+
+    emptyListGuide.setVisible (empty);
+}
+
 void Librarian::updateGetStartedGuides()
 {
     const auto setShown = [this] (bool user, bool favorite, bool boards, bool firmware)
@@ -565,6 +584,8 @@ void Librarian::updateGetStartedGuides()
         boardsGuide.setVisible (boards);
         boardsFWUpdateGuide.setVisible (firmware);
     };
+
+    updateEmptyListGuide();
 
     if (searchResultsList.getNumRows() != 0)
     {

@@ -107,6 +107,8 @@ public:
     void updateUiElementsTexts (const juce::var& uiState);
 
     void updateGetStartedGuides();
+    // Shows or hides only the guide of an empty Library or Templates list.
+    void updateEmptyListGuide();
     void refreshDetailView (bool send);
     void resetSearchAfterReconfig();
     void updateOnMidiChange();
@@ -149,6 +151,8 @@ public:
     FavoriteGetStartedGuide favoriteGuide;
     BoardsGetStartedGuide boardsGuide;
     BoardsFWUpdateGetStartedGuide boardsFWUpdateGuide;
+    // Says that an empty Library or Templates list has nothing, rather than leaving it blank.
+    GetStartedGuideBaseComponent emptyListGuide { juce::String() };
     juce::Label boardsLoadingLabel;
     int settingsButtonWidth = 36;
     int settingsButtonHeight = 28;

@@ -16,6 +16,11 @@ bool isBoardsList (const juce::String& contentType)
 {
     return contentType == jsonKeyBoardsListItems.toString();
 }
+
+bool isPresetList (const juce::String& contentType)
+{
+    return contentType == jsonKeySonoplateListItems.toString() || contentType == jsonKeyUserSonoplateListItems.toString();
+}
 } // namespace
 
 SearchResultsList::SearchResultsList (SearchResultsListOwner& listOwner)
@@ -140,7 +145,7 @@ void SearchResultsList::setListItems (const juce::var& document)
     resized();
 }
 
-juce::Component* SearchResultsList::refreshComponentForRow (int row, bool, juce::Component* existing)
+juce::Component* SearchResultsList::refreshComponentForRow (int row, bool isRowSelected, juce::Component* existing)
 {
     auto* listItem = dynamic_cast<CustomListItem*> (existing);
 
@@ -163,6 +168,8 @@ juce::Component* SearchResultsList::refreshComponentForRow (int row, bool, juce:
     auto& content = *listItem->content;
     content.rowIndex = row;
     content.update (contentType, rowItem);
+    // A picked preset stays picked while its list is shown; the other levels lead on at once.
+    content.setSelected (isRowSelected && isPresetList (contentType));
 
     if (isBoardsList (contentType))
     {
@@ -185,9 +192,13 @@ juce::Component* SearchResultsList::refreshComponentForRow (int row, bool, juce:
     return listItem;
 }
 
-void SearchResultsList::listBoxItemClicked (int row, const juce::MouseEvent&)
+void SearchResultsList::listBoxItemClicked (int row, const juce::MouseEvent& e)
 {
     if (isBoardsList (contentType))
+        return;
+
+    // The second click of a double click lands on the level the first one opened: one action only.
+    if (e.getNumberOfClicks() > 1)
         return;
 
     if (openButtonsRow >= 0)

@@ -558,6 +558,18 @@ void ModifierView::comboBoxChanged (juce::ComboBox* box)
         {
             if (! invokeCommand (ApplicationCommandIds::modifierValuesHasChanged))
                 return;
+
+            // The model keeps the points rounded to the parameter's steps (an on/off parameter only 0
+            // or 1): the editor draws what was stored.
+            if (s != 0)
+            {
+                const auto& slot = dataModel->connectedProduct.activeSlot;
+                auto& stored = modifierRecords.getReference (r).curveValues[(size_t) c];
+
+                for (int i = 0; i < stored.size(); ++i)
+                    stored.set (i, slot.getNormalizedModifierValue (id, c, i));
+            }
+
             repaint();
         }
     }

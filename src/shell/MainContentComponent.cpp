@@ -254,6 +254,10 @@ void MainContentComponent::showDialog (juce::Component& dialog)
     popupWindow.setNewPopupComponent (&dialog, popupBackgroundAlpha);
     popupWindow.setVisible (true);
     dialogShowing = true;
+
+    // A name dialog takes typing at once, wherever the focus was when it was asked for.
+    if (auto* input = dynamic_cast<InputDialog*> (&dialog))
+        input->focusTextField();
 }
 
 void MainContentComponent::showOrQueue (juce::CommandID command, juce::Component& dialog, const std::function<void()>& setup)

@@ -1,5 +1,7 @@
 #include "storage/EntityReaders.h"
 
+#include "storage/SonoplateReaders.h"
+
 namespace appdatabase::request
 {
 namespace
@@ -14,7 +16,14 @@ constexpr const char* effectColumnsSql = "SELECT e.cmsId, e.name, e.description,
 constexpr const char* artistsWithPresetsSql = "FROM artist AS a JOIN sonoplate AS t ON t.creatorId = a.creatorId "
                                               "JOIN product AS p ON p.cmsId = t.productId JOIN effect AS e ON e.cmsId = t.effectId ";
 
-constexpr const char* editableOnlySql = "(?11=false OR (a.canBeEdited=true AND p.canBeEdited=true AND e.canBeEdited=true))";
+// The templates view's test, as the preset reader applies it (SonoplateQueryBase::evaluateFilters): a
+// template artist's preset with read permission whose artist, product and effect are editable, so that a
+// level lists only what leads to at least one preset.
+std::string editableOnlySql()
+{
+    return "(?11=false OR (t.creatorId='" + SonoplateQueryBase::templatesArtistId.toStdString()
+           + "' AND t.readPermission>0 AND a.canBeEdited>0 AND p.canBeEdited>0 AND e.canBeEdited>0))";
+}
 
 juce::StringArray asStringArray (const std::vector<juce::String>& texts)
 {
@@ -276,7 +285,7 @@ GetSelectedArtists::GetSelectedArtists (DBalSqlite3& layer)
     : QueryBase (layer,
                  std::string ("SELECT a.creatorId ") + artistsWithPresetsSql
                      + "WHERE a.creatorId != 'local' AND (t.productId=?3 OR ?4=true) AND (t.effectId=?5 OR ?6=true) AND "
-                     + standardFilterSql + " AND " + editableOnlySql
+                     + standardFilterSql + " AND " + editableOnlySql()
                      + " GROUP BY a.name, a.creatorId ORDER BY a.name, a.creatorId")
 {
 }
@@ -304,7 +313,7 @@ namespace
 std::string selectedProductsSql()
 {
     const std::string branchStart = std::string ("SELECT p.cmsId AS cmsId, p.name AS name ") + artistsWithPresetsSql + "WHERE ";
-    const std::string branchEnd = std::string (" AND (t.effectId=?5 OR ?6=true) AND ") + standardFilterSql + " AND " + editableOnlySql;
+    const std::string branchEnd = std::string (" AND (t.effectId=?5 OR ?6=true) AND ") + standardFilterSql + " AND " + editableOnlySql();
 
     return "SELECT cmsId FROM ("
            + branchStart + "?2=false AND t.creatorId=?1" + branchEnd

@@ -406,6 +406,15 @@ void InputDialog::resized()
     ButtonDialog::resized();
 }
 
+void InputDialog::focusTextField()
+{
+    if (textEditor == nullptr || ! textEditor->isShowing())
+        return;
+
+    textEditor->grabKeyboardFocus();
+    textEditor->selectAll();
+}
+
 void InputDialog::textEditorTextChanged (juce::TextEditor& editor)
 {
     inputText = editor.getText();

@@ -172,6 +172,10 @@ public:
     void resized() override;
     void textEditorTextChanged (juce::TextEditor& editor) override;
 
+    // Gives the text field the keyboard focus with its text selected, so that a name typed as soon as
+    // the dialog shows replaces it; the host calls it once the dialog is on screen.
+    void focusTextField();
+
     std::unique_ptr<juce::TextEditor> textEditor;
 
 private:

@@ -380,7 +380,22 @@ TEST_F (ModifierTab, ChoosingADrivenParameterWritesTheModifier)
     select (reverb41);
     auto& tab = buildTab (productDefinitions::ModifierGroupType::mapping);
     show();
-    gui::RecordingCommandTarget commands ({ valuesChanged, parameterChanged });
+    // The curve the record hands to the model with the values command, as the command sees it.
+    struct CurveAtTheCommand : public juce::ApplicationCommandTarget
+    {
+        explicit CurveAtTheCommand (ModifierView& v) : view (v) {}
+        juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+        void getAllCommands (juce::Array<juce::CommandID>& commands) override { commands.add (valuesChanged); }
+        void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override {}
+        bool perform (const InvocationInfo&) override
+        {
+            handed.add (curveOf (view, 0, 0));
+            return true;
+        }
+        ModifierView& view;
+        juce::Array<juce::Array<float>> handed;
+    } curveAtTheCommand (tab);
+    gui::RecordingCommandTarget commands ({ valuesChanged, parameterChanged }, &curveAtTheCommand);
     const auto id = tab.modifierRecords[0].modifierId;
     ASSERT_EQ (model().connectedProduct.activeSlot.getNumberOfCurvePointsForModifier (id), 5);
 
@@ -405,7 +420,14 @@ TEST_F (ModifierTab, ChoosingADrivenParameterWritesTheModifier)
                                          "the box's change handled"));
     EXPECT_EQ (modelValue (id, 0), e);
     EXPECT_EQ (modelValue (id, 1), p);
-    EXPECT_EQ (curveOf (tab, 0, 0), juce::Array<float> ({ 0.0f, 0.25f, 0.5f, 0.75f, 1.0f }));
+    // The ramp goes to the model through the command; what is drawn is what the model then holds (here
+    // nothing stores it, so the points the preset had).
+    ASSERT_EQ (curveAtTheCommand.handed.size(), 1);
+    EXPECT_EQ (curveAtTheCommand.handed[0], juce::Array<float> ({ 0.0f, 0.25f, 0.5f, 0.75f, 1.0f }));
+    juce::Array<float> stored;
+    for (int i = 0; i < 5; ++i)
+        stored.add (model().connectedProduct.activeSlot.getNormalizedModifierValue (id, 0, i));
+    EXPECT_EQ (curveOf (tab, 0, 0), stored);
     EXPECT_EQ (commands.getInvocations(), (std::vector<Invocation> { valuesInvocation, parameterInvocation }));
     EXPECT_TRUE (tab.curveButton1->getToggleState());
     EXPECT_EQ (tab.parameterBox1->getSelectedId(), 4);

@@ -3,13 +3,18 @@
 #include "support/gui/GuiTest.h"
 #include "support/shell/ApplicationUnderTest.h"
 
+#include "app/ApplicationCommandIds.h"
 #include "app/UItoGenericJuceGateway.h"
 #include "products/ProductDefinitions.h"
 #include "library/CustomListItemContentComponent.h"
 #include "library/DetailViewPane.h"
 #include "library/LibrarianPage.h"
 
+#include "framework/commands/Commands.h"
+
 #include "support/juce/PresetRows.h"
+
+#include <sqlite3.h>
 
 namespace gui = testsupport::gui;
 using testsupport::ApplicationUnderTest;
@@ -83,12 +88,16 @@ protected:
     Librarian& librarian() { return page->librarian; }
     SearchResultsList& list() { return librarian().searchResultsList; }
 
+    // A click on the row; each next click a little to the side, as a user moves on: two clicks on one
+    // spot within the double-click time are a double click.
     bool clickRow (int row)
     {
         list().listBox->scrollToEnsureRowIsOnscreen (row);
         const auto y = list().listBox->getRowPosition (row, true).getCentreY();
-        return gui::click ({ list(), { 150, y } });
+        return gui::click ({ list(), { 150 + 20 * (rowClicks++ % 2), y } });
     }
+
+    int rowClicks = 0;
 
     juce::StringArray storedIds() { return testsupport::storedPresetIds (app->core().model()); }
 
@@ -99,6 +108,119 @@ protected:
         for (int i = 0; i < list().getNumRows(); ++i)
             shown.add (juce::JSON::toString (list().getItem (i), true));
         return shown;
+    }
+
+    // The detail pane's store button.
+    juce::Button* storeButton()
+    {
+        auto* pane = dynamic_cast<DetailViewPane*> (page->detailPane.get());
+        return pane != nullptr ? dynamic_cast<juce::Button*> (gui::findByName (pane->detailView.getSonoplateView(), "storeButton")) : nullptr;
+    }
+
+    // Runs a statement on the program's database.
+    void execute (const char* sql)
+    {
+        app->core().model().storage.database->withConnection ([sql] (sqlite3* connection)
+                                                               { ASSERT_EQ (sqlite3_exec (connection, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; });
+    }
+
+    // The first id the query gives, as text.
+    juce::String firstText (const juce::String& sql)
+    {
+        juce::String found;
+        app->core().model().storage.database->withConnection ([&] (sqlite3* connection)
+                                                               {
+            sqlite3_stmt* statement = nullptr;
+            ASSERT_EQ (sqlite3_prepare_v2 (connection, sql.toRawUTF8(), -1, &statement, nullptr), SQLITE_OK) << sql;
+            if (sqlite3_step (statement) == SQLITE_ROW)
+                found = juce::String::fromUTF8 ((const char*) sqlite3_column_text (statement, 0));
+            sqlite3_finalize (statement); });
+        return found;
+    }
+
+    // What went to the device as a preset: dumps (whole or in pieces), edit buffers and
+    // command-protocol preset updates.
+    int presetsSent()
+    {
+        int count = 0;
+        for (const auto& frame : app->emulator()->getReceived())
+        {
+            if (! frame.forThisDevice)
+                continue;
+            if (frame.command == DeviceEmulator::presetDump || frame.command == DeviceEmulator::presetDumpPiece || frame.command == DeviceEmulator::editBuffer)
+                ++count;
+            else if (frame.commandProtocol && (dynamic_cast<const framework::commands::SonoplateUpdateRequest*> (frame.message.get()) != nullptr
+                                               || dynamic_cast<const framework::commands::LiveSonoplateUpdateRequest*> (frame.message.get()) != nullptr))
+                ++count;
+        }
+        return count;
+    }
+
+    // Down the current tab by clicks, at each level on the first row for the connected product whose
+    // effect it can run (row 0 when there is none), until the pane shows a preset.
+    void openAPresetForTheConnectedProduct()
+    {
+        auto& detail = page->getDetailViewComponent();
+        for (int step = 0; step < 6 && ! (detail.isVisible() && list().contentType == Library::jsonKeySonoplateListItems.toString()); ++step)
+        {
+            ASSERT_GT (list().getNumRows(), 0) << list().contentType;
+            int chosen = 0;
+            for (int i = list().getNumRows(); --i >= 0;)
+                if ((bool) list().getItem (i)[Library::jsonKeySonoplateIsForConnectedProduct] && ! (bool) list().getItem (i)[Library::jsonKeySonoPlateEffectIsDisabled])
+                    chosen = i;
+            ASSERT_TRUE (clickRow (chosen)) << "step " << step;
+            ASSERT_TRUE (gui::settle());
+        }
+        ASSERT_TRUE (detail.isVisible());
+    }
+
+    // Walks every row below the list on show with real clicks, and back: every level lists something,
+    // and every path ends in presets (a list of them, or the one preset a level opens at once).
+    void walk (const juce::String& path, int depth, int& endings)
+    {
+        ASSERT_LT (depth, 8) << path;
+        const auto level = rows();
+        const auto type = list().contentType;
+        ASSERT_GT (level.size(), 0) << "nothing listed at " << path;
+        EXPECT_FALSE (librarian().userGuide.isVisible() || librarian().favoriteGuide.isVisible()) << path;
+
+        if (type == Library::jsonKeySonoplateListItems.toString())
+        {
+            ++endings;
+            return;
+        }
+
+        ASSERT_TRUE (type == Library::jsonKeyProductListItems.toString() || type == Library::jsonKeyArtistListItems.toString()
+                     || type == Library::jsonKeyEffectListItems.toString())
+            << type << " at " << path;
+
+        for (int i = 0; i < level.size(); ++i)
+        {
+            const auto where = path + " > " + list().getItem (i)[Library::jsonKeyPrimaryText].toString();
+            ASSERT_TRUE (clickRow (i)) << where;
+            ASSERT_TRUE (gui::settle());
+
+            if (rows() == level)
+            {
+                // The one preset of the level below, opened at once.
+                ASSERT_TRUE (page->getDetailViewComponent().isVisible()) << where;
+                ASSERT_NE (app->core().model().storage.getSelectedSonoplate(), nullptr) << where;
+                ++endings;
+                continue;
+            }
+
+            walk (where, depth + 1, endings);
+            if (HasFatalFailure())
+                return;
+
+            for (int k = 0; k < 6 && rows() != level; ++k)
+            {
+                ASSERT_TRUE (librarian().backButton.isVisible()) << "no way back to " << path;
+                ASSERT_TRUE (gui::click (librarian().backButton));
+                ASSERT_TRUE (gui::settle());
+            }
+            ASSERT_EQ (rows(), level) << "back to " << path;
+        }
     }
 
     modeltests::ScopedHome home;
@@ -293,4 +415,285 @@ TEST_F (LibraryInTheApplication, ABoardDraggedOntoAnotherReachesTheBoardAsOneMov
                                          { return list().getItem (5)[Library::jsonKeyBoardId].toString() == "board-2"
                                                   && list().getItem (2)[Library::jsonKeyBoardId].toString() == "board-3"; },
                                          "the list in the new order"));
+}
+
+TEST_F (LibraryInTheApplication, EveryTemplatesRowLeadsToPresets)
+{
+    start();
+    ASSERT_EQ (librarian().currentTab, 2);
+    ASSERT_EQ (list().contentType, Library::jsonKeyProductListItems.toString());
+    const auto products = list().getNumRows();
+    ASSERT_GT (products, 1);
+
+    int endings = 0;
+    walk ("Templates", 0, endings);
+    EXPECT_GE (endings, products);
+
+    // Every preset a path ends in is a template.
+    const auto selected = app->core().model().storage.getSelectedSonoplate();
+    ASSERT_NE (selected, nullptr);
+    EXPECT_EQ (selected->artistId, "1210");
+
+    // Browsed by artist, through the settings page.
+    ASSERT_TRUE (gui::click (librarian().settingsButton));
+    auto& settings = content->settingsPageScrollable;
+    ASSERT_TRUE (testsupport::pumpUntil ([&settings]
+                                         { return settings.isShowing(); },
+                                         "the settings page"));
+    ASSERT_TRUE (gui::settle());
+    settings.viewport.setViewPosition (0, settings.page.byArtistButton.getY() - 10);
+    ASSERT_TRUE (gui::click (settings.page.byArtistButton));
+    ASSERT_TRUE (gui::click (settings.okButton));
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return librarian().isShowing() && list().contentType == Library::jsonKeyArtistListItems.toString(); },
+                                         "the artists of the Templates tab"));
+    ASSERT_EQ (librarian().currentTab, 2);
+    int byArtist = 0;
+    walk ("Templates by artist", 0, byArtist);
+    EXPECT_GE (byArtist, 1);
+}
+
+TEST_F (LibraryInTheApplication, WithoutTemplatePresetsTheTemplatesTabSaysSo)
+{
+    start();
+    execute ("DELETE FROM sonoplate WHERE creatorId='1210'");
+
+    // Away and back: the tab is read again from the database.
+    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[1]));
+    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[2]));
+    ASSERT_TRUE (gui::settle());
+    EXPECT_EQ (list().getNumRows(), 0);
+    EXPECT_FALSE (librarian().backButton.isVisible());
+    EXPECT_TRUE (librarian().emptyListGuide.isVisible());
+    ASSERT_NE (librarian().emptyListGuide.label, nullptr);
+    EXPECT_EQ (librarian().emptyListGuide.label->getText(), "There are no templates here yet.");
+    EXPECT_TRUE (librarian().emptyListGuide.label->isShowing());
+    gui::snapshot (librarian(), "no-templates");
+
+    // The Library tab still lists its products, without the guide.
+    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[1]));
+    ASSERT_TRUE (gui::settle());
+    EXPECT_GT (list().getNumRows(), 0);
+    EXPECT_FALSE (librarian().emptyListGuide.isVisible());
+}
+
+// Each product type stores from the pane: the click reaches the device and shows the feedback.
+class StoreForEveryProductType : public LibraryInTheApplication
+    , public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P (StoreForEveryProductType, TheStoreClickStoresInTheDevice)
+{
+    start (testsupport::DeviceProfile::fromProductTable (GetParam()));
+    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[1]));
+    ASSERT_TRUE (gui::settle());
+    openAPresetForTheConnectedProduct();
+    if (HasFatalFailure())
+        return;
+
+    auto* store = storeButton();
+    ASSERT_NE (store, nullptr);
+    ASSERT_TRUE (store->isEnabled()) << store->getButtonText();
+    const auto type = store->getButtonText();
+    const auto before = presetsSent();
+    ASSERT_TRUE (gui::click (*store));
+
+    EXPECT_EQ (store->getButtonText(), "Saving SonoPlate") << type;
+    EXPECT_TRUE (testsupport::pumpUntil ([this, before]
+                                         { return presetsSent() > before; },
+                                         "the preset at the device",
+                                         10000))
+        << type;
+}
+
+INSTANTIATE_TEST_SUITE_P (EmulatedProducts, StoreForEveryProductType, ::testing::Values (29, 52, 258, 105));
+
+TEST_F (LibraryInTheApplication, ADoubleClickOnAUserProductRowSelectsItOnceAndSendsNothing)
+{
+    constexpr int product = 105;
+    start (testsupport::DeviceProfile::fromProductTable (product));
+    const auto cms = productDefinitions::ProductTable (ProductDefinitions::productsDefinitions()).findLast (product)->cmsProductId;
+    const auto shipped = firstText ("SELECT id FROM sonoplate WHERE isUser=0 AND productId=" + juce::String (cms) + " ORDER BY id");
+    ASSERT_TRUE (shipped.isNotEmpty());
+    juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
+    juce::String first, second;
+    gateway->copySonoplate (shipped, "First", first);
+    gateway->copySonoplate (shipped, "Second", second);
+    ASSERT_TRUE (first.isNotEmpty() && second.isNotEmpty());
+
+    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[0]));
+    ASSERT_TRUE (gui::settle());
+    ASSERT_EQ (list().contentType, Library::jsonKeyProductListItems.toString());
+    int row = -1;
+    for (int i = 0; i < list().getNumRows(); ++i)
+        if ((int) list().getItem (i)[Library::jsonKeyProductCmsID] == cms)
+            row = i;
+    ASSERT_GE (row, 0);
+
+    // What one click shows: the product's user presets, two rows, under the product row.
+    ASSERT_TRUE (clickRow (row));
+    ASSERT_TRUE (gui::settle());
+    const auto oneLevelDown = rows();
+    ASSERT_EQ (list().contentType, Library::jsonKeyUserSonoplateListItems.toString());
+    ASSERT_EQ (oneLevelDown.size(), 2);
+    ASSERT_LT (row, 2);
+    ASSERT_TRUE (gui::click (librarian().backButton));
+    ASSERT_TRUE (gui::settle());
+    ASSERT_EQ (list().contentType, Library::jsonKeyProductListItems.toString());
+
+    const auto selectedBefore = app->core().model().storage.getSelectedSonoplate();
+    const auto sentBefore = presetsSent();
+    list().listBox->scrollToEnsureRowIsOnscreen (row);
+    ASSERT_TRUE (gui::doubleClick ({ list(), { 150, list().listBox->getRowPosition (row, true).getCentreY() } }));
+    ASSERT_TRUE (gui::settle());
+
+    // The same as one click: no preset picked, none sent.
+    EXPECT_EQ (list().contentType, Library::jsonKeyUserSonoplateListItems.toString());
+    EXPECT_EQ (rows(), oneLevelDown);
+    EXPECT_EQ (app->core().model().storage.getSelectedSonoplate(), selectedBefore);
+    EXPECT_EQ (presetsSent(), sentBefore);
+}
+
+TEST_F (LibraryInTheApplication, NameDialogsTakeTypingAsSoonAsTheyShow)
+{
+    start();
+    juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
+    juce::String mine;
+    gateway->copySonoplate (storedIds()[0], "Mine", mine);
+    ASSERT_TRUE (mine.isNotEmpty());
+
+    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[0]));
+    for (int step = 0; step < 4 && list().contentType != Library::jsonKeyUserSonoplateListItems.toString(); ++step)
+        ASSERT_TRUE (clickRow (0)) << list().contentType;
+    ASSERT_EQ (list().contentType, Library::jsonKeyUserSonoplateListItems.toString());
+
+    // The row's buttons opened, then one of them clicked: the dialog takes the keys typed at once.
+    const auto openDialogOfMine = [this, &mine] (bool rename) -> InputDialog*
+    {
+        int row = -1;
+        for (int i = 0; i < list().getNumRows(); ++i)
+            if (list().getItem (i)[Library::jsonKeySonoplateId].toString() == mine)
+                row = i;
+        if (row < 0)
+            return nullptr;
+        list().listBox->scrollToEnsureRowIsOnscreen (row);
+        auto* shown = list().getContentForRowIfOnscreen (row);
+        if (shown == nullptr || ! gui::click (*shown->settingsButton))
+            return nullptr;
+        if (! testsupport::pumpUntil ([this, row]
+                                      {
+                                          auto* c = list().getContentForRowIfOnscreen (row);
+                                          return c != nullptr && c->getX() < 0 && ! c->animator.isAnimating(); },
+                                      "the row's buttons open"))
+            return nullptr;
+        auto* open = list().getContentForRowIfOnscreen (row);
+        InputDialog* dialog = rename ? static_cast<InputDialog*> (&content->userSonoplateRenameDialog) : &content->userSonoplateCopyDialog;
+        if (! gui::click (rename ? static_cast<juce::Button&> (*open->renameButton) : *open->copyButton))
+            return nullptr;
+        return testsupport::pumpUntil ([this, dialog]
+                                       { return content->popupWindow.isVisible() && content->popupWindow.popupComponent == dialog; },
+                                       "the dialog")
+                   ? dialog
+                   : nullptr;
+    };
+
+    // Rename: the name shown is replaced by what is typed.
+    auto* dialog = openDialogOfMine (true);
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_TRUE (gui::typeText ("Renamed"));
+    ASSERT_TRUE (testsupport::pumpUntil ([dialog]
+                                         { return dialog->textEditor->getText() == "Renamed"; },
+                                         "the typed name in the field"))
+        << dialog->textEditor->getText();
+    gui::snapshot (*content, "rename-typed");
+    ASSERT_TRUE (gui::click (*dialog->buttons[1]));
+    EXPECT_TRUE (testsupport::pumpUntil ([this, &mine]
+                                         { return app->core().model().getSonoplateNameFromID (mine) == "Renamed"; },
+                                         "the preset renamed",
+                                         10000));
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return ! content->popupWindow.isVisible(); },
+                                         "the dialog closed"));
+
+    // Copy: the same.
+    dialog = openDialogOfMine (false);
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_TRUE (gui::typeText ("Copied"));
+    ASSERT_TRUE (testsupport::pumpUntil ([dialog]
+                                         { return dialog->textEditor->getText() == "Copied"; },
+                                         "the typed name in the field"))
+        << dialog->textEditor->getText();
+    ASSERT_TRUE (gui::click (*dialog->buttons[1]));
+    EXPECT_TRUE (testsupport::pumpUntil ([this]
+                                         { return firstText ("SELECT id FROM sonoplate WHERE isUser=1 AND name='Copied'").isNotEmpty(); },
+                                         "the copy stored",
+                                         10000));
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return ! content->popupWindow.isVisible(); },
+                                         "the dialog closed"));
+
+    // Save as new, as the editor's save button asks for it after a click elsewhere took the focus.
+    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[0]));
+    MainContentComponent::invokeCommand (ApplicationCommandIds::showTemplateSaveDialog);
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->templateSaveDialog; },
+                                         "the save dialog"));
+    ASSERT_TRUE (gui::typeText ("Saved"));
+    EXPECT_TRUE (testsupport::pumpUntil ([this]
+                                         { return content->templateSaveDialog.textEditor->getText() == "Saved"; },
+                                         "the typed name in the field"))
+        << content->templateSaveDialog.textEditor->getText();
+    ASSERT_TRUE (gui::click (*content->templateSaveDialog.buttons[0]));
+}
+
+TEST_F (LibraryInTheApplication, ThePickedPresetRowAloneShowsAsPicked)
+{
+    start();
+    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[1]));
+    ASSERT_TRUE (gui::settle());
+
+    // Down the first rows to a list of several presets.
+    for (int step = 0; step < 5 && list().contentType != Library::jsonKeySonoplateListItems.toString(); ++step)
+    {
+        ASSERT_GT (list().getNumRows(), 0) << list().contentType;
+        ASSERT_TRUE (clickRow (0)) << "step " << step;
+        ASSERT_TRUE (gui::settle());
+    }
+    ASSERT_EQ (list().contentType, Library::jsonKeySonoplateListItems.toString());
+    ASSERT_GE (list().getNumRows(), 3);
+
+    const auto picked = [this]
+    {
+        juce::Array<int> shown;
+        for (int i = 0; i < list().getNumRows(); ++i)
+            if (auto* row = list().getContentForRowIfOnscreen (i); row != nullptr && row->isSelected())
+                shown.add (i);
+        return shown;
+    };
+    EXPECT_TRUE (picked().isEmpty());
+
+    ASSERT_TRUE (clickRow (1));
+    ASSERT_TRUE (gui::settle());
+    ASSERT_TRUE (page->getDetailViewComponent().isVisible());
+    const auto id = list().getItem (1)[Library::jsonKeySonoplateId].toString();
+    ASSERT_EQ (app->core().model().storage.getSelectedSonoplate()->id, id);
+    EXPECT_EQ (picked(), juce::Array<int> ({ 1 }));
+
+    // The frame is drawn on that row only.
+    auto* row0 = list().getContentForRowIfOnscreen (0);
+    auto* row1 = list().getContentForRowIfOnscreen (1);
+    ASSERT_TRUE (row0 != nullptr && row1 != nullptr);
+    const juce::Point<int> onTheFrame (60, row1->getHeight() - 6);
+    EXPECT_TRUE (gui::coloursMatch (gui::colourAt (*row1, onTheFrame), juce::Colour (0xffe2e2e2), 40)) << gui::colourAt (*row1, onTheFrame).toString();
+    EXPECT_FALSE (gui::coloursMatch (gui::colourAt (*row0, onTheFrame), juce::Colour (0xffe2e2e2), 40)) << gui::colourAt (*row0, onTheFrame).toString();
+    gui::snapshot (list(), "one-picked-row");
+
+    // Another pick moves it; a new level starts with none.
+    ASSERT_TRUE (clickRow (2));
+    ASSERT_TRUE (gui::settle());
+    EXPECT_EQ (picked(), juce::Array<int> ({ 2 }));
+    ASSERT_TRUE (gui::click (librarian().backButton));
+    ASSERT_TRUE (gui::settle());
+    EXPECT_TRUE (picked().isEmpty());
 }

@@ -1,6 +1,8 @@
 // The library's selection and filters on the storage facade, and the getters that bind them.
 #include "StorageTestSupport.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <climits>
 #include <tuple>
@@ -253,7 +255,8 @@ TEST_F (LibraryQueries, EverySelectionGivesThePresetsAndProductsOfTheRule)
                     nonEmpty += expectedIds.isEmpty() ? 0 : 1;
 
                     // Products: the selected artist's (any creator's without one) and effect's, with an
-                    // effect row, one per name; editable only asks for editable artist, product and effect.
+                    // effect row, one per name; editable only asks for a preset that passes the presets' own
+                    // editable-only test, so that every product listed leads to one.
                     if (product != INT_MAX)
                         continue;
 
@@ -262,7 +265,7 @@ TEST_F (LibraryQueries, EverySelectionGivesThePresetsAndProductsOfTheRule)
                     for (const auto& p : all)
                         if ((artist.isEmpty() || p->artistId == artist) && (effect == INT_MAX || p->effectId == effect) && p->effect != nullptr
                             && passesFilters (*p)
-                            && (! filters.editableOnly || (p->artist->canBeEdited && p->product->canBeEdited && p->effect->canBeEdited)))
+                            && appdatabase::request::SonoplateQueryBase::evaluateFilters (p, filters))
                             expectedProducts.addIfNotAlreadyThere (p->product->name);
 
                     expectedProducts.sort (false);
@@ -291,6 +294,29 @@ TEST_F (LibraryQueries, SelectedProductsByNameOnlyEditableWhenAskedAndOnlyThoseT
 
     dropProductFromCache (fx::bassA);
     EXPECT_EQ (namesOf (storage->getSelectedProducts (products)), (juce::StringArray { "Ostrel Pedal" }));
+}
+
+TEST_F (LibraryQueries, EditableOnlyListsAProductOrArtistOnlyWhenOneOfItsPresetsIsShown)
+{
+    setFilters (0, false, true);
+    juce::Array<BE_Product::Ptr> products;
+    SonoplateList presets;
+    ASSERT_EQ (idsOf (storage->getSelectedSonoplates (presets)), (juce::StringArray { fx::templateLead }));
+    EXPECT_EQ (namesOf (storage->getSelectedProducts (products)), (juce::StringArray { "Ostrel Pedal" }));
+    EXPECT_EQ (storage->getSelectedArtistIds(), (juce::StringArray { fx::templates }));
+
+    // The template without read permission is not shown, so nothing leads to it; another editable
+    // artist's preset is no template either.
+    const auto run = [this] (const char* sql)
+    {
+        storage->database->withConnection ([sql] (sqlite3* connection)
+                                           { ASSERT_EQ (sqlite3_exec (connection, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; });
+    };
+    run ("UPDATE sonoplate SET readPermission=0 WHERE creatorId='1210'");
+    run ("UPDATE artist SET canBeEdited=1 WHERE creatorId='a-anna'");
+    EXPECT_TRUE (storage->getSelectedSonoplates (presets).isEmpty());
+    EXPECT_TRUE (storage->getSelectedProducts (products).isEmpty());
+    EXPECT_TRUE (storage->getSelectedArtistIds().isEmpty());
 }
 
 TEST_F (LibraryQueries, ArtistAndProductListsTheTwinEffectAndTheUsersOwnPresetsOnlyForLocal)

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -340,11 +341,54 @@ TEST (ContentFixture, RecordsComeFromTheTables)
     }
 }
 
+// The templates view's presets: by the templates artist, on editable products and effects, one for each
+// such product and template pair; every other preset keeps to the catalogue artists.
+TEST (ContentFixture, EveryEditableProductWithAnEditableTemplateHasATemplatePreset)
+{
+    const auto& content = publicContent();
+    std::set<int> editableProducts, editableEffects;
+    for (const auto& product : content.products)
+        if (product.canBeEdited)
+            editableProducts.insert (product.id);
+    for (const auto& effect : content.effects)
+        if (effect.canBeEdited)
+            editableEffects.insert (effect.id);
+
+    const auto artist = std::find_if (content.artists.begin(), content.artists.end(), [] (const contentfixture::ArtistRecord& a)
+                                      { return a.id == contentfixture::templatesArtistId; });
+    ASSERT_NE (artist, content.artists.end());
+    EXPECT_TRUE (artist->canBeEdited);
+
+    std::set<std::pair<int, juce::String>> offered, templates;
+    for (const auto& preset : content.presets)
+    {
+        const auto editable = editableProducts.count (preset.productId) > 0 && editableEffects.count (preset.effectId) > 0;
+        if (preset.artistId == contentfixture::templatesArtistId)
+        {
+            EXPECT_TRUE (editable) << preset.id;
+            EXPECT_TRUE (preset.id.startsWith ("tpl-")) << preset.id;
+            EXPECT_TRUE (templates.insert ({ preset.productId, preset.sonoplateEffectName }).second) << preset.id;
+        }
+        else
+        {
+            EXPECT_TRUE (preset.id.startsWith ("fx-")) << preset.id;
+            if (editable)
+                offered.insert ({ preset.productId, preset.sonoplateEffectName });
+        }
+    }
+
+    EXPECT_EQ (templates, offered);
+    std::set<int> productsWithTemplates;
+    for (const auto& pair : templates)
+        productsWithTemplates.insert (pair.first);
+    EXPECT_GE (productsWithTemplates.size(), 4u);
+}
+
 TEST (ContentFixture, RecordsCarryTheVarietyReadersMustHandle)
 {
     const auto& content = publicContent();
 
-    EXPECT_EQ (content.artists.size(), 12u);
+    EXPECT_EQ (content.artists.size(), 13u);
     std::set<bool> editable;
     bool leadingZeros = false, textId = false, bands = false, noBands = false;
     for (const auto& artist : content.artists)

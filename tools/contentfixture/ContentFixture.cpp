@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -298,7 +299,30 @@ std::vector<ArtistRecord> makeArtists()
         records.push_back (std::move (artist));
     }
 
+    // The artist of the templates view's presets, after the others so that their presets keep their
+    // artists.
+    ArtistRecord templates;
+    templates.id = templatesArtistId;
+    templates.name = "SonoPlate Templates";
+    templates.description = "Starting points for your own SonoPlates.";
+    templates.websiteUrl = "https://www.sonoplate.example/artists/" + templates.id;
+    templates.imageMain = pictureAddress ("artists", "artist-" + templates.id, std::size (rows));
+    templates.canBeEdited = true;
+    const auto times = recordTimes (fixtureEpoch + 4 * day, std::size (rows), 600);
+    templates.created = times.created;
+    templates.updated = times.updated;
+    records.push_back (std::move (templates));
+
     return records;
+}
+
+// The artists the catalogue presets are spread over: every artist but the templates' one.
+std::vector<ArtistRecord> catalogueArtists (const std::vector<ArtistRecord>& artists)
+{
+    std::vector<ArtistRecord> catalogue;
+    std::copy_if (artists.begin(), artists.end(), std::back_inserter (catalogue), [] (const ArtistRecord& artist)
+                  { return artist.id != templatesArtistId; });
+    return catalogue;
 }
 
 //==============================================================================
@@ -649,6 +673,8 @@ Content baseContent()
 // 2023-02-01T08:00:00Z and 2023-06-01T08:00:00Z.
 constexpr std::int64_t publicPresetsStart = fixtureEpoch + 22 * day;
 constexpr std::int64_t betaPresetsStart = fixtureEpoch + 142 * day;
+// 2023-03-03T08:00:00Z.
+constexpr std::int64_t templatePresetsStart = fixtureEpoch + 52 * day;
 
 //==============================================================================
 // Writing the documents.
@@ -794,15 +820,50 @@ void addRecords (juce::XmlElement& root, const std::vector<PresetRecord>& record
 } // namespace
 
 //==============================================================================
+// One template preset (at the minima) for every product and template pair whose product and effect
+// are editable: what the templates view lists.
+void addTemplatePresets (Content& content, const std::vector<PresetPlan>& plans)
+{
+    std::set<int> editableProducts, editableEffects;
+
+    for (const auto& product : content.products)
+        if (product.canBeEdited)
+            editableProducts.insert (product.id);
+
+    for (const auto& effect : content.effects)
+        if (effect.canBeEdited)
+            editableEffects.insert (effect.id);
+
+    const PresetNaming naming { "tpl-", "Template ", templatePresetsStart };
+    const std::vector<ArtistRecord> templatesArtist { ArtistRecord { templatesArtistId } };
+    size_t index = 0;
+
+    for (const auto& plan : plans)
+    {
+        if (plan.kind != PresetKind::minima || editableProducts.count (plan.cmsProductId) == 0)
+            continue;
+
+        auto preset = makePreset (plan, index, naming, templatesArtist);
+
+        if (editableEffects.count (preset.effectId) == 0)
+            continue;
+
+        content.presets.push_back (std::move (preset));
+        ++index;
+    }
+}
+
 Content buildPublicContent()
 {
     auto content = baseContent();
     const auto plans = presetPlans();
     const PresetNaming naming { "fx-", {}, publicPresetsStart };
+    const auto artists = catalogueArtists (content.artists);
 
     for (size_t i = 0; i < plans.size(); ++i)
-        content.presets.push_back (makePreset (plans[i], i, naming, content.artists));
+        content.presets.push_back (makePreset (plans[i], i, naming, artists));
 
+    addTemplatePresets (content, plans);
     return content;
 }
 
@@ -832,6 +893,7 @@ Content buildBetaContent()
     const auto productId = betaProductId();
     const PresetNaming naming { "beta-", "Beta ", betaPresetsStart };
     std::set<int> applicationProductDone;
+    const auto artists = catalogueArtists (content.artists);
     size_t index = 0;
 
     // The product's presets once, even when several application products share its content id.
@@ -843,7 +905,7 @@ Content buildBetaContent()
         if (applicationProductDone.insert (plan.applicationMidiId).second && applicationProductDone.size() > 1)
             break;
 
-        content.presets.push_back (makePreset (plan, index++, naming, content.artists));
+        content.presets.push_back (makePreset (plan, index++, naming, artists));
     }
 
     return content;
@@ -856,11 +918,12 @@ Content buildScaledContent (int numberOfPresets)
     const PresetNaming naming { "scaled-", {}, publicPresetsStart };
 
     EncodingCache cache;
+    const auto artists = catalogueArtists (content.artists);
 
     content.presets.reserve (static_cast<size_t> (std::max (numberOfPresets, 0)));
 
     for (int i = 0; i < numberOfPresets && ! plans.empty(); ++i)
-        content.presets.push_back (makePreset (plans[static_cast<size_t> (i) % plans.size()], static_cast<size_t> (i), naming, content.artists, &cache));
+        content.presets.push_back (makePreset (plans[static_cast<size_t> (i) % plans.size()], static_cast<size_t> (i), naming, artists, &cache));
 
     return content;
 }

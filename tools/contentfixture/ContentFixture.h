@@ -20,6 +20,10 @@ inline constexpr char pictureBase[] = "https://pictures.sonoplate.example/conten
 inline constexpr char recordNamespace[] = "http://content.sonoplate.example/records";
 inline constexpr char listNamespace[] = "http://content.sonoplate.example/arrays";
 
+// The artist whose presets the templates view lists (with read permission, on editable products and
+// effects).
+inline const juce::String templatesArtistId { "1210" };
+
 // The command byte of a preset dump.
 inline constexpr juce::uint8 presetDumpCommand = SysexHelpers::presetDumpCommand;
 
@@ -103,7 +107,8 @@ struct Content
 
 // The public content: for every product of the application and every template it supports, a preset at
 // the minima, one at the maxima and, where the product has a modifier for the template, one with an
-// assigned modifier. Throws std::runtime_error when a preset it makes fails the product table's check.
+// assigned modifier; then, by the templates artist, a template preset for every such pair whose product
+// and effect are editable. Throws std::runtime_error when a preset it makes fails the product table's check.
 Content buildPublicContent();
 
 // The content of the beta key: the public records, with the presets replaced by beta presets of one

@@ -574,3 +574,78 @@ TEST_F (EditorPageTest, ReloadingCurvesTakesThemFromTheModelAndLeavesUnknownIdsA
     EXPECT_EQ (mapping->modifierRecords.getLast().curveValues[0], juce::Array<float> ({ 0.3f }));
 }
 } // namespace editorgui
+
+namespace editorgui
+{
+namespace
+{
+// The two modifier commands handed to the page, as the main content hands them.
+struct ModifierCommandsToThePage : public juce::ApplicationCommandTarget
+{
+    explicit ModifierCommandsToThePage (Editor& e) : page (e) {}
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
+    void getAllCommands (juce::Array<juce::CommandID>& commands) override
+    {
+        commands.addArray ({ ApplicationCommandIds::modifierValuesHasChanged, ApplicationCommandIds::modifierControlledParameterHasChanged });
+    }
+    void getCommandInfo (juce::CommandID, juce::ApplicationCommandInfo&) override {}
+    bool perform (const InvocationInfo& info) override
+    {
+        if (info.commandID == ApplicationCommandIds::modifierValuesHasChanged)
+            page.modifierValuesHasChanged();
+        else if (info.commandID == ApplicationCommandIds::modifierControlledParameterHasChanged)
+            page.modifierControlledParameterHasChanged();
+        else
+            return false;
+        return true;
+    }
+
+    Editor& page;
+};
+} // namespace
+
+TEST_F (EditorPageTest, ChoosingAnOnOffParameterDrawsTheCurveTheModelStores)
+{
+    openReverbPreset();
+    auto& editorPage = makePage (1300, 800);
+    TestWindow window (editorPage);
+    ModifierCommandsToThePage route (editorPage);
+    testsupport::gui::RecordingCommandTarget commands ({}, &route);
+    auto* mapping = content().getMappingWindow();
+    ASSERT_NE (mapping, nullptr);
+    ASSERT_TRUE (mapping->isShowing());
+    const auto id = mapping->getSelectedModifierID();
+    auto& products = model().products;
+    const auto n = activeSlot().getNumberOfCurvePointsForModifier (id);
+    ASSERT_GT (n, 2);
+
+    // The first parameter that is only off or on.
+    int position = 1, e = -1, p = -1;
+    for (; products.findParameterAtVisiblePosition (position, e, p); ++position)
+        if (products.getParameterRangeMax ((unsigned) e, (unsigned) p) - products.getParameterRangeMin ((unsigned) e, (unsigned) p) == 1)
+            break;
+    ASSERT_TRUE (products.findParameterAtVisiblePosition (position, e, p)) << "no on/off parameter";
+
+    // Chosen for curve 1 by the keyboard: one step down from the item above it.
+    mapping->parameterBox1->setSelectedId (position, juce::dontSendNotification);
+    mapping->parameterBox1->grabKeyboardFocus();
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return mapping->parameterBox1->hasKeyboardFocus (false); },
+                                         "the box has the focus"));
+    ASSERT_TRUE (pressKey (juce::KeyPress (juce::KeyPress::downKey)));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return commands.getInvocations().size() >= 2; },
+                                         "the box's change handled"));
+    ASSERT_EQ (products.getIndexOfModifierControlledParameter (id, 0), position);
+
+    // What is drawn is what the model holds: each point off or on, not a ramp between them.
+    juce::Array<float> stored;
+    for (int i = 0; i < n; ++i)
+        stored.add (activeSlot().getNormalizedModifierValue (id, 0, i));
+    for (const auto v : stored)
+        EXPECT_TRUE (v == 0.0f || v == 1.0f) << v;
+    EXPECT_EQ (mapping->modifierRecords[0].curveValues[0], stored);
+    snapshot (*mapping, "on-off-curve");
+}
+} // namespace editorgui

@@ -254,37 +254,38 @@ TEST_F (DetailViewTest, AStoreClickDuringTheFeedbackStartsItAgain)
     EXPECT_EQ (store.getButtonText(), "SonoPlate saved successfully");
 }
 
-TEST_F (DetailViewTest, OnlyTheThreeStoreTextsStore)
+TEST_F (DetailViewTest, AnEnabledStoreButtonStoresWhateverTheProductTypeAndADisabledOneNever)
 {
     showPane();
 
-    // A product type of another name, and the presets whose button is disabled.
-    const Props rows[] = {
-        { { Library::jsonKeyProductType, "Looper" } },
+    // The presets whose button is disabled: another product, an effect the device cannot run.
+    const Props disabled[] = {
         { { Library::jsonKeySonoplateIsForConnectedProduct, false } },
         { { Library::jsonKeySonoPlateEffectIsDisabled, true } },
     };
-    for (const auto& props : rows)
+    for (const auto& props : disabled)
     {
         pane->setSonoplate (item (props));
         auto& store = child<juce::Button> ("storeButton");
         const auto before = store.getButtonText();
-        if (store.isEnabled())
-        {
-            ASSERT_TRUE (gui::click (store));
-        }
+        EXPECT_FALSE (store.isEnabled());
+        ASSERT_TRUE (gui::click (store));
         EXPECT_EQ (store.getButtonText(), before);
         EXPECT_FALSE (view().isStoreFeedbackRunning());
     }
     EXPECT_TRUE (invokedIds().empty());
 
-    for (const auto* type : { "Amp", "Board" })
+    // For the connected product the type only names the button.
+    const char* const types[] = { "Pedal", "Amp", "Board", "Multi-effect board", "Bass pedal", "" };
+    for (const auto* type : types)
     {
         pane->setSonoplate (item ({ { Library::jsonKeyProductType, type } }));
+        ASSERT_TRUE (child ("storeButton").isEnabled()) << type;
         ASSERT_TRUE (gui::click (child ("storeButton")));
         EXPECT_TRUE (view().isStoreFeedbackRunning()) << type;
+        EXPECT_EQ (child<juce::Button> ("storeButton").getButtonText(), "Saving SonoPlate") << type;
     }
-    EXPECT_EQ (invokedIds().size(), 2u);
+    EXPECT_EQ (invokedIds().size(), std::size (types));
 }
 
 TEST_F (DetailViewTest, ANewPresetEndsARunningFeedback)
