@@ -199,6 +199,7 @@ public:
     std::atomic<bool> deviceNotResponding { false };
     bool stressTestRunning = false;
     bool sendLocked = false;
+    // deviceStateLock before transmitLock, both before the session's locks: the order in CommandProtocolHandler.h.
     juce::CriticalSection deviceStateLock;
     juce::CriticalSection transmitLock;
     std::vector<int> awaitedReplies; // message thread only

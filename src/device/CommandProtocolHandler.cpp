@@ -374,10 +374,20 @@ void CommandProtocolHandler::onMessageSend (SerializerPointer request)
     if (! header)
         return;
 
-    const auto id = header->commandId;
+    {
+        const juce::ScopedLock queueScope (sendQueueLock);
+        const juce::ScopedLock stateScope (stateLock);
 
-    const juce::ScopedLock queueScope (sendQueueLock);
-    const juce::ScopedLock stateScope (stateLock);
+        if (! queueOrPrepareToSend (request, *header))
+            return;
+    }
+
+    deliver (SendSerializedCommandProtocolMessageOnMidi (request));
+}
+
+bool CommandProtocolHandler::queueOrPrepareToSend (const SerializerPointer& request, const Header& header)
+{
+    const auto id = header.commandId;
 
     switch (state)
     {
@@ -385,21 +395,21 @@ void CommandProtocolHandler::onMessageSend (SerializerPointer request)
             if (id != cp::commandIdVersionRequest)
             {
                 log ("request " + juce::String (id) + " dropped: no version request recorded yet");
-                return;
+                return false;
             }
 
             // Discovery sends this very request; it is only recorded as the one in flight.
-            lastSentHeader = *header;
+            lastSentHeader = header;
             sendQueue.add (request);
             resendsOfRequestInFlight = 0;
             requestInFlightGivenUp = false;
             state = versionSent;
-            return;
+            return false;
 
         case versionSent:
         case initialRequestPending:
             log ("request " + juce::String (id) + " dropped in state " + juce::String (state));
-            return;
+            return false;
 
         default:
             break;
@@ -408,7 +418,7 @@ void CommandProtocolHandler::onMessageSend (SerializerPointer request)
     if (cp::isResponseCommand (id))
     {
         log ("message " + juce::String (id) + " dropped: the session sends requests only");
-        return;
+        return false;
     }
 
     if (state == requestPending)
@@ -421,27 +431,26 @@ void CommandProtocolHandler::onMessageSend (SerializerPointer request)
 
         if (liveUpdate)
             keepLiveUpdatesBounded();
-        return;
+        return false;
     }
 
     // initialRequestsIdle or idle: nothing is in flight.
     sendQueue.insert (0, request);
     state = state == initialRequestsIdle ? initialRequestPending : requestPending;
-    sendNow (request, *header);
+    return recordInFlight (header);
 }
 
-void CommandProtocolHandler::sendNow (const SerializerPointer& request, const Header& header)
+bool CommandProtocolHandler::recordInFlight (const Header& header)
 {
-    // Recorded and timed before it leaves, so that an answer handed back at once finds it in flight.
     lastSentHeader = header;
     resendsOfRequestInFlight = 0;
     requestInFlightGivenUp = false;
 
     if (listener == nullptr)
-        return;
+        return false;
 
     startResponseTimer (false);
-    deliver (SendSerializedCommandProtocolMessageOnMidi (request));
+    return true;
 }
 
 void CommandProtocolHandler::startResponseTimer (bool resendTick)
@@ -547,10 +556,15 @@ void CommandProtocolHandler::keepLiveUpdatesBounded()
 
 void CommandProtocolHandler::sendNextInitialRequest()
 {
-    const juce::ScopedLock scope (initialRequestsLock);
+    RequestPointer next;
+    {
+        const juce::ScopedLock scope (initialRequestsLock);
+        if (initialRequests.isEmpty())
+            return;
+        next = initialRequests.getLast();
+    }
 
-    if (! initialRequests.isEmpty())
-        onMessageSend (initialRequests.getLast()->getSerialized());
+    onMessageSend (next->getSerialized());
 }
 
 void CommandProtocolHandler::resendLastSentMessage()
@@ -560,68 +574,74 @@ void CommandProtocolHandler::resendLastSentMessage()
 
 bool CommandProtocolHandler::resendOrGiveUp()
 {
-    const juce::ScopedLock scope (sendQueueLock);
+    SerializerPointer inFlight;
+    {
+        const juce::ScopedLock scope (sendQueueLock);
 
-    if (sendQueue.isEmpty() || listener == nullptr)
-        return false;
+        if (sendQueue.isEmpty() || listener == nullptr)
+            return false;
 
-    if (resendsOfRequestInFlight >= maxResends)
+        if (resendsOfRequestInFlight < maxResends)
+        {
+            ++resendsOfRequestInFlight;
+            startResponseTimer (false);
+            inFlight = sendQueue.getFirst();
+        }
+    }
+
+    if (inFlight == nullptr)
     {
         giveUpRequestInFlight();
         return false;
     }
 
-    ++resendsOfRequestInFlight;
-    startResponseTimer (false);
-    deliver (SendSerializedCommandProtocolMessageOnMidi (sendQueue.getFirst()));
+    deliver (SendSerializedCommandProtocolMessageOnMidi (inFlight));
     return true;
 }
 
 void CommandProtocolHandler::giveUpRequestInFlight()
 {
-    const juce::ScopedLock queueScope (sendQueueLock);
-    stopTimer (responseTimerId);
-
-    if (requestInFlightGivenUp)
-        return;
-
-    requestInFlightGivenUp = true;
-    const auto givenUp = lastSentHeader;
-    const auto currentState = getState();
-    log ("request " + juce::String (givenUp.commandId) + " (session " + juce::String (givenUp.sessionId) + ") unanswered after "
-         + juce::String (maxResends) + " resends; given up");
-
-    if (currentState == versionSent)
+    std::optional<Header> givenUp;
+    State currentState;
     {
-        // The version request stays recorded: discovery repeats it, and the answer to that still
-        // opens the session.
-        deliver (CommandProtocolRequestGivenUpMessage (givenUp.commandId, givenUp.sessionId));
-        return;
+        const juce::ScopedLock queueScope (sendQueueLock);
+        stopTimer (responseTimerId);
+
+        if (requestInFlightGivenUp)
+            return;
+
+        requestInFlightGivenUp = true;
+        givenUp = lastSentHeader;
+        currentState = getState();
+        log ("request " + juce::String (givenUp->commandId) + " (session " + juce::String (givenUp->sessionId) + ") unanswered after "
+             + juce::String (maxResends) + " resends; given up");
+
+        // The version request stays recorded: discovery repeats it, and the answer to that still opens
+        // the session. Any other request leaves the lists before the listener hears of it, so that what
+        // it sends from its handler queues behind the next request instead of behind the one given up.
+        if (currentState == initialRequestPending || currentState == requestPending)
+        {
+            if (! sendQueue.isEmpty())
+                sendQueue.remove (0);
+
+            if (currentState == initialRequestPending)
+            {
+                const juce::ScopedLock listScope (initialRequestsLock);
+                const auto last = initialRequests.isEmpty() ? nullptr : initialRequests.getLast();
+                if (last != nullptr && last->commandId == givenUp->commandId && last->sessionId == givenUp->sessionId)
+                    initialRequests.removeLast();
+            }
+        }
+        else if (currentState != versionSent)
+        {
+            return;
+        }
     }
 
-    if (currentState != initialRequestPending && currentState != requestPending)
-        return;
-
-    // Out of the lists before the listener hears of it, so that what it sends from its handler queues
-    // behind the next request instead of behind the one given up.
-    if (! sendQueue.isEmpty())
-        sendQueue.remove (0);
-
-    if (currentState == initialRequestPending)
-    {
-        const juce::ScopedLock listScope (initialRequestsLock);
-        const auto last = initialRequests.isEmpty() ? nullptr : initialRequests.getLast();
-        if (last != nullptr && last->commandId == givenUp.commandId && last->sessionId == givenUp.sessionId)
-            initialRequests.removeLast();
-    }
-
-    deliver (CommandProtocolRequestGivenUpMessage (givenUp.commandId, givenUp.sessionId));
-
-    const juce::ScopedLock listScope (initialRequestsLock);
-    const juce::ScopedLock stateScope (stateLock);
+    deliver (CommandProtocolRequestGivenUpMessage (givenUp->commandId, givenUp->sessionId));
 
     // The listener may have reset the session from its handler.
-    if (state != currentState)
+    if (currentState == versionSent || getState() != currentState)
         return;
 
     if (currentState == initialRequestPending)
@@ -636,30 +656,47 @@ void CommandProtocolHandler::giveUpRequestInFlight()
 
 void CommandProtocolHandler::continueInitialRequests()
 {
-    if (! initialRequests.isEmpty())
+    bool more;
     {
-        state = initialRequestsIdle;
+        const juce::ScopedLock listScope (initialRequestsLock);
+        const juce::ScopedLock stateScope (stateLock);
+        more = ! initialRequests.isEmpty();
+        if (more)
+            state = initialRequestsIdle;
+    }
+
+    if (more)
+    {
         sendNextInitialRequest();
+        return;
     }
-    else
-    {
-        // Also when the list was emptied under way: the phase ends instead of holding every later send.
-        deliver (InitialRequestsHandledMessage());
-        state = idle;
-    }
+
+    // Also when the list was emptied under way: the phase ends instead of holding every later send.
+    deliver (InitialRequestsHandledMessage());
+    const juce::ScopedLock stateScope (stateLock);
+    state = idle;
 }
 
 void CommandProtocolHandler::continueAfterRequest()
 {
     deliver (EnableUserInterfaceMessage (true));
-    state = idle;
 
-    if (! sendQueue.isEmpty())
+    SerializerPointer next;
     {
+        const juce::ScopedLock queueScope (sendQueueLock);
+        const juce::ScopedLock stateScope (stateLock);
+        state = idle;
+
+        if (sendQueue.isEmpty())
+            return;
+
         state = requestPending;
-        const auto next = sendQueue.getFirst();
-        sendNow (next, readHeader (*next));
+        next = sendQueue.getFirst();
+        if (! recordInFlight (readHeader (*next)))
+            return;
     }
+
+    deliver (SendSerializedCommandProtocolMessageOnMidi (next));
 }
 
 //==============================================================================
@@ -750,21 +787,27 @@ void CommandProtocolHandler::onMessageReceived (SerializerPointer received)
 
         case initialRequestPending:
         {
-            const juce::ScopedLock listScope (initialRequestsLock);
-
-            if (! initialRequests.isEmpty())
+            RequestPointer answered;
+            bool hadRequest;
             {
-                const auto answered = initialRequests.getLast();
-                initialRequests.removeLast();
+                const juce::ScopedLock listScope (initialRequestsLock);
+                hadRequest = ! initialRequests.isEmpty();
+                if (hadRequest)
+                {
+                    answered = initialRequests.getLast();
+                    initialRequests.removeLast();
+                }
+            }
+
+            if (hadRequest)
+            {
+                // Its handler may append initial requests (under the list's lock, which it takes itself).
                 dispatch (*this, message);
 
-                const bool presetReadsLeft = std::any_of (initialRequests.begin(), initialRequests.end(), [] (const RequestPointer& r)
-                                                          { return r != nullptr && r->commandId == commandIdPresetRead; });
-                if (answered != nullptr && answered->commandId == commandIdPresetRead && ! presetReadsLeft)
+                if (answered != nullptr && answered->commandId == commandIdPresetRead && ! hasInitialPresetReads())
                     deliver (BoardsContentReadyMessage());
             }
 
-            const juce::ScopedLock stateScope (stateLock);
             continueInitialRequests();
             return;
         }
@@ -773,18 +816,21 @@ void CommandProtocolHandler::onMessageReceived (SerializerPointer received)
         {
             dispatch (*this, message);
 
-            if (! isResponse)
-                return;
-
-            const juce::ScopedLock queueScope (sendQueueLock);
-            const juce::ScopedLock stateScope (stateLock);
-            continueAfterRequest();
+            if (isResponse)
+                continueAfterRequest();
             return;
         }
 
         default:
             return;
     }
+}
+
+bool CommandProtocolHandler::hasInitialPresetReads() const
+{
+    const juce::ScopedLock listScope (initialRequestsLock);
+    return std::any_of (initialRequests.begin(), initialRequests.end(), [] (const RequestPointer& r)
+                        { return r != nullptr && r->commandId == commandIdPresetRead; });
 }
 
 void CommandProtocolHandler::handleMessage (SerializerPointer received)
@@ -811,13 +857,18 @@ void CommandProtocolHandler::handleVersionResponse (cp::command::VersionResponse
         return;
     }
 
-    const juce::ScopedLock stateScope (stateLock);
-    state = initialRequestsIdle;
-    const juce::ScopedLock listScope (initialRequestsLock);
+    bool noInitialRequests;
+    {
+        const juce::ScopedLock listScope (initialRequestsLock);
+        const juce::ScopedLock stateScope (stateLock);
+        state = initialRequestsIdle;
+        noInitialRequests = initialRequests.isEmpty();
+    }
 
-    if (initialRequests.isEmpty())
+    if (noInitialRequests)
     {
         deliver (InitialRequestsHandledMessage());
+        const juce::ScopedLock stateScope (stateLock);
         state = idle;
         return;
     }
@@ -879,9 +930,9 @@ void CommandProtocolHandler::setInitialRequests (const std::vector<RequestPointe
 
 void CommandProtocolHandler::resetForDisconnection()
 {
-    const juce::ScopedLock stateScope (stateLock);
     const juce::ScopedLock queueScope (sendQueueLock);
     const juce::ScopedLock listScope (initialRequestsLock);
+    const juce::ScopedLock stateScope (stateLock);
 
     state = unversioned;
     initialRequests.clear();

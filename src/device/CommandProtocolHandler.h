@@ -28,8 +28,13 @@ struct CommandProtocolTiming
 };
 
 /*  Every entry point runs on the message thread. Events reach the listener synchronously, as a
-    message on the stack; the listener may call back into the session from its handler. The three
-    locks are recursive so that those nested calls work.
+    message on the stack; the listener may call back into the session from its handler.
+
+    Lock order of the device link and the application core, as the storage write lock comes before the
+    entity index's lock: deviceStateLock, then transmitLock (the core's, ParameterTransmission.h), then
+    the session's sendQueueLock, initialRequestsLock and stateLock in that order; never the other way
+    round. The session's locks guard its lists and state only: it calls no listener, handler or sender
+    while it holds one, so they always come last and a handler may hold the core's locks while it sends.
 
     The application's subclass overrides the typed handlers; in this class they are all empty. */
 class CommandProtocolHandler : public juce::MultiTimer
@@ -131,8 +136,9 @@ protected:
     juce::Array<RequestPointer> initialRequests;
     // Element 0 is the request in flight; the others wait in order.
     juce::Array<SerializerPointer> sendQueue;
-    juce::CriticalSection initialRequestsLock;
+    // Taken in this order, after the core's locks (class comment).
     juce::CriticalSection sendQueueLock;
+    juce::CriticalSection initialRequestsLock;
     juce::CriticalSection stateLock;
 
     // Command ids whose queued requests a newer one may replace.
@@ -147,18 +153,24 @@ protected:
     const int resendDelayMs;
 
 private:
-    // Records the request as in flight, starts the response timer and puts it on the wire.
-    void sendNow (const SerializerPointer& request, const framework::commandProtocol::command::CommandHeader& header);
+    // onMessageSend's decision by state, under sendQueueLock and stateLock: true when the request is to
+    // go on the wire now (the caller delivers it once both are released).
+    bool queueOrPrepareToSend (const SerializerPointer& request, const framework::commandProtocol::command::CommandHeader& header);
+    // Records the request as in flight and starts the response timer, before it leaves, so that an answer
+    // handed back at once finds it in flight; false when there is no listener to send it.
+    bool recordInFlight (const framework::commandProtocol::command::CommandHeader& header);
     void startResponseTimer (bool resendTick);
     // True when the request went out again; false when there was none, no listener, or it was given up.
     bool resendOrGiveUp();
     void giveUpRequestInFlight();
     // After the initial request in flight was answered or given up: the next one goes out, or the initial
-    // phase ends. The caller holds initialRequestsLock and stateLock.
+    // phase ends. The caller holds none of the session's locks.
     void continueInitialRequests();
     // After the request in flight was answered or given up: the interface comes back and the next queued
-    // request goes out. The caller holds sendQueueLock and stateLock.
+    // request goes out. The caller holds none of the session's locks.
     void continueAfterRequest();
+    // Whether a preset read is still among the initial requests.
+    bool hasInitialPresetReads() const;
     // Drops the queued live-preset updates (never the one in flight) that `update` supersedes: those
     // with no effect section in any layer, for the same slot, whose modifiers it sets again in every
     // layer they use.

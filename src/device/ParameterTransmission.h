@@ -12,7 +12,8 @@ class Product;
 /*  The application's transmission sends the model's target values to the device on its tick; it takes
     transmitLock and skips the tick while suspended. Whoever writes values that came from the device
     takes deviceStateLock before transmitLock (both recursive), suspends the tick meanwhile and then
-    copies, so that nothing received is sent back. Message thread. */
+    copies, so that nothing received is sent back. Message thread. Where these two stand among the
+    device link's locks: the lock order in CommandProtocolHandler.h. */
 class ParameterTransmission
 {
 public:

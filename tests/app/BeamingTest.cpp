@@ -134,7 +134,8 @@ TEST_F (BeamingTest, OutcomesSignalsAndEvents)
             const juce::ScopedLock sl (player.getLock());
             EXPECT_TRUE (previousDestroyed);
             ASSERT_NE (player.getStream(), nullptr);
-            EXPECT_NE (player.getStream(), previous);
+            // The new signal, not the watched one (whose address a new allocation may reuse).
+            EXPECT_EQ (dynamic_cast<const WatchedStream*> (player.getStream()), nullptr);
             EXPECT_EQ (player.getBuffer(), player.getStream()->getSamples());
             EXPECT_EQ (player.getTotalSamples(), player.getStream()->getNumSamples());
             EXPECT_EQ (player.getPlayPosition(), 0);

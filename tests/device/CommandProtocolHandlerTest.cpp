@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <thread>
 #include <tuple>
 
 namespace
@@ -919,6 +921,84 @@ TEST_F (CommandProtocolHandlerTest, ListenerMayAnswerFromInsideTheDelivery)
     EXPECT_EQ (handler.getState(), State::idle);
     EXPECT_FALSE (session.responseTimerRunning());
     EXPECT_EQ (handler.dispatched, std::vector<std::uint32_t> { 35 });
+}
+
+// The session's locks come after the application's (which a handler may hold while it sends): so no
+// event and no handler may run while the session holds one of its own. Another thread must be able to
+// take each of them during every delivery of a whole session.
+TEST_F (CommandProtocolHandlerTest, EventsAndHandlersRunWithNoneOfTheSessionsLocksHeld)
+{
+    std::vector<std::string> heldDuring;
+    std::vector<int> checkedEvents;
+    int checkedHandlers = 0;
+
+    const auto expectFree = [&] (const std::string& what)
+    {
+        std::thread probe ([&]
+                           {
+                               const std::pair<const char*, juce::CriticalSection*> locks[] = {
+                                   { "sendQueueLock", &handler.sendQueueLock },
+                                   { "initialRequestsLock", &handler.initialRequestsLock },
+                                   { "stateLock", &handler.stateLock },
+                               };
+                               for (const auto& [name, lock] : locks)
+                               {
+                                   if (lock->tryEnter())
+                                       lock->exit();
+                                   else
+                                       heldDuring.push_back (what + " under " + name);
+                               } });
+        probe.join();
+    };
+
+    recorder.onEvent = [&] (const juce::Message& m)
+    {
+        checkedEvents.push_back (getMessageType (m));
+        expectFree ("event " + std::to_string (getMessageType (m)));
+    };
+    handler.onDispatch = [&] (cp::CommandProtocolBase& m)
+    {
+        ++checkedHandlers;
+        expectFree ("handler of " + std::to_string (m.commandId));
+    };
+
+    // The initial phase with a preset read among its requests, then a request with one queued behind it.
+    handler.setInitialRequests ({ std::make_shared<cmd::SettingsReadRequest> (session.app),
+                                  framework::commandWrappers::getSonoplate ("first", false),
+                                  std::make_shared<cmd::AssignedSonoplateReadRequest> (session.app) });
+    session.recordVersion();
+    session.answerVersion();
+    session.connected = true;
+    for (int i = 0; i < 3; ++i)
+        session.answerInFlight();
+    ASSERT_EQ (handler.getState(), State::idle);
+
+    session.send (*session.newRequest());
+    session.send (*session.newRequest());
+    session.answerInFlight();
+
+    // Resent on the device's asking until given up; then the response timer's two ticks.
+    for (int i = 0; i < 6; ++i)
+        session.answerInFlight (13);
+    session.send (*session.newRequest());
+    EXPECT_TRUE (session.tick());
+    EXPECT_TRUE (session.tick());
+    session.answerInFlight();
+
+    // A request of the device's own while nothing is in flight.
+    cp::Context device;
+    session.receive (received (*liveUpdate (device, {}, { 2 })));
+
+    std::string held;
+    for (const auto& h : heldDuring)
+        held += h + "; ";
+    EXPECT_TRUE (heldDuring.empty()) << held;
+
+    // Every kind of delivery was checked.
+    for (const int type : { (int) T::MidiDeviceConnectedMessage, (int) T::CommandProtocolVersionMessage, (int) T::EnableUserInterfaceMessage, send45,
+                            (int) T::BoardsContentReadyMessage, (int) T::InitialRequestsHandledMessage, (int) T::CommandProtocolRequestGivenUpMessage })
+        EXPECT_NE (std::find (checkedEvents.begin(), checkedEvents.end(), type), checkedEvents.end()) << "event " << type;
+    EXPECT_EQ (checkedHandlers, 1 + 3 + 1 + 1 + 1) << "version, three initial answers, the first request's answer, the one after the ticks, the device's request";
 }
 
 //==============================================================================

@@ -126,6 +126,8 @@ public:
     using CommandProtocolHandler::CommandProtocolHandler;
     using CommandProtocolHandler::initialRequests;
     using CommandProtocolHandler::initialRequestsLock;
+    using CommandProtocolHandler::sendQueueLock;
+    using CommandProtocolHandler::stateLock;
 
     void handleVersionResponse (cp::command::VersionResponse& r) override
     {

@@ -161,13 +161,16 @@ TEST_F (USBMidiConnectionEmulatorTest, ALongDumpInTenPreparedPiecesArrivesWhole)
     constexpr int pieces = 10;
     constexpr int pieceSize = 60;
 
+    // Handed over together, as the store does: a status poll between two pieces would break the dump
+    // on the device.
+    juce::Array<juce::MemoryBlock> frames;
     for (int piece = 0; piece < pieces; ++piece)
     {
         juce::Array<juce::uint8> payload { static_cast<juce::uint8> (piece + 1), static_cast<juce::uint8> (pieces) };
         payload.addArray (dump.data() + piece * pieceSize, pieceSize);
-        auto frame = SysexHelpers::addSysexHeaderAndPackData (0, 0x28, payload);
-        connection->sendPreparedSysexData (frame);
+        frames.add (SysexHelpers::addSysexHeaderAndPackData (0, 0x28, payload));
     }
+    connection->sendPreparedSysexData (frames);
 
     ASSERT_TRUE (pumpUntil ([&]
                             { return ! pedal.getStoredDumps().empty(); }));

@@ -320,15 +320,18 @@ TEST_F (ShellViewsOnEditor, ControlsReadTheirValuesAgainWhenAsked)
 TEST_F (ShellViewsOnEditor, SaveConfirmationAndANewContentReachTheEditor)
 {
     auto& main = shellWithEditor (35);
-    auto* editorContent = main.editor.getContent();
-    ASSERT_NE (editorContent, nullptr);
+    juce::Component::SafePointer<EditorContent> editorContent (main.editor.getContent());
+    ASSERT_NE (editorContent.getComponent(), nullptr);
 
     views->confirmEditorSaved();
     ASSERT_NE (editorContent->saveButton, nullptr);
     EXPECT_EQ (editorContent->saveButton->getButtonText(), EditorContent::savingText);
 
+    // The old content is gone and a new one is shown (compared by life, not by address: the new one
+    // may take the old one's).
     views->createEditorContent();
-    EXPECT_NE (main.editor.getContent(), editorContent);
+    EXPECT_EQ (editorContent.getComponent(), nullptr);
+    EXPECT_NE (main.editor.getContent(), nullptr);
 }
 
 TEST_F (ShellViewsOnEditor, SavingAUserPresetIsConfirmedAndListedOnlyWhenStored)

@@ -61,8 +61,10 @@ private:
 
     Options options;
     LoopbackContentService contentService;
-    EmulatorMidiPortBackend portBackend;
+    // Before the ports, so it outlives them: the backend's "EmulatorMidiIn" thread delivers to it until
+    // the backend is destroyed.
     std::unique_ptr<DeviceEmulator> device;
+    EmulatorMidiPortBackend portBackend;
     RecordingApplicationViews* views = nullptr; // owned by the core
     std::unique_ptr<BriskoApplication> application;
     bool installed = false;
