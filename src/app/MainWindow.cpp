@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ApplicationViews.h"
+#include "app/NativeWindowState.h"
 #include "app/WindowPlacement.h"
 
 #include "storage/SettingsStorage.h"
@@ -24,6 +25,7 @@ MainWindow::MainWindow (const juce::String& name, std::unique_ptr<juce::Componen
     , settings (settingsToUse)
 {
     setUsingNativeTitleBar (true);
+    nativewindow::setGround (*this, getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
 
     if (content == nullptr)
         content = std::move (makeEmptyMainContent().component);
@@ -45,11 +47,32 @@ MainWindow::MainWindow (const juce::String& name)
 MainWindow::~MainWindow()
 {
     if (settings != nullptr)
-        settings->SetSetting (SettingsStorage::settingsKeyAppClosedWhileMaximized, isFullScreen() ? "1" : "0");
+        storeGeometry();
 
     applicationCommandManager.reset();
     clearContentComponent();
     mainContent = nullptr;
+}
+
+bool MainWindow::isMaximised()
+{
+    // A window manager maximises the window without JUCE knowing; without one only JUCE's own state counts.
+    return nativewindow::isMaximisedByWindowManager (*this).value_or (isFullScreen());
+}
+
+void MainWindow::storeGeometry()
+{
+    // The corner is the window's own, frame included: where a window manager puts the frame of a window
+    // asked for at that corner, so the next start opens exactly here instead of one frame further.
+    const auto frame = getPeer() != nullptr ? getPeer()->getFrameSize() : juce::BorderSize<int>();
+    const auto corner = getScreenPosition() - juce::Point<int> (frame.getLeft(), frame.getTop());
+    const auto size = mainContent != nullptr ? mainContent->getBounds() : getLocalBounds();
+
+    settings->SetSetting (SettingsStorage::settingsKeyAppClosedWhileMaximized, isMaximised() ? "1" : "0");
+    settings->SetSetting (SettingsStorage::settingsKeyAppScreenSizeWidth, juce::String (size.getWidth()));
+    settings->SetSetting (SettingsStorage::settingsKeyAppScreenSizeHeight, juce::String (size.getHeight()));
+    settings->SetSetting (SettingsStorage::settingsKeyAppScreenPositionX, juce::String (corner.x));
+    settings->SetSetting (SettingsStorage::settingsKeyAppScreenPositionY, juce::String (corner.y));
 }
 
 int MainWindow::mainDisplayHeight()
@@ -80,7 +103,10 @@ void MainWindow::place()
         mainContent->setSize (placement.contentSize.x, placement.contentSize.y);
 
     if (placement.fullScreen)
+    {
         setFullScreen (true);
+        nativewindow::maximiseWhenShown (*this);
+    }
 
     if (placement.centred)
         centreWithSize (placement.contentSize.x, placement.contentSize.y);
