@@ -54,6 +54,38 @@ MainWindow::~MainWindow()
     mainContent = nullptr;
 }
 
+void MainWindow::moved()
+{
+    DocumentWindow::moved();
+    keepFrameOnScreen();
+}
+
+void MainWindow::keepFrameOnScreen()
+{
+    // Once, when a window manager has framed the shown window: the placement could only fit the window
+    // without its frame, which the window manager adds around it.
+    auto* peer = getPeer();
+    if (frameFitted || peer == nullptr || ! isShowing())
+        return;
+
+    const auto frame = peer->getFrameSizeIfPresent();
+    if (! frame.has_value() || frame->getTopAndBottom() + frame->getLeftAndRight() == 0)
+        return;
+
+    frameFitted = true;
+    if (isMaximised())
+        return;
+
+    const auto outer = frame->addedTo (getScreenBounds());
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (outer);
+    if (display == nullptr || display->userArea.contains (outer))
+        return;
+
+    const auto area = display->userArea;
+    const auto fitted = outer.withSize (juce::jmin (outer.getWidth(), area.getWidth()), juce::jmin (outer.getHeight(), area.getHeight())).constrainedWithin (area);
+    setBounds (frame->subtractedFrom (fitted));
+}
+
 bool MainWindow::isMaximised()
 {
     // A window manager maximises the window without JUCE knowing; without one only JUCE's own state counts.

@@ -41,6 +41,7 @@ public:
     std::function<void()> onCloseButton;
 
     void closeButtonPressed() override;
+    void moved() override;
 
     // The main display's user-area height, read once per process.
     static int mainDisplayHeight();
@@ -52,9 +53,11 @@ public:
 private:
     void place();
     void storeGeometry();
+    void keepFrameOnScreen();
 
     juce::Component* mainContent = nullptr;
     SettingsStorage* settings = nullptr;
+    bool frameFitted = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };
