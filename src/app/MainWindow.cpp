@@ -21,11 +21,12 @@ juce::Rectangle<int> storedGeometry (SettingsStorage& settings)
 } // namespace
 
 MainWindow::MainWindow (const juce::String& name, std::unique_ptr<juce::Component> content, SettingsStorage* settingsToUse)
-    : DocumentWindow (name, juce::Colours::black, DocumentWindow::allButtons, true)
+    : DocumentWindow (name, juce::Colours::black, DocumentWindow::allButtons, false)
     , settings (settingsToUse)
 {
+    // Title bar and resizability first: changing either on a window already on the desktop makes JUCE
+    // build a new native window and show it at once, unpainted, before the content is there.
     setUsingNativeTitleBar (true);
-    nativewindow::setGround (*this, getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
 
     if (content == nullptr)
         content = std::move (makeEmptyMainContent().component);
@@ -33,6 +34,10 @@ MainWindow::MainWindow (const juce::String& name, std::unique_ptr<juce::Componen
     mainContent = content.get();
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, maximumSide, maximumSide);
+
+    // The native window, not shown yet, with the ground the server fills it with until the first paint.
+    addToDesktop();
+    nativewindow::setGround (*this, getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
     place();
 
     setContentOwned (content.release(), true);
@@ -69,7 +74,7 @@ void MainWindow::keepFrameOnScreen()
         return;
 
     const auto frame = peer->getFrameSizeIfPresent();
-    if (! frame.has_value() || frame->getTopAndBottom() + frame->getLeftAndRight() == 0)
+    if (! frame || frame->getTopAndBottom() + frame->getLeftAndRight() == 0)
         return;
 
     frameFitted = true;
@@ -96,7 +101,10 @@ void MainWindow::storeGeometry()
 {
     // The corner is the window's own, frame included: where a window manager puts the frame of a window
     // asked for at that corner, so the next start opens exactly here instead of one frame further.
-    const auto frame = getPeer() != nullptr ? getPeer()->getFrameSize() : juce::BorderSize<int>();
+    juce::BorderSize<int> frame;
+    if (auto* peer = getPeer())
+        if (const auto known = peer->getFrameSizeIfPresent())
+            frame = *known;
     const auto corner = getScreenPosition() - juce::Point<int> (frame.getLeft(), frame.getTop());
     const auto size = mainContent != nullptr ? mainContent->getBounds() : getLocalBounds();
 
@@ -134,14 +142,14 @@ void MainWindow::place()
     if (placement.contentSize.x > 0)
         mainContent->setSize (placement.contentSize.x, placement.contentSize.y);
 
+    if (placement.centred)
+        centreWithSize (placement.contentSize.x, placement.contentSize.y);
+
     if (placement.fullScreen)
     {
         setFullScreen (true);
         nativewindow::maximiseWhenShown (*this);
     }
-
-    if (placement.centred)
-        centreWithSize (placement.contentSize.x, placement.contentSize.y);
 }
 
 juce::ApplicationCommandManager* MainWindow::getApplicationCommandManager()

@@ -147,13 +147,15 @@ TEST (MainWindowFirstFrame, ShowsTheLookAndFeelsGroundBeforeItsFirstPaint)
 
         const auto bounds = window.getScreenBounds();
         ASSERT_FALSE (bounds.isEmpty());
-        const auto pixels = screenPixels (display, bounds);
+        // With the desktop around it, for a person to see the window against it.
+        const auto shown = bounds.expanded (40).getIntersection ({ 0, 0, DisplayWidth (display, DefaultScreen (display)), DisplayHeight (display, DefaultScreen (display)) });
+        const auto pixels = screenPixels (display, shown);
         ASSERT_TRUE (pixels.isValid());
         testsupport::gui::snapshot (pixels, "first-frame");
 
         for (const auto point : { bounds.getCentre(), bounds.getTopLeft() + juce::Point<int> (5, 5), bounds.getBottomRight() - juce::Point<int> (5, 5) })
         {
-            const auto local = point - bounds.getTopLeft();
+            const auto local = point - shown.getTopLeft();
             EXPECT_EQ (pixels.getPixelAt (local.x, local.y).getARGB(), ground.getARGB()) << "at " << point.toString() << ": not the look and feel's ground";
         }
     }

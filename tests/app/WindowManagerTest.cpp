@@ -8,10 +8,14 @@
 #include "support/TempFolder.h"
 #include "support/gui/GuiEnvironment.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
