@@ -47,19 +47,19 @@ bool waitFor (const std::function<bool()>& condition, Clock::duration bound)
     return condition();
 }
 
-std::vector<Atom> atomsOf (Display* display, Window window, const char* property)
+std::vector<long> longsOf (Display* display, Window window, const char* property, Atom wantedType)
 {
-    std::vector<Atom> atoms;
+    std::vector<long> atoms;
     Atom type = 0;
     int format = 0;
     unsigned long count = 0, left = 0;
     unsigned char* data = nullptr;
-    if (::XGetWindowProperty (display, window, ::XInternAtom (display, property, False), 0, 64, False, XA_ATOM, &type, &format, &count, &left, &data) == Success
+    if (::XGetWindowProperty (display, window, ::XInternAtom (display, property, False), 0, 64, False, wantedType, &type, &format, &count, &left, &data) == Success
         && data != nullptr)
     {
-        if (type == XA_ATOM && format == 32)
+        if (type == wantedType && format == 32)
             for (unsigned long i = 0; i < count; ++i)
-                atoms.push_back (reinterpret_cast<Atom*> (data)[i]);
+                atoms.push_back (reinterpret_cast<long*> (data)[i]);
         ::XFree (data);
     }
     return atoms;
@@ -67,9 +67,9 @@ std::vector<Atom> atomsOf (Display* display, Window window, const char* property
 
 bool isMaximised (Display* display, Window window)
 {
-    const auto state = atomsOf (display, window, "_NET_WM_STATE");
+    const auto state = longsOf (display, window, "_NET_WM_STATE", XA_ATOM);
     const auto holds = [&] (const char* name)
-    { return std::find (state.begin(), state.end(), ::XInternAtom (display, name, False)) != state.end(); };
+    { return std::find (state.begin(), state.end(), static_cast<long> (::XInternAtom (display, name, False))) != state.end(); };
     return holds ("_NET_WM_STATE_MAXIMIZED_VERT") && holds ("_NET_WM_STATE_MAXIMIZED_HORZ");
 }
 
@@ -174,7 +174,7 @@ protected:
         waitFor ([&]
                  {
                      const auto now = clientArea (display, window);
-                     steady = (last == now && ! atomsOf (display, window, "_NET_FRAME_EXTENTS").empty()) ? steady + 1 : 0;
+                     steady = (last == now && ! longsOf (display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL).empty()) ? steady + 1 : 0;
                      last = now;
                      return steady >= 10;
                  },
