@@ -237,7 +237,8 @@ TEST_F (ProgramUnderWindowManager, ReopensWhereItWasClosedAndMaximisedWhenClosed
     {
         SCOPED_TRACE (again);
         ASSERT_NO_FATAL_FAILURE (start());
-        EXPECT_EQ (clientArea (display, window), first);
+        const auto area = clientArea (display, window);
+        EXPECT_EQ (area, first) << "opened at " << area.toString() << ", closed at " << first.toString();
         EXPECT_FALSE (isMaximised (display, window));
         ASSERT_NO_FATAL_FAILURE (close());
         EXPECT_EQ (settings()->getValue (SettingsStorage::settingsKeyAppClosedWhileMaximized), "0");
