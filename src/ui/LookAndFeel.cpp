@@ -445,6 +445,37 @@ void qv_LookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, j
     g.drawText (window.getName(), textX, 0, textW, h, juce::Justification::centredLeft, true);
 }
 
+void qv_LookAndFeel::drawFileBrowserRow (juce::Graphics& g,
+                                         int width,
+                                         int height,
+                                         const juce::File& file,
+                                         const juce::String& filename,
+                                         juce::Image* icon,
+                                         const juce::String& fileSizeDescription,
+                                         const juce::String& fileTimeDescription,
+                                         bool isDirectory,
+                                         bool isItemSelected,
+                                         int itemIndex,
+                                         juce::DirectoryContentsDisplayComponent& list)
+{
+    LookAndFeel_V3::drawFileBrowserRow (g, width, height, file, filename, icon, {}, {}, isDirectory, isItemSelected, itemIndex, list);
+
+    // JUCE draws the size and the date dark grey, lost on the dark list and on the highlight: in the
+    // row's own text colour here, a little dimmer than the name, in JUCE's places.
+    if (width <= 450 || isDirectory)
+        return;
+
+    const auto* component = dynamic_cast<juce::Component*> (&list);
+    const auto id = isItemSelected ? juce::DirectoryContentsDisplayComponent::highlightedTextColourId : juce::DirectoryContentsDisplayComponent::textColourId;
+    g.setColour ((component != nullptr ? component->findColour (id) : findColour (id)).withMultipliedAlpha (0.7f));
+    g.setFont ((float) height * 0.5f);
+
+    const auto sizeX = juce::roundToInt ((float) width * 0.7f);
+    const auto dateX = juce::roundToInt ((float) width * 0.8f);
+    g.drawFittedText (fileSizeDescription, sizeX, 0, dateX - sizeX - 8, height, juce::Justification::centredRight, 1);
+    g.drawFittedText (fileTimeDescription, dateX, 0, width - 8 - dateX, height, juce::Justification::centredRight, 1);
+}
+
 juce::Button* qv_LookAndFeel::createFileBrowserGoUpButton()
 {
     // JUCE's arrow is a faint black, lost on the dialog's grey.

@@ -64,13 +64,15 @@ TEST_F (FileChooserLook, ItsListPathBoxAndButtonsReadLikeTheProgram)
     ASSERT_EQ (paths.size(), 1u);
     auto& list = *lists.front();
     auto& pathBox = *paths.front();
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return list.getNumRows() == 3; }, "the folder's three presets are listed", 10000));
+    ASSERT_TRUE (testsupport::pumpUntil ([&] { juce::ListBox& box = list; return box.getModel() != nullptr && box.getModel()->getNumRows() == 3; }, "the folder's three presets are listed", 10000));
     ASSERT_TRUE (gui::settle());
 
     // The names in the standard text on the darkest ground, not black on it.
     const auto firstRow = list.getRowPosition (0, true);
     gui::expectColourAt (list, { firstRow.getRight() - 4, firstRow.getCentreY() }, juce::Colour (qv_colours::darkest));
     EXPECT_LE (nearestIn (list, firstRow, qv_colours::text), 24) << "the file names are not drawn in the program's text colour";
+    const auto details = firstRow.withTrimmedLeft (firstRow.getWidth() * 7 / 10);
+    EXPECT_LE (nearestIn (list, details, qv_colours::text), 64) << "the size and date are not readable";
 
     // The path box: the folder in the standard text on the darkest ground.
     EXPECT_LE (nearestIn (pathBox, pathBox.getLocalBounds().reduced (4), qv_colours::text), 24) << "the path box's text is not readable";
@@ -89,6 +91,7 @@ TEST_F (FileChooserLook, ItsListPathBoxAndButtonsReadLikeTheProgram)
     ASSERT_TRUE (gui::settle());
     gui::expectColourAt (list, { firstRow.getRight() - 4, firstRow.getCentreY() }, juce::Colour (qv_colours::disabled));
     EXPECT_LE (nearestIn (list, firstRow, qv_colours::brightText), 24) << "the chosen name is not drawn bright on the highlight";
+    EXPECT_LE (nearestIn (list, details, qv_colours::brightText), 64) << "the chosen file's size and date are lost on the highlight";
 
     gui::snapshot (*dialog, "chooser");
 
