@@ -70,12 +70,14 @@ TEST_F (FileChooserLook, ItsListPathBoxAndButtonsReadLikeTheProgram)
     // The names in the standard text on the darkest ground, not black on it.
     const auto firstRow = list.getRowPosition (0, true);
     gui::expectColourAt (list, { firstRow.getRight() - 4, firstRow.getCentreY() }, juce::Colour (qv_colours::darkest));
-    EXPECT_LE (nearestIn (list, firstRow, qv_colours::text), 24) << "the file names are not drawn in the program's text colour";
+    // JUCE's places: the icon in the first 32 pixels, the name up to 70 % of the width, then size and date.
+    const auto name = firstRow.withTrimmedLeft (32).withRight (firstRow.getWidth() * 7 / 10);
     const auto details = firstRow.withTrimmedLeft (firstRow.getWidth() * 7 / 10);
+    EXPECT_LE (nearestIn (list, name, qv_colours::text), 24) << "the file names are not drawn in the program's text colour";
     EXPECT_LE (nearestIn (list, details, qv_colours::text), 64) << "the size and date are not readable";
 
     // The path box: the folder in the standard text on the darkest ground.
-    EXPECT_LE (nearestIn (pathBox, pathBox.getLocalBounds().reduced (4), qv_colours::text), 24) << "the path box's text is not readable";
+    EXPECT_LE (nearestIn (pathBox, pathBox.getLocalBounds().reduced (4).withTrimmedRight (pathBox.getHeight()), qv_colours::text), 24) << "the path box's text is not readable";
 
     // The buttons: labels and the up arrow in the standard text.
     for (auto* button : gui::findAllOfType<juce::Button> (*dialog))
@@ -90,7 +92,7 @@ TEST_F (FileChooserLook, ItsListPathBoxAndButtonsReadLikeTheProgram)
     ASSERT_TRUE (testsupport::pumpUntil ([&] { return list.getSelectedRows().contains (0); }, "the first row is chosen", 5000));
     ASSERT_TRUE (gui::settle());
     gui::expectColourAt (list, { firstRow.getRight() - 4, firstRow.getCentreY() }, juce::Colour (qv_colours::disabled));
-    EXPECT_LE (nearestIn (list, firstRow, qv_colours::brightText), 24) << "the chosen name is not drawn bright on the highlight";
+    EXPECT_LE (nearestIn (list, name, qv_colours::brightText), 24) << "the chosen name is not drawn bright on the highlight";
     EXPECT_LE (nearestIn (list, details, qv_colours::brightText), 64) << "the chosen file's size and date are lost on the highlight";
 
     gui::snapshot (*dialog, "chooser");
