@@ -59,38 +59,6 @@ MainWindow::~MainWindow()
     mainContent = nullptr;
 }
 
-void MainWindow::moved()
-{
-    DocumentWindow::moved();
-    keepFrameOnScreen();
-}
-
-void MainWindow::keepFrameOnScreen()
-{
-    // Once, when a window manager has framed the shown window: the placement could only fit the window
-    // without its frame, which the window manager adds around it.
-    auto* peer = getPeer();
-    if (frameFitted || peer == nullptr || ! isShowing())
-        return;
-
-    const auto frame = peer->getFrameSizeIfPresent();
-    if (! frame || frame->getTopAndBottom() + frame->getLeftAndRight() == 0)
-        return;
-
-    frameFitted = true;
-    if (isMaximised())
-        return;
-
-    const auto outer = frame->addedTo (getScreenBounds());
-    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (outer);
-    if (display == nullptr || display->userArea.contains (outer))
-        return;
-
-    const auto area = display->userArea;
-    const auto fitted = outer.withSize (juce::jmin (outer.getWidth(), area.getWidth()), juce::jmin (outer.getHeight(), area.getHeight())).constrainedWithin (area);
-    setBounds (frame->subtractedFrom (fitted));
-}
-
 bool MainWindow::isMaximised()
 {
     // A window manager maximises the window without JUCE knowing; without one only JUCE's own state counts.
@@ -134,10 +102,22 @@ void MainWindow::place()
     for (const auto& display : juce::Desktop::getInstance().getDisplays().displays)
         displays.add (display.userArea);
 
-    const auto placement = placeMainWindow (maximised, stored, displays, mainDisplayHeight());
+    // The frame a window manager will add, so the whole window fits, frame included.
+    const auto requested = nativewindow::requestFrameSize (*this);
+    const auto frame = requested.value_or (juce::BorderSize<int>());
+    if (requested.has_value())
+    {
+        // JUCE reads the frame it keeps out of a position only when it next moves or sizes the window;
+        // from then on a position is the client area's, and the frame goes above and left of it.
+        setSize (getWidth() + 1, getHeight());
+        setSize (getWidth() - 1, getHeight());
+    }
 
+    const auto placement = placeMainWindow (maximised, stored, displays, mainDisplayHeight(), frame);
+
+    // The stored corner is the frame's.
     if (placement.position.has_value())
-        setTopLeftPosition (*placement.position);
+        setTopLeftPosition (*placement.position + juce::Point<int> (frame.getLeft(), frame.getTop()));
 
     if (placement.contentSize.x > 0)
         mainContent->setSize (placement.contentSize.x, placement.contentSize.y);

@@ -41,7 +41,6 @@ public:
     std::function<void()> onCloseButton;
 
     void closeButtonPressed() override;
-    void moved() override;
 
     // The main display's user-area height, read once per process.
     static int mainDisplayHeight();
@@ -53,11 +52,9 @@ public:
 private:
     void place();
     void storeGeometry();
-    void keepFrameOnScreen();
 
     juce::Component* mainContent = nullptr;
     SettingsStorage* settings = nullptr;
-    bool frameFitted = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

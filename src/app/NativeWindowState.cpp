@@ -83,6 +83,55 @@ void maximiseWhenShown (juce::Component& window)
     X11Symbols::getInstance()->xChangeProperty (display, handle, Atoms::getCreating (display, "_NET_WM_STATE"), XA_ATOM, 32, PropModeAppend,
                                                 reinterpret_cast<const unsigned char*> (wanted), 2);
 }
+std::optional<juce::BorderSize<int>> requestFrameSize (juce::Component& window)
+{
+    ::Window handle = 0;
+    auto* display = displayFor (window, handle);
+    if (display == nullptr)
+        return std::nullopt;
+
+    const auto root = [&]
+    {
+        ScopedXLock lock;
+        if (! windowManagerRuns (display))
+            return ::Window (0);
+
+        XEvent event {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = handle;
+        event.xclient.message_type = Atoms::getCreating (display, "_NET_REQUEST_FRAME_EXTENTS");
+        event.xclient.format = 32;
+        const auto rootWindow = X11Symbols::getInstance()->xRootWindow (display, X11Symbols::getInstance()->xDefaultScreen (display));
+        X11Symbols::getInstance()->xSendEvent (display, rootWindow, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        return rootWindow;
+    }();
+
+    if (root == 0)
+        return std::nullopt;
+
+    // The window manager answers by setting the property; a short bound, as one that does not answer
+    // must not hold the start.
+    const auto extents = Atoms::getCreating (display, "_NET_FRAME_EXTENTS");
+    const auto deadline = juce::Time::getMillisecondCounter() + 250;
+
+    do
+    {
+        {
+            ScopedXLock lock;
+            X11Symbols::getInstance()->xSync (display, False);
+            GetXProperty property (display, handle, extents, 0, 4, false, XA_CARDINAL);
+            if (property.success && property.actualType == XA_CARDINAL && property.actualFormat == 32 && property.numItems == 4)
+            {
+                const auto* sides = juce::unalignedPointerCast<const long*> (property.data);
+                return juce::BorderSize<int> (static_cast<int> (sides[2]), static_cast<int> (sides[0]), static_cast<int> (sides[3]), static_cast<int> (sides[1]));
+            }
+        }
+        juce::Thread::sleep (2);
+    } while (juce::Time::getMillisecondCounter() < deadline);
+
+    return std::nullopt;
+}
+
 void setGround (juce::Component& window, juce::Colour colour)
 {
     ::Window handle = 0;

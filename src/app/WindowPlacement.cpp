@@ -91,7 +91,8 @@ juce::Point<int> defaultMainContentSize (int mainDisplayHeight)
 WindowPlacement placeMainWindow (bool maximised,
                                  juce::Rectangle<int> stored,
                                  const juce::Array<juce::Rectangle<int>>& displays,
-                                 int mainDisplayHeight)
+                                 int mainDisplayHeight,
+                                 juce::BorderSize<int> frame)
 {
     WindowPlacement placement;
     const auto corner = stored.getPosition();
@@ -122,13 +123,15 @@ WindowPlacement placeMainWindow (bool maximised,
     else if (isUsable (stored))
     {
         const auto* display = homeDisplay (displays, stored);
+        const auto outerWidth = stored.getWidth() + frame.getLeftAndRight();
+        const auto outerHeight = stored.getHeight() + frame.getTopAndBottom();
         const bool sizeFits = display != nullptr && stored.getWidth() >= minimumWindowWidth && stored.getHeight() >= minimumWindowHeight
-                              && stored.getWidth() <= display->getWidth() && stored.getHeight() <= display->getHeight();
+                              && outerWidth <= display->getWidth() && outerHeight <= display->getHeight();
 
         if (sizeFits)
         {
-            placement.position = juce::Point<int> (juce::jlimit (display->getX(), display->getRight() - stored.getWidth(), corner.x),
-                                                   juce::jlimit (display->getY(), display->getBottom() - stored.getHeight(), corner.y));
+            placement.position = juce::Point<int> (juce::jlimit (display->getX(), display->getRight() - outerWidth, corner.x),
+                                                   juce::jlimit (display->getY(), display->getBottom() - outerHeight, corner.y));
             placement.contentSize = { stored.getWidth(), stored.getHeight() };
         }
     }

@@ -27,10 +27,13 @@ inline constexpr int minimumWindowHeight = 600;
 // else most of the rectangle), and the corner is moved so the whole rectangle lies in that user area.
 // displays: the user areas, the main display first. mainDisplayHeight: the main display's user-area
 // height, for the default size.
+// frame: what a window manager adds around the window (nothing without one); the stored size plus the
+// frame must fit the user area.
 WindowPlacement placeMainWindow (bool maximised,
                                  juce::Rectangle<int> stored,
                                  const juce::Array<juce::Rectangle<int>>& displays,
-                                 int mainDisplayHeight);
+                                 int mainDisplayHeight,
+                                 juce::BorderSize<int> frame = {});
 
 // The default content size for a main display of that user-area height: 4:3-ish below 768, else 1023 x 768.
 juce::Point<int> defaultMainContentSize (int mainDisplayHeight);
