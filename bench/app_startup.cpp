@@ -1,7 +1,8 @@
 // links: sonoplate::test_display sonoplate::test_support sonoplate::storage
 // The program's start-up on a private display: the time from the start of the process to its first
 // viewable window, with a fresh HOME (the content database is written) and again in the same HOME, and
-// the resident memory 5 s after the window appeared. The content service points at a closed loopback
+// the resident memory 5 s after the window appeared. And its quit: from the window manager's close
+// request to the end of the process (the window's own disappearance as a counter). The content service points at a closed loopback
 // port, so no start waits on the network.
 #include "storage/SettingsStorage.h"
 #include "support/TempFolder.h"
@@ -133,8 +134,7 @@ void close (const Run& run)
     ::waitpid (run.pid, nullptr, 0);
 }
 
-// The program allows one instance per machine: while another one (another test run) holds the lock, a
-// new one hands over its command line and ends at once. Such a start is tried again.
+// A start that ended without a window (another instance of the same HOME still ending) is tried again.
 std::optional<Run> start (const std::string& home)
 {
     for (int attempt = 0; attempt < 120; ++attempt)
@@ -198,7 +198,74 @@ void BM_LaterStartToViewableWindow (benchmark::State& state)
 
     state.counters["VmRSS_MB_5s"] = rss;
 }
+void BM_QuitAfterWindowClose (benchmark::State& state)
+{
+    Home home;
+    if (const auto first = start (home.path()))
+        close (*first);
+
+    double windowGoneMs = 0;
+    int quits = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        const auto run = start (home.path());
+        if (! run)
+        {
+            state.SkipWithError ("the program showed no window");
+            return;
+        }
+        // The start-up's own work (content service, device scan) is over.
+        std::this_thread::sleep_for (std::chrono::seconds (3));
+        state.ResumeTiming();
+
+        const auto closedAt = Clock::now();
+        auto askedAt = closedAt;
+        gui::sendCloseRequest (display().connection(), run->window);
+
+        std::optional<double> gone;
+        bool ended = false;
+        while (Clock::now() - closedAt < std::chrono::seconds (30))
+        {
+            if (::waitpid (run->pid, nullptr, WNOHANG) == run->pid)
+            {
+                ended = true;
+                break;
+            }
+
+            const auto now = Clock::now();
+            if (! gone && gui::findViewableWindow (display().connection(), "SonoPlate", run->pid) == 0)
+                gone = std::chrono::duration<double, std::milli> (now - closedAt).count();
+
+            // A request Xlib read during one of the program's own round trips waits for the next event.
+            if (! gone && now - askedAt > std::chrono::milliseconds (500))
+            {
+                gui::sendCloseRequest (display().connection(), run->window);
+                askedAt = now;
+            }
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        if (! ended)
+        {
+            ::kill (run->pid, SIGKILL);
+            ::waitpid (run->pid, nullptr, 0);
+            state.SkipWithError ("the program did not end within 30 s of the close request");
+            return;
+        }
+
+        state.SetIterationTime (std::chrono::duration<double> (Clock::now() - closedAt).count());
+        windowGoneMs += gone.value_or (std::chrono::duration<double, std::milli> (Clock::now() - closedAt).count());
+        ++quits;
+    }
+
+    if (quits > 0)
+        state.counters["window_gone_ms"] = windowGoneMs / quits;
+}
 } // namespace
 
 BENCHMARK (BM_FirstStartToViewableWindow)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (5);
 BENCHMARK (BM_LaterStartToViewableWindow)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_QuitAfterWindowClose)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (5);

@@ -10,7 +10,8 @@ common=(g++ cmake ninja-build ccache pkg-config
         fonts-liberation2 fonts-dejavu-extra
         fonts-wqy-microhei) # Japanese, Chinese, Korean and symbols the embedded faces lack, found through fontconfig
 testing=(locales googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev clang libclang-rt-14-dev
-         libcpp-httplib-dev)
+         libcpp-httplib-dev
+         openbox) # a window manager the main window's tests start on their private display
 mode=${1:-run}
 
 wanted=("${common[@]}")

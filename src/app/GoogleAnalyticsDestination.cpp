@@ -5,6 +5,9 @@
 #include "content/BoundedFetch.h"
 #include "model/DataModel.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
 constexpr int maximumBatchSize = 20;
@@ -15,6 +18,18 @@ constexpr juce::int64 maximumReplyBytes = 64 * 1024;
 // A cancelled request returns within about a second (libcurl's poll step), so this bound leaves the
 // thread time to end on its own; JUCE kills a thread that outlives it.
 constexpr int threadStopMarginMs = 2000;
+
+// Logged by the destructor behind everything queued: once its batch is through, nothing is left to send.
+// No event of the program carries this name, it never reaches the service or the file.
+const juce::String drainMarkName { "\x01 end of queue" };
+
+// While draining, the thread's next pass comes at its next 100 ms step instead of a whole period later.
+constexpr int drainPeriodMs = 1;
+
+bool isDrainMark (const juce::AnalyticsDestination::AnalyticsEvent& event)
+{
+    return event.name == drainMarkName;
+}
 
 bool decideSending (const GoogleAnalyticsDestination::Configuration& configuration)
 {
@@ -62,8 +77,25 @@ GoogleAnalyticsDestination::GoogleAnalyticsDestination (Configuration configurat
 
 GoogleAnalyticsDestination::~GoogleAnalyticsDestination()
 {
-    juce::Thread::sleep (configuration.shutdownGracePeriodMs);
+    waitForQueuedHits();
     stopAnalyticsThread (configuration.requestTimeLimitMs + threadStopMarginMs);
+}
+
+void GoogleAnalyticsDestination::waitForQueuedHits()
+{
+    // Nothing leaves when analytics is off, and after a failed request the service is not there: what is
+    // queued goes to the file at once instead of holding the quit.
+    if (! sending || configuration.shutdownGracePeriodMs <= 0 || currentPeriodMs.load() != configuration.initialPeriodMs)
+        return;
+
+    AnalyticsEvent mark {};
+    mark.name = drainMarkName;
+    mark.timestamp = juce::Time::getMillisecondCounter();
+    draining = true;
+    logEvent (mark);
+    setBatchPeriod (drainPeriodMs);
+
+    queueDrained.wait (configuration.shutdownGracePeriodMs);
 }
 
 int GoogleAnalyticsDestination::getMaximumBatchSize()
@@ -73,19 +105,47 @@ int GoogleAnalyticsDestination::getMaximumBatchSize()
 
 bool GoogleAnalyticsDestination::logBatchedEvents (const juce::Array<AnalyticsEvent>& events)
 {
+    juce::Array<AnalyticsEvent> hits;
+    bool holdsDrainMark = false;
+
+    for (const auto& event : events)
+    {
+        if (isDrainMark (event))
+            holdsDrainMark = true;
+        else
+            hits.add (event);
+    }
+
     if (! sending)
         return true;
 
+    if (hits.isEmpty() && holdsDrainMark)
+    {
+        queueDrained.signal();
+        return true;
+    }
+
     // One batch at a time, even when a caller other than the analytics thread sends one.
     const juce::ScopedLock oneBatch (batchLock);
-    const auto delivered = post (analytics::buildBatchBody (events, configuration.trackingId, configuration.applicationVersion));
+    const auto delivered = post (analytics::buildBatchBody (hits, configuration.trackingId, configuration.applicationVersion));
 
     // Once stopped, batches stay queued for the file without touching the period.
     if (! delivered.has_value())
         return false;
 
     currentPeriodMs = nextPeriod (currentPeriodMs, *delivered, configuration);
-    setBatchPeriod (currentPeriodMs);
+
+    // While draining, the mark's batch through or a failed request ends the wait: the rest goes to the file.
+    if (draining.load())
+    {
+        if (holdsDrainMark || ! *delivered)
+            queueDrained.signal();
+    }
+    else
+    {
+        setBatchPeriod (currentPeriodMs);
+    }
+
     return *delivered;
 }
 
@@ -122,8 +182,14 @@ void GoogleAnalyticsDestination::stopLoggingEvents()
 
 void GoogleAnalyticsDestination::saveUnloggedEvents (const std::deque<AnalyticsEvent>& eventsToSave)
 {
-    if (sending)
-        eventsFile.append (eventsToSave);
+    if (! sending)
+        return;
+
+    std::deque<AnalyticsEvent> events;
+    std::copy_if (eventsToSave.begin(), eventsToSave.end(), std::back_inserter (events), [] (const auto& event) { return ! isDrainMark (event); });
+
+    if (! events.empty())
+        eventsFile.append (events);
 }
 
 void GoogleAnalyticsDestination::restoreUnloggedEvents (std::deque<AnalyticsEvent>& restoredEventQueue)

@@ -26,7 +26,7 @@ public:
         int maximumPeriodMs = 300000; // the back-off after failed requests stops here
         int maximumSavedEvents = 1000; // the file keeps the newest this many
         int requestTimeLimitMs = 5000; // a request still open after this is cancelled
-        int shutdownGracePeriodMs = 1000; // the destructor lets a last batch go out first
+        int shutdownGracePeriodMs = 1000; // the longest the destructor waits for queued hits to go out
     };
 
     // What the application starts the destination with: the endpoint and id from its settings, this
@@ -39,7 +39,8 @@ public:
     // events left in the file.
     explicit GoogleAnalyticsDestination (Configuration configuration);
 
-    // Waits the grace period, stops the thread (cancelling a request in flight) and saves what is still queued.
+    // Waits while hits are queued or in flight, at most the grace period, then stops the thread (cancelling
+    // a request still in flight) and saves what is still queued. Nothing pending: no wait.
     ~GoogleAnalyticsDestination() override;
 
     int getMaximumBatchSize() override;
@@ -63,6 +64,9 @@ private:
     // Analytics thread, before the first batch.
     void restoreUnloggedEvents (std::deque<AnalyticsEvent>& restoredEventQueue) override;
 
+    // Destructor: lets what is queued go out, bounded by the grace period.
+    void waitForQueuedHits();
+
     // Whether the service accepted the body; nothing once stopped.
     std::optional<bool> post (const juce::String& body);
 
@@ -73,6 +77,8 @@ private:
 
     juce::CriticalSection batchLock;
     std::atomic<bool> stopped { false }; // the request's exit request, polled from its threads
+    std::atomic<bool> draining { false }; // the destructor waits for the queue to empty
+    juce::WaitableEvent queueDrained;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GoogleAnalyticsDestination)
 };

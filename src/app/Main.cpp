@@ -1,6 +1,7 @@
 // The program: the JUCE application that installs the model's environment, builds the application core
 // and hands it the start-up and the shut-down.
 #include "app/BriskoApplication.h"
+#include "app/SingleInstanceLock.h"
 
 #include "account/CloudUserAccount.h"
 #include "content/ServiceInterface.h"
@@ -11,6 +12,7 @@
 #include "model/CredentialStore.h"
 #include "model/ModelEnvironment.h"
 #include "shell/ShellContent.h"
+#include "storage/CacheStorage.h"
 #include "ui/LoginAndProfilePages.h"
 
 #include <BinaryData.h>
@@ -72,11 +74,22 @@ class SonoPlateApplication : public juce::JUCEApplication
 public:
     const juce::String getApplicationName() override { return BriskoApplication::applicationName; }
     const juce::String getApplicationVersion() override { return SONOPLATE_VERSION_STRING; }
-    bool moreThanOneInstanceAllowed() override { return false; }
+    // JUCE's own lock is one file in the machine's temporary folder: one instance per machine. The
+    // program keeps one instance per user with its own lock below instead.
+    bool moreThanOneInstanceAllowed() override { return true; }
     void anotherInstanceStarted (const juce::String&) override {}
 
     void initialise (const juce::String&) override
     {
+        instanceLock = std::make_unique<SingleInstanceLock> (CacheStorage::getCacheStorageRoot().getChildFile (SingleInstanceLock::fileName));
+        if (instanceLock->heldByAnotherProcess())
+        {
+            // This user's program is already open; as with JUCE's rule, this start ends quietly.
+            instanceLock.reset();
+            quit();
+            return;
+        }
+
         // The folder migration runs in the core's construction, before the model reads the settings.
         if (! ModelEnvironment::install (makeProgramEnvironment()))
             juce::Logger::writeToLog ("Start-up: the model's environment was not installed");
@@ -103,6 +116,7 @@ public:
     void systemRequestedQuit() override { quit(); }
 
 private:
+    std::unique_ptr<SingleInstanceLock> instanceLock;
     std::unique_ptr<BriskoApplication> core;
 };
 } // namespace

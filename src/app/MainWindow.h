@@ -1,6 +1,8 @@
 // The single top-level window; its content component is the place every page hangs from.
 #pragma once
 
+#include "app/WindowPlacement.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -15,8 +17,8 @@ extern std::unique_ptr<juce::ApplicationCommandManager> applicationCommandManage
 class MainWindow : public juce::DocumentWindow
 {
 public:
-    static constexpr int minimumWidth = 790;
-    static constexpr int minimumHeight = 600;
+    static constexpr int minimumWidth = minimumWindowWidth;
+    static constexpr int minimumHeight = minimumWindowHeight;
     static constexpr int maximumSide = 10000;
 
     // Opens the window with the content, placed by the stored geometry in settings (see
@@ -26,7 +28,7 @@ public:
     // A window with an empty page, for tests of the window alone.
     explicit MainWindow (const juce::String& name);
 
-    // Stores whether it was full screen, releases the command manager, then the content goes.
+    // Stores whether it was maximised and where it was, releases the command manager, then the content goes.
     ~MainWindow() override;
 
     // The manager held by applicationCommandManager, made on first use.
@@ -43,8 +45,13 @@ public:
     // The main display's user-area height, read once per process.
     static int mainDisplayHeight();
 
+    // Maximised by the window manager (its title-bar button, a double click, a keyboard shortcut) or
+    // made full screen by the program.
+    bool isMaximised();
+
 private:
     void place();
+    void storeGeometry();
 
     juce::Component* mainContent = nullptr;
     SettingsStorage* settings = nullptr;

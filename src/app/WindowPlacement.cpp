@@ -39,6 +39,30 @@ juce::Rectangle<int> fallbackDisplay (const juce::Array<juce::Rectangle<int>>& d
     return best != nullptr ? *best : displays.getFirst();
 }
 
+// The display that holds the corner, else the one the rectangle overlaps most; null when it overlaps none.
+const juce::Rectangle<int>* homeDisplay (const juce::Array<juce::Rectangle<int>>& displays, juce::Rectangle<int> stored)
+{
+    for (const auto& display : displays)
+        if (containsCorner (display, stored.getPosition()))
+            return &display;
+
+    const juce::Rectangle<int>* best = nullptr;
+    juce::int64 bestArea = 0;
+
+    for (const auto& display : displays)
+    {
+        const auto overlap = display.getIntersection (stored);
+        const auto area = static_cast<juce::int64> (overlap.getWidth()) * overlap.getHeight();
+        if (area > bestArea)
+        {
+            bestArea = area;
+            best = &display;
+        }
+    }
+
+    return best;
+}
+
 // The smallest top edge >= 0 among the displays whose left edge is 0 (a menu bar's height on a system
 // that keeps one); 0 when none qualifies, so the content never exceeds the display.
 int topInset (const juce::Array<juce::Rectangle<int>>& displays)
@@ -67,12 +91,13 @@ juce::Point<int> defaultMainContentSize (int mainDisplayHeight)
 WindowPlacement placeMainWindow (bool maximised,
                                  juce::Rectangle<int> stored,
                                  const juce::Array<juce::Rectangle<int>>& displays,
-                                 int mainDisplayHeight)
+                                 int mainDisplayHeight,
+                                 juce::BorderSize<int> frame)
 {
     WindowPlacement placement;
     const auto corner = stored.getPosition();
 
-    if (isUsable (stored))
+    if (isUsable (stored) && maximised)
     {
         bool onADisplay = false;
 
@@ -83,19 +108,11 @@ WindowPlacement placeMainWindow (bool maximised,
 
             onADisplay = true;
             placement.position = corner;
-
-            if (maximised)
-            {
-                placement.fullScreen = true;
-                placement.contentSize = { display.getWidth(), display.getHeight() };
-            }
-            else
-            {
-                placement.contentSize = { stored.getWidth(), stored.getHeight() };
-            }
+            placement.fullScreen = true;
+            placement.contentSize = { display.getWidth(), display.getHeight() };
         }
 
-        if (maximised && ! onADisplay && ! displays.isEmpty())
+        if (! onADisplay && ! displays.isEmpty())
         {
             const auto display = fallbackDisplay (displays, corner);
             placement.position = display.getPosition();
@@ -103,12 +120,29 @@ WindowPlacement placeMainWindow (bool maximised,
             placement.fullScreen = true;
         }
     }
+    else if (isUsable (stored))
+    {
+        const auto* display = homeDisplay (displays, stored);
+        const auto outerWidth = stored.getWidth() + frame.getLeftAndRight();
+        const auto outerHeight = stored.getHeight() + frame.getTopAndBottom();
+        const bool sizeFits = display != nullptr && stored.getWidth() >= minimumWindowWidth && stored.getHeight() >= minimumWindowHeight
+                              && outerWidth <= display->getWidth() && outerHeight <= display->getHeight();
 
-    if (placement.contentSize.x == 0 && ! maximised)
+        if (sizeFits)
+        {
+            placement.position = juce::Point<int> (juce::jlimit (display->getX(), display->getRight() - outerWidth, corner.x),
+                                                   juce::jlimit (display->getY(), display->getBottom() - outerHeight, corner.y));
+            placement.contentSize = { stored.getWidth(), stored.getHeight() };
+        }
+    }
+
+    // Closed maximised without a rectangle to place it by: maximised from the default size all the same.
+    if (placement.contentSize.x == 0)
     {
         placement.position.reset();
         placement.contentSize = defaultMainContentSize (mainDisplayHeight);
         placement.centred = true;
+        placement.fullScreen = maximised;
     }
 
     return placement;

@@ -1,6 +1,7 @@
 #include "library/DetailView.h"
 
 #include "app/ApplicationCommandIds.h"
+#include "library/ChooserFolders.h"
 #include "library/VideoLink.h"
 #include "ui/BinaryDataHelper.h"
 #include "ui/Dialogs.h"
@@ -728,7 +729,7 @@ void SonoPlateView::exportClicked()
 
     ui::FileChoice choice;
     choice.title = "Choose a directory...";
-    choice.initialLocation = juce::File::getCurrentWorkingDirectory();
+    choice.initialLocation = chooserfolders::startingFolder (dataModel->storage.settings, SettingsStorage::settingsKeyLastExportFolder);
     choice.patterns = "*";
     choice.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories;
 
@@ -737,7 +738,10 @@ void SonoPlateView::exportClicked()
                                   [self, id = sonoplateId] (const juce::Array<juce::File>& chosen)
                                   {
                                       // The pane may show another preset by now: the clicked one is exported.
-                                      if (self == nullptr || chosen.size() != 1 || ! chosen[0].isDirectory() || self->sonoplateId != id)
+                                      if (self == nullptr || chosen.size() != 1 || ! chosen[0].isDirectory())
+                                          return;
+                                      chooserfolders::remember (self->dataModel->storage.settings, SettingsStorage::settingsKeyLastExportFolder, chosen[0]);
+                                      if (self->sonoplateId != id)
                                           return;
                                       self->exportTo (chosen[0]);
                                   });

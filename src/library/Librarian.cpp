@@ -2,6 +2,7 @@
 
 #include "app/ApplicationCommandIds.h"
 #include "app/UItoGenericJuceGateway.h"
+#include "library/ChooserFolders.h"
 #include "library/CustomListItemContentComponent.h"
 #include "ui/BinaryDataHelper.h"
 #include "ui/Dialogs.h"
@@ -676,7 +677,7 @@ void Librarian::chooseFilesToImport()
 {
     ui::FileChoice choice;
     choice.title = "Choose sonoplates";
-    choice.initialLocation = juce::File::getCurrentWorkingDirectory();
+    choice.initialLocation = chooserfolders::startingFolder (dataModel->storage.settings, SettingsStorage::settingsKeyLastImportFolder);
     choice.patterns = "*.spr";
     choice.flags = juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles | juce::FileBrowserComponent::canSelectMultipleItems;
 
@@ -685,6 +686,7 @@ void Librarian::chooseFilesToImport()
                                       if (safe == nullptr || files.isEmpty())
                                           return;
 
+                                      chooserfolders::remember (safe->dataModel->storage.settings, SettingsStorage::settingsKeyLastImportFolder, files.getFirst().getParentDirectory());
                                       safe->filesToImport = files;
                                       invoke (ids::importUserSonoplates); });
 }

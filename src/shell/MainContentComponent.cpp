@@ -77,13 +77,7 @@ MainContentComponent::MainContentComponent (ShellOptions shellOptions)
 
 MainContentComponent::~MainContentComponent()
 {
-    auto& settings = dataModel->storage.settings;
-    const auto position = getScreenPosition();
-    settings.SetSetting (SettingsStorage::settingsKeyAppScreenSizeWidth, juce::String (getWidth()));
-    settings.SetSetting (SettingsStorage::settingsKeyAppScreenSizeHeight, juce::String (getHeight()));
-    settings.SetSetting (SettingsStorage::settingsKeyAppScreenPositionX, juce::String (position.x));
-    settings.SetSetting (SettingsStorage::settingsKeyAppScreenPositionY, juce::String (position.y));
-
+    // The window's geometry is the main window's to store: only it knows the frame around it.
     stopTimer (editorFreezeTimerId);
 
     // The window may have released the manager already; never make a new one here.

@@ -51,6 +51,8 @@ const juce::String SettingsStorage::settingsKeyShowWhatsNewInThisVersionPopup { 
 const juce::String SettingsStorage::settingsKeyAnalyticsEndpoint { "analyticsEndpoint" };
 const juce::String SettingsStorage::settingsKeyAnalyticsPropertyId { "analyticsPropertyId" };
 const juce::String SettingsStorage::settingsKeyPersonalCloudAccessToken { "personalCloudAccessToken" };
+const juce::String SettingsStorage::settingsKeyLastImportFolder { "lastImportFolder" };
+const juce::String SettingsStorage::settingsKeyLastExportFolder { "lastExportFolder" };
 
 namespace
 {
@@ -154,6 +156,8 @@ void SettingsStorage::fillDefaults()
         { settingsKeyAnalyticsEndpoint,                        defaultAnalyticsEndpoint() },
         { settingsKeyAnalyticsPropertyId,                      {} },
         { settingsKeyPersonalCloudAccessToken,                 {} },
+        { settingsKeyLastImportFolder,                         {} },
+        { settingsKeyLastExportFolder,                         {} },
     };
     // clang-format on
 

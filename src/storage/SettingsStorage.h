@@ -53,6 +53,9 @@ public:
     static const juce::String settingsKeyAnalyticsEndpoint;
     static const juce::String settingsKeyAnalyticsPropertyId;
     static const juce::String settingsKeyPersonalCloudAccessToken;
+    // The folders the preset-file import and export choosers opened in last (empty: the user's home).
+    static const juce::String settingsKeyLastImportFolder;
+    static const juce::String settingsKeyLastExportFolder;
 
     // The build's defaults of the two addresses (development builds: a reserved example domain).
     static juce::String defaultWebserver();

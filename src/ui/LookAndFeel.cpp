@@ -108,6 +108,21 @@ qv_LookAndFeel::qv_LookAndFeel()
     setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xff0e222c));
     setColour (juce::ScrollBar::thumbColourId, juce::Colour (0xff16323f));
     setColour (juce::ListBox::backgroundColourId, juce::Colour (0xff0e222c));
+
+    // JUCE's own file chooser (where the system has none) on the dark list: light names, the popup
+    // menus' highlight, a path box like the combo boxes, a name box like the text editors.
+    setColour (juce::DirectoryContentsDisplayComponent::textColourId, juce::Colour (text));
+    setColour (juce::DirectoryContentsDisplayComponent::highlightColourId, juce::Colour (disabled));
+    setColour (juce::DirectoryContentsDisplayComponent::highlightedTextColourId, juce::Colour (brightText));
+    setColour (juce::FileBrowserComponent::currentPathBoxBackgroundColourId, juce::Colour (darkest));
+    setColour (juce::FileBrowserComponent::currentPathBoxTextColourId, juce::Colour (text));
+    setColour (juce::FileBrowserComponent::currentPathBoxArrowColourId, juce::Colour (text));
+    setColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId, juce::Colour (toggleOn));
+    setColour (juce::FileBrowserComponent::filenameBoxTextColourId, juce::Colour (0xff333333));
+    setColour (juce::FileChooserDialogBox::titleTextColourId, juce::Colour (text));
+
+    // A top-level window's ground before its content first paints.
+    setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (darkest));
 }
 
 qv_LookAndFeel::~qv_LookAndFeel() = default;
@@ -428,6 +443,53 @@ void qv_LookAndFeel::drawDocumentWindowTitleBar (juce::DocumentWindow& window, j
         g.setColour (window.getBackgroundColour().contrasting (active ? 0.7f : 0.4f));
 
     g.drawText (window.getName(), textX, 0, textW, h, juce::Justification::centredLeft, true);
+}
+
+void qv_LookAndFeel::drawFileBrowserRow (juce::Graphics& g,
+                                         int width,
+                                         int height,
+                                         const juce::File& file,
+                                         const juce::String& filename,
+                                         juce::Image* icon,
+                                         const juce::String& fileSizeDescription,
+                                         const juce::String& fileTimeDescription,
+                                         bool isDirectory,
+                                         bool isItemSelected,
+                                         int itemIndex,
+                                         juce::DirectoryContentsDisplayComponent& list)
+{
+    LookAndFeel_V3::drawFileBrowserRow (g, width, height, file, filename, icon, {}, {}, isDirectory, isItemSelected, itemIndex, list);
+
+    // JUCE draws the size and the date dark grey, lost on the dark list and on the highlight: in the
+    // row's own text colour here, a little dimmer than the name, in JUCE's places.
+    if (width <= 450 || isDirectory)
+        return;
+
+    const auto* component = dynamic_cast<juce::Component*> (&list);
+    const auto id = isItemSelected ? juce::DirectoryContentsDisplayComponent::highlightedTextColourId : juce::DirectoryContentsDisplayComponent::textColourId;
+    g.setColour ((component != nullptr ? component->findColour (id) : findColour (id)).withMultipliedAlpha (0.7f));
+    g.setFont ((float) height * 0.5f);
+
+    const auto sizeX = juce::roundToInt ((float) width * 0.7f);
+    const auto dateX = juce::roundToInt ((float) width * 0.8f);
+    g.drawFittedText (fileSizeDescription, sizeX, 0, dateX - sizeX - 8, height, juce::Justification::centredRight, 1);
+    g.drawFittedText (fileTimeDescription, dateX, 0, width - 8 - dateX, height, juce::Justification::centredRight, 1);
+}
+
+juce::Button* qv_LookAndFeel::createFileBrowserGoUpButton()
+{
+    // JUCE's arrow is a faint black, lost on the dialog's grey.
+    auto* button = new juce::DrawableButton ("up", juce::DrawableButton::ImageOnButtonBackground);
+
+    juce::Path arrow;
+    arrow.addArrow ({ 50.0f, 100.0f, 50.0f, 0.0f }, 40.0f, 100.0f, 50.0f);
+
+    juce::DrawablePath image;
+    image.setFill (juce::Colour (qv_colours::text));
+    image.setPath (arrow);
+    button->setImages (&image);
+
+    return button;
 }
 
 juce::Button* qv_LookAndFeel::createDocumentWindowButton (int buttonType)

@@ -63,16 +63,7 @@ void startAndClose (Display* display, const std::string& home, std::optional<int
 
         int exitStatus = 0;
         if (::waitpid (pid, &exitStatus, WNOHANG) == pid)
-        {
-            // The program allows one instance per machine: while another one (of another test run) holds
-            // the lock, it hands over its command line and ends at once. Try again once that one is gone.
-            if (! WIFEXITED (exitStatus) || WEXITSTATUS (exitStatus) != 0)
-                FAIL() << "the program exited before showing its window, status " << exitStatus;
-
-            pid = 0;
-            std::this_thread::sleep_for (std::chrono::milliseconds (500));
-            continue;
-        }
+            FAIL() << "the program exited before showing its window, status " << exitStatus;
 
         window = findViewableWindow (display, "SonoPlate", pid);
         if (window == 0)
@@ -108,6 +99,53 @@ void startAndClose (Display* display, const std::string& home, std::optional<int
         ::kill (pid, SIGKILL);
         ::waitpid (pid, nullptr, 0);
     }
+}
+
+// Starts the program with HOME at home; its process id.
+pid_t spawnWithHome (const std::string& home)
+{
+    setenv ("HOME", home.c_str(), 1);
+    const char* argv[] = { SONOPLATE_APP_PATH, nullptr };
+    pid_t pid = 0;
+    if (::posix_spawn (&pid, SONOPLATE_APP_PATH, nullptr, nullptr, const_cast<char**> (argv), environ) != 0)
+        return 0;
+    return pid;
+}
+
+// The process's viewable window once it shows one; 0 when it ended first or the bound passed.
+Window waitForWindow (Display* display, pid_t pid, Clock::duration bound)
+{
+    const auto deadline = Clock::now() + bound;
+    while (Clock::now() < deadline)
+    {
+        if (const auto window = findViewableWindow (display, "SonoPlate", pid); window != 0)
+            return window;
+        siginfo_t info {};
+        if (::waitid (P_PID, static_cast<id_t> (pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+            return 0; // ended without a window (left for the caller to reap)
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
+    return 0;
+}
+
+// Closes the program's window as a window manager would until it exits; killed after a minute.
+std::optional<int> closeProgram (Display* display, pid_t pid)
+{
+    std::optional<int> status;
+    const auto deadline = Clock::now() + std::chrono::seconds (60);
+    while (! status && Clock::now() < deadline)
+    {
+        if (const auto window = findViewableWindow (display, "SonoPlate", pid); window != 0)
+            sendCloseRequest (display, window);
+        status = waitForExit (pid, std::chrono::milliseconds (500));
+    }
+
+    if (! status)
+    {
+        ::kill (pid, SIGKILL);
+        ::waitpid (pid, nullptr, 0);
+    }
+    return status;
 }
 
 void expectCleanExit (const std::optional<int>& status)
@@ -147,4 +185,41 @@ TEST (ApplicationSmoke, WindowAppearsAndClosesCleanlyAndTheFirstStartWritesTheDa
     ASSERT_TRUE (database.loadFileAsData (afterSecond));
     EXPECT_EQ (written, afterSecond);
     EXPECT_EQ (writtenAt, database.getLastModificationTime());
+}
+
+TEST (ApplicationSmoke, OneInstancePerUserNotPerMachine)
+{
+    Display* display = testsupport::gui::display().connection();
+    ASSERT_NE (display, nullptr);
+
+    // Two users of the machine: each has a home of their own, and with it the program's own folder.
+    testsupport::TempFolder firstHome, secondHome;
+
+    const auto first = spawnWithHome (firstHome.path().string());
+    ASSERT_NE (first, 0);
+    const auto firstWindow = waitForWindow (display, first, std::chrono::seconds (60));
+
+    const auto second = spawnWithHome (secondHome.path().string());
+    ASSERT_NE (second, 0);
+    const auto secondWindow = waitForWindow (display, second, std::chrono::seconds (60));
+
+    EXPECT_NE (firstWindow, 0u) << "the first user's program showed no window";
+    EXPECT_NE (secondWindow, 0u) << "the second user's program showed no window while the first one's was open";
+
+    // The first user starts it again: that start ends at once, quietly, and the open one stays.
+    const auto again = spawnWithHome (firstHome.path().string());
+    ASSERT_NE (again, 0);
+    const auto againStatus = waitForExit (again, std::chrono::seconds (60));
+    if (! againStatus)
+    {
+        ::kill (again, SIGKILL);
+        ::waitpid (again, nullptr, 0);
+    }
+    ASSERT_TRUE (againStatus.has_value()) << "a second start of the same user's program kept running";
+    EXPECT_TRUE (WIFEXITED (*againStatus) && WEXITSTATUS (*againStatus) == 0) << "status " << *againStatus;
+    EXPECT_EQ (findViewableWindow (display, "SonoPlate", again), 0u);
+    EXPECT_NE (findViewableWindow (display, "SonoPlate", first), 0u) << "the open program went with the second start";
+
+    expectCleanExit (closeProgram (display, second));
+    expectCleanExit (closeProgram (display, first));
 }

@@ -5,9 +5,14 @@
 
 #include "support/app/ApplicationFixture.h"
 
+#include "support/gui/Facts.h"
 #include "support/gui/GuiEnvironment.h"
+#include "support/gui/JuceX11.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 TEST (MainWindowCommandManager, IsMadeOnFirstUseAndGoesWithTheWindow)
 {
@@ -91,4 +96,72 @@ TEST (EmptyMainContent, ItsViewsOnlyEnableAndDisableThePage)
     // Once the page is gone the views still answer, doing nothing.
     content.component.reset();
     content.views->setMainContentEnabled (false);
+}
+
+//==============================================================================
+// The window's very first frame, before the program has painted anything: what the X server shows.
+namespace
+{
+// The screen's pixels in the area, as the X server composes them.
+juce::Image screenPixels (::Display* display, juce::Rectangle<int> area)
+{
+    juce::Image image (juce::Image::RGB, area.getWidth(), area.getHeight(), true, juce::SoftwareImageType());
+    auto* taken = ::XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(), static_cast<unsigned> (area.getWidth()), static_cast<unsigned> (area.getHeight()), AllPlanes, ZPixmap);
+    if (taken == nullptr)
+        return {};
+
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto pixel = XGetPixel (taken, x, y);
+            image.setPixelAt (x, y, juce::Colour (static_cast<juce::uint8> ((pixel >> 16) & 0xff), static_cast<juce::uint8> ((pixel >> 8) & 0xff), static_cast<juce::uint8> (pixel & 0xff)));
+        }
+
+    XDestroyImage (taken);
+    return image;
+}
+} // namespace
+
+TEST (MainWindowFirstFrame, ShowsTheLookAndFeelsGroundBeforeItsFirstPaint)
+{
+    auto* display = testsupport::gui::display().connection();
+    ASSERT_NE (display, nullptr);
+
+    // A light desktop below, where a window without a ground of its own flashes white.
+    const auto root = DefaultRootWindow (display);
+    ::XSetWindowBackground (display, root, WhitePixel (display, DefaultScreen (display)));
+    ::XClearWindow (display, root);
+    ::XSync (display, False);
+
+    const juce::Colour ground (0xff0e222c);
+    juce::LookAndFeel_V4 lookAndFeel;
+    lookAndFeel.setColour (juce::ResizableWindow::backgroundColourId, ground);
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    {
+        // Placed and shown by its constructor; no message is handled before the pixels are read, so the
+        // program has painted nothing yet.
+        MainWindow window ("SonoPlate");
+        testsupport::gui::detail::syncJuceConnection();
+        ::XSync (display, False);
+
+        const auto bounds = window.getScreenBounds();
+        ASSERT_FALSE (bounds.isEmpty());
+        // With the desktop around it, for a person to see the window against it.
+        const auto shown = bounds.expanded (40).getIntersection ({ 0, 0, DisplayWidth (display, DefaultScreen (display)), DisplayHeight (display, DefaultScreen (display)) });
+        const auto pixels = screenPixels (display, shown);
+        ASSERT_TRUE (pixels.isValid());
+        testsupport::gui::snapshot (pixels, "first-frame");
+
+        for (const auto point : { bounds.getCentre(), bounds.getTopLeft() + juce::Point<int> (5, 5), bounds.getBottomRight() - juce::Point<int> (5, 5) })
+        {
+            const auto local = point - shown.getTopLeft();
+            EXPECT_EQ (pixels.getPixelAt (local.x, local.y).getARGB(), ground.getARGB()) << "at " << point.toString() << ": not the look and feel's ground";
+        }
+    }
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    ::XSetWindowBackground (display, root, BlackPixel (display, DefaultScreen (display)));
+    ::XClearWindow (display, root);
+    ::XSync (display, False);
 }

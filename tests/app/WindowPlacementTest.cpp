@@ -77,14 +77,55 @@ TEST (WindowPlacement, ClosedFullScreenWithTheCornerOnNoDisplay)
     EXPECT_EQ (first.contentSize, P (1920, 1055 - 25));
 }
 
-TEST (WindowPlacement, ClosedFullScreenWithoutStoredGeometryAppliesNothing)
+TEST (WindowPlacement, ClosedMaximisedWithoutStoredGeometryOpensMaximisedFromTheDefault)
 {
     for (const auto& stored : { R(), R (10, 10, 0, 700), R (10, 10, 20000, 700) })
     {
+        SCOPED_TRACE (stored.toString());
         const auto p = placeMainWindow (true, stored, twoDisplays, 1055);
         EXPECT_FALSE (p.position.has_value());
-        EXPECT_EQ (p.contentSize, P());
+        EXPECT_EQ (p.contentSize, P (1023, 768));
+        EXPECT_TRUE (p.fullScreen);
+        EXPECT_TRUE (p.centred);
+    }
+}
+
+TEST (WindowPlacement, AStoredRectangleIsFittedIntoItsDisplaysUserAreaOrRefused)
+{
+    struct Case
+    {
+        const char* what;
+        R stored;
+        std::optional<P> position; // nothing: refused, the default size centred
+    };
+
+    const Case cases[] = {
+        { "inside the first display", R (100, 200, 1000, 700), P (100, 200) },
+        { "over the first display's right and bottom edges: moved in", R (1500, 700, 1000, 700), P (920, 1080 - 700) },
+        { "above the first display's user area: moved below its top edge", R (100, 5, 1000, 700), P (100, 25) },
+        { "corner off every display, mostly on the second: moved onto it", R (3000, -100, 1000, 700), P (2200, 0) },
+        { "exactly the second display's size", R (1920, 0, 1280, 1024), P (1920, 0) },
+        { "wider than the display that holds the corner", R (1920, 0, 1281, 700), std::nullopt },
+        { "taller than the display that holds the corner", R (0, 25, 1000, 1056), std::nullopt },
+        { "narrower than the window's minimum", R (100, 100, 789, 700), std::nullopt },
+        { "lower than the window's minimum", R (100, 100, 1000, 599), std::nullopt },
+        { "on no display at all", R (-5000, -5000, 1000, 700), std::nullopt },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto p = placeMainWindow (false, c.stored, twoDisplays, 1055);
+        if (c.position.has_value())
+        {
+            EXPECT_EQ (p.position, c.position);
+            EXPECT_EQ (p.contentSize, c.stored.getBottomRight() - c.stored.getPosition());
+            EXPECT_FALSE (p.centred);
+        }
+        else
+        {
+            expectDefault (p, { 1023, 768 });
+        }
         EXPECT_FALSE (p.fullScreen);
-        EXPECT_FALSE (p.centred);
     }
 }

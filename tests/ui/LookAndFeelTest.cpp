@@ -65,6 +65,17 @@ TEST_F (LookAndFeelTest, PaletteSetsTheTableAndLeavesOtherIdsToTheBase)
         { juce::ProgressBar::foregroundColourId, 0x1001a00, 0xff0e222c },
         { juce::ScrollBar::thumbColourId, 0x1000400, 0xff16323f },
         { juce::ListBox::backgroundColourId, 0x1002800, 0xff0e222c },
+        // JUCE's file chooser and a window's ground before its first paint.
+        { juce::DirectoryContentsDisplayComponent::textColourId, 0x1000541, 0xffcfcfcf },
+        { juce::DirectoryContentsDisplayComponent::highlightColourId, 0x1000540, 0xff445b65 },
+        { juce::DirectoryContentsDisplayComponent::highlightedTextColourId, 0x1000542, 0xffe2e2e2 },
+        { juce::FileBrowserComponent::currentPathBoxBackgroundColourId, 0x1000640, 0xff0e222c },
+        { juce::FileBrowserComponent::currentPathBoxTextColourId, 0x1000641, 0xffcfcfcf },
+        { juce::FileBrowserComponent::currentPathBoxArrowColourId, 0x1000642, 0xffcfcfcf },
+        { juce::FileBrowserComponent::filenameBoxBackgroundColourId, 0x1000643, 0xff999999 },
+        { juce::FileBrowserComponent::filenameBoxTextColourId, 0x1000644, 0xff333333 },
+        { juce::FileChooserDialogBox::titleTextColourId, 0x1000850, 0xffcfcfcf },
+        { juce::ResizableWindow::backgroundColourId, 0x1005700, 0xff0e222c },
     };
 
     for (const auto& row : rows)
@@ -75,7 +86,7 @@ TEST_F (LookAndFeelTest, PaletteSetsTheTableAndLeavesOtherIdsToTheBase)
     }
 
     const juce::LookAndFeel_V3 base;
-    for (const auto id : { (int) juce::ResizableWindow::backgroundColourId, (int) juce::TextButton::buttonOnColourId, (int) juce::Slider::backgroundColourId, (int) juce::ToggleButton::tickColourId, (int) juce::ListBox::outlineColourId })
+    for (const auto id : { (int) juce::TextButton::buttonOnColourId, (int) juce::Slider::backgroundColourId, (int) juce::ToggleButton::tickColourId, (int) juce::ListBox::outlineColourId })
     {
         SCOPED_TRACE (juce::String::toHexString (id).toStdString());
         EXPECT_EQ (lookAndFeel.findColour (id), base.findColour (id));

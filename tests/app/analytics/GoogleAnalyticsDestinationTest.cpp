@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 using namespace analyticstest;
 using Destination = GoogleAnalyticsDestination;
 
@@ -233,6 +235,65 @@ TEST_F (AnalyticsDestinationTest, StoppingCancelsAStalledRequestAndSendsNothingM
     EXPECT_FALSE (stopped.logBatchedEvents (batchOf (makeEvent ("startup"))));
     EXPECT_EQ (server.getRequestCount(), 1u);
     EXPECT_EQ (stopped.getCurrentBatchPeriod(), 50);
+}
+
+TEST_F (AnalyticsDestinationTest, AtShutdownOnlyQueuedHitsAreWaitedForAndNoLongerThanTheGracePeriod)
+{
+    // Destroyed on a thread of its own, so a destructor that sits out the grace period shows as one that
+    // has not finished long after it should have.
+    const auto destroyedWithin = [] (std::unique_ptr<Destination> destination, int boundMs)
+    {
+        auto done = std::async (std::launch::async, [d = std::move (destination)]() mutable { d.reset(); });
+        return done.wait_for (std::chrono::milliseconds (boundMs)) == std::future_status::ready;
+    };
+
+    struct Row
+    {
+        const char* what;
+        bool logged;
+        bool serverStalls;
+        int graceMs;
+        size_t requests; // posted by the end
+        juce::StringArray saved; // user ids left in the file
+    };
+
+    const std::vector<Row> rows {
+        { "nothing queued: no wait at all", false, false, 30000, 0, {} },
+        { "a queued hit goes out, then the destination ends", true, false, 30000, 1, {} },
+        { "a request that does not end is cancelled when the grace period is over", true, true, 1500, 1, { "last" } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        eventsFile.deleteFile();
+        server.holdRequests (row.serverStalls);
+        reply (200);
+        const auto before = server.getRequestCount();
+
+        auto configuration = configurationFor (batchUrl());
+        configuration.initialPeriodMs = 60000; // no batch on its own: only the shutdown sends
+        configuration.shutdownGracePeriodMs = row.graceMs;
+        auto destination = std::make_unique<Destination> (configuration);
+        if (row.logged)
+            destination->logEvent (makeEvent ("shutdown", {}, "last"));
+
+        EXPECT_TRUE (destroyedWithin (std::move (destination), 10000)) << "the destructor waited although nothing was left to send";
+        server.holdRequests (false);
+
+        EXPECT_EQ (server.getRequestCount() - before, row.requests);
+        juce::StringArray saved;
+        for (const auto& event : savedEvents())
+            saved.add (event.userID);
+        EXPECT_EQ (saved, row.saved);
+
+        if (row.requests > 0 && ! row.serverStalls)
+        {
+            const auto lines = linesOf (juce::String (server.getRequests().back().body));
+            ASSERT_EQ (lines.size(), 1);
+            EXPECT_EQ (valueOf (splitLine (lines[0]), "cid"), "last");
+        }
+    }
 }
 
 TEST_F (AnalyticsDestinationTest, ASilentServerHoldsARequestNoLongerThanTheTimeLimit)

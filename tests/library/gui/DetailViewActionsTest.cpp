@@ -248,7 +248,7 @@ TEST_F (DetailExportTest, AUserPresetIsWrittenAsAFileThatReadsBack)
     ASSERT_EQ (choosers.requests.size(), 1u);
     EXPECT_EQ (choosers.requests[0].title, "Choose a directory...");
     EXPECT_EQ (choosers.requests[0].patterns, "*");
-    EXPECT_EQ (choosers.requests[0].initialLocation, juce::File::getCurrentWorkingDirectory());
+    EXPECT_EQ (choosers.requests[0].initialLocation, juce::File::getSpecialLocation (juce::File::userHomeDirectory)) << "never used before: the user's home";
     EXPECT_NE (choosers.requests[0].flags & juce::FileBrowserComponent::canSelectDirectories, 0);
     EXPECT_EQ (choosers.requests[0].flags & juce::FileBrowserComponent::canSelectFiles, 0);
 
@@ -265,9 +265,13 @@ TEST_F (DetailExportTest, AUserPresetIsWrittenAsAFileThatReadsBack)
     EXPECT_EQ (document["effectId"].toString(), juce::String (fx::harmony));
     EXPECT_EQ (document["sonoplateEffectTemplate"].toString(), "Ostrel Harmony");
 
-    // Twice more: numbered names beside it, each with its notice.
+    // Twice more: numbered names beside it, each with its notice; the chooser opens where it wrote last,
+    // a folder the settings keep for the next start.
     exportShown();
     exportShown();
+    ASSERT_EQ (choosers.requests.size(), 3u);
+    EXPECT_EQ (choosers.requests[2].initialLocation, folder);
+    EXPECT_EQ (model().storage.settings.getUserSettings()->getValue (SettingsStorage::settingsKeyLastExportFolder), folder.getFullPathName());
     EXPECT_TRUE (folder.getChildFile ("My Tone(2).spr").existsAsFile());
     EXPECT_TRUE (folder.getChildFile ("My Tone(3).spr").existsAsFile());
     EXPECT_EQ (exportedFiles().size(), 3);

@@ -437,7 +437,8 @@ TEST_F (LibrarianPageTests, TheImportTakesTheConfirmedChoiceOnly)
     const auto& request = chooser->requests[0];
     EXPECT_EQ (request.title, "Choose sonoplates");
     EXPECT_EQ (request.patterns, "*.spr");
-    EXPECT_EQ (request.initialLocation, juce::File::getCurrentWorkingDirectory());
+    // Never used before: the user's home.
+    EXPECT_EQ (request.initialLocation, juce::File::getSpecialLocation (juce::File::userHomeDirectory));
     EXPECT_EQ (request.flags, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles | juce::FileBrowserComponent::canSelectMultipleItems);
 
     const juce::Array<juce::File> two { juce::File ("/tmp/a.spr"), juce::File ("/tmp/b.spr") };
@@ -446,9 +447,13 @@ TEST_F (LibrarianPageTests, TheImportTakesTheConfirmedChoiceOnly)
     EXPECT_EQ (this->page->getFilesToImport(), two);
     EXPECT_EQ (invoked(), std::vector<juce::CommandID> { 0x800110 });
 
-    // Cancelled: the earlier choice stays, nothing is invoked.
+    // Cancelled: the earlier choice stays, nothing is invoked. It opened where the files came from, and
+    // the settings keep that folder for the next start.
     commands->clear();
     ASSERT_TRUE (gui::click (page.importButton));
+    ASSERT_EQ (chooser->requests.size(), 2u);
+    EXPECT_EQ (chooser->requests[1].initialLocation, juce::File ("/tmp"));
+    EXPECT_EQ (model().storage.settings.getUserSettings()->getValue (SettingsStorage::settingsKeyLastImportFolder), "/tmp");
     ASSERT_TRUE (chooser->answer ({}));
     EXPECT_EQ (page.filesToImport, two);
     EXPECT_TRUE (invoked().empty());

@@ -52,6 +52,11 @@ std::string describe (const juce::Component* component)
 
 juce::File snapshot (juce::Component& component, const juce::String& name)
 {
+    return snapshot (component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f), name);
+}
+
+juce::File snapshot (const juce::Image& image, const juce::String& name)
+{
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const auto suite = test != nullptr ? fileNamePart (test->test_suite_name()) : juce::String ("no-suite");
     const auto testName = test != nullptr ? fileNamePart (test->name()) : juce::String ("no-test");
@@ -60,7 +65,6 @@ juce::File snapshot (juce::Component& component, const juce::String& name)
     const auto created = file.getParentDirectory().createDirectory();
     EXPECT_TRUE (created.wasOk()) << created.getErrorMessage();
 
-    const auto image = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
     file.deleteFile();
     juce::FileOutputStream out (file);
     juce::PNGImageFormat png;

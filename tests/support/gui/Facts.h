@@ -18,6 +18,9 @@ std::string describe (const juce::Component* component);
 // Returns the file; the test fails when it could not be written.
 juce::File snapshot (juce::Component& component, const juce::String& name);
 
+// The same for a picture the test took itself (the screen as the X server shows it, for one).
+juce::File snapshot (const juce::Image& image, const juce::String& name);
+
 // The colour the component paints at the point (its own coordinates).
 juce::Colour colourAt (juce::Component& component, juce::Point<int> point);
 

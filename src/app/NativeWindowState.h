@@ -1,0 +1,25 @@
+// What the window manager knows of a top-level window and JUCE does not: whether it shows it maximised,
+// and the request to manage it maximised from its first showing.
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+
+namespace nativewindow
+{
+// Whether the window manager shows the window maximised (in both directions) or full screen; nothing
+// when no window manager runs, or the window has no native window.
+std::optional<bool> isMaximisedByWindowManager (juce::Component& window);
+
+// Before the window is first shown: asks the window manager to take it maximised (a window manager
+// ignores the maximise message for a window it does not manage yet).
+void maximiseWhenShown (juce::Component& window);
+// Before the window is first shown: the frame the window manager will put around it, as it estimates it
+// on request; nothing without a window manager or when it does not answer within a moment.
+std::optional<juce::BorderSize<int>> requestFrameSize (juce::Component& window);
+
+// The colour the X server fills the window with wherever the program has not painted yet: from the first
+// frame, before the content's first paint arrives (without it the server shows whatever lay below).
+void setGround (juce::Component& window, juce::Colour colour);
+} // namespace nativewindow

@@ -1,0 +1,302 @@
+// The program's main window under a real window manager (openbox, started on the test's private display):
+// it opens where it was closed, start after start; closed maximised it opens maximised; a stored rectangle
+// that is not a window's own on this screen is refused.
+
+#include <gtest/gtest.h>
+
+#include "storage/SettingsStorage.h"
+#include "support/TempFolder.h"
+#include "support/gui/GuiEnvironment.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+using testsupport::gui::findViewableWindow;
+using testsupport::gui::sendCloseRequest;
+
+bool waitFor (const std::function<bool()>& condition, Clock::duration bound)
+{
+    const auto deadline = Clock::now() + bound;
+    while (Clock::now() < deadline)
+    {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
+    return condition();
+}
+
+std::vector<long> longsOf (Display* display, Window window, const char* property, Atom wantedType)
+{
+    std::vector<long> atoms;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (::XGetWindowProperty (display, window, ::XInternAtom (display, property, False), 0, 64, False, wantedType, &type, &format, &count, &left, &data) == Success
+        && data != nullptr)
+    {
+        if (type == wantedType && format == 32)
+            for (unsigned long i = 0; i < count; ++i)
+                atoms.push_back (reinterpret_cast<long*> (data)[i]);
+        ::XFree (data);
+    }
+    return atoms;
+}
+
+bool isMaximised (Display* display, Window window)
+{
+    const auto state = longsOf (display, window, "_NET_WM_STATE", XA_ATOM);
+    const auto holds = [&] (const char* name)
+    { return std::find (state.begin(), state.end(), static_cast<long> (::XInternAtom (display, name, False))) != state.end(); };
+    return holds ("_NET_WM_STATE_MAXIMIZED_VERT") && holds ("_NET_WM_STATE_MAXIMIZED_HORZ");
+}
+
+// The window's client area on the screen.
+juce::Rectangle<int> clientArea (Display* display, Window window)
+{
+    Window root = 0, child = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    ::XGetGeometry (display, window, &root, &x, &y, &width, &height, &border, &depth);
+    ::XTranslateCoordinates (display, window, root, 0, 0, &x, &y, &child);
+    return { x, y, static_cast<int> (width), static_cast<int> (height) };
+}
+
+// Maximises the window the way a pager or a title-bar double click asks the window manager to.
+void askToMaximise (Display* display, Window window)
+{
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = ::XInternAtom (display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 1; // add
+    event.xclient.data.l[1] = static_cast<long> (::XInternAtom (display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = static_cast<long> (::XInternAtom (display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1; // a user's request
+    ::XSendEvent (display, DefaultRootWindow (display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    ::XFlush (display);
+}
+
+// openbox on the test's display, for the test's life.
+class WindowManager
+{
+public:
+    explicit WindowManager (Display* display)
+    {
+        const char* argv[] = { "openbox", "--sm-disable", nullptr };
+        if (::posix_spawnp (&pid, "openbox", nullptr, nullptr, const_cast<char**> (argv), environ) != 0)
+            pid = 0;
+
+        const auto check = ::XInternAtom (display, "_NET_SUPPORTING_WM_CHECK", False);
+        running = pid != 0 && waitFor ([&]
+                                       {
+                                           Atom type = 0;
+                                           int format = 0;
+                                           unsigned long count = 0, left = 0;
+                                           unsigned char* data = nullptr;
+                                           const auto read = ::XGetWindowProperty (display, DefaultRootWindow (display), check, 0, 1, False, XA_WINDOW, &type, &format, &count, &left, &data);
+                                           if (data != nullptr)
+                                               ::XFree (data);
+                                           return read == Success && count > 0;
+                                       },
+                                       std::chrono::seconds (30));
+    }
+
+    ~WindowManager()
+    {
+        if (pid != 0)
+        {
+            ::kill (pid, SIGTERM);
+            ::waitpid (pid, nullptr, 0);
+        }
+    }
+
+    bool running = false;
+
+private:
+    pid_t pid = 0;
+};
+
+class ProgramUnderWindowManager : public ::testing::Test
+{
+protected:
+    Display* display = testsupport::gui::display().connection();
+    testsupport::TempFolder home;
+    pid_t pid = 0;
+    Window window = 0;
+
+    juce::File settingsFile() const
+    {
+        return juce::File (juce::String (home.path().string())).getChildFile (".config/Application Support/SonoPlate/SonoPlate." + SettingsStorage::filenameSuffix);
+    }
+
+    std::unique_ptr<juce::PropertiesFile> settings() const
+    {
+        settingsFile().getParentDirectory().createDirectory();
+        return std::make_unique<juce::PropertiesFile> (settingsFile(), SettingsStorage::propertiesFileOptions ("SonoPlate", SettingsStorage::filenameSuffix, 0));
+    }
+
+    // Starts the program and waits until the window manager shows its window and has settled it.
+    void start()
+    {
+        setenv ("HOME", home.path().string().c_str(), 1);
+        const char* argv[] = { SONOPLATE_APP_PATH, nullptr };
+        ASSERT_EQ (::posix_spawn (&pid, SONOPLATE_APP_PATH, nullptr, nullptr, const_cast<char**> (argv), environ), 0);
+        ASSERT_TRUE (waitFor ([&] { return (window = findViewableWindow (display, "SonoPlate", pid)) != 0; }, std::chrono::seconds (60)))
+            << "no window named SonoPlate appeared";
+
+        // The window manager has placed it once its frame extents are set and the area stays put.
+        std::optional<juce::Rectangle<int>> last;
+        int steady = 0;
+        waitFor ([&]
+                 {
+                     const auto now = clientArea (display, window);
+                     steady = (last == now && ! longsOf (display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL).empty()) ? steady + 1 : 0;
+                     last = now;
+                     return steady >= 10;
+                 },
+                 std::chrono::seconds (20));
+    }
+
+    void close()
+    {
+        std::optional<int> status;
+        waitFor ([&]
+                 {
+                     int raw = 0;
+                     if (::waitpid (pid, &raw, WNOHANG) == pid)
+                     {
+                         status = raw;
+                         return true;
+                     }
+                     if (const auto current = findViewableWindow (display, "SonoPlate", pid); current != 0)
+                         sendCloseRequest (display, current);
+                     return false;
+                 },
+                 std::chrono::seconds (60));
+
+        if (! status)
+        {
+            ::kill (pid, SIGKILL);
+            ::waitpid (pid, nullptr, 0);
+        }
+        pid = 0;
+        window = 0;
+        ASSERT_TRUE (status.has_value() && WIFEXITED (*status) && WEXITSTATUS (*status) == 0) << "the program did not end cleanly";
+    }
+
+    void TearDown() override
+    {
+        if (pid != 0)
+        {
+            ::kill (pid, SIGKILL);
+            ::waitpid (pid, nullptr, 0);
+        }
+    }
+
+    juce::Rectangle<int> screen() const { return { 0, 0, DisplayWidth (display, DefaultScreen (display)), DisplayHeight (display, DefaultScreen (display)) }; }
+};
+} // namespace
+
+TEST_F (ProgramUnderWindowManager, ReopensWhereItWasClosedAndMaximisedWhenClosedMaximised)
+{
+    ASSERT_NE (display, nullptr);
+    WindowManager manager (display);
+    ASSERT_TRUE (manager.running) << "openbox did not start (scripts/install-deps.sh test installs it)";
+
+    // Start after start, the window comes back exactly where it was, not one frame further each time.
+    ASSERT_NO_FATAL_FAILURE (start());
+    const auto first = clientArea (display, window);
+    EXPECT_TRUE (screen().contains (first)) << first.toString();
+    ASSERT_NO_FATAL_FAILURE (close());
+
+    for (int again = 0; again < 2; ++again)
+    {
+        SCOPED_TRACE (again);
+        ASSERT_NO_FATAL_FAILURE (start());
+        const auto area = clientArea (display, window);
+        EXPECT_EQ (area, first) << "opened at " << area.toString() << ", closed at " << first.toString();
+        EXPECT_FALSE (isMaximised (display, window));
+        ASSERT_NO_FATAL_FAILURE (close());
+        EXPECT_EQ (settings()->getValue (SettingsStorage::settingsKeyAppClosedWhileMaximized), "0");
+    }
+
+    // The user maximises it and closes it.
+    ASSERT_NO_FATAL_FAILURE (start());
+    askToMaximise (display, window);
+    ASSERT_TRUE (waitFor ([&] { return isMaximised (display, window); }, std::chrono::seconds (10)));
+    ASSERT_NO_FATAL_FAILURE (close());
+    EXPECT_EQ (settings()->getValue (SettingsStorage::settingsKeyAppClosedWhileMaximized), "1");
+
+    // It opens maximised, on the screen.
+    ASSERT_NO_FATAL_FAILURE (start());
+    EXPECT_TRUE (waitFor ([&] { return isMaximised (display, window); }, std::chrono::seconds (10))) << "closed maximised, it did not open maximised";
+    const auto maximised = clientArea (display, window);
+    EXPECT_TRUE (screen().contains (maximised)) << maximised.toString();
+    EXPECT_GT (maximised.getWidth(), screen().getWidth() - 40);
+    ASSERT_NO_FATAL_FAILURE (close());
+}
+
+TEST_F (ProgramUnderWindowManager, AStoredRectangleThatIsNotAWindowsOwnHereIsRefused)
+{
+    ASSERT_NE (display, nullptr);
+    WindowManager manager (display);
+    ASSERT_TRUE (manager.running) << "openbox did not start (scripts/install-deps.sh test installs it)";
+
+    struct Row
+    {
+        const char* what;
+        juce::Rectangle<int> stored;
+        juce::Rectangle<int> expectedSizeOnly; // the client size that must show
+    };
+
+    const std::vector<Row> rows {
+        { "larger than the screen", { 1, 20, 2400, 1300 }, { 0, 0, 1023, 768 } },
+        { "smaller than the window's minimum", { 100, 100, 500, 400 }, { 0, 0, 1023, 768 } },
+        { "partly off the screen: moved onto it", { 1500, 700, 1000, 700 }, { 0, 0, 1000, 700 } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        {
+            auto file = settings();
+            file->setValue (SettingsStorage::settingsKeyAppScreenPositionX, row.stored.getX());
+            file->setValue (SettingsStorage::settingsKeyAppScreenPositionY, row.stored.getY());
+            file->setValue (SettingsStorage::settingsKeyAppScreenSizeWidth, row.stored.getWidth());
+            file->setValue (SettingsStorage::settingsKeyAppScreenSizeHeight, row.stored.getHeight());
+            file->setValue (SettingsStorage::settingsKeyAppClosedWhileMaximized, "0");
+            ASSERT_TRUE (file->save());
+        }
+
+        ASSERT_NO_FATAL_FAILURE (start());
+        const auto area = clientArea (display, window);
+        EXPECT_EQ (area.getWidth(), row.expectedSizeOnly.getWidth()) << area.toString();
+        EXPECT_EQ (area.getHeight(), row.expectedSizeOnly.getHeight()) << area.toString();
+        EXPECT_TRUE (screen().contains (area)) << area.toString();
+        ASSERT_NO_FATAL_FAILURE (close());
+    }
+}
