@@ -1131,7 +1131,12 @@ TEST_F (BoardTransfer, FaultsOnTheWireLeaveAConsistentTransfer)
 
         EXPECT_EQ (complete(), c.completes);
         EXPECT_EQ (received(), c.numbers);
-        EXPECT_EQ (views->count ("rebuildBoardsList"), c.completes ? 1 : 0);
+        // Each handled board message rebuilds a complete list, and the worker may complete the transfer
+        // before the message thread has handled an earlier board's notice: one rebuild or more.
+        if (c.completes)
+            EXPECT_GE (views->count ("rebuildBoardsList"), 1);
+        else
+            EXPECT_EQ (views->count ("rebuildBoardsList"), 0);
         EXPECT_EQ (boardIndexOf ("t3"), 13);
     }
 
