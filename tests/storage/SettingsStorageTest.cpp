@@ -251,7 +251,7 @@ TEST_F (Settings, CraftedFilesAreRefusedAndTheDefaultsApply)
         return "<?xml version=\"1.0\"?><PROPERTIES>" + rate + juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth) + "</PROPERTIES>";
     };
 
-    const auto instruction = xml ("<?xml version=\"1.0\"?><PROPERTIES><?x y?>text</PROPERTIES>");
+    const auto instruction = xml ("<?xml version=\"1.0\"?><PROPERTIES><?pi data?>text</PROPERTIES>");
     ASSERT_EQ (61u, instruction.getSize());
 
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
