@@ -81,7 +81,7 @@ std::optional<juce::StringPairArray> parseCompressed (const char* data, size_t s
 {
     juce::MemoryInputStream source (data, size, false);
     juce::GZIPDecompressorInputStream inflated (source);
-    juce::MemoryBlock plain;
+    juce::MemoryOutputStream plain;
     juce::HeapBlock<char> chunk (65536);
 
     for (;;)
@@ -91,16 +91,16 @@ std::optional<juce::StringPairArray> parseCompressed (const char* data, size_t s
         if (got <= 0)
             break;
 
-        if (static_cast<juce::int64> (plain.getSize()) + got > limits.maximumDecodedBytes)
+        if (static_cast<juce::int64> (plain.getDataSize()) + got > limits.maximumDecodedBytes)
         {
             error = "it inflates beyond " + juce::String (limits.maximumDecodedBytes) + " bytes";
             return std::nullopt;
         }
 
-        plain.append (chunk.get(), static_cast<size_t> (got));
+        plain.write (chunk.get(), static_cast<size_t> (got));
     }
 
-    return parseBinary (static_cast<const char*> (plain.getData()), plain.getSize(), error);
+    return parseBinary (static_cast<const char*> (plain.getData()), plain.getDataSize(), error);
 }
 
 // The form JUCE's properties file writes as XML, through the parser that refuses what JUCE's would

@@ -233,7 +233,7 @@ TEST_F (Settings, AHostileFileGivesTheDefaultsAndIsMovedAside)
         }
 
         EXPECT_EQ (text (bytes), text (bytesOf (movedAside ? refusedFile() : settingsFile())));
-        EXPECT_EQ (settingsFile().exists(), ! movedAside);
+        EXPECT_EQ (refusedFile().exists(), movedAside);
         refusedFile().deleteFile();
     }
 }
