@@ -77,24 +77,30 @@ void writeSeeds (const juce::File& folder)
     const auto file = databaseFile->getSiblingFile ("seed.db");
     auto* db = openKeyed (file);
 
-    if (db == nullptr
-        || run (db, "PRAGMA page_size = 1024; CREATE TABLE preset (id TEXT PRIMARY KEY, name TEXT, data BLOB);") != SQLITE_DONE
-        || run (db, "CREATE INDEX byName ON preset (name);") != SQLITE_DONE
-        || run (db, "CREATE TABLE artist (creatorId TEXT, name TEXT);") != SQLITE_DONE)
+    const auto exec = [&db] (const juce::String& sql)
+    {
+        if (sqlite3_exec (db, sql.toRawUTF8(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            std::abort();
+    };
+
+    if (db == nullptr)
         std::abort();
+
+    exec ("CREATE TABLE preset (id TEXT PRIMARY KEY, name TEXT, data BLOB); CREATE INDEX byName ON preset (name);"
+          "CREATE TABLE artist (creatorId TEXT, name TEXT);");
 
     for (int i = 0; i < 40; ++i)
-        run (db, ("INSERT INTO preset VALUES ('id" + juce::String (i) + "', 'Preset " + juce::String (i) + "', randomblob (100));").toRawUTF8());
+        exec ("INSERT INTO preset VALUES ('id" + juce::String (i) + "', 'Preset " + juce::String (i) + "', randomblob (100));");
 
-    run (db, "INSERT INTO artist VALUES ('local', 'Me');");
+    exec ("INSERT INTO artist VALUES ('local', 'Me');");
     writeSeed (folder, "database", fileBytes (file), {});
 
-    // A change under way: the journal holds the pages as they were.
-    if (run (db, "BEGIN; UPDATE preset SET name = 'Renamed ' || name; DELETE FROM artist;") != SQLITE_DONE)
-        std::abort();
+    // A change under way, spilled into the file by a one-page cache: the journal holds the pages as they
+    // were.
+    exec ("PRAGMA cache_size = 1; BEGIN; UPDATE preset SET name = 'Renamed ' || name; DELETE FROM artist;");
 
     writeSeed (folder, "database-with-hot-journal", fileBytes (file), fileBytes (journalOf (file)));
-    run (db, "ROLLBACK;");
+    exec ("ROLLBACK;");
     sqlite3_close_v2 (db);
     file.deleteFile();
     journalOf (file).deleteFile();

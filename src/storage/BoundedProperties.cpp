@@ -1,5 +1,6 @@
 #include "storage/BoundedProperties.h"
 
+#include "entities/Utf8Text.h"
 #include "storage/ContentDocument.h"
 
 #include <cerrno>
@@ -45,7 +46,8 @@ std::optional<juce::StringPairArray> parseBinary (const char* data, size_t size,
 
         const auto length = static_cast<size_t> (end - (data + at));
 
-        if (! juce::CharPointer_UTF8::isValidString (data + at, static_cast<int> (length)))
+        // Strictly: JUCE's reader copies an overlong sequence past the end of its copy.
+        if (! utf8text::isWellFormed (data + at, length))
             return false;
 
         text = juce::String::fromUTF8 (data + at, static_cast<int> (length));
@@ -103,11 +105,26 @@ std::optional<juce::StringPairArray> parseCompressed (const char* data, size_t s
     return parseBinary (static_cast<const char*> (plain.getData()), plain.getDataSize(), error);
 }
 
+// JUCE's parser turns a malformed character reference into any number, which its writer would write as
+// bytes that are no UTF-8: such a text is refused, so what is read can be written and read again.
+bool isUnicodeText (const juce::String& text)
+{
+    for (auto c = text.getCharPointer(); ! c.isEmpty(); ++c)
+    {
+        const auto ch = *c;
+
+        if (ch > 0x10ffff || (ch >= 0xd800 && ch <= 0xdfff))
+            return false;
+    }
+
+    return true;
+}
+
 // The form JUCE's properties file writes as XML, through the parser that refuses what JUCE's would
 // choke on (a DOCTYPE, deep nesting, instructions before text).
 std::optional<juce::StringPairArray> parseXml (const char* data, size_t size, juce::String& error)
 {
-    if (! juce::CharPointer_UTF8::isValidString (data, static_cast<int> (size)))
+    if (! utf8text::isWellFormed (data, size))
     {
         error = "neither a binary form nor UTF-8 text";
         return std::nullopt;
@@ -131,8 +148,16 @@ std::optional<juce::StringPairArray> parseXml (const char* data, size_t size, ju
             continue;
 
         auto* child = element->getFirstChildElement();
-        pairs.set (name, child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                                          : element->getStringAttribute ("val"));
+        const auto value = child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                            : element->getStringAttribute ("val");
+
+        if (! isUnicodeText (name) || ! isUnicodeText (value))
+        {
+            error = "a value that is no Unicode text";
+            return std::nullopt;
+        }
+
+        pairs.set (name, value);
     }
 
     return pairs;

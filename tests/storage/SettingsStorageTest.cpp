@@ -254,11 +254,18 @@ TEST_F (Settings, CraftedFilesAreRefusedAndTheDefaultsApply)
     const auto instruction = xml ("<?xml version=\"1.0\"?><PROPERTIES><?pi data?>text</PROPERTIES>");
     ASSERT_EQ (61u, instruction.getSize());
 
+    // JUCE decodes an overlong sequence to fewer characters than its bytes and copies past its copy.
+    juce::MemoryBlock overlong ("PROP\x01\0\0\0clientId\0", 16);
+    overlong.append ("\xc0\xa2\xc0\xa2\xc0\xa2\xc0\xa2\xc0\xa2\xc0\xa2\0", 13);
+
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
         { "a million levels deep", xml (nested (1000000)) },
+        { "overlong UTF-8 in a binary file", overlong },
         { "65 levels deep", xml (nested (64)) },
         { "an instruction before text", instruction },
         { "a DOCTYPE", xml ("<?xml version=\"1.0\"?><!DOCTYPE p [<!ENTITY e \"1\">]><PROPERTIES><VALUE name=\"updateRate\" val=\"&e;\"/></PROPERTIES>") },
+        // Read, it would be written back as bytes that are no UTF-8, and the next start would lose the file.
+        { "a character reference beyond Unicode", xml ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"clientId\" val=\"&#99999999;\"/></PROPERTIES>") },
         { "one key of 2 GiB, compressed", storagetest::compressedPropertiesWithLongKey (juce::int64 (2) << 30) },
         { "one key of 8 MiB in a small compressed file", storagetest::compressedPropertiesWithLongKey (juce::int64 (8) << 20) },
     };
