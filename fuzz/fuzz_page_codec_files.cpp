@@ -4,7 +4,9 @@
 // (the first four bytes give the journal's length, little-endian, taken modulo what is left), opened
 // through the codec's file system with a key, as the program finds them after a crash. Every page is
 // read (the journal is played back first when it is hot); a damaged page must show as an error, never
-// as a crash or a read past a buffer. The largest input is sixteen pages of the largest page size: the
+// as a crash or a read past a buffer. One connection serves every input, as a running program whose
+// files another process changed: keying a connection derives the key anew, which costs more than the
+// reading. The largest input is sixteen pages of the largest page size: the
 // layer works page by page, so more pages repeat the same code.
 //
 // The seeds are real files of this key: run the target with SONOPLATE_WRITE_SEEDS=<folder> to write
@@ -23,6 +25,7 @@ namespace
 {
 constexpr char key[] = "fuzzing-page-key-0123456789abcde";
 juce::File* databaseFile = nullptr;
+sqlite3* connection = nullptr;
 
 juce::File journalOf (const juce::File& database) { return database.getSiblingFile (database.getFileName() + "-journal"); }
 
@@ -67,6 +70,15 @@ void writeSeed (const juce::File& folder, const char* name, const juce::MemoryBl
     seed.writeInt ((int) journal.getSize());
     seed << database << journal;
     folder.getChildFile (name).replaceWithData (seed.getData(), seed.getDataSize());
+}
+
+// Writes the bytes into the file in place: the connection keeps its descriptor.
+void writeInPlace (const juce::File& file, const std::uint8_t* bytes, std::size_t size)
+{
+    juce::FileOutputStream out (file);
+
+    if (! out.openedOk() || ! out.setPosition (0) || ! out.truncate().wasOk() || (size > 0 && ! out.write (bytes, size)))
+        std::abort();
 }
 
 // A small keyed database of two tables and an index; then the same with an unfinished change whose
@@ -118,6 +130,9 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
         std::exit (0);
     }
 
+    if ((connection = openKeyed (*databaseFile)) == nullptr)
+        std::abort();
+
     return 0;
 }
 
@@ -132,23 +147,18 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     const std::size_t journal = rest == 0 ? 0 : juce::ByteOrder::swapIfBigEndian (journalSize) % (rest + 1);
     const auto* database = data + (size >= 4 ? 4 : size);
 
-    if (! databaseFile->replaceWithData (database, rest - journal))
-        std::abort();
-
+    writeInPlace (*databaseFile, database, rest - journal);
     const auto journalFile = journalOf (*databaseFile);
 
-    if (journal > 0 ? ! journalFile.replaceWithData (database + rest - journal, journal) : ! journalFile.deleteFile())
+    if (journal > 0)
+        writeInPlace (journalFile, database + rest - journal, journal);
+    else if (! journalFile.deleteFile())
         std::abort();
 
-    if (auto* db = openKeyed (*databaseFile))
-    {
-        run (db, "PRAGMA integrity_check;");
-        run (db, "SELECT * FROM sqlite_master;");
-        run (db, "SELECT * FROM preset;");
-        sqlite3_close_v2 (db);
-    }
-
-    databaseFile->deleteFile();
-    journalFile.deleteFile();
+    // Nothing of the previous input's pages stays cached: every page comes from the files.
+    sqlite3_db_release_memory (connection);
+    run (connection, "PRAGMA integrity_check;");
+    run (connection, "SELECT * FROM sqlite_master;");
+    run (connection, "SELECT * FROM preset;");
     return 0;
 }
