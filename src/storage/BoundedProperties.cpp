@@ -109,15 +109,7 @@ std::optional<juce::StringPairArray> parseCompressed (const char* data, size_t s
 // bytes that are no UTF-8: such a text is refused, so what is read can be written and read again.
 bool isUnicodeText (const juce::String& text)
 {
-    for (auto c = text.getCharPointer(); ! c.isEmpty(); ++c)
-    {
-        const auto ch = *c;
-
-        if (ch > 0x10ffff || (ch >= 0xd800 && ch <= 0xdfff))
-            return false;
-    }
-
-    return true;
+    return utf8text::isWellFormed (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 // The form JUCE's properties file writes as XML, through the parser that refuses what JUCE's would

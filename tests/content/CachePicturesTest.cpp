@@ -548,7 +548,9 @@ TEST_F (Pictures, HugePicturesFromTheServiceStayWithinTheMemoryBudget)
 
         EXPECT_EQ (8, loader.getNumDecodes());
         EXPECT_LE (loader.getCachedBytes(), Library::PictureLoader::maximumCachedBytes);
-        EXPECT_LE (residentBytes() - before, juce::int64 (128) << 20);
+        const auto growth = residentBytes() - before;
+        RecordProperty ("residentGrowthMiB", (int) (growth >> 20));
+        EXPECT_LE (growth, juce::int64 (128) << 20);
     }
 
     BE_Base::imageDir = previousImageDir;
