@@ -27,6 +27,7 @@ const productDefinitions::ApplicationSpecificProductTable& applicationProducts()
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     fuzzsupport::silenceLogging();
+    ProductDefinitions::setLogFunction ([] (const std::string&) {});
     applicationProducts();
     return 0;
 }
