@@ -112,6 +112,23 @@ bool isUnicodeText (const juce::String& text)
     return utf8text::isWellFormed (text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
+// JUCE writes an element that follows text as if it had a line format, and with the single-line format
+// its own reader uses for a value's XML that is a null pointer: such values are refused.
+bool hasElementAfterText (const juce::XmlElement& element)
+{
+    bool textSeen = false;
+
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
+    {
+        if (child->isTextElement())
+            textSeen = true;
+        else if (textSeen || hasElementAfterText (*child))
+            return true;
+    }
+
+    return false;
+}
+
 // The form JUCE's properties file writes as XML, through the parser that refuses what JUCE's would
 // choke on (a DOCTYPE, deep nesting, instructions before text).
 std::optional<juce::StringPairArray> parseXml (const char* data, size_t size, juce::String& error)
@@ -140,6 +157,13 @@ std::optional<juce::StringPairArray> parseXml (const char* data, size_t size, ju
             continue;
 
         auto* child = element->getFirstChildElement();
+
+        if (child != nullptr && hasElementAfterText (*child))
+        {
+            error = "a value whose XML has elements after text";
+            return std::nullopt;
+        }
+
         const auto value = child != nullptr ? child->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
                                             : element->getStringAttribute ("val");
 

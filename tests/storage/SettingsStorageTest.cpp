@@ -266,6 +266,8 @@ TEST_F (Settings, CraftedFilesAreRefusedAndTheDefaultsApply)
         { "a DOCTYPE", xml ("<?xml version=\"1.0\"?><!DOCTYPE p [<!ENTITY e \"1\">]><PROPERTIES><VALUE name=\"updateRate\" val=\"&e;\"/></PROPERTIES>") },
         // Read, it would be written back as bytes that are no UTF-8, and the next start would lose the file.
         { "a character reference beyond Unicode", xml ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"clientId\" val=\"&#99999999;\"/></PROPERTIES>") },
+        // JUCE's reader writes such a value's XML out through a null pointer.
+        { "a value whose XML has an element after text", xml ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"clientId\"><a>text<b><c/></b></a></VALUE></PROPERTIES>") },
         { "one key of 2 GiB, compressed", storagetest::compressedPropertiesWithLongKey (juce::int64 (2) << 30) },
         { "one key of 8 MiB in a small compressed file", storagetest::compressedPropertiesWithLongKey (juce::int64 (8) << 20) },
     };
