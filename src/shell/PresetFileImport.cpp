@@ -1,13 +1,9 @@
 #include "shell/PresetFileImport.h"
 
 #include "entities/SprFile.h"
-#include "framework/datamodel/BigEndianWord.h"
 #include "products/ProductDefinitions.h"
 
-#include <cmath>
-#include <limits>
 #include <optional>
-#include <vector>
 
 namespace presetimport
 {
