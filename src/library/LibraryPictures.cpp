@@ -67,16 +67,41 @@ juce::Image PictureLoader::load (const juce::String& path)
 
     ++decodes;
     auto image = decode (file);
-    entries[path] = { modified, size, image, ++useCounter };
 
-    if (entries.size() > maximumEntries)
+    if (auto previous = entries.find (path); previous != entries.end())
+    {
+        cachedBytes -= bytesOf (previous->second.image);
+        entries.erase (previous);
+    }
+
+    entries[path] = { modified, size, image, ++useCounter };
+    cachedBytes += bytesOf (image);
+    evictBeyondBudget();
+    return image;
+}
+
+// The least recently used go until both bounds hold; the picture just added stays even when it alone
+// is over the budget (it cannot be: maximumPixels keeps it well below).
+void PictureLoader::evictBeyondBudget()
+{
+    while (entries.size() > 1 && (entries.size() > maximumEntries || cachedBytes > maximumCachedBytes))
     {
         auto oldest = std::min_element (entries.begin(), entries.end(), [] (const auto& a, const auto& b)
                                         { return a.second.lastUse < b.second.lastUse; });
+        cachedBytes -= bytesOf (oldest->second.image);
         entries.erase (oldest);
     }
+}
 
-    return image;
+juce::int64 PictureLoader::bytesOf (const juce::Image& image)
+{
+    return image.isValid() ? juce::int64 (image.getWidth()) * image.getHeight() * 4 : 0;
+}
+
+juce::int64 PictureLoader::getCachedBytes() const
+{
+    const juce::ScopedLock hold (lock);
+    return cachedBytes;
 }
 
 int PictureLoader::getNumDecodes() const
@@ -101,9 +126,9 @@ juce::Image PictureLoader::decode (const juce::File& file)
     juce::Image image;
 
     if (startsWithBytes (bytes, { 0x89, 'P', 'N', 'G' }))
-        image = pictureDecoder::decodePng (bytes, profilePicture::maximumPixels);
+        image = pictureDecoder::decodePng (bytes, maximumPixels);
     else if (startsWithBytes (bytes, { 0xff, 0xd8, 0xff }))
-        image = pictureDecoder::decodeJpeg (bytes, profilePicture::maximumPixels);
+        image = pictureDecoder::decodeJpeg (bytes, maximumPixels);
 
     if (! image.isValid())
         juce::Logger::writeToLog ("Library: picture not decoded, not shown: " + file.getFileName());

@@ -278,19 +278,25 @@ juce::String DataModel::getSavedAccountPassword()
 }
 
 // An older release kept the password in the settings file. It moves to the credential store for the
-// remembered identifier; the file loses it only once the store holds it, so a desktop without a secret
-// service loses nothing.
+// remembered identifier when a store takes it, and leaves the file in every case: a password in clear on
+// disk costs more than typing it once more.
 void DataModel::moveLegacyAccountPassword()
 {
-    auto* credentials = environment.get().credentialStore.get();
     const auto password = storage.settings.getLegacyAccountPassword();
+
+    if (password.isEmpty())
+    {
+        storage.settings.removeLegacyAccountPassword();
+        return;
+    }
+
+    auto* credentials = environment.get().credentialStore.get();
     const auto identifier = storage.settings.getUserSettings()->getValue (SettingsStorage::settingsKeyAccountIdentifier);
 
-    if (credentials == nullptr || password.isEmpty() || identifier.isEmpty())
-        return;
+    if (credentials == nullptr || identifier.isEmpty() || ! credentials->storePassword (identifier, password))
+        juce::Logger::writeToLog ("Account: the password an older release kept in the settings file is removed; it is asked for at the next log-in");
 
-    if (credentials->storePassword (identifier, password))
-        storage.settings.removeLegacyAccountPassword();
+    storage.settings.removeLegacyAccountPassword();
 }
 
 void DataModel::forgetAccountCredentials()

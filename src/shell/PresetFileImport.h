@@ -3,6 +3,7 @@
 #pragma once
 
 #include "entities/BoundedJson.h"
+#include "entities/ImportedPreset.h"
 #include "products/ApplicationSpecificProductTable.h"
 #include "storage/SonoplateStorage.h"
 
@@ -22,11 +23,6 @@ inline constexpr int maximumNameSuffix = 1000;
 // lowest free k from 1; empty when none up to maximumNameSuffix is free. A name equal to alsoTaken
 // counts as taken too.
 juce::String uniqueName (SonoplateStorage& storage, const juce::String& name, int midiId, const juce::String& alsoTaken = {});
-
-// The preset bytes of the hexadecimal text: characters other than digits and Latin letters skipped, a
-// letter counting 10 for a or A onwards, each two values one byte (the low 8 bits), an odd value left over
-// dropped.
-juce::MemoryBlock decodeHex (const juce::String& text);
 
 /*  Imports every file in order; the number of presets stored or updated. A file is skipped (with a log
     line) unless it is an existing ".spr" file (case-sensitive) of more than 200 bytes and at most

@@ -1,5 +1,6 @@
 #include "storage/CacheStorage.h"
 
+#include "storage/BoundedProperties.h"
 #include "storage/ContentDocument.h"
 
 #include <cstdio>
@@ -58,6 +59,14 @@ juce::File existingFolder (const juce::File& folder)
     return folder;
 }
 
+// The program's own folders hold the settings, the database and downloads: its user's alone.
+juce::File ownerOnlyFolder (const juce::File& folder)
+{
+    existingFolder (folder);
+    boundedproperties::makeOwnerOnly (folder);
+    return folder;
+}
+
 // Byte-for-byte equality, read in chunks; anything missing or unreadable counts as different.
 bool identicalFiles (const juce::File& a, const juce::File& b)
 {
@@ -93,7 +102,7 @@ bool identicalFiles (const juce::File& a, const juce::File& b)
 juce::File CacheStorage::getCacheStorageRoot()
 {
     const auto support = existingFolder (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (appleLibrarySubFolder));
-    return existingFolder (support.getChildFile (folderName));
+    return ownerOnlyFolder (support.getChildFile (folderName));
 }
 
 CacheStorage::CacheStorage()
@@ -106,8 +115,11 @@ CacheStorage::CacheStorage (juce::File cacheRoot)
     , xmlFolder (root.getChildFile (xmlFolderName))
     , imgFolder (root.getChildFile (imgFolderName))
 {
-    existingFolder (xmlFolder);
-    existingFolder (imgFolder);
+    if (root.isDirectory())
+        boundedproperties::makeOwnerOnly (root);
+
+    ownerOnlyFolder (xmlFolder);
+    ownerOnlyFolder (imgFolder);
     enabled = root.getFullPathName().isNotEmpty() && xmlFolder.isDirectory() && imgFolder.isDirectory();
 
     if (! enabled)

@@ -109,13 +109,14 @@ SettingsStorage::SettingsStorage (const juce::File& cacheRoot, int millisecondsB
 
     // JUCE's own place for the file on Linux is elsewhere: name it in the cache root.
     const auto file = cacheRoot.getChildFile (CacheStorage::folderName + "." + filenameSuffix);
-    userSettings = std::make_unique<juce::PropertiesFile> (file, propertiesFileOptions (CacheStorage::folderName, filenameSuffix, millisecondsBeforeSaving));
+    userSettings = std::make_unique<boundedproperties::PropertiesFile> (file, propertiesFileOptions (CacheStorage::folderName, filenameSuffix, millisecondsBeforeSaving),
+                                                                      boundedproperties::settingsLimits, "Settings");
     userSettings->setFallbackPropertySet (&defaults);
 }
 
 SettingsStorage::~SettingsStorage()
 {
-    userSettings->saveIfNeeded();
+    userSettings->saveNow();
     userSettings.reset();
 }
 
@@ -176,7 +177,7 @@ bool SettingsStorage::removeLegacyAccountPassword()
         return true;
 
     userSettings->removeValue (settingsKeyAccountPassword);
-    return userSettings->saveIfNeeded();
+    return userSettings->saveNow();
 }
 
 void SettingsStorage::SetSetting (const juce::String& key, const juce::String& value)
@@ -192,5 +193,5 @@ void SettingsStorage::SetSetting (const juce::String& key, const juce::String& v
 
 bool SettingsStorage::saveIfNeeded()
 {
-    return userSettings->saveIfNeeded();
+    return userSettings->saveNow();
 }

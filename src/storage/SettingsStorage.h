@@ -1,6 +1,8 @@
 // The settings file "SonoPlate.Properties" in the cache root, with a default for every key.
 #pragma once
 
+#include "storage/BoundedProperties.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 /*  Values are text: booleans "1" or "0", integers in decimal, JSON as its text. A key the file lacks
@@ -8,9 +10,13 @@
     further change, and at destruction. Reads and writes are safe from any thread (the property sets
     lock themselves).
 
+    The file is checked before it is read (boundedproperties): one that is refused is moved aside with a
+    log line and the defaults apply. It is written readable by its owner only.
+
     The account password never goes to this file: SetSetting refuses a non-empty value for it. One found
-    in a file of an older release stays there, unread by the settings, until the model has moved it to
-    the credential store (getLegacyAccountPassword, removeLegacyAccountPassword); it is never logged. */
+    in a file of an older release is read once at start by the model, which offers it to the credential
+    store and removes it from the file (getLegacyAccountPassword, removeLegacyAccountPassword); it is
+    never logged. */
 class SettingsStorage
 {
 public:
@@ -92,7 +98,7 @@ private:
     void fillDefaults();
 
     juce::PropertySet defaults { true };
-    std::unique_ptr<juce::PropertiesFile> userSettings;
+    std::unique_ptr<boundedproperties::PropertiesFile> userSettings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsStorage)
 };

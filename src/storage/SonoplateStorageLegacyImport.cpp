@@ -3,6 +3,7 @@
 #include "storage/SonoplateStorage.h"
 
 #include "products/ProductDefinitions.h"
+#include "storage/BoundedProperties.h"
 #include "storage/ContentSchema.h"
 
 #include <cstring>
@@ -85,8 +86,10 @@ void SonoplateStorage::transferXMLsonoplatesToDb (const LegacyImportHooks& hooks
     {
         // Bytes that read as no entry at all (not even the version) are no file of ours, or one damaged
         // by an earlier version: they stay where the user can find them.
-        const bool unreadable = legacy.getSize() > 0
-                                && SonoplateStorageXML (legacy).getUserSettings().getAllProperties().size() == 0;
+        // They are checked before JUCE's reader sees them, and a refused file stays as well.
+        juce::String refusal;
+        const auto entries = boundedproperties::readFile (legacy, boundedproperties::legacyPresetLimits, refusal);
+        const bool unreadable = legacy.getSize() > 0 && (! entries.has_value() || entries->size() == 0);
 
         // Entries the import cannot place (boards, taken ids) would be gone with the file: keep a copy. A
         // start whose import failed left one already; the next start does not add another.
@@ -96,7 +99,7 @@ void SonoplateStorage::transferXMLsonoplatesToDb (const LegacyImportHooks& hooks
 
         if (unreadable)
         {
-            logImport (legacy.getFullPathName() + " holds no entry that can be read; it stays");
+            logImport (legacy.getFullPathName() + " holds no entry that can be read" + (refusal.isEmpty() ? juce::String() : " (" + refusal + ")") + "; it stays");
         }
         else if (! backedUp && ! writeBackup (legacy, backup))
         {

@@ -112,14 +112,15 @@ juce::File SonoplateStorageXML::fileIn (const juce::File& cacheRoot)
 }
 
 SonoplateStorageXML::SonoplateStorageXML (const juce::File& file)
-    : properties (std::make_unique<juce::PropertiesFile> (file, SettingsStorage::propertiesFileOptions (filename, filenameSuffix, millisecondsBeforeSaving)))
+    : properties (std::make_unique<boundedproperties::PropertiesFile> (file, SettingsStorage::propertiesFileOptions (filename, filenameSuffix, millisecondsBeforeSaving),
+                                                                       boundedproperties::legacyPresetLimits, "Legacy presets"))
 {
     properties->setFallbackPropertySet (&fallback);
 }
 
 SonoplateStorageXML::~SonoplateStorageXML()
 {
-    properties->saveIfNeeded();
+    properties->saveNow();
 }
 
 int SonoplateStorageXML::readModelId (const juce::String& key)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "entities/BusinessEntities.h"
+#include "storage/BoundedProperties.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -49,7 +50,8 @@ public:
     // "SonoPlate.UserSonoPlates" in the cache root; JUCE's own place for it on Linux is elsewhere.
     static juce::File fileIn (const juce::File& cacheRoot);
 
-    // Opens the file in any properties form, with an empty fallback set: missing keys read as empty.
+    // Opens the file in any properties form that passes the checks of boundedproperties (a refused file
+    // is moved aside), with an empty fallback set: missing keys read as empty.
     explicit SonoplateStorageXML (const juce::File& file);
 
     // Writes pending changes.
@@ -83,7 +85,7 @@ public:
 
 private:
     juce::PropertySet fallback;
-    std::unique_ptr<juce::PropertiesFile> properties;
+    std::unique_ptr<boundedproperties::PropertiesFile> properties;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SonoplateStorageXML)
 };

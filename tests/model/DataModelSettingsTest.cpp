@@ -4,6 +4,7 @@
 #include "PictureTestSupport.h"
 #include "support/juce/CapturingLogger.h"
 
+#include <sys/stat.h>
 #include <thread>
 
 using namespace modeltests;
@@ -12,6 +13,12 @@ namespace fx = testsupport::fixture;
 namespace
 {
 using Version = std::array<int, 4>;
+
+int modeOf (const juce::File& file)
+{
+    struct stat info {};
+    return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 ? static_cast<int> (info.st_mode & 07777) : -1;
+}
 
 const juce::String* const versionKeys[] = { &SettingsStorage::settingsKeyCurrentAppVersionOnMachineMajor,
                                             &SettingsStorage::settingsKeyCurrentAppVersionOnMachineMinor,
@@ -280,9 +287,10 @@ TEST_F (DataModelFixture, WithoutASecretServiceNothingIsRemembered)
     EXPECT_EQ (settings().getValue (SettingsStorage::settingsKeyAccountIdentifier), "");
 }
 
-// A password an older release kept in the settings file moves to the credential store; the file loses it
-// only once the store holds it.
-TEST_F (DataModelFixture, ALegacyPasswordMovesToTheCredentialStoreOrStaysInTheFile)
+// A password an older release kept in the settings file moves to the credential store when one takes it,
+// and leaves the file in every case: without a store, with a refusing one, without an identifier. The
+// file that is left is its owner's alone, in a folder that is too.
+TEST_F (DataModelFixture, ALegacyPasswordLeavesTheSettingsFileInEveryCase)
 {
     const juce::String password ("legacy-pa55");
     const auto file = environment.cacheRoot.getChildFile ("SonoPlate.Properties");
@@ -292,7 +300,7 @@ TEST_F (DataModelFixture, ALegacyPasswordMovesToTheCredentialStoreOrStaysInTheFi
         const char* what;
         bool withStore, storeAvailable;
         juce::String identifier;
-        bool moved;
+        bool stored;
     };
 
     const Row rows[] = {
@@ -310,58 +318,42 @@ TEST_F (DataModelFixture, ALegacyPasswordMovesToTheCredentialStoreOrStaysInTheFi
 
         {
             ASSERT_TRUE (environment.cacheRoot.createDirectory().wasOk());
+            ASSERT_EQ (0, ::chmod (environment.cacheRoot.getFullPathName().toRawUTF8(), 0755));
             juce::PropertiesFile::Options options;
             options.storageFormat = juce::PropertiesFile::storeAsXML;
             juce::PropertiesFile older (file, options);
             older.setValue (SettingsStorage::settingsKeyAccountIdentifier, row.identifier);
             older.setValue (SettingsStorage::settingsKeyAccountPassword, password);
             ASSERT_TRUE (older.save());
+            ASSERT_EQ (0, ::chmod (file.getFullPathName().toRawUTF8(), 0644));
         }
 
         auto store = std::make_shared<InMemoryCredentialStore>();
         store->setAvailable (row.storeAvailable);
         environment.credentialStore = row.withStore ? store : nullptr;
         model();
+
+        // Gone from the file at start, before anything else is saved.
+        ASSERT_TRUE (file.existsAsFile());
+        EXPECT_FALSE (file.loadFileAsString().contains (password));
+        EXPECT_EQ (modeOf (file), 0600);
+        EXPECT_EQ (modeOf (environment.cacheRoot), 0700);
+
         releaseModel(); // saves the settings
 
-        const auto expectedItems = row.moved ? std::map<juce::String, juce::String> { { "ann", password } } : std::map<juce::String, juce::String> {};
+        const auto expectedItems = row.stored ? std::map<juce::String, juce::String> { { "ann", password } } : std::map<juce::String, juce::String> {};
         EXPECT_EQ (store->getItems(), expectedItems);
 
         juce::PropertiesFile::Options options;
         options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
         juce::PropertiesFile onDisk (file, options);
-        EXPECT_EQ (onDisk.containsKey (SettingsStorage::settingsKeyAccountPassword), ! row.moved);
-        EXPECT_EQ (onDisk.getValue (SettingsStorage::settingsKeyAccountPassword), row.moved ? juce::String() : password);
+        EXPECT_FALSE (onDisk.containsKey (SettingsStorage::settingsKeyAccountPassword));
+        EXPECT_EQ (onDisk.getValue (SettingsStorage::settingsKeyAccountIdentifier), row.identifier);
+        EXPECT_EQ (modeOf (file), 0600);
         ASSERT_TRUE (file.deleteFile());
     }
 
     EXPECT_FALSE (log.getLines().joinIntoString ("\n").contains (password));
-}
-
-// Turning remembering off leaves no password behind, not even one the store could not take.
-TEST_F (DataModelFixture, ForgettingTheLogInAlsoRemovesALegacyPassword)
-{
-    ASSERT_TRUE (environment.cacheRoot.createDirectory().wasOk());
-
-    {
-        juce::PropertiesFile::Options options;
-        options.storageFormat = juce::PropertiesFile::storeAsXML;
-        juce::PropertiesFile older (environment.cacheRoot.getChildFile ("SonoPlate.Properties"), options);
-        older.setValue (SettingsStorage::settingsKeyAccountIdentifier, "ann");
-        older.setValue (SettingsStorage::settingsKeyAccountPassword, "legacy-pa55");
-        ASSERT_TRUE (older.save());
-    }
-
-    environment.credentialStore = nullptr;
-    auto& m = model();
-    ASSERT_EQ (m.storage.settings.getLegacyAccountPassword(), "legacy-pa55");
-
-    m.setShouldSaveAccountCredentials (false);
-    EXPECT_EQ (m.storage.settings.getLegacyAccountPassword(), "");
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
-    juce::PropertiesFile onDisk (environment.cacheRoot.getChildFile ("SonoPlate.Properties"), options);
-    EXPECT_FALSE (onDisk.containsKey (SettingsStorage::settingsKeyAccountPassword));
 }
 
 //==============================================================================

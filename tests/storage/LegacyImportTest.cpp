@@ -5,6 +5,7 @@
 #include "products/ProductDefinitions.h"
 #include "storage/ContentSchema.h"
 #include "storage/SonoplateNameField.h"
+#include "support/juce/CapturingLogger.h"
 
 #include <map>
 
@@ -477,6 +478,34 @@ TEST_F (LegacyImport, HostileEntriesAndFilesNeverStopTheStart)
     ASSERT_TRUE (legacyFile().replaceWithText ({}));
     storage->transferXMLsonoplatesToDb (hooks);
     EXPECT_FALSE (legacyFile().exists());
+}
+
+// Files that overflowed the stack, hung or inflated to gigabytes in JUCE's reader are refused before it
+// sees them: each stays for the user, nothing is imported and a log line says why.
+TEST_F (LegacyImport, CraftedFilesAreRefusedBeforeTheyAreRead)
+{
+    const auto xml = [] (const juce::String& text) { return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
+    const auto entry = "<VALUE name=\"" + key (ostrelMidiId, anId (1)) + "\" val=\"One~|~QUJD\"/>";
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "a million levels deep", xml ("<PROPERTIES>" + entry + juce::String::repeatedString ("<a>", 1000000) + "</PROPERTIES>") },
+        { "an instruction before text", xml ("<?xml version=\"1.0\"?><PROPERTIES>" + entry + "<?x y?>text</PROPERTIES>") },
+        { "one key of 2 GiB, compressed", storagetest::compressedPropertiesWithLongKey (juce::int64 (2) << 30) },
+    };
+
+    for (const auto& [what, crafted] : cases)
+    {
+        SCOPED_TRACE (what);
+        ASSERT_TRUE (legacyFile().replaceWithData (crafted.getData(), crafted.getSize()));
+        testsupport::CapturingLogger log;
+
+        storage->transferXMLsonoplatesToDb (hooks);
+
+        EXPECT_EQ (imported().size(), 0u);
+        EXPECT_EQ ((size_t) legacyFile().getSize(), crafted.getSize());
+        EXPECT_TRUE (backups().isEmpty());
+        EXPECT_TRUE (log.getLines().joinIntoString ("\n").contains ("holds no entry that can be read ("));
+    }
 }
 
 // ---- the file stays unless its presets are stored ----

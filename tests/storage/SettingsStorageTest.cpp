@@ -6,6 +6,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 using storagetest::asFile;
@@ -16,6 +18,7 @@ class Settings : public ::testing::Test
 {
 protected:
     juce::File settingsFile() const { return root.getChildFile ("SonoPlate.Properties"); }
+    juce::File refusedFile() const { return root.getChildFile ("SonoPlate.Properties.refused"); }
 
     std::unique_ptr<SettingsStorage> open (int delayMs = 3000) const { return std::make_unique<SettingsStorage> (root, delayMs); }
 
@@ -180,7 +183,9 @@ TEST_F (Settings, APasswordNeverReachesTheFile)
     EXPECT_FALSE (log.getLines().joinIntoString ("\n").contains ("old-secret-value"));
 }
 
-TEST_F (Settings, AHostileFileGivesTheDefaultsAndStaysUntouched)
+// A file that is not one the program writes is moved aside whole, where the user can still find it, and
+// the defaults apply; an empty file holds nothing and stays.
+TEST_F (Settings, AHostileFileGivesTheDefaultsAndIsMovedAside)
 {
     juce::MemoryBlock valid;
 
@@ -206,16 +211,16 @@ TEST_F (Settings, AHostileFileGivesTheDefaultsAndStaysUntouched)
 
     const juce::String otherRoot = "<?xml version=\"1.0\"?><SETTINGS><VALUE name=\"updateRate\" val=\"1\"/></SETTINGS>";
 
-    const std::pair<const char*, juce::MemoryBlock> cases[] = {
-        { "random bytes", randomBytes },
-        { "truncated", juce::MemoryBlock (valid.getData(), valid.getSize() / 2) },
-        { "empty", juce::MemoryBlock() },
-        { "XML of another root", juce::MemoryBlock (otherRoot.toRawUTF8(), otherRoot.getNumBytesAsUTF8()) },
-        { "compressed junk", compressedJunk },
-        { "a count far beyond the data", plainJunk },
+    const std::tuple<const char*, juce::MemoryBlock, bool> cases[] = {
+        { "random bytes", randomBytes, true },
+        { "truncated", juce::MemoryBlock (valid.getData(), valid.getSize() / 2), true },
+        { "empty", juce::MemoryBlock(), false },
+        { "XML of another root", juce::MemoryBlock (otherRoot.toRawUTF8(), otherRoot.getNumBytesAsUTF8()), true },
+        { "compressed junk", compressedJunk, true },
+        { "a count far beyond the data", plainJunk, true },
     };
 
-    for (const auto& [what, bytes] : cases)
+    for (const auto& [what, bytes, movedAside] : cases)
     {
         SCOPED_TRACE (what);
         ASSERT_TRUE (settingsFile().replaceWithData (bytes.getData(), bytes.getSize()));
@@ -223,10 +228,97 @@ TEST_F (Settings, AHostileFileGivesTheDefaultsAndStaysUntouched)
         {
             auto settings = open();
             EXPECT_EQ (5, settings->getUserSettings()->getIntValue (SettingsStorage::settingsKeyHttpTimeout));
+            EXPECT_EQ (360, settings->getUserSettings()->getIntValue (SettingsStorage::settingsKeyUpdateRate));
             EXPECT_EQ ("SonoPlateService.svc", settings->getUserSettings()->getValue (SettingsStorage::settingsKeyWebservice));
         }
 
-        EXPECT_EQ (text (bytes), text (bytesOf (settingsFile())));
+        EXPECT_EQ (text (bytes), text (bytesOf (movedAside ? refusedFile() : settingsFile())));
+        EXPECT_EQ (refusedFile().exists(), movedAside);
+        refusedFile().deleteFile();
     }
+}
+
+// Crafted files that made JUCE's reader overflow the stack, hang or read gigabytes: each is refused by
+// the caps or the safe parser before any of it is believed, moved aside with a log line, and the
+// defaults apply.
+TEST_F (Settings, CraftedFilesAreRefusedAndTheDefaultsApply)
+{
+    const auto xml = [] (const juce::String& text) { return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
+    const juce::String rate ("<VALUE name=\"updateRate\" val=\"1\"/>");
+
+    const auto nested = [&] (int depth)
+    {
+        return "<?xml version=\"1.0\"?><PROPERTIES>" + rate + juce::String::repeatedString ("<a>", depth) + juce::String::repeatedString ("</a>", depth) + "</PROPERTIES>";
+    };
+
+    const auto instruction = xml ("<?xml version=\"1.0\"?><PROPERTIES><?pi data?>text</PROPERTIES>");
+    ASSERT_EQ (61u, instruction.getSize());
+
+    // JUCE decodes an overlong sequence to fewer characters than its bytes and copies past its copy.
+    juce::MemoryBlock overlong ("PROP\x01\0\0\0clientId\0", 16);
+    overlong.append ("\xc0\xa2\xc0\xa2\xc0\xa2\xc0\xa2\xc0\xa2\xc0\xa2\0", 13);
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "a million levels deep", xml (nested (1000000)) },
+        { "overlong UTF-8 in a binary file", overlong },
+        { "65 levels deep", xml (nested (64)) },
+        { "an instruction before text", instruction },
+        { "a DOCTYPE", xml ("<?xml version=\"1.0\"?><!DOCTYPE p [<!ENTITY e \"1\">]><PROPERTIES><VALUE name=\"updateRate\" val=\"&e;\"/></PROPERTIES>") },
+        // Read, it would be written back as bytes that are no UTF-8, and the next start would lose the file.
+        { "a character reference beyond Unicode", xml ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"clientId\" val=\"&#99999999;\"/></PROPERTIES>") },
+        // JUCE's reader writes such a value's XML out through a null pointer.
+        { "a value whose XML has an element after text", xml ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"clientId\"><a>text<b><c/></b></a></VALUE></PROPERTIES>") },
+        { "one key of 2 GiB, compressed", storagetest::compressedPropertiesWithLongKey (juce::int64 (2) << 30) },
+        { "one key of 8 MiB in a small compressed file", storagetest::compressedPropertiesWithLongKey (juce::int64 (8) << 20) },
+    };
+
+    for (const auto& [what, bytes] : cases)
+    {
+        SCOPED_TRACE (what);
+        ASSERT_TRUE (settingsFile().replaceWithData (bytes.getData(), bytes.getSize()));
+        CapturingLogger log;
+
+        {
+            auto settings = open();
+            EXPECT_EQ (360, settings->getUserSettings()->getIntValue (SettingsStorage::settingsKeyUpdateRate));
+            EXPECT_EQ (5, settings->getUserSettings()->getIntValue (SettingsStorage::settingsKeyHttpTimeout));
+            EXPECT_EQ (0, settings->getUserSettings()->getAllProperties().size());
+        }
+
+        EXPECT_FALSE (settingsFile().exists());
+        EXPECT_EQ (bytes.getSize(), (size_t) refusedFile().getSize());
+        EXPECT_TRUE (log.getLines().joinIntoString ("\n").contains ("SonoPlate.Properties refused"));
+        refusedFile().deleteFile();
+    }
+
+    // The 64 levels a content record may have are still read.
+    const auto deepest = xml (nested (63));
+    ASSERT_TRUE (settingsFile().replaceWithData (deepest.getData(), deepest.getSize()));
+    EXPECT_EQ (1, open()->getUserSettings()->getIntValue (SettingsStorage::settingsKeyUpdateRate));
+    EXPECT_FALSE (refusedFile().exists());
+}
+
+// The file holds the account's identifier and browse choices: only its owner may read it, whether it is
+// new or one an older release wrote for everyone to read.
+TEST_F (Settings, TheFileIsItsOwnersAlone)
+{
+    {
+        auto settings = open (0);
+        settings->SetSetting (SettingsStorage::settingsKeyUpdateRate, "15");
+        ASSERT_TRUE (settingsFile().existsAsFile());
+        EXPECT_EQ (0600, storagetest::permissionsOf (settingsFile()));
+    }
+
+    ASSERT_EQ (0, ::chmod (settingsFile().getFullPathName().toRawUTF8(), 0644));
+    EXPECT_EQ (15, open()->getUserSettings()->getIntValue (SettingsStorage::settingsKeyUpdateRate));
+    EXPECT_EQ (0600, storagetest::permissionsOf (settingsFile()));
+
+    {
+        auto settings = open();
+        settings->SetSetting (SettingsStorage::settingsKeyUpdateRate, "20");
+    }
+
+    EXPECT_EQ (0600, storagetest::permissionsOf (settingsFile()));
+    EXPECT_EQ (20, open()->getUserSettings()->getIntValue (SettingsStorage::settingsKeyUpdateRate));
 }
 } // namespace
