@@ -3,9 +3,10 @@
 // favourites), 10,000 user presets and template presets; entity index filled, the effects of each product
 // indexed. Every measurement starts from the same state, whatever ran before it in this process: every
 // view at its root, browsing by product, the page (when one is measured) on another tab.
-// The view model's steps: its call and what the views then do with the document (argument 0: the
+// The view model's steps: its call and what the page then does with the document (argument 0: the
 // document only; argument 1: on through the result list as the page shows it, the list's content update
-// and the first refresh of the visible rows). A list of 10,000 presets is measured the same way.
+// and the first refresh of the visible rows; no text is made on the way). A list of 10,000 presets is
+// measured the same way.
 // The page's steps, whole (view model, list, caption row; goal: 50 ms each): BM_TabSwitch switches to a
 // tab from another, BM_UserStep and BM_LibraryStep take one navigation step from a tab's root.
 // BM_ScrollUserPresets scrolls the 10,000 user presets a page at a time; no statement may run meanwhile.
@@ -73,31 +74,24 @@ public:
                                                                    "{\"ByArtistOrProduct\": \"" + browse + "\", \"AllGuitarOrBass\": \"All\"}");
     }
 
-    // What the page does with a document: the text made once, parsed once; with argument 1 the text
-    // goes to the result list, which parses it, updates its list box and refreshes the visible rows.
-    static void show (benchmark::State& state, Library::LibraryViewModel& viewModel, const juce::var& document)
+    // What the page does with a document: argument 0 keeps it as the last answer only; argument 1 hands
+    // it on to the result list, which updates its list box and refreshes the visible rows.
+    static void show (benchmark::State& state, Library::LibraryViewModel& viewModel, const juce::var& answer)
     {
-        const auto& text = viewModel.storeAnswer (document);
+        const auto document = viewModel.keepAnswer (answer);
 
         if (state.range (0) == 1)
         {
             auto& list = fixture().resultList();
-            list.setListItems (text.toRawUTF8());
+            list.setListItems (document);
 
             if (list.getNumRows() != document[Library::jsonKeyItems].size())
                 state.SkipWithError ("the list did not take the rows");
             else if (list.getNumRows() > 0 && list.getContentForRowIfOnscreen (0) == nullptr)
                 state.SkipWithError ("the visible rows were not refreshed");
-
-            return;
         }
 
-        juce::var parsed;
-
-        if (juce::JSON::parse (text, parsed).failed())
-            state.SkipWithError ("the document did not parse");
-
-        benchmark::DoNotOptimize (parsed);
+        benchmark::DoNotOptimize (document);
     }
 
     // The list as the library page holds it: 380 wide, eight rows visible.
