@@ -16,13 +16,13 @@ namespace benchsupport
 class SyntheticContentModel
 {
 public:
-    SyntheticContentModel (const char* folderName, int presetCount)
+    SyntheticContentModel (const char* folderName, int presetCount, const testsupport::SyntheticExtras& extras = {})
         : folder (folderName)
     {
         environment.cacheRoot = juce::File (juce::String (folder.path().string())).getChildFile ("cache");
 
         if (! environment.cacheRoot.createDirectory()
-            || ! testsupport::createSyntheticDatabase (environment.cacheRoot.getChildFile ("databaseV1.sqlite3"), presetCount))
+            || ! testsupport::createSyntheticDatabase (environment.cacheRoot.getChildFile ("databaseV1.sqlite3"), presetCount, extras))
             fail ("the synthetic database could not be made");
 
         if (! ModelEnvironment::install (environment))

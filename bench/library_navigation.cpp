@@ -1,12 +1,15 @@
 // links: sonoplate::library sonoplate::test_support_juce sonoplate::test_display
-// Library navigation over the synthetic content database of 10,000 presets (entity index filled, the
-// effects of each product indexed): for each step of a navigation mix the view model's call, the one
-// serialisation (storeAnswer) and one parse as the views do it. The goal is 40 ms per step. A list of
-// all 10,000 presets is measured the same way. Argument 1 runs each step on through the result list as
-// the page shows it: setListItems with the text, the list box's content update and the first refresh
-// of the visible rows (goal: 50 ms per navigation, end to end). No window is needed for that.
-// BM_TabSwitch runs a tab handler of the library page, whole: the view model, the text, its one parse,
-// the list and the caption row (goal: 50 ms per tab switch).
+// Library navigation over a synthetic content database of 10,000 artist presets (a seventh of them
+// favourites), 10,000 user presets and template presets; entity index filled, the effects of each product
+// indexed. Every measurement starts from the same state, whatever ran before it in this process: every
+// view at its root, browsing by product, the page (when one is measured) on another tab.
+// The view model's steps: its call and what the page then does with the document (argument 0: the
+// document only; argument 1: on through the result list as the page shows it, the list's content update
+// and the first refresh of the visible rows; no text is made on the way). A list of 10,000 presets is
+// measured the same way.
+// The page's steps, whole (view model, list, caption row; goal: 50 ms each): BM_TabSwitch switches to a
+// tab from another, BM_UserStep and BM_LibraryStep take one navigation step from a tab's root.
+// BM_ScrollUserPresets scrolls the 10,000 user presets a page at a time; no statement may run meanwhile.
 #include "SyntheticContentModel.h"
 
 #include "library/Librarian.h"
@@ -19,6 +22,7 @@
 #include "support/juce/ContentFixture.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <map>
 #include <memory>
@@ -26,6 +30,7 @@
 namespace
 {
 constexpr int presetCount = 10000;
+constexpr int userPresetCount = 10000;
 constexpr int productCount = 40;
 constexpr int effectsPerProduct = 3;
 constexpr int firstProductId = 30000;
@@ -69,31 +74,24 @@ public:
                                                                    "{\"ByArtistOrProduct\": \"" + browse + "\", \"AllGuitarOrBass\": \"All\"}");
     }
 
-    // What the page does with a document: the text made once, parsed once; with argument 1 the text
-    // goes to the result list, which parses it, updates its list box and refreshes the visible rows.
-    static void show (benchmark::State& state, Library::LibraryViewModel& viewModel, const juce::var& document)
+    // What the page does with a document: argument 0 keeps it as the last answer only; argument 1 hands
+    // it on to the result list, which updates its list box and refreshes the visible rows.
+    static void show (benchmark::State& state, Library::LibraryViewModel& viewModel, const juce::var& answer)
     {
-        const auto& text = viewModel.storeAnswer (document);
+        const auto document = viewModel.keepAnswer (answer);
 
         if (state.range (0) == 1)
         {
             auto& list = fixture().resultList();
-            list.setListItems (text.toRawUTF8());
+            list.setListItems (document);
 
             if (list.getNumRows() != document[Library::jsonKeyItems].size())
                 state.SkipWithError ("the list did not take the rows");
             else if (list.getNumRows() > 0 && list.getContentForRowIfOnscreen (0) == nullptr)
                 state.SkipWithError ("the visible rows were not refreshed");
-
-            return;
         }
 
-        juce::var parsed;
-
-        if (juce::JSON::parse (text, parsed).failed())
-            state.SkipWithError ("the document did not parse");
-
-        benchmark::DoNotOptimize (parsed);
+        benchmark::DoNotOptimize (document);
     }
 
     // The list as the library page holds it: 380 wide, eight rows visible.
@@ -128,10 +126,50 @@ public:
 
     Library::LibraryViewModel& viewModel() { return library->get(); }
 
+    // The page's tab button (0 User, 1 Library, 2 Templates, 3 Favorites, 4 the boards).
+    void switchTo (int tab)
+    {
+        auto& shown = librarian();
+
+        switch (tab)
+        {
+            case Librarian::userTab:
+                shown.userButtonPressed();
+                break;
+            case Librarian::libraryTab:
+                shown.libraryButtonPressed();
+                break;
+            case Librarian::templatesTab:
+                shown.templatesButtonPressed();
+                break;
+            case Librarian::favoritesTab:
+                shown.favoritesButtonPressed();
+                break;
+            default:
+                shown.boardsButtonPressed();
+                break;
+        }
+    }
+
+    // The state a view model measurement starts from: the browse setting, every view at its root.
+    void startFromRoots (const juce::String& browse)
+    {
+        setBrowse (browse);
+        viewModel().resetAllViewsToRoot();
+    }
+
+    // The state a page measurement starts from: by product, every view at its root, the page on tab.
+    void startPageFromRoots (int tab)
+    {
+        setBrowse ("ByProduct");
+        viewModel().resetAllViewsToRoot();
+        switchTo (tab);
+    }
+
     // The page's widgets reach the desktop: a display of its own, before JUCE's GUI opens one.
     testsupport::gui::PrivateDisplay display;
     const juce::ScopedJuceInitialiser_GUI juce;
-    benchsupport::SyntheticContentModel content { "sonoplate-bench-library-navigation", presetCount };
+    benchsupport::SyntheticContentModel content { "sonoplate-bench-library-navigation", presetCount, { userPresetCount, true } };
     std::unique_ptr<juce::SharedResourcePointer<Library::LibraryViewModel>> library;
     Owner owner;
     std::unique_ptr<SearchResultsList> list;
@@ -154,7 +192,7 @@ int itemCount (const juce::var& document)
 void BM_TemplatesRoot (benchmark::State& state)
 {
     auto& f = fixture();
-    f.setBrowse ("ByProduct");
+    f.startFromRoots ("ByProduct");
 
     for (auto _ : state)
         Bench::show (state, f.viewModel(), f.viewModel().changeUserView (VM::templates, 0.0, true));
@@ -165,7 +203,7 @@ void BM_TemplatesRoot (benchmark::State& state)
 void BM_ByArtistRoot (benchmark::State& state)
 {
     auto& f = fixture();
-    f.setBrowse ("ByArtist");
+    f.startFromRoots ("ByArtist");
 
     for (auto _ : state)
         Bench::show (state, f.viewModel(), f.viewModel().changeUserView (VM::library, 0.0, true));
@@ -177,7 +215,7 @@ void BM_ByArtistRoot (benchmark::State& state)
 void BM_LargestPresetsLevel (benchmark::State& state)
 {
     auto& f = fixture();
-    f.setBrowse ("ByProduct");
+    f.startFromRoots ("ByProduct");
     auto& vm = f.viewModel();
 
     for (auto _ : state)
@@ -195,7 +233,7 @@ void BM_LargestPresetsLevel (benchmark::State& state)
 void BM_Favourites (benchmark::State& state)
 {
     auto& f = fixture();
-    f.setBrowse ("ByProduct");
+    f.startFromRoots ("ByProduct");
 
     for (auto _ : state)
         Bench::show (state, f.viewModel(), f.viewModel().changeUserView (VM::favorites, 0.0, true));
@@ -206,7 +244,7 @@ void BM_Favourites (benchmark::State& state)
 void BM_UserPresets (benchmark::State& state)
 {
     auto& f = fixture();
-    f.setBrowse ("ByProduct");
+    f.startFromRoots ("ByProduct");
     auto& vm = f.viewModel();
 
     for (auto _ : state)
@@ -226,7 +264,7 @@ void BM_TenThousandRowList (benchmark::State& state)
     auto& f = fixture();
     auto& vm = f.viewModel();
     auto presets = f.content.get().storage.getAllSonoplates();
-    presets.removeRange (presetCount, presets.size()); // the 10,000 first of the 11,000 stored
+    presets.removeRange (presetCount, presets.size()); // the 10,000 first of those stored
 
     for (auto _ : state)
         Bench::show (state, vm, vm.listSonoplates (presets));
@@ -234,44 +272,144 @@ void BM_TenThousandRowList (benchmark::State& state)
     state.counters["rows"] = itemCount (vm.listDocument);
 }
 
-// Argument: the tab switched to (0 User, 1 Library, 2 Templates, 3 Favorites), each time from another.
+// Argument: the tab switched to (0 User, 1 Library, 2 Templates, 3 Favorites, 4 the boards), from
+// Templates (Library for Templates itself), every view at its root.
 void BM_TabSwitch (benchmark::State& state)
 {
     auto& f = fixture();
-    f.setBrowse ("ByProduct");
     auto& page = f.librarian();
     const auto tab = (int) state.range (0);
-    const auto switchTo = [&page] (int index)
-    {
-        switch (index)
-        {
-            case 0:
-                page.userButtonPressed();
-                break;
-            case 1:
-                page.libraryButtonPressed();
-                break;
-            case 2:
-                page.templatesButtonPressed();
-                break;
-            default:
-                page.favoritesButtonPressed();
-                break;
-        }
-    };
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        switchTo (tab == 2 ? 1 : 2);
+        f.startPageFromRoots (tab == Librarian::templatesTab ? Librarian::libraryTab : Librarian::templatesTab);
         state.ResumeTiming();
-        switchTo (tab);
+        f.switchTo (tab);
     }
 
     if (page.currentTab != tab || page.topLabel.getText().isEmpty())
         state.SkipWithError ("the tab was not shown");
+    else if (tab != Librarian::boardsTab && page.searchResultsList.getNumRows() == 0)
+        state.SkipWithError ("the tab showed no rows");
 
     state.counters["rows"] = page.searchResultsList.getNumRows();
+}
+
+// Argument: the step taken in the User tab, from its root: 0 the product row (its effects), 1 then the
+// effect row (its 10,000 presets), 2 then back (the effects), 3 then a preset row (its detail).
+void BM_UserStep (benchmark::State& state)
+{
+    auto& f = fixture();
+    auto& page = f.librarian();
+    const auto step = (int) state.range (0);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        f.startPageFromRoots (Librarian::templatesTab);
+        f.switchTo (Librarian::userTab);
+
+        for (int taken = 0; taken < juce::jmin (step, 2); ++taken)
+            page.searchResultsListRowSelected (0);
+
+        state.ResumeTiming();
+
+        if (step == 2)
+            page.backButton.onClick();
+        else
+            page.searchResultsListRowSelected (step == 3 ? userPresetCount / 2 : 0);
+    }
+
+    const auto rows = page.searchResultsList.getNumRows();
+
+    if ((step == 1 || step == 3) && rows != userPresetCount)
+        state.SkipWithError ("the user presets were not listed");
+    else if ((step == 0 || step == 2) && rows == 0)
+        state.SkipWithError ("the effects were not listed");
+
+    state.counters["rows"] = rows;
+}
+
+// Argument: the step taken in the Library tab, from its root: 0 the first product row (its effects),
+// 1 then the first effect row (its presets grouped by artist), 2 then back (the effects).
+void BM_LibraryStep (benchmark::State& state)
+{
+    auto& f = fixture();
+    auto& page = f.librarian();
+    const auto step = (int) state.range (0);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        f.startPageFromRoots (Librarian::templatesTab);
+        f.switchTo (Librarian::libraryTab);
+
+        for (int taken = 0; taken < juce::jmin (step, 2); ++taken)
+            page.searchResultsListRowSelected (0);
+
+        state.ResumeTiming();
+
+        if (step == 2)
+            page.backButton.onClick();
+        else
+            page.searchResultsListRowSelected (0);
+    }
+
+    if (page.searchResultsList.getNumRows() == 0)
+        state.SkipWithError ("the level showed no rows");
+
+    state.counters["rows"] = page.searchResultsList.getNumRows();
+}
+
+// One page of the 10,000 user presets further down (back to the top after the last), as a wheel turn
+// moves the list; every statement run on the database meanwhile is counted.
+void BM_ScrollUserPresets (benchmark::State& state)
+{
+    auto& f = fixture();
+    auto& page = f.librarian();
+    f.startPageFromRoots (Librarian::templatesTab);
+    f.switchTo (Librarian::userTab);
+    page.searchResultsListRowSelected (0);
+    page.searchResultsListRowSelected (0);
+
+    auto* box = page.searchResultsList.listBox.get();
+
+    if (box == nullptr || page.searchResultsList.getNumRows() != userPresetCount)
+    {
+        state.SkipWithError ("the user presets were not listed");
+        return;
+    }
+
+    auto& viewport = *box->getViewport();
+    const int pageHeight = viewport.getViewHeight();
+    const int bottom = viewport.getViewedComponent()->getHeight() - pageHeight;
+    auto* handle = f.content.get().storage.database->getHandle();
+    int statements = 0;
+    sqlite3_trace_v2 (
+        handle,
+        SQLITE_TRACE_STMT,
+        [] (unsigned, void* counter, void*, void*) -> int
+        {
+            ++*static_cast<int*> (counter);
+            return 0;
+        },
+        &statements);
+
+    viewport.setViewPosition (0, 0);
+
+    for (auto _ : state)
+    {
+        const int y = viewport.getViewPositionY();
+        viewport.setViewPosition (0, y >= bottom ? 0 : juce::jmin (bottom, y + pageHeight));
+    }
+
+    sqlite3_trace_v2 (handle, 0, nullptr, nullptr);
+
+    if (statements != 0)
+        state.SkipWithError ("statements ran while scrolling");
+
+    state.counters["statements"] = statements;
 }
 
 BENCHMARK (BM_TemplatesRoot)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
@@ -280,5 +418,8 @@ BENCHMARK (BM_LargestPresetsLevel)->Unit (benchmark::kMillisecond)->Arg (0)->Arg
 BENCHMARK (BM_Favourites)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
 BENCHMARK (BM_UserPresets)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
 BENCHMARK (BM_TenThousandRowList)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
-BENCHMARK (BM_TabSwitch)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1)->Arg (2)->Arg (3);
+BENCHMARK (BM_TabSwitch)->Unit (benchmark::kMillisecond)->DenseRange (0, 4);
+BENCHMARK (BM_UserStep)->Unit (benchmark::kMillisecond)->DenseRange (0, 3);
+BENCHMARK (BM_LibraryStep)->Unit (benchmark::kMillisecond)->DenseRange (0, 2);
+BENCHMARK (BM_ScrollUserPresets)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -335,12 +335,12 @@ void Librarian::setListClicksEnabled (bool enabled)
 }
 
 //==============================================================================
-juce::String Librarian::refreshText()
+juce::var Librarian::refreshDocument()
 {
     if (! viewModel->viewChosen)
         return {};
 
-    return viewModel->storeAnswer (viewModel->navigate (LibraryViewModel::refresh, -1.0, -1));
+    return viewModel->keepAnswer (viewModel->navigate (LibraryViewModel::refresh, -1.0, -1));
 }
 
 void Librarian::applyListDocument (const juce::var& document)
@@ -432,8 +432,7 @@ juce::String Librarian::updateFromJsonString (const char* json)
 void Librarian::searchResultsListRowSelected (int row)
 {
     const auto fraction = getListScrollFraction();
-    const auto& text = viewModel->storeAnswer (viewModel->navigate (LibraryViewModel::selectRow, fraction, row));
-    const auto applied = applyDocument (juce::JSON::parse (text));
+    const auto applied = applyDocument (viewModel->keepAnswer (viewModel->navigate (LibraryViewModel::selectRow, fraction, row)));
     updateEmptyListGuide();
 
     if (applied.contentType == jsonKeySonoplateItem.toString())
@@ -451,8 +450,7 @@ void Librarian::searchResultsListRowSelected (int row)
 
 void Librarian::navigateBack()
 {
-    const auto& text = viewModel->storeAnswer (viewModel->navigate (LibraryViewModel::back, 0.0, -1));
-    const auto document = juce::JSON::parse (text);
+    const auto document = viewModel->keepAnswer (viewModel->navigate (LibraryViewModel::back, 0.0, -1));
     applyListDocument (document);
     applyUiState (document);
 
@@ -497,8 +495,7 @@ void Librarian::switchTab (int tab, LibraryViewModel::UserView view)
 
     // 4.-6.
     const auto fraction = getListScrollFraction();
-    const auto& text = viewModel->storeAnswer (viewModel->changeUserView (view, fraction, false));
-    const auto document = juce::JSON::parse (text);
+    const auto document = viewModel->keepAnswer (viewModel->changeUserView (view, fraction, false));
     applyListDocument (document);
     applyUiState (document);
 
@@ -539,8 +536,7 @@ void Librarian::boardsButtonPressed()
 //==============================================================================
 void Librarian::refreshSearch (bool keepScrollPosition)
 {
-    const auto text = refreshText();
-    const auto document = juce::JSON::parse (text);
+    const auto document = refreshDocument();
 
     searchResultsList.setListItems (document);
     const auto fraction = getListScrollFraction();
@@ -556,7 +552,7 @@ void Librarian::refreshSearch (bool keepScrollPosition)
 
 void Librarian::showRefreshedList()
 {
-    const auto document = juce::JSON::parse (refreshText());
+    const auto document = refreshDocument();
     searchResultsList.setListItems (document);
     applyUiState (document);
     updateGetStartedGuides();
@@ -635,8 +631,7 @@ void Librarian::refreshDetailView (bool send)
 void Librarian::resetSearchAfterReconfig()
 {
     viewModel->resetAllViewsToRoot();
-    const auto& text = viewModel->storeAnswer (viewModel->changeUserView ((LibraryViewModel::UserView) viewModel->currentView, 0.0, true));
-    const auto document = juce::JSON::parse (text);
+    const auto document = viewModel->keepAnswer (viewModel->changeUserView ((LibraryViewModel::UserView) viewModel->currentView, 0.0, true));
     applyListDocument (document);
     applyUiState (document);
     resized();
@@ -646,7 +641,7 @@ void Librarian::updateOnMidiChange()
 {
     if (searchResultsList.isVisible())
     {
-        updateFromJsonString (refreshText().toRawUTF8());
+        applyDocument (refreshDocument());
         updateGetStartedGuides();
     }
 

@@ -66,8 +66,9 @@ private:
 };
 
 /*  Message thread only. Holds no library state beyond the current tab and the two board-mode flags:
-    every step asks the library view model, keeps its answer as the model's jsonText, parses that text
-    once and applies it to the list, the caption row and the detail pane. */
+    every step asks the library view model, keeps its answer as the model's last answer (keepAnswer)
+    and applies that document as it is to the list, the caption row and the detail pane: no text is
+    made or parsed on the way. Texts from the application core still come in by updateFromJsonString. */
 class Librarian : public juce::Component
     , public SearchResultsListOwner
 {
@@ -175,7 +176,7 @@ private:
     Applied applyDocument (const juce::var& document);
     void applyListDocument (const juce::var& document);
     void applyUiState (const juce::var& document);
-    juce::String refreshText();
+    juce::var refreshDocument();
     void switchTab (int tab, Library::LibraryViewModel::UserView view);
     void navigateBack();
     void chooseFilesToImport();

@@ -395,10 +395,38 @@ void LibraryViewModel::resetAllViewsToRoot()
 const juce::String& LibraryViewModel::storeAnswer (const juce::var& answer)
 {
     std::string text;
-    text.reserve (juce::jmax ((size_t) 4096, jsonText.getNumBytesAsUTF8())); // mostly the size of the last
+    text.reserve (juce::jmax ((size_t) 4096, lastText.getNumBytesAsUTF8())); // mostly the size of the last
     JsonText::append (text, answer, 0);
-    jsonText = joinEscapedSurrogates (juce::String (juce::CharPointer_UTF8 (text.data()), juce::CharPointer_UTF8 (text.data() + text.size())));
-    return jsonText;
+    unwrittenAnswer = juce::var();
+    textPending = false;
+    lastText = joinEscapedSurrogates (juce::String (juce::CharPointer_UTF8 (text.data()), juce::CharPointer_UTF8 (text.data() + text.size())));
+    return lastText;
+}
+
+juce::var LibraryViewModel::keepAnswer (const juce::var& answer)
+{
+    // The documents are never changed once built, so the text made later is the text of now.
+    unwrittenAnswer = answer;
+    textPending = true;
+    return answer;
+}
+
+const juce::String& LibraryViewModel::jsonText()
+{
+    if (textPending)
+    {
+        const auto answer = unwrittenAnswer;
+        storeAnswer (answer);
+    }
+
+    return lastText;
+}
+
+void LibraryViewModel::setJsonText (const juce::String& text)
+{
+    unwrittenAnswer = juce::var();
+    textPending = false;
+    lastText = text;
 }
 
 juce::String LibraryViewModel::refreshDetailView (bool send)

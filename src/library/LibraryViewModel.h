@@ -72,8 +72,16 @@ public:
 
     void resetAllViewsToRoot();
 
-    // The one maker of jsonText: multi-line, at most 15 decimal places.
+    // The one maker of the answer's text: multi-line, at most 15 decimal places; kept as jsonText.
     const juce::String& storeAnswer (const juce::var& answer);
+
+    // Hands the answer to the views as it is: it becomes the last answer, whose text jsonText makes
+    // only when it is read (a list of 10,000 presets is megabytes of text). Returns the answer.
+    juce::var keepAnswer (const juce::var& answer);
+
+    // The text of the last answer (storeAnswer, keepAnswer, refreshDetailView), or what setJsonText set.
+    const juce::String& jsonText();
+    void setJsonText (const juce::String& text);
 
     // ---- the documents ----
     void buildTopLevelJsonObj (juce::Array<juce::var>& items, const juce::String& contentType, juce::var& result);
@@ -102,7 +110,6 @@ public:
     juce::String templatesCaption { "Templates" };
     juce::String userCaption { "User SonoPlates" };
     juce::String boardsCaption { "Boards" };
-    juce::String jsonText;
     juce::String browseConfiguration;
     juce::SharedResourcePointer<DataModel> dataModel;
     SonoplateStorage* storage = nullptr;
@@ -158,6 +165,10 @@ private:
     bool isMultiEffectProduct (int productId) const;
 
     bool delivering = false; // a listener's handleMessage is running
+
+    juce::String lastText;
+    juce::var unwrittenAnswer; // kept by keepAnswer, not yet made into lastText
+    bool textPending = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibraryViewModel)
 };

@@ -48,7 +48,7 @@ TEST_F (LibraryDocuments, TheTopLevelHoldsThreeKeysAndTheUiStateFourInOrder)
     EXPECT_TRUE (items (document).isEmpty());
     EXPECT_EQ (uiState (document, "textContentFrame").toString(), "Caption");
     EXPECT_NEAR ((double) uiState (document, "listYPos"), 0.123456789012345, 1e-15);
-    EXPECT_TRUE (vm().jsonText.containsChar ('\n')); // multi-line
+    EXPECT_TRUE (vm().jsonText().containsChar ('\n')); // multi-line
 }
 
 TEST_F (LibraryDocuments, APresetRowWritesTheBasicsThenItsOwnKeysEachOnce)

@@ -254,13 +254,13 @@ TEST_F (LibraryNavigation, AViewOutsideTheFiveIsIgnored)
 
 TEST_F (LibraryNavigation, DetailRefreshWithoutASelectedPresetLeavesTheTextAlone)
 {
-    vm().jsonText = "kept";
+    vm().setJsonText ("kept");
     EXPECT_TRUE (vm().refreshDetailView (true).isEmpty());
-    EXPECT_EQ (vm().jsonText, "kept");
+    EXPECT_EQ (vm().jsonText(), "kept");
 
     select (fx::annaLow);
     const auto text = vm().refreshDetailView (true);
-    EXPECT_EQ (text, vm().jsonText);
+    EXPECT_EQ (text, vm().jsonText());
     EXPECT_TRUE (text.contains (fx::annaLow));
 }
 

@@ -113,7 +113,7 @@ TEST_F (LibrarianPageTests, StartsGettingReadyOnTemplatesUntilTheContentIsReady)
     EXPECT_FALSE (page.importButton.isVisible());
     EXPECT_FALSE (page.boardsLoadingLabel.isVisible());
     EXPECT_TRUE (this->page->isLibrarianGettingReady());
-    EXPECT_TRUE (vm().jsonText.isEmpty());
+    EXPECT_TRUE (vm().jsonText().isEmpty());
 
     // Before the content is ready a refresh hands the list the empty text and changes nothing else.
     page.refreshSearch (true);
@@ -126,12 +126,12 @@ TEST_F (LibrarianPageTests, StartsGettingReadyOnTemplatesUntilTheContentIsReady)
     EXPECT_TRUE (page.navigationBar.isEnabled());
     EXPECT_EQ (page.topLabel.getText(), "Templates");
     EXPECT_EQ (list().contentType, "Sonoplate item"); // one template chain in the fixture
-    EXPECT_TRUE (vm().jsonText.isNotEmpty());
+    EXPECT_TRUE (vm().jsonText().isNotEmpty());
 
     // A second content-ready changes nothing.
-    vm().jsonText = "kept";
+    vm().setJsonText ("kept");
     this->page->finishLibrarianGettingReady();
-    EXPECT_EQ (vm().jsonText, "kept");
+    EXPECT_EQ (vm().jsonText(), "kept");
 }
 
 TEST_F (LibrarianPageTests, TabClicksInvokeTheirCommandsInBarOrderAndSwitchTheView)

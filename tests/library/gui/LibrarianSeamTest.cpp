@@ -81,9 +81,9 @@ TEST_F (LibrarianSeam, CommandsRefreshTheListAsTheTableSays)
     for (const auto& c : cases)
     {
         viewport().setViewPosition (0, 10);
-        vm().jsonText = {};
+        vm().setJsonText ({});
         EXPECT_TRUE (this->page->perform (c.command)) << juce::String::toHexString (c.command);
-        EXPECT_TRUE (vm().jsonText.isNotEmpty()) << juce::String::toHexString (c.command);
+        EXPECT_TRUE (vm().jsonText().isNotEmpty()) << juce::String::toHexString (c.command);
         EXPECT_EQ (viewport().getViewPositionY(), c.y) << juce::String::toHexString (c.command);
     }
 

@@ -185,6 +185,11 @@ bool createNamedFixtureDatabase (const juce::File& file)
 
 bool createSyntheticDatabase (const juce::File& file, int presetCount)
 {
+    return createSyntheticDatabase (file, presetCount, SyntheticExtras());
+}
+
+bool createSyntheticDatabase (const juce::File& file, int presetCount, const SyntheticExtras& extras)
+{
     constexpr int productCount = 40;
     constexpr int effectsPerProduct = 3;
     constexpr int typeCount = 3;
@@ -253,8 +258,32 @@ bool createSyntheticDatabase (const juce::File& file, int presetCount)
     // The user's own presets, all for the first product and its first effect, and their artist row.
     f.check (db.createOrUpdateArtist ({ "local", "Local User", "", "", "", false, when, when, zero }));
 
-    for (int i = 0; i < syntheticUserPresetCount; ++i)
+    for (int i = 0; i < extras.userPresetCount; ++i)
         f.check (db.createUserSonoplate ({ juce::String::formatted ("user-%06d", i), "local", 20000, 30000, 10, "Template 20000", "User preset " + juce::String (i), "", presetData (i), 1, false, when, when }));
+
+    if (extras.templatePresets)
+    {
+        f.check (db.createOrUpdateArtist ({ "1210", "Templates", "starting points", "", "", true, when, when, zero }));
+
+        for (int p = 0; p < productCount; p += 4) // the editable products
+            for (int e = 0; e < effectsPerProduct; ++e)
+            {
+                const int effectId = 20000 + p * effectsPerProduct + e;
+                SonoplateRecord preset;
+                preset.id = juce::String::formatted ("tpl-%06d", effectId);
+                preset.creatorId = "1210";
+                preset.productId = 30000 + p;
+                preset.effectId = effectId;
+                preset.modelId = 10 + p;
+                preset.sonoplateEffectName = "Template " + juce::String (effectId);
+                preset.name = "Template start " + juce::String (effectId);
+                preset.description = "Starting point";
+                preset.data = presetData (effectId);
+                preset.created = when;
+                preset.updated = when;
+                f.check (db.createOrUpdateSonoplate (preset));
+            }
+    }
 
     const bool committed = db.execute (f.ok ? "COMMIT" : "ROLLBACK") == SQLITE_OK;
     return f.ok && committed;

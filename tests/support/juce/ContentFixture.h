@@ -68,6 +68,15 @@ bool createNamedFixtureDatabase (const juce::File& file);
 inline constexpr int syntheticUserPresetCount = 1000;
 bool createSyntheticDatabase (const juce::File& file, int presetCount);
 
+// What a synthetic database may hold besides: another number of user presets, and template presets (the
+// templates artist "1210", editable, with one readable preset for each effect of every editable product).
+struct SyntheticExtras
+{
+    int userPresetCount = syntheticUserPresetCount;
+    bool templatePresets = false;
+};
+bool createSyntheticDatabase (const juce::File& file, int presetCount, const SyntheticExtras& extras);
+
 // Fills the index with every artist, product and effect of the database, as the content index does.
 void fillEntityIndex (appdatabase::LocalEntityIndex& index, appdatabase::DBalQueries& database);
 
