@@ -190,13 +190,16 @@ protected:
         ASSERT_TRUE (gui::click (*button)) << "tab " << tab;
     }
 
-    // A real click on the row, through the list box.
+    // A real click on the row, through the list box; each next click a little to the side, as a user
+    // moves on: two clicks on one spot within the double-click time are a double click.
     bool clickRow (int row)
     {
         list().listBox->scrollToEnsureRowIsOnscreen (row);
         const auto y = list().listBox->getRowPosition (row, true).getCentreY();
-        return gui::click ({ list(), { 150, y } });
+        return gui::click ({ list(), { 150 + 20 * (rowClicks++ % 2), y } });
     }
+
+    int rowClicks = 0;
 
     juce::Viewport& viewport() { return *list().listBox->getViewport(); }
 
