@@ -5,6 +5,7 @@
 
 #include "app/ApplicationCommandIds.h"
 #include "app/UItoGenericJuceGateway.h"
+#include "content/ServiceInterface.h"
 #include "products/ProductDefinitions.h"
 #include "library/CustomListItemContentComponent.h"
 #include "library/DetailViewPane.h"
@@ -118,6 +119,17 @@ protected:
     }
 
     // Runs a statement on the program's database.
+    // The start-up thread goes on after content ready (the update check, a transfer that rewrites
+    // presets): a test that changes the database waits for it first.
+    void waitForTheStartUpThread()
+    {
+        auto* service = dynamic_cast<ServiceInterface*> (app->core().model().serviceInterface.get());
+        ASSERT_NE (service, nullptr);
+        ASSERT_TRUE (testsupport::pumpUntil ([service] { return ! service->initThread.isThreadRunning(); },
+                                             "the start-up thread's end",
+                                             30000));
+    }
+
     void execute (const char* sql)
     {
         app->core().model().storage.database->withConnection ([sql] (sqlite3* connection)
@@ -456,11 +468,14 @@ TEST_F (LibraryInTheApplication, EveryTemplatesRowLeadsToPresets)
 TEST_F (LibraryInTheApplication, WithoutTemplatePresetsTheTemplatesTabSaysSo)
 {
     start();
+    waitForTheStartUpThread();
     execute ("DELETE FROM sonoplate WHERE creatorId='1210'");
 
     // Away and back: the tab is read again from the database.
     ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[1]));
+    ASSERT_TRUE (testsupport::pumpUntil ([this] { return librarian().currentTab == 1; }, "the Library tab"));
     ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[2]));
+    ASSERT_TRUE (testsupport::pumpUntil ([this] { return librarian().currentTab == 2; }, "the Templates tab"));
     ASSERT_TRUE (gui::settle());
     EXPECT_EQ (list().getNumRows(), 0);
     EXPECT_FALSE (librarian().backButton.isVisible());
@@ -472,6 +487,7 @@ TEST_F (LibraryInTheApplication, WithoutTemplatePresetsTheTemplatesTabSaysSo)
 
     // The Library tab still lists its products, without the guide.
     ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[1]));
+    ASSERT_TRUE (testsupport::pumpUntil ([this] { return librarian().currentTab == 1; }, "the Library tab again"));
     ASSERT_TRUE (gui::settle());
     EXPECT_GT (list().getNumRows(), 0);
     EXPECT_FALSE (librarian().emptyListGuide.isVisible());
