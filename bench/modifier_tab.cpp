@@ -1,4 +1,4 @@
-// links: sonoplate::modifiers sonoplate::test_support
+// links: sonoplate::modifiers sonoplate::test_support sonoplate::test_display
 // The "MAPPING" modifier tab of the four-knob reverb at 720 x 700 with its three curves assigned: one
 // paint of the whole tab with its children into an image, and one of its curve editor alone (a point
 // drag repaints both at pointer rate).
@@ -6,6 +6,7 @@
 
 #include "modifiers/ModifierView.h"
 #include "support/TempFolder.h"
+#include "support/gui/PrivateDisplay.h"
 #include "templates/SharedConstants.h"
 #include "ui/LookAndFeel.h"
 
@@ -89,6 +90,8 @@ public:
     }
 
     testsupport::TempFolder folder { "sonoplate-bench-modifier-tab" };
+    // The tab's widgets reach the desktop: a display of its own, before JUCE's GUI opens one.
+    testsupport::gui::PrivateDisplay display;
     const juce::ScopedJuceInitialiser_GUI juce;
     std::unique_ptr<juce::SharedResourcePointer<DataModel>> model;
     qv_LookAndFeel lookAndFeel;
