@@ -10,6 +10,29 @@
 
 option (SONOPLATE_PRECOMPILE_HEADERS "Precompile the JUCE, GoogleTest and standard headers" ON)
 
+# Unity builds: most of a translation unit's time goes to instantiating and emitting the same inline
+# JUCE, GoogleTest and standard-library code again, so the sources of a library or test program are
+# compiled a few at a time in one unit. Sources must therefore not clash in their file-local names.
+option (SONOPLATE_UNITY_BUILD "Compile the sources of each library and test program a few at a time" ON)
+set (SONOPLATE_UNITY_BATCH 8 CACHE STRING "Sources per unit of a unity build")
+
+function (sonoplate_unity target)
+    if (SONOPLATE_UNITY_BUILD)
+        set_target_properties (${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SONOPLATE_UNITY_BATCH})
+        # A test fixture in an anonymous namespace is fine in its own file, which is no longer the main
+        # file of the unit.
+        if (CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options (${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+    endif()
+endfunction()
+
+# sonoplate_compile_alone (<source>...): sources of the current folder whose file-local names clash with
+# another source's of their target, compiled outside the unity build.
+function (sonoplate_compile_alone)
+    set_source_files_properties (${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+endfunction()
+
 set (SONOPLATE_PCH_STD
     <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstring> <functional> <limits> <map> <memory>
     <mutex> <optional> <set> <span> <string> <string_view> <thread> <tuple> <utility> <vector>)
@@ -48,9 +71,11 @@ function (sonoplate_pch_owner family)
 endfunction()
 
 # sonoplate_precompile (<target> <family>|AUTO [LINKS targets...])
+# Gives a library or program of ours its family's precompiled header and the unity build.
 # AUTO picks the family from the links: juce unless every one is in SONOPLATE_PCH_NOT_JUCE, tests_ when
 # GoogleTest is among them.
 function (sonoplate_precompile target family)
+    sonoplate_unity (${target})
     if (NOT SONOPLATE_PRECOMPILE_HEADERS)
         return()
     endif()
