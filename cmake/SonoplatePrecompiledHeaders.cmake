@@ -17,7 +17,9 @@ option (SONOPLATE_UNITY_BUILD "Compile the sources of each library and test prog
 set (SONOPLATE_UNITY_BATCH 8 CACHE STRING "Sources per unit of a unity build")
 
 function (sonoplate_unity target)
-    if (SONOPLATE_UNITY_BUILD)
+    # Not in the fuzz build: a fuzz target links only the objects of a library it reaches, and a unit of
+    # several sources reaches JUCE modules that build leaves out.
+    if (SONOPLATE_UNITY_BUILD AND NOT SONOPLATE_FUZZ)
         set_target_properties (${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${SONOPLATE_UNITY_BATCH})
         # A test fixture in an anonymous namespace is fine in its own file, which is no longer the main
         # file of the unit.
