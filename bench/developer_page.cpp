@@ -17,6 +17,14 @@ namespace
 {
 constexpr int presetCount = 10000;
 
+// The page's widgets reach the desktop: a display of the process's own, started before JUCE's GUI opens
+// one and ended after everything the page left behind.
+testsupport::gui::PrivateDisplay& privateDisplay()
+{
+    static testsupport::gui::PrivateDisplay display;
+    return display;
+}
+
 // A host that never shows anything: the page is only built.
 class IdleHost : public PageHost
 {
@@ -44,8 +52,7 @@ public:
     IdleHost host;
 
 private:
-    // The page's widgets reach the desktop: a display of its own, before JUCE's GUI opens one.
-    testsupport::gui::PrivateDisplay display;
+    testsupport::gui::PrivateDisplay& display = privateDisplay();
     const juce::ScopedJuceInitialiser_GUI juce;
     benchsupport::SyntheticContentModel content { "sonoplate-bench-developer-page", presetCount };
     qv_LookAndFeel lookAndFeel;
