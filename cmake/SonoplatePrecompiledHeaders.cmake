@@ -78,7 +78,9 @@ endfunction()
 # GoogleTest is among them.
 function (sonoplate_precompile target family)
     sonoplate_unity (${target})
-    if (NOT SONOPLATE_PRECOMPILE_HEADERS)
+    # GCC only: ccache reuses clang's precompiled headers (the fuzz build) only within one checkout, so a
+    # fresh clone with a warm cache would compile everything that uses them again.
+    if (NOT SONOPLATE_PRECOMPILE_HEADERS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         return()
     endif()
     cmake_parse_arguments (ARG "" "" "LINKS" ${ARGN})
