@@ -1,4 +1,4 @@
-// links: sonoplate::devmode sonoplate::test_support_juce
+// links: sonoplate::devmode sonoplate::test_support_juce sonoplate::test_display
 // What the developer page adds to the start-up: the developer window with its seven tool views and the
 // five export dialogs, the new-export dialog reading every artist of the synthetic content database of
 // 10,000 presets (about two hundred artists). Measured whole and for the new-export dialog alone; no
@@ -6,6 +6,7 @@
 #include "SyntheticContentModel.h"
 
 #include "devmode/DazevorAvovuDeveloperPage.h"
+#include "support/gui/PrivateDisplay.h"
 #include "ui/LookAndFeel.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +16,14 @@
 namespace
 {
 constexpr int presetCount = 10000;
+
+// The page's widgets reach the desktop: a display of the process's own, started before JUCE's GUI opens
+// one and ended after everything the page left behind.
+testsupport::gui::PrivateDisplay& privateDisplay()
+{
+    static testsupport::gui::PrivateDisplay display;
+    return display;
+}
 
 // A host that never shows anything: the page is only built.
 class IdleHost : public PageHost
@@ -43,6 +52,7 @@ public:
     IdleHost host;
 
 private:
+    testsupport::gui::PrivateDisplay& display = privateDisplay();
     const juce::ScopedJuceInitialiser_GUI juce;
     benchsupport::SyntheticContentModel content { "sonoplate-bench-developer-page", presetCount };
     qv_LookAndFeel lookAndFeel;

@@ -1,10 +1,11 @@
-// links: sonoplate::editor sonoplate::test_support
+// links: sonoplate::editor sonoplate::test_support sonoplate::test_display
 // Opening a preset in the editor page: the editor JSON built, the page's content created and its first
 // layout, which builds every tab with its views and controls. Measured on the product and template whose
 // editor has the most tabs, and on the largest template of the multi-effect board with every effect shown
 // and every modifier curve driving a parameter.
 #include "BoardModelFixture.h"
 #include "editor/Editor.h"
+#include "support/gui/PrivateDisplay.h"
 #include "ui/LookAndFeel.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,14 @@
 
 namespace
 {
+// The page's widgets reach the desktop: one display of the process's own for both fixtures, started before
+// the first of them opens JUCE's GUI and ended after the last.
+testsupport::gui::PrivateDisplay& privateDisplay()
+{
+    static testsupport::gui::PrivateDisplay display;
+    return display;
+}
+
 class BoardEditorPage
 {
 public:
@@ -42,6 +51,7 @@ public:
     Editor& getPage() { return *page; }
 
 private:
+    testsupport::gui::PrivateDisplay& display = privateDisplay();
     const juce::ScopedJuceInitialiser_GUI juce;
     benchsupport::BoardModel board { "sonoplate-bench-editor-open", benchsupport::CurvePoints::asTemplate };
     qv_LookAndFeel lookAndFeel;
@@ -129,6 +139,7 @@ private:
         model->get().setConnected (true, midiId);
     }
 
+    testsupport::gui::PrivateDisplay& display = privateDisplay();
     const juce::ScopedJuceInitialiser_GUI juce;
     testsupport::TempFolder folder { "sonoplate-bench-editor-open-most-tabs" };
     std::unique_ptr<juce::SharedResourcePointer<DataModel>> model;

@@ -1,11 +1,13 @@
-// links: sonoplate::modifiers sonoplate::test_support
+// links: sonoplate::modifiers sonoplate::test_support sonoplate::test_display
 // The "MAPPING" modifier tab of the four-knob reverb at 720 x 700 with its three curves assigned: one
 // paint of the whole tab with its children into an image, and one of its curve editor alone (a point
 // drag repaints both at pointer rate).
 #include "BenchFailure.h"
 
+#include "app/MainWindow.h"
 #include "modifiers/ModifierView.h"
 #include "support/TempFolder.h"
+#include "support/gui/PrivateDisplay.h"
 #include "templates/SharedConstants.h"
 #include "ui/LookAndFeel.h"
 
@@ -18,6 +20,14 @@ namespace
 constexpr int reverbMidiId = 41;
 
 using benchsupport::fail;
+
+// The tab's widgets reach the desktop: a display of the process's own, started before JUCE's GUI opens
+// one and ended after everything the tab left behind (statics that touch the desktop when they go).
+testsupport::gui::PrivateDisplay& privateDisplay()
+{
+    static testsupport::gui::PrivateDisplay display;
+    return display;
+}
 
 // The model's settings and database go to a temporary folder, never the user's.
 class ReverbTab
@@ -77,6 +87,9 @@ public:
     ~ReverbTab()
     {
         view.reset();
+        // The views made the program's command manager: it goes while JUCE's GUI is up, or its end would
+        // open the desktop again after the display has gone.
+        applicationCommandManager.reset();
         juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         model.reset();
         ModelEnvironment::uninstall();
@@ -89,6 +102,7 @@ public:
     }
 
     testsupport::TempFolder folder { "sonoplate-bench-modifier-tab" };
+    testsupport::gui::PrivateDisplay& display = privateDisplay();
     const juce::ScopedJuceInitialiser_GUI juce;
     std::unique_ptr<juce::SharedResourcePointer<DataModel>> model;
     qv_LookAndFeel lookAndFeel;

@@ -19,6 +19,7 @@ else()
         juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra
         juce_audio_basics juce_audio_devices juce_audio_utils juce_analytics juce_cryptography)
 endif()
+set_target_properties (sonoplate_juce PROPERTIES SONOPLATE_JUCE_MODULES "${sonoplate_juce_modules}")
 list (TRANSFORM sonoplate_juce_modules PREPEND "juce::" OUTPUT_VARIABLE sonoplate_juce_targets)
 target_link_libraries (sonoplate_juce
     PRIVATE

@@ -7,7 +7,9 @@ set (key_tail "0123456789abcdefghij")
 
 function (configure_project result_var output_var)
     execute_process (COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${BINARY_DIR}" -G Ninja -Wno-dev
-                             -DCMAKE_BUILD_TYPE=Release -DSONOPLATE_BUILD_TESTS=OFF -DSONOPLATE_BUILD_BENCH=OFF ${ARGN}
+                             -DCMAKE_BUILD_TYPE=Release -DSONOPLATE_BUILD_TESTS=OFF -DSONOPLATE_BUILD_BENCH=OFF
+                             # PageKey.cpp compiled alone, as its own object.
+                             -DSONOPLATE_UNITY_BUILD=OFF -DSONOPLATE_PRECOMPILE_HEADERS=OFF ${ARGN}
                      RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
     set (${result_var} "${result}" PARENT_SCOPE)
     set (${output_var} "${output}" PARENT_SCOPE)
