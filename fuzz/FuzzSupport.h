@@ -38,4 +38,16 @@ inline juce::File useTemporaryHome()
     }();
     return home;
 }
+
+// A target whose seeds are files of the program's own writers writes them into the folder that
+// SONOPLATE_WRITE_SEEDS names and ends the process; without it this does nothing.
+template <typename WriteSeeds>
+void writeSeedsWhenAsked (WriteSeeds&& writeSeeds)
+{
+    if (const auto* seeds = std::getenv ("SONOPLATE_WRITE_SEEDS"))
+    {
+        writeSeeds (juce::File (juce::String (seeds)));
+        std::exit (0);
+    }
+}
 } // namespace fuzzsupport

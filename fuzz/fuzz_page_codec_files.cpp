@@ -124,11 +124,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     fuzzsupport::silenceLogging();
     databaseFile = new juce::File (fuzzsupport::useTemporaryHome().getChildFile ("content.sqlite3"));
 
-    if (const auto* seeds = std::getenv ("SONOPLATE_WRITE_SEEDS"))
-    {
-        writeSeeds (juce::File (juce::String (seeds)));
-        std::exit (0);
-    }
+    fuzzsupport::writeSeedsWhenAsked (writeSeeds);
 
     if ((connection = openKeyed (*databaseFile)) == nullptr)
         std::abort();

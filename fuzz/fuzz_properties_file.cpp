@@ -61,11 +61,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     fuzzsupport::silenceLogging();
 
-    if (const auto* seeds = std::getenv ("SONOPLATE_WRITE_SEEDS"))
-    {
-        writeSeeds (juce::File (juce::String (seeds)));
-        std::exit (0);
-    }
+    fuzzsupport::writeSeedsWhenAsked (writeSeeds);
 
     return 0;
 }

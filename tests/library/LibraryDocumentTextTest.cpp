@@ -14,8 +14,6 @@ namespace
 using VM = Library::LibraryViewModel;
 
 constexpr int presetCount = 200;
-constexpr int productCount = 40;
-constexpr int effectsPerProduct = 3;
 
 class LibraryDocumentText : public LibraryFixture
 {
@@ -28,17 +26,7 @@ protected:
 
     std::vector<std::pair<int, std::vector<int>>> offeredEffects() const override
     {
-        std::vector<std::pair<int, std::vector<int>>> offered;
-
-        for (int p = 0; p < productCount; ++p)
-        {
-            offered.push_back ({ 30000 + p, {} });
-
-            for (int e = 0; e < effectsPerProduct; ++e)
-                offered.back().second.push_back (20000 + p * effectsPerProduct + e);
-        }
-
-        return offered;
+        return testsupport::syntheticOfferedEffects();
     }
 
     struct Pinned

@@ -1,6 +1,7 @@
 // The page over a synthetic database with hundreds of user presets, template presets and favourites,
 // driven by real clicks and wheel turns: what the list and the caption row show at every level is the
 // view model's own document, the same as its text gives, and scrolling never reaches the database.
+#include "StatementCounter.h"
 #include "LibrarianFixture.h"
 
 #include "library/CustomListItemContentComponent.h"
@@ -15,8 +16,6 @@ using namespace Library;
 
 constexpr int presetCount = 200;
 constexpr int userPresetCount = 300;
-constexpr int productCount = 40;
-constexpr int effectsPerProduct = 3;
 
 // Whether two values hold the same content: numbers by value (the text may write a whole double as an
 // int), everything else by type and value, objects key by key in order. Where names the first difference.
@@ -95,17 +94,7 @@ protected:
 
     std::vector<std::pair<int, std::vector<int>>> offeredEffects() const override
     {
-        std::vector<std::pair<int, std::vector<int>>> offered;
-
-        for (int p = 0; p < productCount; ++p)
-        {
-            offered.push_back ({ 30000 + p, {} });
-
-            for (int e = 0; e < effectsPerProduct; ++e)
-                offered.back().second.push_back (20000 + p * effectsPerProduct + e);
-        }
-
-        return offered;
+        return testsupport::syntheticOfferedEffects();
     }
 
     // The list, the caption and the back button against the text of the view model's last answer, and
@@ -210,19 +199,8 @@ TEST_F (LibrarianDocuments, ScrollingThroughTheUserPresetsRunsNoStatement)
     ASSERT_TRUE (clickRow (0)); // the effect: its user presets
     ASSERT_EQ (list().getNumRows(), userPresetCount);
 
-    int statements = 0;
-    auto* handle = model().storage.database->getHandle();
-    ASSERT_NE (handle, nullptr);
-    ASSERT_EQ (sqlite3_trace_v2 (
-                   handle,
-                   SQLITE_TRACE_STMT,
-                   [] (unsigned, void* counter, void*, void*) -> int
-                   {
-                       ++*static_cast<int*> (counter);
-                       return 0;
-                   },
-                   &statements),
-               SQLITE_OK);
+    StatementCounter statements (model().storage.database->getHandle());
+    ASSERT_TRUE (statements.isCounting());
 
     const int bottom = viewport().getViewedComponent()->getHeight() - viewport().getViewHeight();
 
@@ -232,8 +210,8 @@ TEST_F (LibrarianDocuments, ScrollingThroughTheUserPresetsRunsNoStatement)
     for (int turn = 0; turn < 400 && viewport().getViewPositionY() > 0; ++turn)
         ASSERT_TRUE (gui::wheel (*list().listBox, 10));
 
-    sqlite3_trace_v2 (handle, 0, nullptr, nullptr);
-    EXPECT_EQ (statements, 0);
+    const int statementsRun = statements.stop();
+    EXPECT_EQ (statementsRun, 0);
     EXPECT_EQ (viewport().getViewPositionY(), 0);
 
     // The rows passed on the way down were shown with their own presets.

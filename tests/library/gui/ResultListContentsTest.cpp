@@ -1,5 +1,6 @@
 // What the list holds and shows: documents applied, the scroll to the connected product, the drawn rows,
 // their layout, and how a row reads its item and its pictures.
+#include "StatementCounter.h"
 #include "ResultListFixture.h"
 
 #include <sqlite3.h>
@@ -577,19 +578,8 @@ TEST_F (ResultListTest, WheelingThroughAThousandRowsTouchesNeitherTheDatabaseNor
     auto& shown = showList (6);
     const int decodesBefore = loader->getNumDecodes();
 
-    int statements = 0;
-    auto* handle = model().storage.database->getHandle();
-    ASSERT_NE (handle, nullptr);
-    ASSERT_EQ (sqlite3_trace_v2 (
-                   handle,
-                   SQLITE_TRACE_STMT,
-                   [] (unsigned, void* counter, void*, void*) -> int
-                   {
-                       ++*static_cast<int*> (counter);
-                       return 0;
-                   },
-                   &statements),
-               SQLITE_OK);
+    StatementCounter statements (model().storage.database->getHandle());
+    ASSERT_TRUE (statements.isCounting());
 
     shown.setListItems (document (jsonKeyEffectListItems, rows));
     const int bottom = 1000 * SearchResultsList::rowHeight - shown.listBox->getViewport()->getMaximumVisibleHeight();
@@ -597,12 +587,12 @@ TEST_F (ResultListTest, WheelingThroughAThousandRowsTouchesNeitherTheDatabaseNor
     for (int turn = 0; turn < 200 && shown.listBox->getViewport()->getViewPositionY() < bottom; ++turn)
         ASSERT_TRUE (gui::wheel (*shown.listBox, -40));
 
-    sqlite3_trace_v2 (handle, 0, nullptr, nullptr);
+    const int statementsRun = statements.stop();
     EXPECT_EQ (shown.listBox->getViewport()->getViewPositionY(), bottom);
     ASSERT_NE (row (999), nullptr);
     EXPECT_EQ (row (999)->primaryText, "Effect 999");
     EXPECT_EQ (row (999)->iconImage.getWidth(), 20 + 999 % 5);
-    EXPECT_EQ (statements, 0);
+    EXPECT_EQ (statementsRun, 0);
     EXPECT_EQ (loader->getNumDecodes(), decodesBefore + 5);
 }
 } // namespace

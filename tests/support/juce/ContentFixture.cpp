@@ -188,10 +188,31 @@ bool createSyntheticDatabase (const juce::File& file, int presetCount)
     return createSyntheticDatabase (file, presetCount, SyntheticExtras());
 }
 
+namespace
+{
+constexpr int syntheticProductCount = 40;
+constexpr int syntheticEffectsPerProduct = 3;
+} // namespace
+
+std::vector<std::pair<int, std::vector<int>>> syntheticOfferedEffects()
+{
+    std::vector<std::pair<int, std::vector<int>>> offered;
+
+    for (int p = 0; p < syntheticProductCount; ++p)
+    {
+        offered.push_back ({ 30000 + p, {} });
+
+        for (int e = 0; e < syntheticEffectsPerProduct; ++e)
+            offered.back().second.push_back (20000 + p * syntheticEffectsPerProduct + e);
+    }
+
+    return offered;
+}
+
 bool createSyntheticDatabase (const juce::File& file, int presetCount, const SyntheticExtras& extras)
 {
-    constexpr int productCount = 40;
-    constexpr int effectsPerProduct = 3;
+    constexpr int productCount = syntheticProductCount;
+    constexpr int effectsPerProduct = syntheticEffectsPerProduct;
     constexpr int typeCount = 3;
 
     if (! createContentDatabase (file))

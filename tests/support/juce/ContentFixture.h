@@ -2,6 +2,9 @@
 // one whose rows the storage tests name, and a synthetic one of N presets spread like real content.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "storage/DBalQueries.h"
 #include "storage/EntityLookup.h"
 
@@ -76,6 +79,9 @@ struct SyntheticExtras
     bool templatePresets = false;
 };
 bool createSyntheticDatabase (const juce::File& file, int presetCount, const SyntheticExtras& extras);
+
+// The effects each product of a synthetic database offers, as the product list names them.
+std::vector<std::pair<int, std::vector<int>>> syntheticOfferedEffects();
 
 // Fills the index with every artist, product and effect of the database, as the content index does.
 void fillEntityIndex (appdatabase::LocalEntityIndex& index, appdatabase::DBalQueries& database);
