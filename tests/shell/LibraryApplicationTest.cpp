@@ -594,6 +594,13 @@ TEST_F (LibraryInTheApplication, NameDialogsTakeTypingAsSoonAsTheyShow)
         if (row < 0)
             return nullptr;
         list().listBox->scrollToEnsureRowIsOnscreen (row);
+        // A row whose buttons were open slides back after its dialog: aim at it once it rests.
+        if (! testsupport::pumpUntil ([this, row]
+                                      {
+                                          auto* c = list().getContentForRowIfOnscreen (row);
+                                          return c != nullptr && c->getX() == 0 && ! c->animator.isAnimating(); },
+                                      "the row at rest"))
+            return nullptr;
         auto* shown = list().getContentForRowIfOnscreen (row);
         if (shown == nullptr || ! gui::click (*shown->settingsButton))
             return nullptr;
