@@ -337,7 +337,10 @@ void BriskoApplication::handleMessage (const juce::Message& message)
         // Only the parser's worker delivers off the message thread; its payload goes on there, where
         // the slot, the model's state and the pages are touched. The queue drops it if the core went.
         if (type == MessageType::AsyncDataReceivedMessage)
-            postMessage (new AsyncDataReceivedMessage (static_cast<const AsyncDataReceivedMessage&> (message).json));
+        {
+            const auto& payload = static_cast<const AsyncDataReceivedMessage&> (message);
+            postMessage (new AsyncDataReceivedMessage (payload.json, payload.connection));
+        }
         else
             juce::Logger::writeToLog ("Dispatch: type " + juce::String (type) + " off the message thread is dropped");
 
@@ -347,8 +350,22 @@ void BriskoApplication::handleMessage (const juce::Message& message)
     if (deviceNotResponding.load() && ! passesWhileNotResponding (type))
         return;
 
+    if (isPayloadOfADeviceThatWent (message, type))
+    {
+        juce::Logger::writeToLog ("Dispatch: a device payload queued before its device went is dropped");
+        return;
+    }
+
     dispatch (message);
     countAwaitedReply (type);
+}
+
+bool BriskoApplication::isPayloadOfADeviceThatWent (const juce::Message& message, int type) const
+{
+    // The worker may hand on a payload it took before the disconnection after the next device
+    // connected: it belongs to none of that device's transfers or replies.
+    const auto* payload = type == MessageType::AsyncDataReceivedMessage ? dynamic_cast<const AsyncDataReceivedMessage*> (&message) : nullptr;
+    return payload != nullptr && sysexParser != nullptr && payload->connection != sysexParser->getPayloadConnection();
 }
 
 bool BriskoApplication::passesWhileNotResponding (int type) noexcept

@@ -103,8 +103,9 @@ public:
 
     void timerCallback (int timerId) override;
 
-    // The single entry of every application message: the gate while the device does not respond, the
-    // message's row of the dispatch table, then the awaited-reply step.
+    // The single entry of every application message: the gate while the device does not respond, a
+    // device payload of a connection that went dropped, the message's row of the dispatch table, then
+    // the awaited-reply step.
     void handleMessage (const juce::Message& message) override;
 
     // The application will not serve the connected device: logged with the reason, the connection drops
@@ -219,6 +220,7 @@ private:
 
     void dispatch (const juce::Message& message);
     void countAwaitedReply (int type);
+    bool isPayloadOfADeviceThatWent (const juce::Message& message, int type) const;
 
     void forwardToTransport (const juce::Message&);
     void handleMidiDeviceDisconnectMessage (const juce::Message&);

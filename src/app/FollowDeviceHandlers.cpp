@@ -480,19 +480,21 @@ void BriskoApplication::applyBoardPayload (const juce::var& payload)
     auto& m = model();
     auto& connected = m.connectedProduct;
 
-    // A description handed on before its device went belongs to no transfer.
-    if (! m.connected.load())
-    {
-        log ("a board message with no device connected is dropped");
-        return;
-    }
-
     // The transfer's bookkeeping counts every board message, also one whose board is refused below.
+    // Only while connected, checked in the same step as the count; a description the worker took
+    // before its device went never gets here (handleMessage).
     {
         const auto sequenceNumber = readInt (payload, "SeqNum", -1);
         const auto total = readInt (payload, "SeqTot", -1);
 
         const juce::ScopedLock hold (connected.boardLock);
+
+        if (! m.connected.load())
+        {
+            log ("a board message with no device connected is dropped");
+            return;
+        }
+
         connected.expectedBoardMessages = total;
 
         // A message without its number would count as a board that never came.

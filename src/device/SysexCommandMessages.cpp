@@ -105,8 +105,9 @@ juce::String SonoplateChangedAckMessage::getInfo() const
            + "\njson = " + json;
 }
 
-AsyncDataReceivedMessage::AsyncDataReceivedMessage (const juce::String& jsonIn)
+AsyncDataReceivedMessage::AsyncDataReceivedMessage (const juce::String& jsonIn, int connectionIn)
     : json (jsonIn)
+    , connection (connectionIn)
 {
     messageType = MessageType::AsyncDataReceivedMessage;
 }

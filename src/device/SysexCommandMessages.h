@@ -84,14 +84,17 @@ public:
     const juce::String json;
 };
 
-// One JSON payload of the device, queued for the payload worker and delivered on its thread.
+// One JSON payload of the device, queued for the payload worker and delivered on its thread. connection
+// is the parser's connection number when it was queued (sysexCommandParser::getPayloadConnection), so
+// a payload of a device that went is known wherever it arrives.
 class AsyncDataReceivedMessage : public BaseMessage
 {
 public:
-    explicit AsyncDataReceivedMessage (const juce::String& json);
+    AsyncDataReceivedMessage (const juce::String& json, int connection);
     juce::String getInfo() const override;
 
     const juce::String json;
+    const int connection;
 };
 
 // One band's gain curves. data points into the unpacked frame: valid only during the synchronous

@@ -117,11 +117,11 @@ void sysexCommandParser::queueAsyncPayload (const juce::String& json)
         return;
     }
 
-    auto message = std::make_unique<AsyncDataReceivedMessage> (json);
-
     {
+        // Numbered under the lock that drops the queue: a payload queued before a drop never carries
+        // the number after it.
         const juce::ScopedLock scoped (asyncQueueLock);
-        asyncPayloadQueue.push_back (std::move (message));
+        asyncPayloadQueue.push_back (std::make_unique<AsyncDataReceivedMessage> (json, payloadConnection));
     }
 
     startThread(); // does nothing while the worker runs
@@ -158,10 +158,17 @@ void sysexCommandParser::dropQueuedPayloads()
     {
         const juce::ScopedLock scoped (asyncQueueLock);
         dropped.swap (asyncPayloadQueue);
+        ++payloadConnection;
     }
 
     if (! dropped.empty())
         logDropped (juce::String (dropped.size()) + " queued device JSON payloads dropped: the device went");
+}
+
+int sysexCommandParser::getPayloadConnection() const
+{
+    const juce::ScopedLock scoped (asyncQueueLock);
+    return payloadConnection;
 }
 
 int sysexCommandParser::getNumQueuedPayloads() const

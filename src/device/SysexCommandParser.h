@@ -62,9 +62,13 @@ public:
     // the queue lock, then frees it. False when there was none or no listener.
     bool deliverNextAsyncPayload();
 
-    // Any thread: forgets the queued payloads (the device they came from went). One in delivery still
-    // reaches the listener.
+    // Any thread: forgets the queued payloads (the device they came from went) and starts the next
+    // connection number. One in delivery still reaches the listener, with the number of the device
+    // that went.
     void dropQueuedPayloads();
+
+    // Any thread. The connection number a payload queued now carries.
+    int getPayloadConnection() const;
 
     int getNumQueuedPayloads() const;
     int getNumPendingEffects() const noexcept { return static_cast<int> (pendingEffects.size()); }
@@ -94,6 +98,7 @@ private:
 
     mutable juce::CriticalSection asyncQueueLock;
     std::deque<std::unique_ptr<AsyncDataReceivedMessage>> asyncPayloadQueue; // oldest first
+    int payloadConnection = 0; // under asyncQueueLock, as the queue
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (sysexCommandParser)
 };

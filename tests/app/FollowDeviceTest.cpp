@@ -217,7 +217,7 @@ protected:
     // The payload handled as the dispatch hands it over, and the notices it posted.
     void payload (const juce::String& json)
     {
-        application->handleMessage (AsyncDataReceivedMessage (json));
+        application->handleMessage (AsyncDataReceivedMessage (json, application->getSysexParser()->getPayloadConnection()));
         postedHandled();
     }
 
@@ -1191,8 +1191,7 @@ TEST_F (BoardTransfer, DescriptionsOfAnUnpluggedBoardNeverReachTheNextConnection
     ASSERT_TRUE (pumpUntil ([&]
                             { return ! app.model().connected.load(); },
                             "the disconnection"));
-    // What the worker still held would have been handed on by now.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (3 * 150);
+    // One the worker still held may arrive at any time from here on; it counts for no connection.
     EXPECT_EQ (app.getSysexParser()->getNumQueuedPayloads(), 0);
     EXPECT_TRUE (received().isEmpty());
 
@@ -1228,6 +1227,91 @@ TEST_F (BoardTransfer, DescriptionsOfAnUnpluggedBoardNeverReachTheNextConnection
         EXPECT_EQ (boardIndexOf ("old" + juce::String (n)), -1) << n;
         EXPECT_EQ (boardIndexOf ("new" + juce::String (n)), 30 + n) << n;
     }
+}
+
+// Between the parser's worker and the core: holds the worker inside its delivery of the description
+// with the id "old1", as a thread is held up when it is not scheduled, until released.
+class HeldBoardTransfer : public BoardTransfer
+{
+protected:
+    struct HeldWorker : juce::MessageListener
+    {
+        void handleMessage (const juce::Message& message) override
+        {
+            const auto* payload = dynamic_cast<const AsyncDataReceivedMessage*> (&message);
+            const bool holds = payload != nullptr && payload->json.contains ("\"old1\"") && ! held.exchange (true);
+
+            if (holds)
+                release.wait (20000);
+
+            core->handleMessage (message);
+
+            if (holds)
+                handedOn = true;
+        }
+
+        BriskoApplication* core = nullptr;
+        std::atomic<bool> held { false }, handedOn { false };
+        juce::WaitableEvent release;
+    };
+
+    void TearDown() override
+    {
+        // A test that ended early lets the worker go and waits for its hand-over before the core goes.
+        worker.release.signal();
+
+        if (worker.held.load())
+        {
+            EXPECT_TRUE (pumpUntil ([this]
+                                    { return worker.handedOn.load(); },
+                                    "the held description handed on"));
+        }
+
+        BoardTransfer::TearDown();
+    }
+
+    HeldWorker worker; // outlives the core and with it the parser's worker
+};
+
+// The worker took the board's first description before the board was unplugged and hands it on only
+// after the board was plugged in again: the description counts for neither connection, and the new
+// one completes only with its own ten.
+TEST_F (HeldBoardTransfer, ADescriptionTakenBeforeTheUnplugAndHandedOnAfterTheReplugNeverCounts)
+{
+    auto& app = started();
+    constexpr int total = 10;
+    worker.core = &app;
+    app.getSysexParser()->listener = &worker;
+
+    device->sendCommand (0x48, text (boardJson (1, total, "old1", 11, 1, fiveEmpty)));
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return worker.held.load(); },
+                            "the worker holding the description"));
+
+    ports.removePorts (portName);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ! app.model().connected.load(); },
+                            "the disconnection"));
+    ports.addDevice (portName, *device);
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return app.getMidiConnection()->isConnected(); },
+                            "the device found again"));
+    settleConnection (boardProduct);
+    ASSERT_TRUE (app.model().connected.load());
+
+    // Handed on now; the worker hands on nothing else before it.
+    worker.release.signal();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return worker.handedOn.load(); },
+                            "the held description handed on"));
+    sendTransfer ({ 2, 3, 4, 5, 6, 7, 8, 9, 10 }, total);
+    EXPECT_EQ (received(), juce::Array<int> ({ 2, 3, 4, 5, 6, 7, 8, 9, 10 }));
+    EXPECT_FALSE (complete());
+    EXPECT_EQ (boardIndexOf ("old1"), -1);
+
+    sendTransfer ({ 1 }, total);
+    EXPECT_TRUE (complete());
+    EXPECT_EQ (boardIndexOf ("t1"), 11);
 }
 
 TEST_F (BoardTransfer, PayloadsQueuedOnTheWorkerAreAppliedOnTheMessageThread)

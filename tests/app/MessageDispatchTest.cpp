@@ -147,7 +147,7 @@ TEST_F (MessageDispatch, APayloadFromTheWorkerIsHandledOnTheMessageThread)
 
     // The views fail the test on a call off the message thread.
     std::thread worker ([&app]
-                        { app.handleMessage (AsyncDataReceivedMessage ("{}")); });
+                        { app.handleMessage (AsyncDataReceivedMessage ("{}", app.getSysexParser()->getPayloadConnection())); });
     worker.join();
 
     ASSERT_TRUE (pumpUntil ([&]

@@ -506,7 +506,7 @@ TEST_F (SysexCommandMessagesTest, TypesAndTexts)
         { std::make_unique<ProductSettingsPageUpdateMessage> ("{}"), 9, "ProductSettingsPageUpdateMessage" },
         { std::make_unique<SonoplateChangedAckMessage> (std::int8_t (-1), "{}"), 11, "4321: SonoplateChangedAckMessage:\nackType = -1\njson = {}" },
         { std::make_unique<SonoplateChangedAckMessage> (std::int8_t (127), ""), 11, "4321: SonoplateChangedAckMessage:\nackType = 127\njson = " },
-        { std::make_unique<AsyncDataReceivedMessage> ("{}"), 12, "4321: AsyncDataReceivedMessage:\njson = {}" },
+        { std::make_unique<AsyncDataReceivedMessage> ("{}", 0), 12, "4321: AsyncDataReceivedMessage:\njson = {}" },
         { std::make_unique<GainCurvesReceivedMessage> (curves, 4, 2), 27, "GainCurvesReceivedMessage" },
         { std::make_unique<ExpressionPedalMappingCurvesReceivedMessage> (curves, 4), 28, "ExpressionPedalMappingCurvesReceivedMessage" },
         { std::make_unique<EnterBoardModeAckReceivedMessage>(), 66, "EnterBoardModeAckReceivedMessage" },
@@ -521,7 +521,7 @@ TEST_F (SysexCommandMessagesTest, TypesAndTexts)
     }
 
     SysexMessageClock::set (nullptr);
-    const auto info = AsyncDataReceivedMessage ("{}").getInfo();
+    const auto info = AsyncDataReceivedMessage ("{}", 0).getInfo();
     EXPECT_TRUE (info.upToFirstOccurrenceOf (":", false, false).containsOnly ("0123456789")) << info;
 }
 
