@@ -13,6 +13,7 @@
 #include "device/SysexCommandMessages.h"
 #include "device/SysexHelpers.h"
 #include "framework/commands/Commands.h"
+#include "model/LargeSonoPlate.h"
 #include "model/SonoplateBlob.h"
 #include "model/SonoplatePayloadHelpers.h"
 #include "products/ProductDefinitions.h"
@@ -911,12 +912,14 @@ TEST_F (SendAndStore, APedalUnpluggedDuringAPieceDumpNeverHoldsAPartOfItAndANewS
     EXPECT_EQ (device->getStoredDumps().back().pieces, 10);
 }
 
-// Quitting while a preset is stored at MIDI wire speed (320 µs a byte): the dump still has more than
-// 200 ms to go when the quit comes, and the program ends at once and alive, nothing stored lost.
+// Quitting while a long preset is stored at MIDI wire speed (320 µs a byte, about 27 ms a piece): a
+// hundred pieces leave more than two and a half seconds of dump when the quit comes, longer than any
+// wait for the sending thread. The program ends at once and alive, nothing stored lost.
 TEST_F (SendAndStore, QuittingDuringAPieceDumpAtWireSpeedEndsAtOnce)
 {
     auto& app = connectedTo (14);
-    storeAndSelect ("Dump", blockOf (counting (600)));
+    constexpr int pieces = 100;
+    storeAndSelect ("Dump", blockOf (counting (pieces * LargeSonoPlate::dataBytesPerPiece)));
     devicePorts->setWireTimePerByte (320);
     const auto piecesBefore = framesOf (0x28).size();
 
@@ -930,7 +933,7 @@ TEST_F (SendAndStore, QuittingDuringAPieceDumpAtWireSpeedEndsAtOnce)
     application.reset();
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
 
-    EXPECT_LT (framesOf (0x28).size(), piecesBefore + 10);
+    EXPECT_LT (framesOf (0x28).size(), piecesBefore + pieces / 2);
     EXPECT_TRUE (device->getStoredDumps().empty());
     EXPECT_TRUE (gatewaytest::sameRows (gatewaytest::presetRows (model()), rowsBefore));
 }
