@@ -385,10 +385,15 @@ TEST_F (AccountWorker, ClearingTheListenerWaitsForAReplyBeingPosted)
         leaving.reset();
     }
 
-    // The replies posted before each clear are dropped on delivery; none reaches the test's listener.
+    // The replies posted before each clear are dropped on delivery; none reaches the test's listener,
+    // where a marker posted behind them arrives alone.
     worker().setReplyListener (&listener);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    EXPECT_TRUE (listener.getMessages().empty());
+    listener.postMessage (new LogOutResponseReceivedMessage ("marker"));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return ! listener.getMessages().empty(); },
+                                         "the marker"));
+    EXPECT_EQ (listener.payloadsOf<juce::String> (MessageType::LogOutResponseReceivedMessage), std::vector<juce::String> { "marker" });
+    EXPECT_EQ (listener.getMessages().size(), 1u);
     EXPECT_EQ (requestCount(), 0);
 }
 

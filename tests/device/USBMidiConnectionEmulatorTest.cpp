@@ -257,9 +257,15 @@ TEST_F (USBMidiConnectionEmulatorTest, InTheMiddleOfADumpAtWireSpeedTheConnectio
 
         if (c.stops)
         {
+            // The sender ended with the call (a destroyed connection took it along): what was sent by
+            // then is all that leaves, also when the stopped connection is destroyed.
+            if (connection != nullptr)
+            {
+                EXPECT_FALSE (connection->isThreadRunning()) << "the sender still runs after the stop";
+            }
             EXPECT_LT (sentWith (dumpCommand) - dumpBefore, pieces);
             const auto sentAtStop = ports.getSent().size();
-            juce::Thread::sleep (150);
+            connection.reset();
             EXPECT_EQ (ports.getSent().size(), sentAtStop) << "a frame left after the stop";
         }
         else
