@@ -1,4 +1,5 @@
 #include "device/SysexInDispatcher.h"
+#include "device/ThreadEnding.h"
 #include "support/juce/RecordingMessageListener.h"
 
 #include <gtest/gtest.h>
@@ -140,7 +141,7 @@ TEST_F (SysexInDispatcherTest, FramesBufferedAtDestructionAreFreedUnposted)
         SysexInDispatcher running;
         running.setListener (&listener);
         running.startThread();
-        running.stopThread (SysexInDispatcher::stopTimeoutMs);
+        threadending::askToEndAndWait (running, SysexInDispatcher::stopTimeoutMs);
 
         for (int number = 0; number < 10; ++number)
             running.addMidiMessage (numberedFrame (number));

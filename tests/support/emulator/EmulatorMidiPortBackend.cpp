@@ -1,5 +1,7 @@
 #include "support/emulator/EmulatorMidiPortBackend.h"
 
+#include "device/ThreadEnding.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -120,7 +122,8 @@ public:
     {
     }
 
-    ~Delivery() override { stopThread (2000); }
+    // Asked, never stopped by force: its waits end on the request and a pass ends within its frames.
+    ~Delivery() override { threadending::askToEndAndWait (*this, 2000); }
 
     void run() override
     {
