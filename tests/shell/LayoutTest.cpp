@@ -1,5 +1,5 @@
-// Where the main content puts its children: the pure layout over the Part's widths, and the same rules
-// on the component with its holders, pages and overlays.
+// Where the main content puts its children: the layout text and its widths, the pure layout over them, and
+// the same rules on the component with its holders, pages and overlays.
 #include "ShellTestSupport.h"
 
 #include "shell/MainContentLayout.h"
