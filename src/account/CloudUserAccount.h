@@ -112,7 +112,7 @@ private:
     void run() override;
 
     // Held by the worker from reading the listener to the end of its post, and by setReplyListener;
-    // nothing else is taken under it.
+    // taken last, nothing else under it (the lock order in CommandProtocolHandler.h).
     juce::CriticalSection replyListenerLock;
     juce::MessageListener* replyListener = nullptr;
 

@@ -30,11 +30,18 @@ struct CommandProtocolTiming
 /*  Every entry point runs on the message thread. Events reach the listener synchronously, as a
     message on the stack; the listener may call back into the session from its handler.
 
-    Lock order of the device link and the application core, as the storage write lock comes before the
-    entity index's lock: deviceStateLock, then transmitLock (the core's, ParameterTransmission.h), then
-    the session's sendQueueLock, initialRequestsLock and stateLock in that order; never the other way
-    round. The session's locks guard its lists and state only: it calls no listener, handler or sender
-    while it holds one, so they always come last and a handler may hold the core's locks while it sends.
+    Lock order of the device link, the application core and the account worker, written down once
+    beside the storage's (the storage write lock, WriteTransaction.h, before the content entity index's
+    lock, EntityLookup.h). A lock is taken only after those above it, never the other way round:
+      1. deviceStateLock, then transmitLock (the core's, ParameterTransmission.h);
+      2. boardLock (ConnectedProduct.h); under it only the products' lock and the storage's reads;
+      3. the session's sendQueueLock, initialRequestsLock and stateLock, in that order;
+      4. midiSendLock (USBMidiConnection.h): taken last, nothing of the program under it, only the
+         port's own open, close and send;
+      5. the account worker's replyListenerLock (CloudUserAccount.h): taken last, nothing of the
+         program under it, only the message queue's own while it posts.
+    The session's locks guard its lists and state only: it calls no listener, handler or sender while
+    it holds one, so a handler may hold the locks above them while it sends.
 
     The application's subclass overrides the typed handlers; in this class they are all empty. */
 class CommandProtocolHandler : public juce::MultiTimer

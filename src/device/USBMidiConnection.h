@@ -208,7 +208,7 @@ private:
     int nextKnownProductIndex = 0;
 
     std::deque<juce::MidiMessage> midiSendQueue;
-    juce::CriticalSection midiSendLock;
+    juce::CriticalSection midiSendLock; // taken last (the lock order in CommandProtocolHandler.h)
     juce::WaitableEvent sendEvent;
 
     // "MidiTx" only.

@@ -30,7 +30,9 @@ static_assert (sizeof (GainBandData) == 144, "the band record is the device's 36
 
 /*  Plain public fields: the device link, the application core and the pages read and write them.
     boardLock (recursive) guards the current product's boards and its selected board id; settingsLock
-    (recursive) guards settingsGroups, which the device link merges off the message thread.
+    (recursive) guards settingsGroups, which the device link merges off the message thread. Where
+    boardLock stands among the device link's and the core's locks: the lock order in
+    device/CommandProtocolHandler.h.
 
     The operations answer for the current product and its selected slot of the owning model and run on
     the message thread unless they say otherwise. Unknown or absent data gives the neutral answer
