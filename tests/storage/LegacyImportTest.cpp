@@ -6,6 +6,7 @@
 #include "storage/ContentSchema.h"
 #include "storage/SonoplateNameField.h"
 #include "support/juce/CapturingLogger.h"
+#include "support/juce/CraftedProperties.h"
 
 #include <map>
 
@@ -490,7 +491,10 @@ TEST_F (LegacyImport, CraftedFilesAreRefusedBeforeTheyAreRead)
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
         { "a million levels deep", xml ("<PROPERTIES>" + entry + juce::String::repeatedString ("<a>", 1000000) + "</PROPERTIES>") },
         { "an instruction before text", xml ("<?xml version=\"1.0\"?><PROPERTIES>" + entry + "<?x y?>text</PROPERTIES>") },
-        { "one key of 2 GiB, compressed", storagetest::compressedPropertiesWithLongKey (juce::int64 (2) << 30) },
+        { "one key of 2 GiB, compressed", testsupport::compressedPropertiesWithLongKey (juce::int64 (2) << 30) },
+        // JUCE's reader searched every key so far for each entry: this file held the start for hours.
+        { "300,000 distinct keys in 650 kB", testsupport::compressedPropertiesWithDistinctKeys (300000) },
+        { "one entry more than the file may hold", testsupport::compressedPropertiesWithDistinctKeys (boundedproperties::legacyPresetLimits.maximumEntries + 1) },
     };
 
     for (const auto& [what, crafted] : cases)
@@ -506,6 +510,12 @@ TEST_F (LegacyImport, CraftedFilesAreRefusedBeforeTheyAreRead)
         EXPECT_TRUE (backups().isEmpty());
         EXPECT_TRUE (log.getLines().joinIntoString ("\n").contains ("holds no entry that can be read ("));
     }
+
+    // As many entries as the file may hold are read.
+    const auto fullest = testsupport::compressedPropertiesWithDistinctKeys (boundedproperties::legacyPresetLimits.maximumEntries);
+    ASSERT_TRUE (legacyFile().replaceWithData (fullest.getData(), fullest.getSize()));
+    SonoplateStorageXML file (legacyFile());
+    EXPECT_EQ (file.getUserSettings().getAllProperties().size(), boundedproperties::legacyPresetLimits.maximumEntries);
 }
 
 // ---- the file stays unless its presets are stored ----

@@ -2,6 +2,7 @@
 
 #include "storage/SettingsStorage.h"
 #include "support/juce/CapturingLogger.h"
+#include "support/juce/CraftedProperties.h"
 #include "support/juce/RecordingMessageListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -234,6 +235,7 @@ TEST_F (Settings, AHostileFileGivesTheDefaultsAndIsMovedAside)
 
         EXPECT_EQ (text (bytes), text (bytesOf (movedAside ? refusedFile() : settingsFile())));
         EXPECT_EQ (refusedFile().exists(), movedAside);
+
         refusedFile().deleteFile();
     }
 }
@@ -254,6 +256,12 @@ TEST_F (Settings, CraftedFilesAreRefusedAndTheDefaultsApply)
     const auto instruction = xml ("<?xml version=\"1.0\"?><PROPERTIES><?pi data?>text</PROPERTIES>");
     ASSERT_EQ (61u, instruction.getSize());
 
+    // One more entry than the settings may hold, as XML.
+    juce::String values;
+
+    for (int i = 0; i <= boundedproperties::settingsLimits.maximumEntries; ++i)
+        values << "<VALUE name=\"k" << i << "\" val=\"1\"/>";
+
     // JUCE decodes an overlong sequence to fewer characters than its bytes and copies past its copy.
     juce::MemoryBlock overlong ("PROP\x01\0\0\0clientId\0", 16);
     overlong.append ("\xc0\xa2\xc0\xa2\xc0\xa2\xc0\xa2\xc0\xa2\xc0\xa2\0", 13);
@@ -268,8 +276,12 @@ TEST_F (Settings, CraftedFilesAreRefusedAndTheDefaultsApply)
         { "a character reference beyond Unicode", xml ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"clientId\" val=\"&#99999999;\"/></PROPERTIES>") },
         // JUCE's reader writes such a value's XML out through a null pointer.
         { "a value whose XML has an element after text", xml ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"clientId\"><a>text<b><c/></b></a></VALUE></PROPERTIES>") },
-        { "one key of 2 GiB, compressed", storagetest::compressedPropertiesWithLongKey (juce::int64 (2) << 30) },
-        { "one key of 8 MiB in a small compressed file", storagetest::compressedPropertiesWithLongKey (juce::int64 (8) << 20) },
+        { "one key of 2 GiB, compressed", testsupport::compressedPropertiesWithLongKey (juce::int64 (2) << 30) },
+        { "one key of 8 MiB in a small compressed file", testsupport::compressedPropertiesWithLongKey (juce::int64 (8) << 20) },
+        // JUCE's reader searched every key so far for each entry: this file held the start for hours.
+        { "300,000 distinct keys in 650 kB", testsupport::compressedPropertiesWithDistinctKeys (300000) },
+        { "one entry more than the settings may hold", testsupport::compressedPropertiesWithDistinctKeys (boundedproperties::settingsLimits.maximumEntries + 1) },
+        { "one entry more than the settings may hold, as XML", xml ("<?xml version=\"1.0\"?><PROPERTIES>" + values + "</PROPERTIES>") },
     };
 
     for (const auto& [what, bytes] : cases)
@@ -291,10 +303,15 @@ TEST_F (Settings, CraftedFilesAreRefusedAndTheDefaultsApply)
         refusedFile().deleteFile();
     }
 
-    // The 64 levels a content record may have are still read.
+    // The 64 levels a content record may have are still read, and as many entries as the settings may hold.
     const auto deepest = xml (nested (63));
     ASSERT_TRUE (settingsFile().replaceWithData (deepest.getData(), deepest.getSize()));
     EXPECT_EQ (1, open()->getUserSettings()->getIntValue (SettingsStorage::settingsKeyUpdateRate));
+    EXPECT_FALSE (refusedFile().exists());
+
+    const auto fullest = testsupport::compressedPropertiesWithDistinctKeys (boundedproperties::settingsLimits.maximumEntries);
+    ASSERT_TRUE (settingsFile().replaceWithData (fullest.getData(), fullest.getSize()));
+    EXPECT_EQ (boundedproperties::settingsLimits.maximumEntries, open()->getUserSettings()->getAllProperties().size());
     EXPECT_FALSE (refusedFile().exists());
 }
 
