@@ -312,6 +312,22 @@ std::optional<juce::StringPairArray> readFile (const juce::File& file, const Lim
     return parse (bytes.getData(), bytes.getSize(), limits, error);
 }
 
+bool holdsText (const juce::MemoryBlock& bytes, const juce::String& text, const Limits& limits)
+{
+    if (containsBytes (bytes.getData(), bytes.getSize(), text))
+        return true;
+
+    const auto* data = static_cast<const char*> (bytes.getData());
+
+    if (bytes.getSize() < 4 || static_cast<int> (juce::ByteOrder::littleEndianInt (data)) != magicCompressed)
+        return false;
+
+    // What inflates beyond the limit is no file an older release wrote.
+    juce::MemoryOutputStream plain;
+    inflateWithin (data + 4, bytes.getSize() - 4, limits.maximumDecodedBytes, plain);
+    return containsBytes (plain.getData(), plain.getDataSize(), text);
+}
+
 juce::MemoryBlock encode (const juce::StringPairArray& pairs)
 {
     return encode (pairs.getAllKeys(), pairs.getAllValues());
@@ -387,14 +403,15 @@ bool makeOwnerOnly (const juce::File& file)
     return (info.st_mode & 07777) == wanted || ::chmod (file.getFullPathName().toRawUTF8(), wanted) == 0;
 }
 
-CheckedFile::CheckedFile (const juce::File& file, const Limits& limits, const juce::String& what)
+CheckedFile::CheckedFile (const juce::File& file, const Limits& limits, const juce::String& what, const juce::String& secretKey)
 {
     if (! file.exists())
         return;
 
     juce::String error;
+    juce::MemoryBlock bytes;
 
-    if (auto entries = readFile (file, limits, error))
+    if (auto entries = readFile (file, limits, error, &bytes))
     {
         checkedEntries = std::move (*entries);
         makeOwnerOnly (file);
@@ -402,10 +419,25 @@ CheckedFile::CheckedFile (const juce::File& file, const Limits& limits, const ju
     }
 
     const auto refused = file.getFileName() + " refused (" + error + ")";
+
+    // What an older release kept there is not left beside the file for anyone to read.
+    if (secretKey.isNotEmpty() && holdsText (bytes, secretKey, limits))
+    {
+        if (file.deleteFile())
+            logLine (what, refused + "; it holds \"" + secretKey + "\", so it is removed, not moved aside; defaults in use");
+        else
+            logLine (what, refused + "; it holds \"" + secretKey + "\" and cannot be removed");
+
+        return;
+    }
+
     auto aside = file.getSiblingFile (file.getFileName() + ".refused");
 
     if (aside.exists())
         aside = aside.getNonexistentSibling();
+
+    // Owner only before the move, so the copy aside is never readable by others.
+    makeOwnerOnly (file);
 
     if (file.moveFileTo (aside))
         logLine (what, refused + "; moved aside to " + aside.getFileName() + ", defaults in use");
@@ -430,8 +462,9 @@ juce::PropertiesFile::Options withoutOwnSaving (juce::PropertiesFile::Options op
 PropertiesFile::PropertiesFile (const juce::File& fileToUse,
                                 const juce::PropertiesFile::Options& options,
                                 const Limits& limits,
-                                const juce::String& what)
-    : CheckedFile (fileToUse, limits, what)
+                                const juce::String& what,
+                                const juce::String& secretKey)
+    : CheckedFile (fileToUse, limits, what, secretKey)
     , juce::PropertiesFile (juce::File(), withoutOwnSaving (options))
     , file (fileToUse)
     , millisecondsBeforeSaving (options.millisecondsBeforeSaving)

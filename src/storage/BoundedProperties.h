@@ -38,6 +38,10 @@ std::optional<juce::StringPairArray> parse (const void* data, size_t size, const
 // given, receives the bytes that were read (those the result was made of).
 std::optional<juce::StringPairArray> readFile (const juce::File& file, const Limits& limits, juce::String& error, juce::MemoryBlock* bytesRead = nullptr);
 
+// Whether the bytes of a properties file hold text (a key's name, say), in them or in what a compressed
+// file inflates to within the limits.
+bool holdsText (const juce::MemoryBlock& bytes, const juce::String& text, const Limits& limits);
+
 // The pairs in the compressed binary form (what JUCE's properties file writes in that form).
 juce::MemoryBlock encode (const juce::StringPairArray& pairs);
 
@@ -51,13 +55,14 @@ bool writeFile (const juce::File& file, const juce::StringPairArray& pairs);
 // Makes the file readable and writable by its owner only (a link is left alone); whether it is.
 bool makeOwnerOnly (const juce::File& file);
 
-/*  Reads the file once through readFile. A file it refuses is moved aside (name + ".refused") with a
-    log line, and its entries are empty. */
+/*  Reads the file once through readFile. A file it refuses is moved aside (name + ".refused", owner
+    only) with a log line, and its entries are empty; one that holds secretKey (see holdsText) is removed
+    instead, so the secret is not kept beside the file. */
 class CheckedFile
 {
 protected:
     CheckedFile() = default; // entries the caller checked: nothing read here
-    CheckedFile (const juce::File& file, const Limits& limits, const juce::String& what);
+    CheckedFile (const juce::File& file, const Limits& limits, const juce::String& what, const juce::String& secretKey);
 
     juce::StringPairArray checkedEntries { false };
 };
@@ -69,8 +74,12 @@ protected:
 class PropertiesFile : private CheckedFile, public juce::PropertiesFile
 {
 public:
-    // what names the file in log lines ("Settings", "Legacy presets").
-    PropertiesFile (const juce::File& file, const juce::PropertiesFile::Options& options, const Limits& limits, const juce::String& what);
+    // what names the file in log lines ("Settings", "Legacy presets"); secretKey as for CheckedFile.
+    PropertiesFile (const juce::File& file,
+                    const juce::PropertiesFile::Options& options,
+                    const Limits& limits,
+                    const juce::String& what,
+                    const juce::String& secretKey = {});
 
     // The entries the caller read from the file through readFile, which is not read again.
     PropertiesFile (const juce::File& file, const juce::PropertiesFile::Options& options, juce::StringPairArray entries);

@@ -226,6 +226,12 @@ TEST_F (Settings, AHostileFileGivesTheDefaultsAndIsMovedAside)
         SCOPED_TRACE (what);
         ASSERT_TRUE (settingsFile().replaceWithData (bytes.getData(), bytes.getSize()));
 
+        // As an older release left it (an empty block leaves no file).
+        if (settingsFile().exists())
+        {
+            ASSERT_EQ (0, ::chmod (settingsFile().getFullPathName().toRawUTF8(), 0644));
+        }
+
         {
             auto settings = open();
             EXPECT_EQ (5, settings->getUserSettings()->getIntValue (SettingsStorage::settingsKeyHttpTimeout));
@@ -236,7 +242,56 @@ TEST_F (Settings, AHostileFileGivesTheDefaultsAndIsMovedAside)
         EXPECT_EQ (text (bytes), text (bytesOf (movedAside ? refusedFile() : settingsFile())));
         EXPECT_EQ (refusedFile().exists(), movedAside);
 
+        if (movedAside)
+        {
+            EXPECT_EQ (0600, storagetest::permissionsOf (refusedFile()));
+        }
+
         refusedFile().deleteFile();
+    }
+}
+
+// A refused file keeps no secret beside the settings: one that holds the password an older release kept
+// there is removed, not moved aside, whether its name shows in the bytes or only once they are inflated.
+TEST_F (Settings, ARefusedFileThatHoldsTheLegacyPasswordIsNotKept)
+{
+    const juce::String secret ("old-secret-value");
+    const auto instruction = "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"" + SettingsStorage::settingsKeyAccountPassword + "\" val=\"" + secret
+                             + "\"/><?pi data?>text</PROPERTIES>";
+
+    juce::StringArray keys { SettingsStorage::settingsKeyAccountPassword }, values { secret };
+
+    for (int i = 0; i < boundedproperties::settingsLimits.maximumEntries; ++i)
+    {
+        keys.add ("k" + juce::String (i));
+        values.add ("1");
+    }
+
+    const auto overfull = boundedproperties::encode (keys, values);
+    ASSERT_EQ (std::string::npos, text (overfull).find (SettingsStorage::settingsKeyAccountPassword.toStdString())); // only inflated
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "XML with an instruction before text", juce::MemoryBlock (instruction.toRawUTF8(), instruction.getNumBytesAsUTF8()) },
+        { "compressed, one entry more than the settings may hold", overfull },
+    };
+
+    for (const auto& [what, bytes] : cases)
+    {
+        SCOPED_TRACE (what);
+        ASSERT_TRUE (settingsFile().replaceWithData (bytes.getData(), bytes.getSize()));
+        CapturingLogger log;
+
+        {
+            auto settings = open();
+            EXPECT_EQ ("", settings->getLegacyAccountPassword());
+            EXPECT_EQ (0, settings->getUserSettings()->getAllProperties().size());
+        }
+
+        EXPECT_EQ (0, root.getNumberOfChildFiles (juce::File::findFilesAndDirectories));
+        const auto lines = log.getLines().joinIntoString ("\n");
+        EXPECT_TRUE (lines.contains ("SonoPlate.Properties refused (")) << lines;
+        EXPECT_TRUE (lines.contains ("so it is removed")) << lines;
+        EXPECT_FALSE (lines.contains (secret));
     }
 }
 
