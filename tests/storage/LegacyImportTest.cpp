@@ -5,6 +5,7 @@
 #include "products/ProductDefinitions.h"
 #include "storage/ContentSchema.h"
 #include "storage/SonoplateNameField.h"
+#include "support/ChangingFile.h"
 #include "support/juce/CapturingLogger.h"
 #include "support/juce/CraftedProperties.h"
 
@@ -516,6 +517,29 @@ TEST_F (LegacyImport, CraftedFilesAreRefusedBeforeTheyAreRead)
     ASSERT_TRUE (legacyFile().replaceWithData (fullest.getData(), fullest.getSize()));
     SonoplateStorageXML file (legacyFile());
     EXPECT_EQ (file.getUserSettings().getAllProperties().size(), boundedproperties::legacyPresetLimits.maximumEntries);
+}
+
+// The file is read once, and what was checked is what is backed up and imported: a file that is another
+// at each open (as one changed between two reads) gives the presets and the backup of its first reading.
+TEST_F (LegacyImport, TheFileIsReadOnceAndWhatWasCheckedIsBackedUpAndImported)
+{
+    writeLegacy ({ { "version", "1" }, { key (ostrelMidiId, anId (1)), "Checked~|~QUJD" } });
+    const auto checked = fileBytes (legacyFile());
+    writeLegacy ({ { "version", "1" }, { key (ostrelMidiId, anId (2)), "Later~|~QUJD" } });
+    const auto later = asText (fileBytes (legacyFile()));
+    ASSERT_TRUE (legacyFile().deleteFile());
+
+    {
+        testsupport::ChangingFile file (legacyFile().getFullPathName().toStdString(), { asText (checked), later, later, later });
+        storage->transferXMLsonoplatesToDb (hooks);
+        EXPECT_EQ (1, file.getNumOpens());
+    }
+
+    const auto presets = imported();
+    ASSERT_EQ (presets.size(), 1u);
+    EXPECT_EQ (presets[0]->name, "Checked");
+    ASSERT_EQ (backups().size(), 1);
+    EXPECT_EQ (asText (fileBytes (backups()[0])), asText (checked));
 }
 
 // ---- the file stays unless its presets are stored ----

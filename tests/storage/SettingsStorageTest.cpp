@@ -1,6 +1,7 @@
 #include "StorageTestSupport.h"
 
 #include "storage/SettingsStorage.h"
+#include "support/ChangingFile.h"
 #include "support/juce/CapturingLogger.h"
 #include "support/juce/CraftedProperties.h"
 #include "support/juce/RecordingMessageListener.h"
@@ -368,6 +369,22 @@ TEST_F (Settings, CraftedFilesAreRefusedAndTheDefaultsApply)
     ASSERT_TRUE (settingsFile().replaceWithData (fullest.getData(), fullest.getSize()));
     EXPECT_EQ (boundedproperties::settingsLimits.maximumEntries, open()->getUserSettings()->getAllProperties().size());
     EXPECT_FALSE (refusedFile().exists());
+}
+
+// The file is read once, and what was checked is what is used: a file that is another at each open (as
+// one changed between two reads) gives the settings of its first reading, and no second reading of it
+// goes unchecked.
+TEST_F (Settings, TheFileIsReadOnceAndWhatWasCheckedIsUsed)
+{
+    const auto checked = boundedproperties::encode (juce::StringArray (SettingsStorage::settingsKeyUpdateRate), juce::StringArray ("15"));
+    const auto refused = text (testsupport::compressedPropertiesWithDistinctKeys (boundedproperties::settingsLimits.maximumEntries + 1));
+
+    testsupport::ChangingFile file (settingsFile().getFullPathName().toStdString(), { text (checked), refused, refused });
+    const auto settings = open();
+
+    EXPECT_EQ (1, file.getNumOpens());
+    EXPECT_EQ (15, settings->getUserSettings()->getIntValue (SettingsStorage::settingsKeyUpdateRate));
+    EXPECT_EQ (1, settings->getUserSettings()->getAllProperties().size());
 }
 
 // The file holds the account's identifier and browse choices: only its owner may read it, whether it is
