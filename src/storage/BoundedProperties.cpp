@@ -20,7 +20,7 @@ constexpr int magicBinary = (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P');
 constexpr int magicCompressed = (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P');
 
 // The entries in file order, a repeated key found through a hash: JUCE's reader searches every key so
-// far for each entry, which made a file of many distinct keys take hours.
+// far for each entry, so a file of many distinct keys held the start for minutes.
 class Entries
 {
 public:

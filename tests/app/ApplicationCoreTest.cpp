@@ -131,7 +131,7 @@ TEST_F (ApplicationCore, TheEarlierInstallationsSettingsAreMovedBeforeTheModelRe
 
 // Crafted files in the earlier installation's folder are moved in and then refused like any others: the
 // settings file is moved aside and the defaults apply, the legacy preset file stays unread, and the start
-// goes on (JUCE's reader spent hours on either).
+// goes on (JUCE's reader spent minutes on either).
 TEST_F (ApplicationCore, CraftedFilesOfTheEarlierInstallationAreRefusedAtTheStart)
 {
     const auto earlier = environment.cacheRoot.getParentDirectory().getChildFile ("SonoPlateEditor");

@@ -493,7 +493,7 @@ TEST_F (LegacyImport, CraftedFilesAreRefusedBeforeTheyAreRead)
         { "a million levels deep", xml ("<PROPERTIES>" + entry + juce::String::repeatedString ("<a>", 1000000) + "</PROPERTIES>") },
         { "an instruction before text", xml ("<?xml version=\"1.0\"?><PROPERTIES>" + entry + "<?x y?>text</PROPERTIES>") },
         { "one key of 2 GiB, compressed", testsupport::compressedPropertiesWithLongKey (juce::int64 (2) << 30) },
-        // JUCE's reader searched every key so far for each entry: this file held the start for hours.
+        // JUCE's reader searched every key so far for each entry: this file held the start for minutes.
         { "300,000 distinct keys in 650 kB", testsupport::compressedPropertiesWithDistinctKeys (300000) },
         { "one entry more than the file may hold", testsupport::compressedPropertiesWithDistinctKeys (boundedproperties::legacyPresetLimits.maximumEntries + 1) },
     };

@@ -334,7 +334,7 @@ TEST_F (Settings, CraftedFilesAreRefusedAndTheDefaultsApply)
         { "a value whose XML has an element after text", xml ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"clientId\"><a>text<b><c/></b></a></VALUE></PROPERTIES>") },
         { "one key of 2 GiB, compressed", testsupport::compressedPropertiesWithLongKey (juce::int64 (2) << 30) },
         { "one key of 8 MiB in a small compressed file", testsupport::compressedPropertiesWithLongKey (juce::int64 (8) << 20) },
-        // JUCE's reader searched every key so far for each entry: this file held the start for hours.
+        // JUCE's reader searched every key so far for each entry: this file held the start for minutes.
         { "300,000 distinct keys in 650 kB", testsupport::compressedPropertiesWithDistinctKeys (300000) },
         { "one entry more than the settings may hold", testsupport::compressedPropertiesWithDistinctKeys (boundedproperties::settingsLimits.maximumEntries + 1) },
         { "one entry more than the settings may hold, as XML", xml ("<?xml version=\"1.0\"?><PROPERTIES>" + values + "</PROPERTIES>") },

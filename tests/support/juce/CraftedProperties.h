@@ -49,7 +49,7 @@ inline juce::MemoryBlock compressedPropertiesWithLongKey (juce::int64 keyBytes)
 }
 
 // count entries whose keys all differ ("k" and a number) and whose values are empty: JUCE's reader
-// searched every key so far for each, so 300,000 of them (650 kB) took it hours.
+// searched every key so far for each, so 300,000 of them (650 kB) took it minutes.
 inline juce::MemoryBlock compressedPropertiesWithDistinctKeys (int count)
 {
     juce::StringArray keys, values;
