@@ -1,9 +1,11 @@
 // links: sonoplate::content sonoplate::test_support_content sonoplate::test_support_juce
 // The content client over the loopback service: the SOAP call of the largest package (10,000 presets,
-// checked against the reply limit), one picture fetched into the image folder, and the rebuild of the
-// entity index from a database of 10,000 presets.
+// checked against the reply limit), one picture fetched into the image folder, one picture whose answer
+// carries as many header names as the header bound lets through, and the rebuild of the entity index
+// from a database of 10,000 presets.
 #include "BenchFailure.h"
 
+#include "content/BoundedFetch.h"
 #include "content/Cache.h"
 #include "content/ContentServiceConfig.h"
 #include "contentfixture/ContentFixture.h"
@@ -111,6 +113,41 @@ void OnePictureIntoTheImageFolder (benchmark::State& state)
     }
 }
 
+// 6,000 lines "X<n>: a", about 60 kB of the 64 KiB a request keeps: the names' join once searched every
+// name so far for each.
+void PictureWithManyHeaderNames (benchmark::State& state)
+{
+    auto& s = setup();
+    constexpr int names = 6000;
+    testsupport::LoopbackContentService::Fault fault;
+    fault.kind = testsupport::LoopbackContentService::Fault::Kind::distinctHeaders;
+    fault.headerLines = names;
+    s.service.addFault ("/pictures/" + s.picture.fromFirstOccurrenceOf (s.service.getPictureBase(), false, false), fault);
+
+    content::FetchRequest request;
+    request.address = s.picture;
+    request.allowLoopbackHttp = true;
+    int received = 0;
+
+    for (auto _ : state)
+    {
+        juce::MemoryBlock body;
+        const auto result = content::fetchToMemory (request, body);
+
+        if (! result.completed())
+            state.SkipWithError (content::describe (result.outcome));
+
+        received = result.responseHeaders.size();
+    }
+
+    s.service.clearFaults();
+
+    if (received < names)
+        state.SkipWithError ("not every header name arrived");
+
+    state.counters["header names"] = received;
+}
+
 void IndexRebuildOf10000Presets (benchmark::State& state)
 {
     auto& s = setup();
@@ -124,5 +161,6 @@ void IndexRebuildOf10000Presets (benchmark::State& state)
 
 BENCHMARK (SoapCallOfTheLargestPackage)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (OnePictureIntoTheImageFolder)->Unit (benchmark::kMillisecond)->UseRealTime();
+BENCHMARK (PictureWithManyHeaderNames)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (IndexRebuildOf10000Presets)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -1,8 +1,11 @@
 // links: sonoplate::account
 // needs: graphics
+// max_len: 65538
 // An account server's reply as the client classifies it: the first byte picks the HTTP status, the second
 // the content type, the rest is the body. readReplyBody reads it as the transport does after a completed
 // fetch; the reply is then classified for the user operations' two item types and read as the log-in reads it.
+// The largest input is the two choice bytes and the largest body the transport lets through (a reply's
+// 64 KiB).
 #include "FuzzSupport.h"
 #include "account/ParseUser.h"
 

@@ -1,7 +1,9 @@
 // links: sonoplate::app
 // needs: graphics
+// max_len: 1048577
 // The file of unsent analytics events, as the next run of the program finds it: restoreInto on the bytes,
 // then append, which reads the file again before it writes.
+// The largest input is one byte beyond the file's cap (1 MiB), which the reader refuses unread.
 #include "FuzzSupport.h"
 #include "app/AnalyticsEventsFile.h"
 

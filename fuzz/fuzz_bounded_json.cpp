@@ -1,7 +1,9 @@
 // links: sonoplate::entities
+// max_len: 65537
 // The one bounded JSON reader, on the bytes as text: the device's JSON texts, stored settings and account
 // replies all go through it. A text it accepts must be within its limits and written back as JSON that
 // reads again.
+// The largest input is one byte beyond the reader's 64 KiB, which it refuses.
 #include "FuzzSupport.h"
 #include "entities/BoundedJson.h"
 

@@ -1,7 +1,10 @@
 // links: sonoplate::framework
+// max_len: 57344
 // Received command-protocol frames: the header peek, then the message of the frame's number. Every
 // read must stay inside the frame, and a frame that parses completely must survive a write and a
 // second read unchanged.
+// The largest input is what a 64 KiB SysEx frame unpacks to (7 bytes of every 8): the program bounds a
+// frame from the pedal by nothing of its own, and 64 KiB is far beyond the largest a product sends.
 #include "framework/commandProtocol/command/CommandHeader.h"
 #include "framework/commandProtocol/command/FixedMessages.h"
 

@@ -1,8 +1,11 @@
 // links: sonoplate::framework
+// max_len: 57344
 // Arbitrary bytes into the from-bytes constructor of every create, read, update and delete request
 // and response. Every read must stay inside the frame; a frame that reads completely must write
 // back to bytes that read completely again and write back to the same bytes; describing any message
 // and answering any request must not fail.
+// The largest input is what a 64 KiB SysEx frame unpacks to (7 bytes of every 8): the program bounds a
+// frame from the pedal by nothing of its own, and 64 KiB is far beyond the largest a product sends.
 #include "framework/commands/Commands.h"
 
 #include <cstddef>

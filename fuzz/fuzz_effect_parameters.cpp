@@ -1,6 +1,9 @@
 // links: sonoplate::device
+// max_len: 65536
 // Effect-parameter payloads from the pedal into the effect-value collector, a batch per input: each
 // payload is a length byte and that many bytes (the tail when fewer are left), then the batch is delivered.
+// The largest input: the program bounds a SysEx frame from the pedal by nothing of its own (JUCE hands
+// it on whole), so 64 KiB, far beyond the largest a product sends (a preset dump of a few hundred).
 #include "FuzzSupport.h"
 #include "device/SysexCommandParser.h"
 

@@ -1,9 +1,12 @@
 // links: sonoplate::storage
+// max_len: 131089
 // Arbitrary stored pages, page sizes and positions into the page cipher's decode. Bytes that were not
 // encoded for that very place are refused, and nothing outside the page is read or written (each
 // buffer is exactly one page, so the sanitizer sees any step past it). A second mode encodes a page,
 // alters some of its stored bytes or the place it is decoded for, and decodes it: only the untouched
 // page at its own place decodes, and to its own bytes.
+// The largest input is the choice bytes before a page (at most 16) and a page of twice the largest page
+// size and one byte, the largest the first mode makes.
 #include "storage/PageCipher.h"
 
 #include <algorithm>

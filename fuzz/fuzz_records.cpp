@@ -1,6 +1,9 @@
 // links: sonoplate::framework
+// max_len: 57345
 // Arbitrary bytes into every data-model record reader, in binary and text form, at every layout.
 // A record that reads completely must write back to bytes that read again to the same bytes.
+// The largest input is the choice byte and what a 64 KiB SysEx frame unpacks to (7 bytes of every 8):
+// the program bounds a frame from the pedal by nothing of its own, far beyond what a product sends.
 #include "framework/datamodel/MidiCCMapping.h"
 #include "framework/datamodel/MidiPCMapping.h"
 #include "framework/datamodel/SettingsGroup.h"

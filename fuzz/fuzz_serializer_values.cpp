@@ -1,7 +1,10 @@
 // links: sonoplate::framework
+// max_len: 57344
 // Untrusted bytes read as nested records (lists, optionals, maps, raw bytes, floats, deep nesting)
 // through the binary and the text front, then dumped. Reads stay inside the data; whatever parses
 // completely in binary is written and read again unchanged.
+// The largest input is what a 64 KiB SysEx frame unpacks to (7 bytes of every 8): the program bounds a
+// frame from the pedal by nothing of its own, and 64 KiB is far beyond the largest a product sends.
 #include "framework/serializer/SerializerDump.h"
 #include "framework/serializer/SerializerGeneric.h"
 

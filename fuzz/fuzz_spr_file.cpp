@@ -1,7 +1,9 @@
 // links: sonoplate::entities
+// max_len: 65538
 // The exported preset file's reader, on any bytes: a file it accepts must have the checksum of its body,
 // and its text must parse through the bounded reader or be refused; a text written out again with the
 // same key must read back unchanged.
+// The largest input is the largest file the import decodes: the checksum and the JSON reader's 64 KiB.
 #include "FuzzSupport.h"
 #include "entities/BoundedJson.h"
 #include "entities/SprFile.h"

@@ -1,6 +1,9 @@
 // links: sonoplate::device
+// max_len: 65536
 // Bytes from the pedal: SysexHelpers::readFrame, then the unpacked payload as a hardware-status
 // package into the parser of every family, made by the factory the application installs.
+// The largest input: the program bounds a SysEx frame from the pedal by nothing of its own (JUCE hands
+// it on whole), so 64 KiB, far beyond the largest a product sends (a preset dump of a few hundred).
 #include "FuzzSupport.h"
 #include "device/HardwareStatusParsers.h"
 #include "device/SysexHelpers.h"

@@ -1,10 +1,13 @@
 #include "content/BoundedFetch.h"
 
+#include "entities/StringPairs.h"
+
 #include <curl/curl.h>
 
 #include <chrono>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace content
@@ -201,11 +204,12 @@ struct Transfer
     }
 
     // Names as first sent, repeated ones (in any case) joined with ",", as juce::WebInputStream reports
-    // them. Values are gathered per name and joined once, so many repeats cost no more than their bytes.
+    // them. Values are gathered per name and joined once, and the names, all different, are handed over
+    // without a search each: many names or repeats cost no more than their bytes.
     static juce::StringPairArray parseHeaders (const juce::StringArray& lines)
     {
         std::vector<std::pair<juce::String, juce::StringArray>> named;
-        std::map<juce::String, size_t> indexOfName; // lower-case name to its place in named
+        std::unordered_map<juce::String, size_t> indexOfName; // upper-case name (as JUCE compares names) to its place
 
         for (const auto& line : lines)
         {
@@ -216,7 +220,7 @@ struct Transfer
 
             const auto name = line.substring (0, colon).trim();
             const auto value = line.substring (colon + 1).trim();
-            const auto [found, added] = indexOfName.try_emplace (name.toLowerCase(), named.size());
+            const auto [found, added] = indexOfName.try_emplace (name.toUpperCase(), named.size());
 
             if (added)
                 named.emplace_back (name, juce::StringArray());
@@ -226,12 +230,15 @@ struct Transfer
                 named[found->second].second.add (value);
         }
 
-        juce::StringPairArray headers;
+        juce::StringArray names, joined;
 
         for (const auto& [name, values] : named)
-            headers.set (name, values.joinIntoString (","));
+        {
+            names.add (name);
+            joined.add (values.joinIntoString (","));
+        }
 
-        return headers;
+        return stringpairs::ofDistinctKeys (names, joined, true);
     }
 
     static size_t onHeader (char* data, size_t size, size_t count, void* user)

@@ -18,6 +18,22 @@ constexpr int reservedBytes = 12 + 4;
 // Names tried before the export gives up: a folder where this many are taken is not one to write to.
 constexpr int maximumAttempts = 10000;
 
+// Decimal digits plus step, as digits: a bracketed number in a name may have any number of them.
+juce::String plus (const juce::String& digits, int step)
+{
+    auto text = digits.trimCharactersAtStart ("0").toStdString();
+    auto carry = step;
+
+    for (auto i = text.size(); i-- > 0 && carry > 0;)
+    {
+        const auto sum = (text[i] - '0') + carry;
+        text[i] = static_cast<char> ('0' + sum % 10);
+        carry = sum / 10;
+    }
+
+    return (carry > 0 ? juce::String (carry) : juce::String()) + juce::String (text);
+}
+
 juce::String cutToBytes (const juce::String& text, int maximumBytes)
 {
     auto cut = text;
@@ -80,34 +96,27 @@ juce::File candidateFile (const juce::File& folder, const juce::String& presetNa
     if (attempt <= 1)
         return folder.getChildFile (base + extension);
 
-    // A name that ends in a bracketed number counts on from it.
+    // A name that ends in a bracketed number counts on from it, in digits: the number may be longer
+    // than any integer, and the few digits the attempts may add fit the room the base's cut leaves.
     auto prefix = base;
-    juce::int64 number = 1;
+    juce::String number ("1");
     if (base.trim().endsWithChar (')'))
     {
         const auto open = base.lastIndexOfChar ('(');
         const auto close = base.lastIndexOfChar (')');
         if (open > 0 && close > open && base.substring (open + 1, close).containsOnly ("0123456789"))
         {
-            number = base.substring (open + 1, close).getLargeIntValue();
+            number = base.substring (open + 1, close);
             prefix = base.substring (0, open);
         }
     }
-    return folder.getChildFile (prefix + "(" + juce::String (number + attempt - 1) + ")" + extension);
+    return folder.getChildFile (prefix + "(" + plus (number, attempt - 1) + ")" + extension);
 }
 
 bool nameTaken (const juce::File& file)
 {
     struct stat info;
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0;
-}
-
-juce::File targetFile (const juce::File& folder, const juce::String& presetName)
-{
-    auto file = candidateFile (folder, presetName, 1);
-    for (int attempt = 2; nameTaken (file) && attempt <= maximumAttempts; ++attempt)
-        file = candidateFile (folder, presetName, attempt);
-    return file;
 }
 
 StreamOpener fileStreamOpener()

@@ -28,9 +28,6 @@ juce::File candidateFile (const juce::File& folder, const juce::String& presetNa
 // Whether anything stands at the file's path: a file, a folder, or a link, a dangling one included.
 bool nameTaken (const juce::File& file);
 
-// The first candidate whose name is not taken.
-juce::File targetFile (const juce::File& folder, const juce::String& presetName);
-
 // Opens a file for writing; null when it cannot be opened. The program's creates the file and never
 // opens one that is there, nor anything through a link: a name taken meanwhile fails the open.
 using StreamOpener = std::function<std::unique_ptr<juce::OutputStream> (const juce::File&)>;

@@ -284,19 +284,18 @@ void DataModel::moveLegacyAccountPassword()
 {
     const auto password = storage.settings.getLegacyAccountPassword();
 
-    if (password.isEmpty())
+    if (password.isNotEmpty())
     {
-        storage.settings.removeLegacyAccountPassword();
-        return;
+        auto* credentials = environment.get().credentialStore.get();
+        const auto identifier = storage.settings.getUserSettings()->getValue (SettingsStorage::settingsKeyAccountIdentifier);
+
+        if (credentials == nullptr || identifier.isEmpty() || ! credentials->storePassword (identifier, password))
+            juce::Logger::writeToLog ("Account: the password an older release kept in the settings file is removed; it is asked for at the next log-in");
     }
 
-    auto* credentials = environment.get().credentialStore.get();
-    const auto identifier = storage.settings.getUserSettings()->getValue (SettingsStorage::settingsKeyAccountIdentifier);
-
-    if (credentials == nullptr || identifier.isEmpty() || ! credentials->storePassword (identifier, password))
-        juce::Logger::writeToLog ("Account: the password an older release kept in the settings file is removed; it is asked for at the next log-in");
-
-    storage.settings.removeLegacyAccountPassword();
+    // The file keeps it until it can be written again (every later save drops it as well).
+    if (! storage.settings.removeLegacyAccountPassword() && password.isNotEmpty())
+        juce::Logger::writeToLog ("Account: the settings file could not be written; the password an older release kept there is still in it");
 }
 
 void DataModel::forgetAccountCredentials()

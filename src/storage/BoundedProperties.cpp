@@ -1,13 +1,16 @@
 #include "storage/BoundedProperties.h"
 
+#include "entities/StringPairs.h"
 #include "entities/Utf8Text.h"
 #include "storage/ContentDocument.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace boundedproperties
 {
@@ -16,8 +19,55 @@ namespace
 constexpr int magicBinary = (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P');
 constexpr int magicCompressed = (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P');
 
+// The entries in file order, a repeated key found through a hash: JUCE's reader searches every key so
+// far for each entry, so a file of many distinct keys held the start for minutes.
+class Entries
+{
+public:
+    explicit Entries (const Limits& limitsToUse)
+        : limits (limitsToUse)
+    {
+    }
+
+    // False, with the reason in error, when the entry breaks a cap.
+    bool add (const juce::String& key, const juce::String& value, juce::String& error)
+    {
+        if (++count > limits.maximumEntries)
+        {
+            error = "more than " + juce::String (limits.maximumEntries) + " entries";
+            return false;
+        }
+
+        // JUCE's reader skips an empty key as well.
+        if (key.isEmpty())
+            return true;
+
+        const auto [found, added] = places.try_emplace (key, keys.size());
+
+        if (added)
+        {
+            keys.add (key);
+            values.add (value);
+        }
+        else
+        {
+            values.set (found->second, value);
+        }
+
+        return true;
+    }
+
+    juce::StringPairArray take() const { return stringpairs::ofDistinctKeys (keys, values, false); }
+
+private:
+    const Limits& limits;
+    int count = 0;
+    juce::StringArray keys, values;
+    std::unordered_map<juce::String, int> places;
+};
+
 // The binary form: a little-endian count, then count pairs of NUL-ended UTF-8 texts.
-std::optional<juce::StringPairArray> parseBinary (const char* data, size_t size, juce::String& error)
+std::optional<juce::StringPairArray> parseBinary (const char* data, size_t size, const Limits& limits, juce::String& error)
 {
     if (size < 4)
     {
@@ -34,7 +84,13 @@ std::optional<juce::StringPairArray> parseBinary (const char* data, size_t size,
         return std::nullopt;
     }
 
-    juce::StringPairArray pairs (false);
+    if (count > limits.maximumEntries)
+    {
+        error = "an entry count of " + juce::String (count) + ", more than " + juce::String (limits.maximumEntries);
+        return std::nullopt;
+    }
+
+    Entries entries (limits);
     size_t at = 4;
 
     const auto nextText = [&] (juce::String& text)
@@ -65,9 +121,8 @@ std::optional<juce::StringPairArray> parseBinary (const char* data, size_t size,
             return std::nullopt;
         }
 
-        // JUCE's reader skips an empty key as well.
-        if (key.isNotEmpty())
-            pairs.set (key, value);
+        if (! entries.add (key, value, error))
+            return std::nullopt;
     }
 
     if (at != size)
@@ -76,14 +131,15 @@ std::optional<juce::StringPairArray> parseBinary (const char* data, size_t size,
         return std::nullopt;
     }
 
-    return pairs;
+    return entries.take();
 }
 
-std::optional<juce::StringPairArray> parseCompressed (const char* data, size_t size, const Limits& limits, juce::String& error)
+// Inflates the zlib stream into plain, at most limit bytes; a damaged stream gives what came before the
+// damage, as it does for JUCE's reader. False when there is more than limit.
+bool inflateWithin (const char* data, size_t size, juce::int64 limit, juce::MemoryOutputStream& plain)
 {
     juce::MemoryInputStream source (data, size, false);
     juce::GZIPDecompressorInputStream inflated (source);
-    juce::MemoryOutputStream plain;
     juce::HeapBlock<char> chunk (65536);
 
     for (;;)
@@ -91,18 +147,34 @@ std::optional<juce::StringPairArray> parseCompressed (const char* data, size_t s
         const auto got = inflated.read (chunk.get(), 65536);
 
         if (got <= 0)
-            break;
+            return true;
 
-        if (static_cast<juce::int64> (plain.getDataSize()) + got > limits.maximumDecodedBytes)
-        {
-            error = "it inflates beyond " + juce::String (limits.maximumDecodedBytes) + " bytes";
-            return std::nullopt;
-        }
+        if (static_cast<juce::int64> (plain.getDataSize()) + got > limit)
+            return false;
 
         plain.write (chunk.get(), static_cast<size_t> (got));
     }
+}
 
-    return parseBinary (static_cast<const char*> (plain.getData()), plain.getDataSize(), error);
+std::optional<juce::StringPairArray> parseCompressed (const char* data, size_t size, const Limits& limits, juce::String& error)
+{
+    juce::MemoryOutputStream plain;
+
+    if (! inflateWithin (data, size, limits.maximumDecodedBytes, plain))
+    {
+        error = "it inflates beyond " + juce::String (limits.maximumDecodedBytes) + " bytes";
+        return std::nullopt;
+    }
+
+    return parseBinary (static_cast<const char*> (plain.getData()), plain.getDataSize(), limits, error);
+}
+
+bool containsBytes (const void* data, size_t size, const juce::String& text)
+{
+    const auto* begin = static_cast<const char*> (data);
+    const auto* needle = text.toRawUTF8();
+    const auto* end = begin + size;
+    return std::search (begin, end, needle, needle + text.getNumBytesAsUTF8()) != end;
 }
 
 // JUCE's parser turns a malformed character reference into any number, which its writer would write as
@@ -131,7 +203,7 @@ bool hasElementAfterText (const juce::XmlElement& element)
 
 // The form JUCE's properties file writes as XML, through the parser that refuses what JUCE's would
 // choke on (a DOCTYPE, deep nesting, instructions before text).
-std::optional<juce::StringPairArray> parseXml (const char* data, size_t size, juce::String& error)
+std::optional<juce::StringPairArray> parseXml (const char* data, size_t size, const Limits& limits, juce::String& error)
 {
     if (! utf8text::isWellFormed (data, size))
     {
@@ -147,14 +219,19 @@ std::optional<juce::StringPairArray> parseXml (const char* data, size_t size, ju
         return std::nullopt;
     }
 
-    juce::StringPairArray pairs (false);
+    Entries entries (limits);
 
     for (auto* element : document->getChildWithTagNameIterator ("VALUE"))
     {
         const auto name = element->getStringAttribute ("name");
 
         if (name.isEmpty())
+        {
+            if (! entries.add (name, {}, error))
+                return std::nullopt;
+
             continue;
+        }
 
         auto* child = element->getFirstChildElement();
 
@@ -173,10 +250,11 @@ std::optional<juce::StringPairArray> parseXml (const char* data, size_t size, ju
             return std::nullopt;
         }
 
-        pairs.set (name, value);
+        if (! entries.add (name, value, error))
+            return std::nullopt;
     }
 
-    return pairs;
+    return entries.take();
 }
 
 void logLine (const juce::String& what, const juce::String& text)
@@ -204,12 +282,12 @@ std::optional<juce::StringPairArray> parse (const void* data, size_t size, const
         return parseCompressed (bytes + 4, size - 4, limits, error);
 
     if (magic == magicBinary)
-        return parseBinary (bytes + 4, size - 4, error);
+        return parseBinary (bytes + 4, size - 4, limits, error);
 
-    return parseXml (bytes, size, error);
+    return parseXml (bytes, size, limits, error);
 }
 
-std::optional<juce::StringPairArray> readFile (const juce::File& file, const Limits& limits, juce::String& error)
+std::optional<juce::StringPairArray> readFile (const juce::File& file, const Limits& limits, juce::String& error, juce::MemoryBlock* bytesRead)
 {
     juce::FileInputStream in (file);
 
@@ -220,7 +298,9 @@ std::optional<juce::StringPairArray> readFile (const juce::File& file, const Lim
     }
 
     // Read one byte past the cap, so a file that grew after its size was asked is still caught.
-    juce::MemoryBlock bytes;
+    juce::MemoryBlock ownBytes;
+    auto& bytes = bytesRead != nullptr ? *bytesRead : ownBytes;
+    bytes.reset();
     const auto read = in.readIntoMemoryBlock (bytes, limits.maximumFileBytes + 1);
 
     if (static_cast<juce::int64> (read) > limits.maximumFileBytes)
@@ -232,19 +312,41 @@ std::optional<juce::StringPairArray> readFile (const juce::File& file, const Lim
     return parse (bytes.getData(), bytes.getSize(), limits, error);
 }
 
+bool holdsText (const juce::MemoryBlock& bytes, const juce::String& text, const Limits& limits)
+{
+    if (containsBytes (bytes.getData(), bytes.getSize(), text))
+        return true;
+
+    const auto* data = static_cast<const char*> (bytes.getData());
+
+    if (bytes.getSize() < 4 || static_cast<int> (juce::ByteOrder::littleEndianInt (data)) != magicCompressed)
+        return false;
+
+    // What inflates beyond the limit is no file an older release wrote.
+    juce::MemoryOutputStream plain;
+    inflateWithin (data + 4, bytes.getSize() - 4, limits.maximumDecodedBytes, plain);
+    return containsBytes (plain.getData(), plain.getDataSize(), text);
+}
+
 juce::MemoryBlock encode (const juce::StringPairArray& pairs)
 {
+    return encode (pairs.getAllKeys(), pairs.getAllValues());
+}
+
+juce::MemoryBlock encode (const juce::StringArray& keys, const juce::StringArray& values)
+{
+    jassert (keys.size() == values.size());
     juce::MemoryOutputStream content;
     content.writeInt (magicCompressed);
 
     {
         juce::GZIPCompressorOutputStream zipped (content, 9);
-        zipped.writeInt (pairs.size());
+        zipped.writeInt (keys.size());
 
-        for (int i = 0; i < pairs.size(); ++i)
+        for (int i = 0; i < keys.size(); ++i)
         {
-            zipped.writeString (pairs.getAllKeys()[i]);
-            zipped.writeString (pairs.getAllValues()[i]);
+            zipped.writeString (keys[i]);
+            zipped.writeString (values[i]);
         }
 
         zipped.flush();
@@ -297,20 +399,35 @@ bool makeOwnerOnly (const juce::File& file)
     if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0 || S_ISLNK (info.st_mode))
         return false;
 
-    const auto wanted = S_ISDIR (info.st_mode) ? S_IRWXU : (S_IRUSR | S_IWUSR);
+    const mode_t wanted = S_ISDIR (info.st_mode) ? S_IRWXU : (S_IRUSR | S_IWUSR);
     return (info.st_mode & 07777) == wanted || ::chmod (file.getFullPathName().toRawUTF8(), wanted) == 0;
 }
 
-CheckedFile::CheckedFile (const juce::File& file, const Limits& limits, const juce::String& what)
+CheckedFile::CheckedFile (const juce::File& file, const Limits& limits, const juce::String& what, const juce::String& secretKey)
 {
     if (! file.exists())
         return;
 
     juce::String error;
+    juce::MemoryBlock bytes;
 
-    if (readFile (file, limits, error))
+    if (auto entries = readFile (file, limits, error, &bytes))
     {
+        checkedEntries = std::move (*entries);
         makeOwnerOnly (file);
+        return;
+    }
+
+    const auto refused = file.getFileName() + " refused (" + error + ")";
+
+    // What an older release kept there is not left beside the file for anyone to read.
+    if (secretKey.isNotEmpty() && holdsText (bytes, secretKey, limits))
+    {
+        if (file.deleteFile())
+            logLine (what, refused + "; it holds \"" + secretKey + "\", so it is removed, not moved aside; defaults in use");
+        else
+            logLine (what, refused + "; it holds \"" + secretKey + "\" and cannot be removed");
+
         return;
     }
 
@@ -319,34 +436,68 @@ CheckedFile::CheckedFile (const juce::File& file, const Limits& limits, const ju
     if (aside.exists())
         aside = aside.getNonexistentSibling();
 
+    // Owner only before the move, so the copy aside is never readable by others.
+    makeOwnerOnly (file);
+
     if (file.moveFileTo (aside))
-        logLine (what, file.getFileName() + " refused (" + error + "); moved aside to " + aside.getFileName() + ", defaults in use");
+        logLine (what, refused + "; moved aside to " + aside.getFileName() + ", defaults in use");
     else if (file.deleteFile())
-        logLine (what, file.getFileName() + " refused (" + error + ") and could not be moved aside; removed, defaults in use");
+        logLine (what, refused + " and could not be moved aside; removed, defaults in use");
     else
-        logLine (what, file.getFileName() + " refused (" + error + ") and can be neither moved nor removed");
+        logLine (what, refused + " and can be neither moved nor removed");
 }
 
 namespace
 {
+// JUCE's base is given no file, so it neither reads nor writes one, and never saves by itself.
 juce::PropertiesFile::Options withoutOwnSaving (juce::PropertiesFile::Options options)
 {
+    // The entries were made with keys compared case-sensitively.
+    jassert (! options.ignoreCaseOfKeyNames);
     options.millisecondsBeforeSaving = -1;
     return options;
 }
 } // namespace
 
-PropertiesFile::PropertiesFile (const juce::File& file, const juce::PropertiesFile::Options& options, const Limits& limits, const juce::String& what)
-    : CheckedFile (file, limits, what)
-    , juce::PropertiesFile (file, withoutOwnSaving (options))
+PropertiesFile::PropertiesFile (const juce::File& fileToUse,
+                                const juce::PropertiesFile::Options& options,
+                                const Limits& limits,
+                                const juce::String& what,
+                                const juce::String& secretKey)
+    : CheckedFile (fileToUse, limits, what, secretKey)
+    , juce::PropertiesFile (juce::File(), withoutOwnSaving (options))
+    , file (fileToUse)
     , millisecondsBeforeSaving (options.millisecondsBeforeSaving)
 {
+    takeEntries (std::move (checkedEntries));
+}
+
+PropertiesFile::PropertiesFile (const juce::File& fileToUse, const juce::PropertiesFile::Options& options, juce::StringPairArray entries)
+    : juce::PropertiesFile (juce::File(), withoutOwnSaving (options))
+    , file (fileToUse)
+    , millisecondsBeforeSaving (options.millisecondsBeforeSaving)
+{
+    takeEntries (std::move (entries));
 }
 
 PropertiesFile::~PropertiesFile()
 {
     saveTimer.stopTimer();
     saveNow();
+}
+
+void PropertiesFile::takeEntries (juce::StringPairArray entries)
+{
+    const juce::ScopedLock hold (getLock());
+    getAllProperties() = std::move (entries);
+    checkedEntries.clear();
+}
+
+void PropertiesFile::replaceAllWith (const juce::StringArray& keys, const juce::StringArray& values)
+{
+    const juce::ScopedLock hold (getLock());
+    getAllProperties() = stringpairs::ofDistinctKeys (keys, values, false);
+    propertyChanged();
 }
 
 bool PropertiesFile::saveNow()
@@ -356,7 +507,7 @@ bool PropertiesFile::saveNow()
     if (! needsToBeSaved())
         return true;
 
-    if (! writeFile (getFile(), getAllProperties()))
+    if (! writeFile (file, getAllProperties()))
         return false;
 
     setNeedsToBeSaved (false);

@@ -110,7 +110,7 @@ SettingsStorage::SettingsStorage (const juce::File& cacheRoot, int millisecondsB
     // JUCE's own place for the file on Linux is elsewhere: name it in the cache root.
     const auto file = cacheRoot.getChildFile (CacheStorage::folderName + "." + filenameSuffix);
     userSettings = std::make_unique<boundedproperties::PropertiesFile> (file, propertiesFileOptions (CacheStorage::folderName, filenameSuffix, millisecondsBeforeSaving),
-                                                                      boundedproperties::settingsLimits, "Settings");
+                                                                      boundedproperties::settingsLimits, "Settings", settingsKeyAccountPassword);
     userSettings->setFallbackPropertySet (&defaults);
 }
 

@@ -10,8 +10,9 @@
     further change, and at destruction. Reads and writes are safe from any thread (the property sets
     lock themselves).
 
-    The file is checked before it is read (boundedproperties): one that is refused is moved aside with a
-    log line and the defaults apply. It is written readable by its owner only.
+    The file is read once and checked (boundedproperties): one that is refused is moved aside, readable
+    by its owner only, with a log line, and the defaults apply; one that may hold "accountPassword" is
+    removed instead. It is written readable by its owner only.
 
     The account password never goes to this file: SetSetting refuses a non-empty value for it. One found
     in a file of an older release is read once at start by the model, which offers it to the credential
@@ -79,7 +80,7 @@ public:
     ~SettingsStorage(); // saves an unsaved change
 
     // The settings as read and written; reads fall back to the defaults.
-    juce::PropertiesFile* getUserSettings() const noexcept { return userSettings.get(); }
+    boundedproperties::PropertiesFile* getUserSettings() const noexcept { return userSettings.get(); }
     const juce::PropertySet& getDefaults() const noexcept { return defaults; }
 
     // Stores value as text under key (not for a non-empty account password; see above).

@@ -16,14 +16,20 @@ void logImport (const juce::String& text)
     juce::Logger::writeToLog ("Legacy presets: " + text);
 }
 
-// Writes a copy of the file to backup and reads it back: true only when it holds the same bytes.
-bool writeBackup (const juce::File& original, const juce::File& backup)
+// Whether the file holds exactly these bytes (read only when its size says it may).
+bool holdsBytes (const juce::File& file, const juce::MemoryBlock& content)
 {
-    juce::MemoryBlock content;
-
-    if (! original.loadFileAsData (content))
+    if (! file.existsAsFile() || file.getSize() != static_cast<juce::int64> (content.getSize()))
         return false;
 
+    juce::MemoryBlock read;
+    return file.loadFileAsData (read) && read.getSize() == content.getSize()
+           && (content.isEmpty() || std::memcmp (read.getData(), content.getData(), content.getSize()) == 0);
+}
+
+// Writes the bytes to backup and reads them back: true only when it holds them.
+bool writeBackup (const juce::MemoryBlock& content, const juce::File& backup)
+{
     {
         juce::FileOutputStream out (backup);
 
@@ -37,18 +43,7 @@ bool writeBackup (const juce::File& original, const juce::File& backup)
             return false;
     }
 
-    juce::MemoryBlock written;
-
-    return backup.loadFileAsData (written) && written.getSize() == content.getSize()
-           && (content.isEmpty() || std::memcmp (written.getData(), content.getData(), content.getSize()) == 0);
-}
-
-// Whether the two files hold the same bytes.
-bool sameContent (const juce::File& a, const juce::File& b)
-{
-    juce::MemoryBlock first, second;
-    return a.existsAsFile() && b.existsAsFile() && a.loadFileAsData (first) && b.loadFileAsData (second) && first.getSize() == second.getSize()
-           && (first.isEmpty() || std::memcmp (first.getData(), second.getData(), first.getSize()) == 0);
+    return holdsBytes (backup, content);
 }
 
 // The record of the entry's product, when the import can place its presets: exactly one template and
@@ -85,23 +80,25 @@ void SonoplateStorage::transferXMLsonoplatesToDb (const LegacyImportHooks& hooks
     if (cacheRoot != juce::File() && cacheRoot.isDirectory() && legacy.existsAsFile())
     {
         // Bytes that read as no entry at all (not even the version) are no file of ours, or one damaged
-        // by an earlier version: they stay where the user can find them.
-        // They are checked before JUCE's reader sees them, and a refused file stays as well.
+        // by an earlier version: they stay where the user can find them. The file is read once, within
+        // the caps, and what was read is what is backed up and imported: JUCE's reader never sees it. A
+        // refused file stays as well.
         juce::String refusal;
-        const auto entries = boundedproperties::readFile (legacy, boundedproperties::legacyPresetLimits, refusal);
-        const bool unreadable = legacy.getSize() > 0 && (! entries.has_value() || entries->size() == 0);
+        juce::MemoryBlock content;
+        auto entries = boundedproperties::readFile (legacy, boundedproperties::legacyPresetLimits, refusal, &content);
+        const bool unreadable = ! entries.has_value() || (entries->size() == 0 && ! content.isEmpty());
 
         // Entries the import cannot place (boards, taken ids) would be gone with the file: keep a copy. A
         // start whose import failed left one already; the next start does not add another.
         const auto usualBackup = legacy.getSiblingFile (legacy.getFileName() + ".bak");
-        const bool backedUp = ! unreadable && sameContent (legacy, usualBackup);
+        const bool backedUp = ! unreadable && holdsBytes (usualBackup, content);
         const auto backup = unreadable || backedUp ? usualBackup : legacyBackupFile (legacy);
 
         if (unreadable)
         {
             logImport (legacy.getFullPathName() + " holds no entry that can be read" + (refusal.isEmpty() ? juce::String() : " (" + refusal + ")") + "; it stays");
         }
-        else if (! backedUp && ! writeBackup (legacy, backup))
+        else if (! backedUp && ! writeBackup (content, backup))
         {
             logImport ("no backup could be written to " + backup.getFullPathName() + "; the file stays for the next start");
         }
@@ -110,7 +107,7 @@ void SonoplateStorage::transferXMLsonoplatesToDb (const LegacyImportHooks& hooks
             bool imported = false;
 
             {
-                SonoplateStorageXML file (legacy);
+                SonoplateStorageXML file (legacy, std::move (*entries));
                 auto& properties = file.getUserSettings();
 
                 if (properties.getIntValue (SonoplateStorageXML::settingsKeyVersion) == 0)

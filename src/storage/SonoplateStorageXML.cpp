@@ -6,6 +6,7 @@
 #include "storage/SonoplateStorage.h"
 
 #include <climits>
+#include <unordered_map>
 
 const juce::String SonoplateStorageXML::filename { "SonoPlate" };
 const juce::String SonoplateStorageXML::filenameSuffix { "UserSonoPlates" };
@@ -118,6 +119,13 @@ SonoplateStorageXML::SonoplateStorageXML (const juce::File& file)
     properties->setFallbackPropertySet (&fallback);
 }
 
+SonoplateStorageXML::SonoplateStorageXML (const juce::File& file, juce::StringPairArray entries)
+    : properties (std::make_unique<boundedproperties::PropertiesFile> (file, SettingsStorage::propertiesFileOptions (filename, filenameSuffix, millisecondsBeforeSaving),
+                                                                       std::move (entries)))
+{
+    properties->setFallbackPropertySet (&fallback);
+}
+
 SonoplateStorageXML::~SonoplateStorageXML()
 {
     properties->saveNow();
@@ -163,34 +171,50 @@ void SonoplateStorageXML::verifyUserSonoplates (const std::function<int (int)>& 
     const auto& keys = stored.getAllKeys();
     const auto& values = stored.getAllValues();
 
-    // Keys compared ignoring case: two such keys become one entry.
-    juce::StringPairArray repaired (true);
+    // Keys compared ignoring case (as JUCE compares them, by their upper case): two such keys become one
+    // entry, in the first one's place with the later value. Found through a hash, as every lookup below:
+    // a property set searches all its keys for each.
+    juce::StringArray repairedKeys, repairedValues;
+    std::unordered_map<juce::String, int> placeOfUpperCase;
 
     for (int i = 0; i < keys.size(); ++i)
     {
-        if (keys[i] == settingsKeyVersion)
-            repaired.set (keys[i], values[i]);
+        const bool version = keys[i] == settingsKeyVersion;
+        const auto key = version ? keys[i] : repairedKey (keys[i]);
+        const auto value = version ? values[i] : repairedValue (keys[i], values[i], expectedValueCount);
+        const auto [found, added] = placeOfUpperCase.try_emplace (key.toUpperCase(), repairedKeys.size());
+
+        if (added)
+        {
+            repairedKeys.add (key);
+            repairedValues.add (value);
+        }
         else
-            repaired.set (repairedKey (keys[i]), repairedValue (keys[i], values[i], expectedValueCount));
+        {
+            repairedValues.set (found->second, value);
+        }
     }
 
-    if (repaired.size() != stored.size())
+    if (repairedKeys.size() != stored.size())
         return;
+
+    std::unordered_map<juce::String, int> placeOfStored;
+
+    for (int i = 0; i < keys.size(); ++i)
+        placeOfStored.emplace (keys[i], i);
 
     bool same = true;
 
-    for (int i = 0; i < repaired.size() && same; ++i)
-        same = stored.containsKey (repaired.getAllKeys()[i]) && stored[repaired.getAllKeys()[i]] == repaired.getAllValues()[i];
+    for (int i = 0; i < repairedKeys.size() && same; ++i)
+    {
+        const auto found = placeOfStored.find (repairedKeys[i]);
+        same = found != placeOfStored.end() && values[found->second] == repairedValues[i];
+    }
 
     if (same)
         return;
 
-    for (const auto& key : keys)
-        if (key.isNotEmpty())
-            properties->removeValue (key);
-
-    for (int i = 0; i < repaired.size(); ++i)
-        properties->setValue (repaired.getAllKeys()[i], repaired.getAllValues()[i]);
+    properties->replaceAllWith (repairedKeys, repairedValues);
 }
 
 std::vector<UserSonoplate> SonoplateStorageXML::getUserSonoplates() const

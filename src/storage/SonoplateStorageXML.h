@@ -54,10 +54,14 @@ public:
     // is moved aside), with an empty fallback set: missing keys read as empty.
     explicit SonoplateStorageXML (const juce::File& file);
 
+    // The same with the entries the caller read from the file through boundedproperties::readFile with
+    // the legacy presets' limits: the file is not read again.
+    SonoplateStorageXML (const juce::File& file, juce::StringPairArray entries);
+
     // Writes pending changes.
     ~SonoplateStorageXML();
 
-    juce::PropertiesFile& getUserSettings() noexcept { return *properties; }
+    boundedproperties::PropertiesFile& getUserSettings() noexcept { return *properties; }
 
     // Gives numbered entries ids, puts "~|~" into the oldest values and a header in front of their
     // blobs, and rewrites the file's entries when that changed any, unless two keys differ only in case.

@@ -2,6 +2,8 @@
 // application timers, shut-down and teardown, with emulated ports, recording views, a recording
 // content service and a recording account.
 #include "support/app/ApplicationFixture.h"
+#include "support/juce/CapturingLogger.h"
+#include "support/juce/CraftedProperties.h"
 #include "support/juce/RecordingAnalytics.h"
 
 #include "app/ApplicationCommandIds.h"
@@ -125,6 +127,32 @@ TEST_F (ApplicationCore, TheEarlierInstallationsSettingsAreMovedBeforeTheModelRe
     EXPECT_FALSE (earlier.getChildFile ("SonoPlateEditor.settings").exists());
     ASSERT_NE (findEvent ("startup"), nullptr);
     EXPECT_EQ (findEvent ("startup")->userID, "fedcba9876543210fedcba9876543210");
+}
+
+// Crafted files in the earlier installation's folder are moved in and then refused like any others: the
+// settings file is moved aside and the defaults apply, the legacy preset file stays unread, and the start
+// goes on (JUCE's reader spent minutes on either).
+TEST_F (ApplicationCore, CraftedFilesOfTheEarlierInstallationAreRefusedAtTheStart)
+{
+    const auto earlier = environment.cacheRoot.getParentDirectory().getChildFile ("SonoPlateEditor");
+    const auto settingsBytes = testsupport::compressedPropertiesWithDistinctKeys (300000);
+    const auto presetsBytes = testsupport::compressedPropertiesWithLongKey (juce::int64 (2) << 30);
+    ASSERT_TRUE (earlier.createDirectory().wasOk());
+    ASSERT_TRUE (earlier.getChildFile ("SonoPlateEditor.settings").replaceWithData (settingsBytes.getData(), settingsBytes.getSize()));
+    ASSERT_TRUE (earlier.getChildFile ("SonoPlates.settings").replaceWithData (presetsBytes.getData(), presetsBytes.getSize()));
+    testsupport::CapturingLogger log;
+
+    core().initialise();
+
+    EXPECT_FALSE (earlier.exists());
+    EXPECT_EQ (settings().getIntValue (SettingsStorage::settingsKeyUpdateRate), 360);
+    EXPECT_EQ (settings().getValue (SettingsStorage::settingsKeyCid).length(), 32); // made anew
+    EXPECT_EQ (environment.cacheRoot.getChildFile ("SonoPlate.Properties.refused").getSize(), (juce::int64) settingsBytes.getSize());
+    EXPECT_EQ (environment.cacheRoot.getChildFile ("SonoPlate.UserSonoPlates").getSize(), (juce::int64) presetsBytes.getSize());
+
+    const auto lines = log.getLines().joinIntoString ("\n");
+    EXPECT_TRUE (lines.contains ("Settings: SonoPlate.Properties refused (")) << lines;
+    EXPECT_TRUE (lines.contains ("SonoPlate.UserSonoPlates holds no entry that can be read (")) << lines;
 }
 
 TEST_F (ApplicationCore, TheNewSettingsHaveTheirDefaults)

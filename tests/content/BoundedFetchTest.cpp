@@ -304,6 +304,23 @@ TEST_F (BoundedFetch, HeaderLinesStayWithinTheirLimit)
     ASSERT_EQ (1000, values.size());
     EXPECT_EQ (juce::String::repeatedString ("a", 30), values[999]);
 
+    // Many names, each its own, all arrive with their values and are found in any case.
+    service.clearFaults();
+    fault.kind = Kind::distinctHeaders;
+    fault.headerLines = 4000;
+    service.addFault (target, fault);
+    const auto named = content::fetchToMemory (request (picture()), body);
+    ASSERT_EQ (FetchOutcome::completed, named.outcome) << content::describe (named.outcome);
+
+    for (const auto line : { 0, 10, 3999 })
+    {
+        EXPECT_EQ ("a", named.responseHeaders["X" + juce::String::toHexString (line)]) << line;
+        EXPECT_EQ ("a", named.responseHeaders["x" + juce::String::toHexString (line).toUpperCase()]) << line;
+    }
+
+    EXPECT_GE (named.responseHeaders.size(), 4000);
+    EXPECT_FALSE (named.responseHeaders.containsKey ("X" + juce::String::toHexString (4000)));
+
     // A smaller limit of the caller's own holds too.
     auto strict = request (picture());
     strict.maximumHeaderBytes = 1024;

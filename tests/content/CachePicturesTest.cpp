@@ -1,13 +1,11 @@
 #include "ContentTestSupport.h"
 
+#include "support/juce/BlankPng.h"
 #include "support/juce/CapturingLogger.h"
 
 #include "content/PictureNames.h"
 #include "library/LibraryPictures.h"
 
-#include <cstdio>
-#include <unistd.h>
-#include <zlib.h>
 
 namespace
 {
@@ -445,75 +443,12 @@ TEST_F (Pictures, AFolderInTheWayFailsTheFetch)
     EXPECT_TRUE (folder.isDirectory());
     EXPECT_EQ (juce::StringArray (folder.getFileName()), imageFolder());
 }
-// A blank grey PNG of width by height pixels, its rows compressed one by one, so it is never in memory
-// unpacked: a picture of a few kilobytes per million pixels.
-juce::MemoryBlock blankPng (int width, int height)
-{
-    juce::MemoryOutputStream png;
-    png.write ("\x89PNG\r\n\x1a\n", 8);
-
-    const auto chunk = [&png] (const char* type, const juce::MemoryBlock& data)
-    {
-        png.writeIntBigEndian ((int) data.getSize());
-        juce::MemoryBlock typed (type, 4);
-        typed.append (data.getData(), data.getSize());
-        png.write (typed.getData(), typed.getSize());
-        png.writeIntBigEndian ((int) crc32 (0, static_cast<const Bytef*> (typed.getData()), (uInt) typed.getSize()));
-    };
-
-    juce::MemoryOutputStream header;
-    header.writeIntBigEndian (width);
-    header.writeIntBigEndian (height);
-    const char depthAndKind[] = { 8, 0, 0, 0, 0 }; // 8-bit grey, no interlace
-    header.write (depthAndKind, sizeof (depthAndKind));
-    chunk ("IHDR", header.getMemoryBlock());
-
-    z_stream zip {};
-    deflateInit (&zip, 9);
-    std::vector<unsigned char> row ((size_t) width + 1, 0); // filter byte, then the samples
-    std::vector<unsigned char> out (1 << 16);
-    juce::MemoryOutputStream packed;
-
-    for (int y = 0; y < height; ++y)
-    {
-        zip.next_in = row.data();
-        zip.avail_in = (uInt) row.size();
-
-        do
-        {
-            zip.next_out = out.data();
-            zip.avail_out = (uInt) out.size();
-            deflate (&zip, y + 1 == height ? Z_FINISH : Z_NO_FLUSH);
-            packed.write (out.data(), out.size() - zip.avail_out);
-        } while (zip.avail_out == 0);
-    }
-
-    deflateEnd (&zip);
-    chunk ("IDAT", packed.getMemoryBlock());
-    chunk ("IEND", {});
-    return png.getMemoryBlock();
-}
-
-// The resident size of this process.
-juce::int64 residentBytes()
-{
-    long pages = 0, resident = 0;
-    auto* statm = std::fopen ("/proc/self/statm", "r");
-
-    if (statm == nullptr)
-        return 0;
-
-    const auto read = std::fscanf (statm, "%ld %ld", &pages, &resident);
-    std::fclose (statm);
-    return read == 2 ? juce::int64 (resident) * ::sysconf (_SC_PAGESIZE) : 0;
-}
-
 // A picture host may serve pictures that are small on the wire and huge once decoded: the library's
-// cache refuses what no view shows at that size and keeps within its budget, so eight of them do not
-// grow the process by more than 128 MiB (they grew it by over a gigabyte).
+// cache refuses what no view shows at that size, so eight of them cost it nothing (they grew the process
+// by over a gigabyte; bench/picture_cache measures the process's growth).
 TEST_F (Pictures, HugePicturesFromTheServiceStayWithinTheMemoryBudget)
 {
-    const auto png = blankPng (6000, 6000);
+    const auto png = testsupport::blankPng (6000, 6000);
     ASSERT_LT (png.getSize(), 200000u);
 
     ASSERT_GE (contenttest::knownPictures().size(), 8);
@@ -533,24 +468,24 @@ TEST_F (Pictures, HugePicturesFromTheServiceStayWithinTheMemoryBudget)
 
     const auto previousImageDir = BE_Base::imageDir;
     BE_Base::imageDir = root.getChildFile ("img").getFullPathName();
-    const auto before = residentBytes();
 
     {
+        testsupport::CapturingLogger log;
         Library::PictureLoader loader;
-        std::vector<juce::Image> shown; // as the views hold them
 
         for (int i = 0; i < 8; ++i)
         {
             const auto file = picture (service.getPictureBase() + contenttest::knownPictures()[i]);
             ASSERT_EQ ((juce::int64) png.getSize(), file.getSize()) << file.getFileName();
-            shown.push_back (loader.load (file.getFullPathName()));
+            EXPECT_FALSE (loader.load (file.getFullPathName()).isValid()) << file.getFileName();
+            EXPECT_EQ (1, linesNaming (log.getLines(), file.getFileName())) << file.getFileName();
         }
 
+        // Each was looked at once, and the refusals are remembered as such: none is decoded again.
         EXPECT_EQ (8, loader.getNumDecodes());
-        EXPECT_LE (loader.getCachedBytes(), Library::PictureLoader::maximumCachedBytes);
-        const auto growth = residentBytes() - before;
-        RecordProperty ("residentGrowthMiB", (int) (growth >> 20));
-        EXPECT_LE (growth, juce::int64 (128) << 20);
+        EXPECT_EQ (0, loader.getCachedBytes());
+        loader.load (picture (service.getPictureBase() + contenttest::knownPictures()[0]).getFullPathName());
+        EXPECT_EQ (8, loader.getNumDecodes());
     }
 
     BE_Base::imageDir = previousImageDir;
@@ -564,7 +499,7 @@ TEST_F (Pictures, TheLibrarysPictureCacheDropsTheLeastRecentlyUsedBeyondItsBudge
     const auto folder = root.getChildFile ("img");
     BE_Base::imageDir = folder.getFullPathName();
 
-    const auto largest = blankPng (2048, 2048); // 16 MiB decoded
+    const auto largest = testsupport::blankPng (2048, 2048); // 16 MiB decoded
     constexpr int count = 6;
 
     for (int i = 0; i < count; ++i)
@@ -590,7 +525,7 @@ TEST_F (Pictures, TheLibrarysPictureCacheDropsTheLeastRecentlyUsedBeyondItsBudge
     }
 
     // One pixel more than the ceiling is refused, not decoded.
-    const auto tooLarge = blankPng (2049, 2048);
+    const auto tooLarge = testsupport::blankPng (2049, 2048);
     const auto file = folder.getChildFile ("too-large.png");
     ASSERT_TRUE (file.replaceWithData (tooLarge.getData(), tooLarge.getSize()));
     Library::PictureLoader loader;

@@ -55,8 +55,8 @@ TEST_F (ExportFile, RepeatedNamesTakeTheNextNumberInBrackets)
 {
     const auto write = [this] (const juce::String& name)
     {
-        const auto file = sonoplateexport::targetFile (folder, name);
-        EXPECT_EQ (sonoplateexport::writeFile (file, presetText (name), key, sonoplateexport::fileStreamOpener()), sonoplateexport::Outcome::written);
+        juce::File file;
+        EXPECT_EQ (sonoplateexport::exportToFolder (folder, name, presetText (name), key, sonoplateexport::fileStreamOpener(), &file), sonoplateexport::Outcome::written);
         return file.getFileName();
     };
 
@@ -64,8 +64,23 @@ TEST_F (ExportFile, RepeatedNamesTakeTheNextNumberInBrackets)
     EXPECT_EQ (write ("My Tone"), "My Tone(2).spr");
     EXPECT_EQ (write ("My Tone"), "My Tone(3).spr");
 
-    ASSERT_TRUE (folder.getChildFile ("Lead (3).spr").create().wasOk());
-    EXPECT_EQ (write ("Lead (3)"), "Lead (4).spr");
+    // A name ending in a bracketed number goes on from it, whatever its digits (no integer holds some).
+    const juce::String nines = juce::String::repeatedString ("9", 100);
+    const std::pair<juce::String, juce::String> numbered[] = {
+        { "Lead (3)", "Lead (4).spr" },
+        { "Lead (007)", "Lead (8).spr" },
+        { "Lead ()", "Lead (1).spr" },
+        { "Lead (12345678901)", "Lead (12345678902).spr" },
+        { "Lead (9223372036854775807)", "Lead (9223372036854775808).spr" },
+        { "Lead (99999999999999999999)", "Lead (100000000000000000000).spr" },
+        { "Lead (" + nines + ")", "Lead (1" + juce::String::repeatedString ("0", 100) + ").spr" },
+    };
+
+    for (const auto& [name, next] : numbered)
+    {
+        ASSERT_TRUE (folder.getChildFile (name + ".spr").create().wasOk()) << name;
+        EXPECT_EQ (write (name), next) << name;
+    }
 }
 
 TEST_F (ExportFile, NamesBecomeLegalFileNamesDirectlyInTheFolder)
@@ -87,7 +102,7 @@ TEST_F (ExportFile, NamesBecomeLegalFileNamesDirectlyInTheFolder)
 
     for (const auto& row : rows)
     {
-        const auto file = sonoplateexport::targetFile (folder, row.name);
+        const auto file = sonoplateexport::candidateFile (folder, row.name, 1);
         EXPECT_EQ (file.getParentDirectory(), folder) << row.name;
         if (row.expected.isNotEmpty())
         {
@@ -198,3 +213,4 @@ TEST_F (ExportFile, TextsTheReaderWouldRefuseAreNotWritten)
     EXPECT_EQ (sonoplateexport::writeFile (file, presetText(), {}, sonoplateexport::fileStreamOpener()), sonoplateexport::Outcome::noKey);
     EXPECT_FALSE (file.exists());
 }
+

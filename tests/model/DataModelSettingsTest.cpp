@@ -36,6 +36,27 @@ std::vector<juce::String> storedVersionTexts (juce::PropertiesFile& settings)
     return texts;
 }
 
+// A credential store that, as it takes the password, puts a folder where the settings file is: the file
+// can no longer be written, as on a full or read-only disk.
+class StoreThatBlocksTheSettingsFile : public InMemoryCredentialStore
+{
+public:
+    explicit StoreThatBlocksTheSettingsFile (const juce::File& settingsFileToBlock)
+        : settingsFile (settingsFileToBlock)
+    {
+    }
+
+    bool storePassword (const juce::String& account, const juce::String& password) override
+    {
+        settingsFile.deleteFile();
+        settingsFile.getChildFile ("in the way").create();
+        return InMemoryCredentialStore::storePassword (account, password);
+    }
+
+private:
+    const juce::File settingsFile;
+};
+
 // The main image of each artist as the database holds it.
 std::map<juce::String, juce::String> artistImages (DataModel& model)
 {
@@ -354,6 +375,37 @@ TEST_F (DataModelFixture, ALegacyPasswordLeavesTheSettingsFileInEveryCase)
     }
 
     EXPECT_FALSE (log.getLines().joinIntoString ("\n").contains (password));
+}
+
+// A password that cannot leave the file, because the file cannot be written, is not left unsaid.
+TEST_F (DataModelFixture, ALegacyPasswordTheFileKeepsIsLogged)
+{
+    const juce::String password ("legacy-pa55");
+    const auto file = environment.cacheRoot.getChildFile ("SonoPlate.Properties");
+    ASSERT_TRUE (environment.cacheRoot.createDirectory().wasOk());
+
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsCompressedBinary;
+        juce::PropertiesFile older (file, options);
+        older.setValue (SettingsStorage::settingsKeyAccountIdentifier, "ann");
+        older.setValue (SettingsStorage::settingsKeyAccountPassword, password);
+        ASSERT_TRUE (older.save());
+    }
+
+    const auto store = std::make_shared<StoreThatBlocksTheSettingsFile> (file);
+    environment.credentialStore = store;
+    testsupport::CapturingLogger log;
+    model();
+
+    const auto lines = log.getLines().joinIntoString ("\n");
+    EXPECT_TRUE (lines.contains ("Account: the settings file could not be written; the password an older release kept there is still in it")) << lines;
+    EXPECT_FALSE (lines.contains (password));
+    EXPECT_EQ (store->getItems(), (std::map<juce::String, juce::String> { { "ann", password } }));
+
+    releaseModel();
+    EXPECT_TRUE (file.isDirectory());
+    ASSERT_TRUE (file.deleteRecursively());
 }
 
 //==============================================================================

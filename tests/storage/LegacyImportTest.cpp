@@ -5,7 +5,9 @@
 #include "products/ProductDefinitions.h"
 #include "storage/ContentSchema.h"
 #include "storage/SonoplateNameField.h"
+#include "support/ChangingFile.h"
 #include "support/juce/CapturingLogger.h"
+#include "support/juce/CraftedProperties.h"
 
 #include <map>
 
@@ -490,7 +492,10 @@ TEST_F (LegacyImport, CraftedFilesAreRefusedBeforeTheyAreRead)
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
         { "a million levels deep", xml ("<PROPERTIES>" + entry + juce::String::repeatedString ("<a>", 1000000) + "</PROPERTIES>") },
         { "an instruction before text", xml ("<?xml version=\"1.0\"?><PROPERTIES>" + entry + "<?x y?>text</PROPERTIES>") },
-        { "one key of 2 GiB, compressed", storagetest::compressedPropertiesWithLongKey (juce::int64 (2) << 30) },
+        { "one key of 2 GiB, compressed", testsupport::compressedPropertiesWithLongKey (juce::int64 (2) << 30) },
+        // JUCE's reader searched every key so far for each entry: this file held the start for minutes.
+        { "300,000 distinct keys in 650 kB", testsupport::compressedPropertiesWithDistinctKeys (300000) },
+        { "one entry more than the file may hold", testsupport::compressedPropertiesWithDistinctKeys (boundedproperties::legacyPresetLimits.maximumEntries + 1) },
     };
 
     for (const auto& [what, crafted] : cases)
@@ -506,6 +511,35 @@ TEST_F (LegacyImport, CraftedFilesAreRefusedBeforeTheyAreRead)
         EXPECT_TRUE (backups().isEmpty());
         EXPECT_TRUE (log.getLines().joinIntoString ("\n").contains ("holds no entry that can be read ("));
     }
+
+    // As many entries as the file may hold are read.
+    const auto fullest = testsupport::compressedPropertiesWithDistinctKeys (boundedproperties::legacyPresetLimits.maximumEntries);
+    ASSERT_TRUE (legacyFile().replaceWithData (fullest.getData(), fullest.getSize()));
+    SonoplateStorageXML file (legacyFile());
+    EXPECT_EQ (file.getUserSettings().getAllProperties().size(), boundedproperties::legacyPresetLimits.maximumEntries);
+}
+
+// The file is read once, and what was checked is what is backed up and imported: a file that is another
+// at each open (as one changed between two reads) gives the presets and the backup of its first reading.
+TEST_F (LegacyImport, TheFileIsReadOnceAndWhatWasCheckedIsBackedUpAndImported)
+{
+    writeLegacy ({ { "version", "1" }, { key (ostrelMidiId, anId (1)), "Checked~|~QUJD" } });
+    const auto checked = fileBytes (legacyFile());
+    writeLegacy ({ { "version", "1" }, { key (ostrelMidiId, anId (2)), "Later~|~QUJD" } });
+    const auto later = asText (fileBytes (legacyFile()));
+    ASSERT_TRUE (legacyFile().deleteFile());
+
+    {
+        testsupport::ChangingFile file (legacyFile().getFullPathName().toStdString(), { asText (checked), later, later, later });
+        storage->transferXMLsonoplatesToDb (hooks);
+        EXPECT_EQ (1, file.getNumOpens());
+    }
+
+    const auto presets = imported();
+    ASSERT_EQ (presets.size(), 1u);
+    EXPECT_EQ (presets[0]->name, "Checked");
+    ASSERT_EQ (backups().size(), 1);
+    EXPECT_EQ (asText (fileBytes (backups()[0])), asText (checked));
 }
 
 // ---- the file stays unless its presets are stored ----

@@ -1,7 +1,9 @@
 #include "StorageTestSupport.h"
 
 #include "storage/SettingsStorage.h"
+#include "support/ChangingFile.h"
 #include "support/juce/CapturingLogger.h"
+#include "support/juce/CraftedProperties.h"
 #include "support/juce/RecordingMessageListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -225,6 +227,12 @@ TEST_F (Settings, AHostileFileGivesTheDefaultsAndIsMovedAside)
         SCOPED_TRACE (what);
         ASSERT_TRUE (settingsFile().replaceWithData (bytes.getData(), bytes.getSize()));
 
+        // As an older release left it (an empty block leaves no file).
+        if (settingsFile().exists())
+        {
+            ASSERT_EQ (0, ::chmod (settingsFile().getFullPathName().toRawUTF8(), 0644));
+        }
+
         {
             auto settings = open();
             EXPECT_EQ (5, settings->getUserSettings()->getIntValue (SettingsStorage::settingsKeyHttpTimeout));
@@ -234,7 +242,57 @@ TEST_F (Settings, AHostileFileGivesTheDefaultsAndIsMovedAside)
 
         EXPECT_EQ (text (bytes), text (bytesOf (movedAside ? refusedFile() : settingsFile())));
         EXPECT_EQ (refusedFile().exists(), movedAside);
+
+        if (movedAside)
+        {
+            EXPECT_EQ (0600, storagetest::permissionsOf (refusedFile()));
+        }
+
         refusedFile().deleteFile();
+    }
+}
+
+// A refused file keeps no secret beside the settings: one that holds the password an older release kept
+// there is removed, not moved aside, whether its name shows in the bytes or only once they are inflated.
+TEST_F (Settings, ARefusedFileThatHoldsTheLegacyPasswordIsNotKept)
+{
+    const juce::String secret ("old-secret-value");
+    const auto instruction = "<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"" + SettingsStorage::settingsKeyAccountPassword + "\" val=\"" + secret
+                             + "\"/><?pi data?>text</PROPERTIES>";
+
+    juce::StringArray keys { SettingsStorage::settingsKeyAccountPassword }, values { secret };
+
+    for (int i = 0; i < boundedproperties::settingsLimits.maximumEntries; ++i)
+    {
+        keys.add ("k" + juce::String (i));
+        values.add ("1");
+    }
+
+    const auto overfull = boundedproperties::encode (keys, values);
+    ASSERT_EQ (std::string::npos, text (overfull).find (SettingsStorage::settingsKeyAccountPassword.toStdString())); // only inflated
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "XML with an instruction before text", juce::MemoryBlock (instruction.toRawUTF8(), instruction.getNumBytesAsUTF8()) },
+        { "compressed, one entry more than the settings may hold", overfull },
+    };
+
+    for (const auto& [what, bytes] : cases)
+    {
+        SCOPED_TRACE (what);
+        ASSERT_TRUE (settingsFile().replaceWithData (bytes.getData(), bytes.getSize()));
+        CapturingLogger log;
+
+        {
+            auto settings = open();
+            EXPECT_EQ ("", settings->getLegacyAccountPassword());
+            EXPECT_EQ (0, settings->getUserSettings()->getAllProperties().size());
+        }
+
+        EXPECT_EQ (0, root.getNumberOfChildFiles (juce::File::findFilesAndDirectories));
+        const auto lines = log.getLines().joinIntoString ("\n");
+        EXPECT_TRUE (lines.contains ("SonoPlate.Properties refused (")) << lines;
+        EXPECT_TRUE (lines.contains ("so it is removed")) << lines;
+        EXPECT_FALSE (lines.contains (secret));
     }
 }
 
@@ -254,6 +312,12 @@ TEST_F (Settings, CraftedFilesAreRefusedAndTheDefaultsApply)
     const auto instruction = xml ("<?xml version=\"1.0\"?><PROPERTIES><?pi data?>text</PROPERTIES>");
     ASSERT_EQ (61u, instruction.getSize());
 
+    // One more entry than the settings may hold, as XML.
+    juce::String values;
+
+    for (int i = 0; i <= boundedproperties::settingsLimits.maximumEntries; ++i)
+        values << "<VALUE name=\"k" << i << "\" val=\"1\"/>";
+
     // JUCE decodes an overlong sequence to fewer characters than its bytes and copies past its copy.
     juce::MemoryBlock overlong ("PROP\x01\0\0\0clientId\0", 16);
     overlong.append ("\xc0\xa2\xc0\xa2\xc0\xa2\xc0\xa2\xc0\xa2\xc0\xa2\0", 13);
@@ -268,8 +332,12 @@ TEST_F (Settings, CraftedFilesAreRefusedAndTheDefaultsApply)
         { "a character reference beyond Unicode", xml ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"clientId\" val=\"&#99999999;\"/></PROPERTIES>") },
         // JUCE's reader writes such a value's XML out through a null pointer.
         { "a value whose XML has an element after text", xml ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"clientId\"><a>text<b><c/></b></a></VALUE></PROPERTIES>") },
-        { "one key of 2 GiB, compressed", storagetest::compressedPropertiesWithLongKey (juce::int64 (2) << 30) },
-        { "one key of 8 MiB in a small compressed file", storagetest::compressedPropertiesWithLongKey (juce::int64 (8) << 20) },
+        { "one key of 2 GiB, compressed", testsupport::compressedPropertiesWithLongKey (juce::int64 (2) << 30) },
+        { "one key of 8 MiB in a small compressed file", testsupport::compressedPropertiesWithLongKey (juce::int64 (8) << 20) },
+        // JUCE's reader searched every key so far for each entry: this file held the start for minutes.
+        { "300,000 distinct keys in 650 kB", testsupport::compressedPropertiesWithDistinctKeys (300000) },
+        { "one entry more than the settings may hold", testsupport::compressedPropertiesWithDistinctKeys (boundedproperties::settingsLimits.maximumEntries + 1) },
+        { "one entry more than the settings may hold, as XML", xml ("<?xml version=\"1.0\"?><PROPERTIES>" + values + "</PROPERTIES>") },
     };
 
     for (const auto& [what, bytes] : cases)
@@ -291,11 +359,32 @@ TEST_F (Settings, CraftedFilesAreRefusedAndTheDefaultsApply)
         refusedFile().deleteFile();
     }
 
-    // The 64 levels a content record may have are still read.
+    // The 64 levels a content record may have are still read, and as many entries as the settings may hold.
     const auto deepest = xml (nested (63));
     ASSERT_TRUE (settingsFile().replaceWithData (deepest.getData(), deepest.getSize()));
     EXPECT_EQ (1, open()->getUserSettings()->getIntValue (SettingsStorage::settingsKeyUpdateRate));
     EXPECT_FALSE (refusedFile().exists());
+
+    const auto fullest = testsupport::compressedPropertiesWithDistinctKeys (boundedproperties::settingsLimits.maximumEntries);
+    ASSERT_TRUE (settingsFile().replaceWithData (fullest.getData(), fullest.getSize()));
+    EXPECT_EQ (boundedproperties::settingsLimits.maximumEntries, open()->getUserSettings()->getAllProperties().size());
+    EXPECT_FALSE (refusedFile().exists());
+}
+
+// The file is read once, and what was checked is what is used: a file that is another at each open (as
+// one changed between two reads) gives the settings of its first reading, and no second reading of it
+// goes unchecked.
+TEST_F (Settings, TheFileIsReadOnceAndWhatWasCheckedIsUsed)
+{
+    const auto checked = boundedproperties::encode (juce::StringArray (SettingsStorage::settingsKeyUpdateRate), juce::StringArray ("15"));
+    const auto refused = text (testsupport::compressedPropertiesWithDistinctKeys (boundedproperties::settingsLimits.maximumEntries + 1));
+
+    testsupport::ChangingFile file (settingsFile().getFullPathName().toStdString(), { text (checked), refused, refused });
+    const auto settings = open();
+
+    EXPECT_EQ (1, file.getNumOpens());
+    EXPECT_EQ (15, settings->getUserSettings()->getIntValue (SettingsStorage::settingsKeyUpdateRate));
+    EXPECT_EQ (1, settings->getUserSettings()->getAllProperties().size());
 }
 
 // The file holds the account's identifier and browse choices: only its owner may read it, whether it is

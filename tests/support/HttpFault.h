@@ -27,6 +27,7 @@ struct HttpFault
         scripted, // status, contentType and body as given
         typeFirstHeader, // status, contentType and body, with Content-Type as the first header line
         repeatedHeader, // the usual answer behind headerLines lines "X-Repeated: " of chunkBytes letters each
+        distinctHeaders, // the usual answer behind headerLines lines "X<n in hexadecimal>: a", each name its own
 
         // The content service's SOAP answers.
         malformedXml, // 200 with text that is not well-formed XML

@@ -596,6 +596,11 @@ struct LoopbackContentService::Impl
                 for (int line = 0; line < fault->headerLines; ++line)
                     response.set_header ("X-Repeated", std::string ((size_t) juce::jmax (1, fault->chunkBytes), 'a'));
                 return usual (200);
+
+            case Kind::distinctHeaders:
+                for (int line = 0; line < fault->headerLines; ++line)
+                    response.set_header (toStd ("X" + juce::String::toHexString (line)), "a");
+                return usual (200);
         }
     }
 

@@ -82,7 +82,7 @@ protected:
         storage.selectedSonoplate = preset;
     }
 
-    juce::PropertiesFile& settings() { return *model().storage.settings.getUserSettings(); }
+    boundedproperties::PropertiesFile& settings() { return *model().storage.settings.getUserSettings(); }
 
     // Connects the product anew, as when a device is unplugged and another one plugged in.
     void connect (int midiId)
