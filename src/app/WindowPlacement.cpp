@@ -39,12 +39,13 @@ juce::Rectangle<int> fallbackDisplay (const juce::Array<juce::Rectangle<int>>& d
     return best != nullptr ? *best : displays.getFirst();
 }
 
-// The display that holds the corner, else the one the rectangle overlaps most; null when it overlaps none.
-const juce::Rectangle<int>* homeDisplay (const juce::Array<juce::Rectangle<int>>& displays, juce::Rectangle<int> stored)
+// The display that holds the corner, else the one the rectangle overlaps most, else the one nearest to
+// it (the first, the main display, on a tie). displays is not empty.
+const juce::Rectangle<int>& homeDisplay (const juce::Array<juce::Rectangle<int>>& displays, juce::Rectangle<int> stored)
 {
     for (const auto& display : displays)
         if (containsCorner (display, stored.getPosition()))
-            return &display;
+            return display;
 
     const juce::Rectangle<int>* best = nullptr;
     juce::int64 bestArea = 0;
@@ -60,7 +61,28 @@ const juce::Rectangle<int>* homeDisplay (const juce::Array<juce::Rectangle<int>>
         }
     }
 
-    return best;
+    if (best != nullptr)
+        return *best;
+
+    // On no display (one that was unplugged): the nearest, by the gap between the two rectangles.
+    const auto gap = [] (int lowA, int highA, int lowB, int highB)
+    { return static_cast<juce::int64> (juce::jmax (0, lowB - highA, lowA - highB)); };
+
+    best = &displays.getReference (0);
+    auto bestDistance = std::numeric_limits<juce::int64>::max();
+
+    for (const auto& display : displays)
+    {
+        const auto dx = gap (stored.getX(), stored.getRight(), display.getX(), display.getRight());
+        const auto dy = gap (stored.getY(), stored.getBottom(), display.getY(), display.getBottom());
+        if (dx * dx + dy * dy < bestDistance)
+        {
+            bestDistance = dx * dx + dy * dy;
+            best = &display;
+        }
+    }
+
+    return *best;
 }
 
 // The smallest top edge >= 0 among the displays whose left edge is 0 (a menu bar's height on a system
@@ -95,6 +117,10 @@ WindowPlacement placeMainWindow (bool maximised,
                                  juce::BorderSize<int> frame)
 {
     WindowPlacement placement;
+
+    // A corner further out than any screen reaches is as far as that, so no sum below overflows.
+    constexpr int farthest = 1 << 24;
+    stored.setPosition (juce::jlimit (-farthest, farthest, stored.getX()), juce::jlimit (-farthest, farthest, stored.getY()));
     const auto corner = stored.getPosition();
 
     if (isUsable (stored) && maximised)
@@ -120,18 +146,18 @@ WindowPlacement placeMainWindow (bool maximised,
             placement.fullScreen = true;
         }
     }
-    else if (isUsable (stored))
+    else if (isUsable (stored) && ! displays.isEmpty())
     {
-        const auto* display = homeDisplay (displays, stored);
+        const auto& display = homeDisplay (displays, stored);
         const auto outerWidth = stored.getWidth() + frame.getLeftAndRight();
         const auto outerHeight = stored.getHeight() + frame.getTopAndBottom();
-        const bool sizeFits = display != nullptr && stored.getWidth() >= minimumWindowWidth && stored.getHeight() >= minimumWindowHeight
-                              && outerWidth <= display->getWidth() && outerHeight <= display->getHeight();
+        const bool sizeFits = stored.getWidth() >= minimumWindowWidth && stored.getHeight() >= minimumWindowHeight
+                              && outerWidth <= display.getWidth() && outerHeight <= display.getHeight();
 
         if (sizeFits)
         {
-            placement.position = juce::Point<int> (juce::jlimit (display->getX(), display->getRight() - outerWidth, corner.x),
-                                                   juce::jlimit (display->getY(), display->getBottom() - outerHeight, corner.y));
+            placement.position = juce::Point<int> (juce::jlimit (display.getX(), display.getRight() - outerWidth, corner.x),
+                                                   juce::jlimit (display.getY(), display.getBottom() - outerHeight, corner.y));
             placement.contentSize = { stored.getWidth(), stored.getHeight() };
         }
     }

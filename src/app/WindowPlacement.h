@@ -23,8 +23,9 @@ inline constexpr int minimumWindowHeight = 600;
 
 // maximised: closed maximised. stored: the window's top-left corner (its frame's, under a window
 // manager) and its content's width and height, from the settings (0 when unset). Not maximised: the
-// stored size must lie between the minimum and the user area of the display that holds the corner (or
-// else most of the rectangle), and the corner is moved so the whole rectangle lies in that user area.
+// stored size must lie between the minimum and the user area of the display that holds the corner (else
+// the one most of the rectangle lies on, else the nearest one: a display unplugged since), and the corner
+// is moved so the whole rectangle lies in that user area; a size that does not is refused.
 // displays: the user areas, the main display first. mainDisplayHeight: the main display's user-area
 // height, for the default size.
 // frame: what a window manager adds around the window (nothing without one); the stored size plus the

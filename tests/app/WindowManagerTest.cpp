@@ -1,6 +1,6 @@
 // The program's main window under a real window manager (openbox, started on the test's private display):
 // it opens where it was closed, start after start; closed maximised it opens maximised; a stored rectangle
-// that is not a window's own on this screen is refused.
+// is brought onto the screen, or refused when its size is not a window's own here.
 
 #include <gtest/gtest.h>
 
@@ -260,7 +260,7 @@ TEST_F (ProgramUnderWindowManager, ReopensWhereItWasClosedAndMaximisedWhenClosed
     ASSERT_NO_FATAL_FAILURE (close());
 }
 
-TEST_F (ProgramUnderWindowManager, AStoredRectangleThatIsNotAWindowsOwnHereIsRefused)
+TEST_F (ProgramUnderWindowManager, AStoredRectangleIsBroughtOntoTheScreenOrRefused)
 {
     ASSERT_NE (display, nullptr);
     WindowManager manager (display);
@@ -277,6 +277,7 @@ TEST_F (ProgramUnderWindowManager, AStoredRectangleThatIsNotAWindowsOwnHereIsRef
         { "larger than the screen", { 1, 20, 2400, 1300 }, { 0, 0, 1023, 768 } },
         { "smaller than the window's minimum", { 100, 100, 500, 400 }, { 0, 0, 1023, 768 } },
         { "partly off the screen: moved onto it", { 1500, 700, 1000, 700 }, { 0, 0, 1000, 700 } },
+        { "on no screen (one unplugged since): moved onto this one", { 5000, 3000, 1000, 700 }, { 0, 0, 1000, 700 } },
     };
 
     for (const auto& row : rows)
