@@ -53,30 +53,6 @@ TEST (WindowPlacement, UnusableStoredRectanglesFallBackToTheDefault)
     }
 }
 
-TEST (WindowPlacement, ClosedFullScreenOnTheSecondDisplayOpensFullScreenThere)
-{
-    const auto p = placeMainWindow (true, R (1930, 10, 1200, 900), twoDisplays, 1055);
-    EXPECT_EQ (p.position, std::optional<P> (P (1930, 10)));
-    EXPECT_EQ (p.contentSize, P (1280, 1024));
-    EXPECT_TRUE (p.fullScreen);
-    EXPECT_FALSE (p.centred);
-}
-
-TEST (WindowPlacement, ClosedFullScreenWithTheCornerOnNoDisplay)
-{
-    // Left edge at x, top nearest y; the inset is the smallest top edge among the displays at x = 0.
-    const juce::Array<R> displays { R (0, 25, 1920, 1055), R (1920, 0, 1280, 1024), R (1920, 1024, 1280, 800) };
-    const auto p = placeMainWindow (true, R (1920, 1900, 1000, 700), displays, 1055);
-    EXPECT_EQ (p.position, std::optional<P> (P (1920, 1024)));
-    EXPECT_EQ (p.contentSize, P (1280, 800 - 25));
-    EXPECT_TRUE (p.fullScreen);
-
-    // No display with its left edge at x: the first one.
-    const auto first = placeMainWindow (true, R (-3000, 0, 1000, 700), displays, 1055);
-    EXPECT_EQ (first.position, std::optional<P> (P (0, 25)));
-    EXPECT_EQ (first.contentSize, P (1920, 1055 - 25));
-}
-
 TEST (WindowPlacement, ClosedMaximisedWithoutStoredGeometryOpensMaximisedFromTheDefault)
 {
     for (const auto& stored : { R(), R (10, 10, 0, 700), R (10, 10, 20000, 700) })
@@ -90,6 +66,8 @@ TEST (WindowPlacement, ClosedMaximisedWithoutStoredGeometryOpensMaximisedFromThe
     }
 }
 
+// Closed maximised, the rectangle is the one the window had before; it is placed the same way and the
+// window is maximised from it.
 TEST (WindowPlacement, AStoredRectangleIsFittedIntoItsDisplaysUserAreaOrRefused)
 {
     struct Case
@@ -124,20 +102,23 @@ TEST (WindowPlacement, AStoredRectangleIsFittedIntoItsDisplaysUserAreaOrRefused)
         { "on no display and lower than the window's minimum", R (-5000, -5000, 1000, 599), std::nullopt },
     };
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        const auto p = placeMainWindow (false, c.stored, twoDisplays, 1055, c.frame);
-        if (c.position.has_value())
+    for (const bool maximised : { false, true })
+        for (const auto& c : cases)
         {
-            EXPECT_EQ (p.position, c.position);
-            EXPECT_EQ (p.contentSize, c.stored.getBottomRight() - c.stored.getPosition());
-            EXPECT_FALSE (p.centred);
+            SCOPED_TRACE (juce::String (c.what) + (maximised ? ", closed maximised" : ""));
+            const auto p = placeMainWindow (maximised, c.stored, twoDisplays, 1055, c.frame);
+            if (c.position.has_value())
+            {
+                EXPECT_EQ (p.position, c.position);
+                EXPECT_EQ (p.contentSize, c.stored.getBottomRight() - c.stored.getPosition());
+                EXPECT_FALSE (p.centred);
+            }
+            else
+            {
+                EXPECT_FALSE (p.position.has_value());
+                EXPECT_EQ (p.contentSize, P (1023, 768));
+                EXPECT_TRUE (p.centred);
+            }
+            EXPECT_EQ (p.fullScreen, maximised);
         }
-        else
-        {
-            expectDefault (p, { 1023, 768 });
-        }
-        EXPECT_FALSE (p.fullScreen);
-    }
 }
