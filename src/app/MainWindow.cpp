@@ -43,10 +43,20 @@ MainWindow::MainWindow (const juce::String& name, std::unique_ptr<juce::Componen
     setContentOwned (content.release(), true);
     setVisible (true);
 
-    // Without a window manager nothing maximises it: JUCE's own full screen keeps the state, so the next
-    // close stores it again.
-    if (maximise && ! nativewindow::isMaximisedByWindowManager (*this).has_value())
+    // A window manager maximises it, and reparents it into a frame: while it does, the X server reports
+    // passing places, and JUCE's first paint moves the window to where it thinks it is then (to set right
+    // what the server reports once the first image is made). Painted at once, before any event of the
+    // window manager arrives, that is where the window was placed. Without one, nothing maximises it:
+    // JUCE's own full screen keeps the state, so the next close stores it again.
+    if (nativewindow::isMaximisedByWindowManager (*this).has_value())
+    {
+        if (auto* peer = getPeer())
+            peer->performAnyPendingRepaintsNow();
+    }
+    else if (maximise)
+    {
         setFullScreen (true);
+    }
 }
 
 MainWindow::MainWindow (const juce::String& name)
