@@ -7,8 +7,9 @@ common=(g++ cmake ninja-build ccache pkg-config
         juce-modules-source libasound2-dev libcurl4-openssl-dev libfreetype-dev libfontconfig1-dev
         libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
         libpng-dev libjpeg-dev zlib1g-dev libsqlite3-dev libssl-dev libsecret-1-dev
-        fonts-liberation2 fonts-dejavu-extra
-        fonts-wqy-microhei) # Japanese, Chinese, Korean and symbols the embedded faces lack, found through fontconfig
+        fonts-liberation2 fonts-dejavu-extra # DejaVu Sans (fonts-dejavu-core) draws the symbols the embedded faces lack, such as the check mark
+        fonts-wqy-microhei # Japanese, Chinese and Korean, which no DejaVu face has
+        fontconfig) # its font cache: without it the first character from an installed face scans every font file
 testing=(locales googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev clang libclang-rt-14-dev
          libcpp-httplib-dev
          openbox) # a window manager the main window's tests start on their private display

@@ -38,10 +38,25 @@ MainWindow::MainWindow (const juce::String& name, std::unique_ptr<juce::Componen
     // The native window, not shown yet, with the ground the server fills it with until the first paint.
     addToDesktop();
     nativewindow::setGround (*this, getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
-    place();
+    const bool maximise = place();
 
     setContentOwned (content.release(), true);
     setVisible (true);
+
+    // A window manager maximises it, and reparents it into a frame: while it does, the X server reports
+    // passing places, and JUCE's first paint moves the window to where it thinks it is then (to set right
+    // what the server reports once the first image is made). Painted at once, before any event of the
+    // window manager arrives, that is where the window was placed. Without one, nothing maximises it:
+    // JUCE's own full screen keeps the state, so the next close stores it again.
+    if (nativewindow::isMaximisedByWindowManager (*this).has_value())
+    {
+        if (auto* peer = getPeer())
+            peer->performAnyPendingRepaintsNow();
+    }
+    else if (maximise)
+    {
+        setFullScreen (true);
+    }
 }
 
 MainWindow::MainWindow (const juce::String& name)
@@ -65,22 +80,51 @@ bool MainWindow::isMaximised()
     return nativewindow::isMaximisedByWindowManager (*this).value_or (isFullScreen());
 }
 
-void MainWindow::storeGeometry()
+juce::Point<int> MainWindow::frameKnownToJuce()
+{
+    if (auto* peer = getPeer())
+        if (const auto known = peer->getFrameSizeIfPresent())
+            return { known->getLeft(), known->getTop() };
+    return {};
+}
+
+juce::Rectangle<int> MainWindow::currentGeometry()
 {
     // The corner is the window's own, frame included: where a window manager puts the frame of a window
     // asked for at that corner, so the next start opens exactly here instead of one frame further.
-    juce::BorderSize<int> frame;
-    if (auto* peer = getPeer())
-        if (const auto known = peer->getFrameSizeIfPresent())
-            frame = *known;
-    const auto corner = getScreenPosition() - juce::Point<int> (frame.getLeft(), frame.getTop());
+    const auto corner = getScreenPosition() - frameKnownToJuce();
     const auto size = mainContent != nullptr ? mainContent->getBounds() : getLocalBounds();
+    return { corner.x, corner.y, size.getWidth(), size.getHeight() };
+}
 
-    settings->SetSetting (SettingsStorage::settingsKeyAppClosedWhileMaximized, isMaximised() ? "1" : "0");
-    settings->SetSetting (SettingsStorage::settingsKeyAppScreenSizeWidth, juce::String (size.getWidth()));
-    settings->SetSetting (SettingsStorage::settingsKeyAppScreenSizeHeight, juce::String (size.getHeight()));
-    settings->SetSetting (SettingsStorage::settingsKeyAppScreenPositionX, juce::String (corner.x));
-    settings->SetSetting (SettingsStorage::settingsKeyAppScreenPositionY, juce::String (corner.y));
+void MainWindow::rememberNormalGeometry()
+{
+    if (isShowing() && ! isMinimised() && ! isMaximised())
+        normalGeometry = currentGeometry();
+}
+
+void MainWindow::moved()
+{
+    DocumentWindow::moved();
+    rememberNormalGeometry();
+}
+
+void MainWindow::resized()
+{
+    DocumentWindow::resized();
+    rememberNormalGeometry();
+}
+
+void MainWindow::storeGeometry()
+{
+    const bool maximised = isMaximised();
+    const auto geometry = maximised && ! normalGeometry.isEmpty() ? normalGeometry : currentGeometry();
+
+    settings->SetSetting (SettingsStorage::settingsKeyAppClosedWhileMaximized, maximised ? "1" : "0");
+    settings->SetSetting (SettingsStorage::settingsKeyAppScreenSizeWidth, juce::String (geometry.getWidth()));
+    settings->SetSetting (SettingsStorage::settingsKeyAppScreenSizeHeight, juce::String (geometry.getHeight()));
+    settings->SetSetting (SettingsStorage::settingsKeyAppScreenPositionX, juce::String (geometry.getX()));
+    settings->SetSetting (SettingsStorage::settingsKeyAppScreenPositionY, juce::String (geometry.getY()));
 }
 
 int MainWindow::mainDisplayHeight()
@@ -93,7 +137,7 @@ int MainWindow::mainDisplayHeight()
     return height;
 }
 
-void MainWindow::place()
+bool MainWindow::place()
 {
     const bool maximised = settings != nullptr && settings->getUserSettings()->getBoolValue (SettingsStorage::settingsKeyAppClosedWhileMaximized);
     const auto stored = settings != nullptr ? storedGeometry (*settings) : juce::Rectangle<int>();
@@ -103,33 +147,39 @@ void MainWindow::place()
         displays.add (display.userArea);
 
     // The frame a window manager will add, so the whole window fits, frame included.
-    const auto requested = nativewindow::requestFrameSize (*this);
-    const auto frame = requested.value_or (juce::BorderSize<int>());
-    if (requested.has_value())
-    {
-        // JUCE reads the frame it keeps out of a position only when it next moves or sizes the window;
-        // from then on a position is the client area's, and the frame goes above and left of it.
-        setSize (getWidth() + 1, getHeight());
-        setSize (getWidth() - 1, getHeight());
-    }
-
+    const auto frame = nativewindow::requestFrameSize (*this).value_or (juce::BorderSize<int>());
     const auto placement = placeMainWindow (maximised, stored, displays, mainDisplayHeight(), frame);
 
-    // The stored corner is the frame's.
+    // The stored corner is the frame's; with a native title bar the window is as large as its content.
     if (placement.position.has_value())
-        setTopLeftPosition (*placement.position + juce::Point<int> (frame.getLeft(), frame.getTop()));
+    {
+        const juce::Point<int> frameCorner (frame.getLeft(), frame.getTop());
+        const auto clientArea = juce::Rectangle<int> (placement.contentSize.x, placement.contentSize.y).withPosition (*placement.position + frameCorner);
 
-    if (placement.contentSize.x > 0)
-        mainContent->setSize (placement.contentSize.x, placement.contentSize.y);
+        // JUCE moves a window by its frame's corner until it has read the frame, which it reads as it
+        // moves the window. So first to the frame's corner; the second move leaves the window there and
+        // tells the window manager where the client area goes, which is where un-maximising brings it.
+        // Both moves have the same place and size: whichever a busy window manager applies last is right.
+        if (frameKnownToJuce() != frameCorner)
+            setBounds (clientArea - frameCorner);
+        setBounds (clientArea);
+    }
 
     if (placement.centred)
         centreWithSize (placement.contentSize.x, placement.contentSize.y);
 
+    mainContent->setSize (placement.contentSize.x, placement.contentSize.y);
+
+    // Not shown yet, so not remembered on its own.
+    normalGeometry = currentGeometry();
+
+    // Asked before the window is first shown: a window manager takes a window's state when it starts to
+    // manage it, and remembers the rectangle it had then for un-maximising. (JUCE's own full screen
+    // would show the window at once, at whatever size it has, before its content is there.)
     if (placement.fullScreen)
-    {
-        setFullScreen (true);
         nativewindow::maximiseWhenShown (*this);
-    }
+
+    return placement.fullScreen;
 }
 
 juce::ApplicationCommandManager* MainWindow::getApplicationCommandManager()

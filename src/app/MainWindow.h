@@ -28,7 +28,8 @@ public:
     // A window with an empty page, for tests of the window alone.
     explicit MainWindow (const juce::String& name);
 
-    // Stores whether it was maximised and where it was, releases the command manager, then the content goes.
+    // Stores whether it was maximised and where it was before (see normalGeometry), releases the command
+    // manager, then the content goes.
     ~MainWindow() override;
 
     // The manager held by applicationCommandManager, made on first use.
@@ -50,11 +51,26 @@ public:
     bool isMaximised();
 
 private:
-    void place();
+    void moved() override;
+    void resized() override;
+
+    // Sizes and places the window by the stored geometry; whether it is to open maximised.
+    bool place();
     void storeGeometry();
+
+    // The frame's left and top sides as JUCE knows them: nothing until it has read them.
+    juce::Point<int> frameKnownToJuce();
+
+    // The window's corner (its frame's, under a window manager) and its content's size, as stored.
+    juce::Rectangle<int> currentGeometry();
+    void rememberNormalGeometry();
 
     juce::Component* mainContent = nullptr;
     SettingsStorage* settings = nullptr;
+
+    // Where the window was last neither maximised nor minimised: what un-maximising brings back, and so
+    // what a window closed maximised stores. A window manager keeps it to itself.
+    juce::Rectangle<int> normalGeometry;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainWindow)
 };

@@ -34,6 +34,23 @@ bool windowManagerRuns (::Display* display)
     GetXProperty property (display, root, check, 0, 1, false, XA_WINDOW);
     return property.success && property.actualType == XA_WINDOW && property.numItems > 0;
 }
+
+// Whether the running window manager lists the protocol among those it supports.
+bool windowManagerSupports (::Display* display, const char* name)
+{
+    const auto supported = Atoms::getIfExists (display, "_NET_SUPPORTED");
+    const auto wanted = Atoms::getIfExists (display, name);
+    if (supported == None || wanted == None)
+        return false;
+
+    const auto root = X11Symbols::getInstance()->xRootWindow (display, X11Symbols::getInstance()->xDefaultScreen (display));
+    GetXProperty property (display, root, supported, 0, 4096, false, XA_ATOM);
+    if (! property.success || property.actualType != XA_ATOM || property.actualFormat != 32)
+        return false;
+
+    const auto* begin = juce::unalignedPointerCast<const long*> (property.data);
+    return std::find (begin, begin + property.numItems, static_cast<long> (wanted)) != begin + property.numItems;
+}
 } // namespace
 
 namespace nativewindow
@@ -93,7 +110,7 @@ std::optional<juce::BorderSize<int>> requestFrameSize (juce::Component& window)
     const auto root = [&]
     {
         ScopedXLock lock;
-        if (! windowManagerRuns (display))
+        if (! windowManagerRuns (display) || ! windowManagerSupports (display, "_NET_REQUEST_FRAME_EXTENTS"))
             return ::Window (0);
 
         XEvent event {};
@@ -109,10 +126,10 @@ std::optional<juce::BorderSize<int>> requestFrameSize (juce::Component& window)
     if (root == 0)
         return std::nullopt;
 
-    // The window manager answers by setting the property; a short bound, as one that does not answer
-    // must not hold the start.
+    // The window manager answers by setting the property. It says it does, so the bound is only for one
+    // that fails to: long enough for a busy one to answer.
     const auto extents = Atoms::getCreating (display, "_NET_FRAME_EXTENTS");
-    const auto deadline = juce::Time::getMillisecondCounter() + 250;
+    const auto deadline = juce::Time::getMillisecondCounter() + 2000;
 
     do
     {

@@ -16,7 +16,8 @@ std::optional<bool> isMaximisedByWindowManager (juce::Component& window);
 // ignores the maximise message for a window it does not manage yet).
 void maximiseWhenShown (juce::Component& window);
 // Before the window is first shown: the frame the window manager will put around it, as it estimates it
-// on request; nothing without a window manager or when it does not answer within a moment.
+// on request; nothing without a window manager, with one that does not offer the request, or when it does
+// not answer within a bound.
 std::optional<juce::BorderSize<int>> requestFrameSize (juce::Component& window);
 
 // The colour the X server fills the window with wherever the program has not painted yet: from the first

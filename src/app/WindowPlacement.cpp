@@ -16,35 +16,13 @@ bool isUsable (juce::Rectangle<int> stored)
            && stored.getHeight() <= maximumStoredWindowSide;
 }
 
-// The display whose left edge is at x and whose top edge is nearest y (the first on a tie); the first
-// display when no left edge is at x.
-juce::Rectangle<int> fallbackDisplay (const juce::Array<juce::Rectangle<int>>& displays, juce::Point<int> corner)
-{
-    const juce::Rectangle<int>* best = nullptr;
-    auto bestDistance = std::numeric_limits<juce::int64>::max();
-
-    for (const auto& display : displays)
-    {
-        if (display.getX() != corner.x)
-            continue;
-
-        const auto distance = std::abs (static_cast<juce::int64> (display.getY()) - corner.y);
-        if (distance < bestDistance)
-        {
-            bestDistance = distance;
-            best = &display;
-        }
-    }
-
-    return best != nullptr ? *best : displays.getFirst();
-}
-
-// The display that holds the corner, else the one the rectangle overlaps most; null when it overlaps none.
-const juce::Rectangle<int>* homeDisplay (const juce::Array<juce::Rectangle<int>>& displays, juce::Rectangle<int> stored)
+// The display that holds the corner, else the one the rectangle overlaps most, else the one nearest to
+// it (the first, the main display, on a tie). displays is not empty.
+const juce::Rectangle<int>& homeDisplay (const juce::Array<juce::Rectangle<int>>& displays, juce::Rectangle<int> stored)
 {
     for (const auto& display : displays)
         if (containsCorner (display, stored.getPosition()))
-            return &display;
+            return display;
 
     const juce::Rectangle<int>* best = nullptr;
     juce::int64 bestArea = 0;
@@ -60,20 +38,28 @@ const juce::Rectangle<int>* homeDisplay (const juce::Array<juce::Rectangle<int>>
         }
     }
 
-    return best;
-}
+    if (best != nullptr)
+        return *best;
 
-// The smallest top edge >= 0 among the displays whose left edge is 0 (a menu bar's height on a system
-// that keeps one); 0 when none qualifies, so the content never exceeds the display.
-int topInset (const juce::Array<juce::Rectangle<int>>& displays)
-{
-    int inset = -1;
+    // On no display (one that was unplugged): the nearest, by the gap between the two rectangles.
+    const auto gap = [] (int lowA, int highA, int lowB, int highB)
+    { return static_cast<juce::int64> (juce::jmax (0, lowB - highA, lowA - highB)); };
+
+    best = &displays.getReference (0);
+    auto bestDistance = std::numeric_limits<juce::int64>::max();
 
     for (const auto& display : displays)
-        if (display.getX() == 0 && display.getY() >= 0 && (inset < 0 || display.getY() < inset))
-            inset = display.getY();
+    {
+        const auto dx = gap (stored.getX(), stored.getRight(), display.getX(), display.getRight());
+        const auto dy = gap (stored.getY(), stored.getBottom(), display.getY(), display.getBottom());
+        if (dx * dx + dy * dy < bestDistance)
+        {
+            bestDistance = dx * dx + dy * dy;
+            best = &display;
+        }
+    }
 
-    return juce::jmax (0, inset);
+    return *best;
 }
 } // namespace
 
@@ -95,55 +81,34 @@ WindowPlacement placeMainWindow (bool maximised,
                                  juce::BorderSize<int> frame)
 {
     WindowPlacement placement;
-    const auto corner = stored.getPosition();
 
-    if (isUsable (stored) && maximised)
+    // A corner further out than any screen reaches is as far as that, so no sum below overflows.
+    constexpr int farthest = 1 << 24;
+    stored.setPosition (juce::jlimit (-farthest, farthest, stored.getX()), juce::jlimit (-farthest, farthest, stored.getY()));
+
+    if (isUsable (stored) && ! displays.isEmpty())
     {
-        bool onADisplay = false;
-
-        for (const auto& display : displays)
-        {
-            if (! containsCorner (display, corner))
-                continue;
-
-            onADisplay = true;
-            placement.position = corner;
-            placement.fullScreen = true;
-            placement.contentSize = { display.getWidth(), display.getHeight() };
-        }
-
-        if (! onADisplay && ! displays.isEmpty())
-        {
-            const auto display = fallbackDisplay (displays, corner);
-            placement.position = display.getPosition();
-            placement.contentSize = { display.getWidth(), juce::jmax (1, display.getHeight() - topInset (displays)) };
-            placement.fullScreen = true;
-        }
-    }
-    else if (isUsable (stored))
-    {
-        const auto* display = homeDisplay (displays, stored);
+        const auto& display = homeDisplay (displays, stored);
         const auto outerWidth = stored.getWidth() + frame.getLeftAndRight();
         const auto outerHeight = stored.getHeight() + frame.getTopAndBottom();
-        const bool sizeFits = display != nullptr && stored.getWidth() >= minimumWindowWidth && stored.getHeight() >= minimumWindowHeight
-                              && outerWidth <= display->getWidth() && outerHeight <= display->getHeight();
+        const bool sizeFits = stored.getWidth() >= minimumWindowWidth && stored.getHeight() >= minimumWindowHeight
+                              && outerWidth <= display.getWidth() && outerHeight <= display.getHeight();
 
         if (sizeFits)
         {
-            placement.position = juce::Point<int> (juce::jlimit (display->getX(), display->getRight() - outerWidth, corner.x),
-                                                   juce::jlimit (display->getY(), display->getBottom() - outerHeight, corner.y));
+            placement.position = juce::Point<int> (juce::jlimit (display.getX(), display.getRight() - outerWidth, stored.getX()),
+                                                   juce::jlimit (display.getY(), display.getBottom() - outerHeight, stored.getY()));
             placement.contentSize = { stored.getWidth(), stored.getHeight() };
         }
     }
 
-    // Closed maximised without a rectangle to place it by: maximised from the default size all the same.
     if (placement.contentSize.x == 0)
     {
-        placement.position.reset();
         placement.contentSize = defaultMainContentSize (mainDisplayHeight);
         placement.centred = true;
-        placement.fullScreen = maximised;
     }
 
+    // Maximised over the rectangle it had before, which un-maximising brings back.
+    placement.fullScreen = maximised;
     return placement;
 }

@@ -1,4 +1,4 @@
-// Where the main window opens: from the stored geometry, whether it was closed full screen, and the
+// Where the main window opens: from the stored geometry, whether it was closed maximised, and the
 // displays' user areas. A pure function, so every rule is testable without a display.
 #pragma once
 
@@ -8,8 +8,8 @@
 
 struct WindowPlacement
 {
-    std::optional<juce::Point<int>> position; // the window's top-left corner, at its current size
-    juce::Point<int> contentSize; // (0, 0): the content keeps its size
+    std::optional<juce::Point<int>> position; // the window's top-left corner (its frame's); none when centred
+    juce::Point<int> contentSize; // the content's size before any maximising
     bool fullScreen = false; // maximised (JUCE's full screen with a native title bar)
     bool centred = false; // centred on the screen with the content's size
 };
@@ -22,9 +22,11 @@ inline constexpr int minimumWindowWidth = 790;
 inline constexpr int minimumWindowHeight = 600;
 
 // maximised: closed maximised. stored: the window's top-left corner (its frame's, under a window
-// manager) and its content's width and height, from the settings (0 when unset). Not maximised: the
-// stored size must lie between the minimum and the user area of the display that holds the corner (or
-// else most of the rectangle), and the corner is moved so the whole rectangle lies in that user area.
+// manager) and its content's width and height before it was maximised, from the settings (0 when
+// unset). The stored size must lie between the minimum and the user area of the display that holds the
+// corner (else the one most of the rectangle lies on, else the nearest one: a display unplugged since),
+// and the corner is moved so the whole rectangle lies in that user area; a size that does not is
+// refused for the default size, centred. Maximised, the window is then maximised from that rectangle.
 // displays: the user areas, the main display first. mainDisplayHeight: the main display's user-area
 // height, for the default size.
 // frame: what a window manager adds around the window (nothing without one); the stored size plus the

@@ -166,7 +166,8 @@ public:
 };
 
 // The installed faces fontconfig offers for characters, by character and weight, and their opened files.
-// Made on the first character a face lacks, so text every face has costs no fontconfig start.
+// Made on the first character a face lacks, so text every face has costs no fontconfig start. That start
+// reads fontconfig's font cache (built by the fontconfig package); without one it scans every font file.
 class InstalledFaces : public juce::DeletedAtShutdown
 {
 public:

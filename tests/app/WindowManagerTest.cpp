@@ -1,6 +1,7 @@
 // The program's main window under a real window manager (openbox, started on the test's private display):
-// it opens where it was closed, start after start; closed maximised it opens maximised; a stored rectangle
-// that is not a window's own on this screen is refused.
+// it opens where it was closed, start after start; closed maximised it opens maximised and un-maximises to
+// the size it had before; a stored rectangle is brought onto the screen, or refused when its size is not a
+// window's own here.
 
 #include <gtest/gtest.h>
 
@@ -84,15 +85,15 @@ juce::Rectangle<int> clientArea (Display* display, Window window)
     return { x, y, static_cast<int> (width), static_cast<int> (height) };
 }
 
-// Maximises the window the way a pager or a title-bar double click asks the window manager to.
-void askToMaximise (Display* display, Window window)
+// Maximises or restores the window the way a pager or a title-bar double click asks the window manager to.
+void askToMaximise (Display* display, Window window, bool maximise = true)
 {
     XEvent event {};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
     event.xclient.message_type = ::XInternAtom (display, "_NET_WM_STATE", False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = 1; // add
+    event.xclient.data.l[0] = maximise ? 1 : 0; // add or remove
     event.xclient.data.l[1] = static_cast<long> (::XInternAtom (display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
     event.xclient.data.l[2] = static_cast<long> (::XInternAtom (display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
     event.xclient.data.l[3] = 1; // a user's request
@@ -168,7 +169,12 @@ protected:
         ASSERT_TRUE (waitFor ([&] { return (window = findViewableWindow (display, "SonoPlate", pid)) != 0; }, std::chrono::seconds (60)))
             << "no window named SonoPlate appeared";
 
-        // The window manager has placed it once its frame extents are set and the area stays put.
+        waitUntilPlaced();
+    }
+
+    // The window manager has placed the window once its frame extents are set and the area stays put.
+    void waitUntilPlaced()
+    {
         std::optional<juce::Rectangle<int>> last;
         int steady = 0;
         waitFor ([&]
@@ -179,6 +185,12 @@ protected:
                      return steady >= 10;
                  },
                  std::chrono::seconds (20));
+    }
+
+    juce::Point<int> storedSize() const
+    {
+        const auto file = settings();
+        return { file->getIntValue (SettingsStorage::settingsKeyAppScreenSizeWidth), file->getIntValue (SettingsStorage::settingsKeyAppScreenSizeHeight) };
     }
 
     void close()
@@ -244,23 +256,38 @@ TEST_F (ProgramUnderWindowManager, ReopensWhereItWasClosedAndMaximisedWhenClosed
         EXPECT_EQ (settings()->getValue (SettingsStorage::settingsKeyAppClosedWhileMaximized), "0");
     }
 
-    // The user maximises it and closes it.
+    // The user maximises it and closes it: the settings keep the size it had before.
     ASSERT_NO_FATAL_FAILURE (start());
     askToMaximise (display, window);
     ASSERT_TRUE (waitFor ([&] { return isMaximised (display, window); }, std::chrono::seconds (10)));
+    waitUntilPlaced();
+    ASSERT_NE (clientArea (display, window).getWidth(), first.getWidth()) << "maximised, the window kept its size";
     ASSERT_NO_FATAL_FAILURE (close());
     EXPECT_EQ (settings()->getValue (SettingsStorage::settingsKeyAppClosedWhileMaximized), "1");
+    EXPECT_EQ (storedSize().toString(), (first.getBottomRight() - first.getPosition()).toString()) << "the size before it was maximised";
 
     // It opens maximised, on the screen.
     ASSERT_NO_FATAL_FAILURE (start());
     EXPECT_TRUE (waitFor ([&] { return isMaximised (display, window); }, std::chrono::seconds (10))) << "closed maximised, it did not open maximised";
+    waitUntilPlaced();
     const auto maximised = clientArea (display, window);
     EXPECT_TRUE (screen().contains (maximised)) << maximised.toString();
     EXPECT_GT (maximised.getWidth(), screen().getWidth() - 40);
+
+    // Un-maximised, it comes back as it was before it was maximised, and is closed so.
+    askToMaximise (display, window, false);
+    ASSERT_TRUE (waitFor ([&]
+                          { return ! isMaximised (display, window); },
+                          std::chrono::seconds (10)));
+    waitUntilPlaced();
+    const auto restored = clientArea (display, window);
+    EXPECT_EQ (restored, first) << "un-maximised to " << restored.toString() << ", before maximising " << first.toString();
     ASSERT_NO_FATAL_FAILURE (close());
+    EXPECT_EQ (settings()->getValue (SettingsStorage::settingsKeyAppClosedWhileMaximized), "0");
+    EXPECT_EQ (storedSize().toString(), (first.getBottomRight() - first.getPosition()).toString());
 }
 
-TEST_F (ProgramUnderWindowManager, AStoredRectangleThatIsNotAWindowsOwnHereIsRefused)
+TEST_F (ProgramUnderWindowManager, AStoredRectangleIsBroughtOntoTheScreenOrRefused)
 {
     ASSERT_NE (display, nullptr);
     WindowManager manager (display);
@@ -277,6 +304,7 @@ TEST_F (ProgramUnderWindowManager, AStoredRectangleThatIsNotAWindowsOwnHereIsRef
         { "larger than the screen", { 1, 20, 2400, 1300 }, { 0, 0, 1023, 768 } },
         { "smaller than the window's minimum", { 100, 100, 500, 400 }, { 0, 0, 1023, 768 } },
         { "partly off the screen: moved onto it", { 1500, 700, 1000, 700 }, { 0, 0, 1000, 700 } },
+        { "on no screen (one unplugged since): moved onto this one", { 5000, 3000, 1000, 700 }, { 0, 0, 1000, 700 } },
     };
 
     for (const auto& row : rows)

@@ -46,35 +46,11 @@ TEST (WindowPlacement, AStoredRectangleOnADisplayIsUsed)
 
 TEST (WindowPlacement, UnusableStoredRectanglesFallBackToTheDefault)
 {
-    for (const auto& stored : { R (5000, 5000, 1000, 700), R (-4000, 10, 1000, 700), R (10, 10, -5, 700), R (10, 10, 1000, 0), R (10, 10, 0, 0), R (10, 10, 2000000000, 700), R (10, 10, 1000, 10001) })
+    for (const auto& stored : { R (10, 10, -5, 700), R (10, 10, 1000, 0), R (10, 10, 0, 0), R (10, 10, 2000000000, 700), R (10, 10, 1000, 10001) })
     {
         SCOPED_TRACE (stored.toString());
         expectDefault (placeMainWindow (false, stored, oneDisplay, 1050), { 1023, 768 });
     }
-}
-
-TEST (WindowPlacement, ClosedFullScreenOnTheSecondDisplayOpensFullScreenThere)
-{
-    const auto p = placeMainWindow (true, R (1930, 10, 1200, 900), twoDisplays, 1055);
-    EXPECT_EQ (p.position, std::optional<P> (P (1930, 10)));
-    EXPECT_EQ (p.contentSize, P (1280, 1024));
-    EXPECT_TRUE (p.fullScreen);
-    EXPECT_FALSE (p.centred);
-}
-
-TEST (WindowPlacement, ClosedFullScreenWithTheCornerOnNoDisplay)
-{
-    // Left edge at x, top nearest y; the inset is the smallest top edge among the displays at x = 0.
-    const juce::Array<R> displays { R (0, 25, 1920, 1055), R (1920, 0, 1280, 1024), R (1920, 1024, 1280, 800) };
-    const auto p = placeMainWindow (true, R (1920, 1900, 1000, 700), displays, 1055);
-    EXPECT_EQ (p.position, std::optional<P> (P (1920, 1024)));
-    EXPECT_EQ (p.contentSize, P (1280, 800 - 25));
-    EXPECT_TRUE (p.fullScreen);
-
-    // No display with its left edge at x: the first one.
-    const auto first = placeMainWindow (true, R (-3000, 0, 1000, 700), displays, 1055);
-    EXPECT_EQ (first.position, std::optional<P> (P (0, 25)));
-    EXPECT_EQ (first.contentSize, P (1920, 1055 - 25));
 }
 
 TEST (WindowPlacement, ClosedMaximisedWithoutStoredGeometryOpensMaximisedFromTheDefault)
@@ -90,6 +66,8 @@ TEST (WindowPlacement, ClosedMaximisedWithoutStoredGeometryOpensMaximisedFromThe
     }
 }
 
+// Closed maximised, the rectangle is the one the window had before; it is placed the same way and the
+// window is maximised from it.
 TEST (WindowPlacement, AStoredRectangleIsFittedIntoItsDisplaysUserAreaOrRefused)
 {
     struct Case
@@ -97,35 +75,50 @@ TEST (WindowPlacement, AStoredRectangleIsFittedIntoItsDisplaysUserAreaOrRefused)
         const char* what;
         R stored;
         std::optional<P> position; // nothing: refused, the default size centred
+        juce::BorderSize<int> frame {};
     };
+
+    // What a window manager adds: a title bar above, a pixel on the other sides.
+    const juce::BorderSize<int> frame (20, 1, 1, 1);
 
     const Case cases[] = {
         { "inside the first display", R (100, 200, 1000, 700), P (100, 200) },
         { "over the first display's right and bottom edges: moved in", R (1500, 700, 1000, 700), P (920, 1080 - 700) },
+        { "the same with a frame: moved in frame included", R (1500, 700, 1000, 700), P (1920 - 1002, 1080 - 721), frame },
         { "above the first display's user area: moved below its top edge", R (100, 5, 1000, 700), P (100, 25) },
         { "corner off every display, mostly on the second: moved onto it", R (3000, -100, 1000, 700), P (2200, 0) },
+        { "on no display, far above and left: onto the nearest, the first", R (-5000, -5000, 1000, 700), P (0, 25) },
+        { "on no display, beyond the second's right edge: onto the second", R (6000, 300, 1000, 700), P (2200, 300) },
+        { "the same with a frame", R (6000, 300, 1000, 700), P (3200 - 1002, 300), frame },
+        { "on no display, below both: onto the nearer, the second", R (2500, 3000, 1000, 700), P (2200, 1024 - 700) },
+        { "on no display, as far right as a setting goes", R (2000000000, 100, 1000, 700), P (2200, 100) },
         { "exactly the second display's size", R (1920, 0, 1280, 1024), P (1920, 0) },
+        { "the first display's size, but not with the frame", R (0, 25, 1920, 1055), std::nullopt, frame },
         { "wider than the display that holds the corner", R (1920, 0, 1281, 700), std::nullopt },
         { "taller than the display that holds the corner", R (0, 25, 1000, 1056), std::nullopt },
+        { "on no display and wider than the nearest one", R (6000, 300, 1281, 700), std::nullopt },
         { "narrower than the window's minimum", R (100, 100, 789, 700), std::nullopt },
         { "lower than the window's minimum", R (100, 100, 1000, 599), std::nullopt },
-        { "on no display at all", R (-5000, -5000, 1000, 700), std::nullopt },
+        { "on no display and lower than the window's minimum", R (-5000, -5000, 1000, 599), std::nullopt },
     };
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.what);
-        const auto p = placeMainWindow (false, c.stored, twoDisplays, 1055);
-        if (c.position.has_value())
+    for (const bool maximised : { false, true })
+        for (const auto& c : cases)
         {
-            EXPECT_EQ (p.position, c.position);
-            EXPECT_EQ (p.contentSize, c.stored.getBottomRight() - c.stored.getPosition());
-            EXPECT_FALSE (p.centred);
+            SCOPED_TRACE (juce::String (c.what) + (maximised ? ", closed maximised" : ""));
+            const auto p = placeMainWindow (maximised, c.stored, twoDisplays, 1055, c.frame);
+            if (c.position.has_value())
+            {
+                EXPECT_EQ (p.position, c.position);
+                EXPECT_EQ (p.contentSize, c.stored.getBottomRight() - c.stored.getPosition());
+                EXPECT_FALSE (p.centred);
+            }
+            else
+            {
+                EXPECT_FALSE (p.position.has_value());
+                EXPECT_EQ (p.contentSize, P (1023, 768));
+                EXPECT_TRUE (p.centred);
+            }
+            EXPECT_EQ (p.fullScreen, maximised);
         }
-        else
-        {
-            expectDefault (p, { 1023, 768 });
-        }
-        EXPECT_FALSE (p.fullScreen);
-    }
 }

@@ -4,6 +4,8 @@
 
 #include "entities/BoundedJson.h"
 #include "entities/SprFile.h"
+#include "library/ChooserFolders.h"
+#include "storage/SettingsStorage.h"
 
 #include "support/TempFolder.h"
 #include "ui/FakeXdgOpen.h"
@@ -276,6 +278,60 @@ TEST_F (DetailExportTest, AUserPresetIsWrittenAsAFileThatReadsBack)
     EXPECT_TRUE (folder.getChildFile ("My Tone(3).spr").existsAsFile());
     EXPECT_EQ (exportedFiles().size(), 3);
     EXPECT_EQ (invokedIds().size(), 3u);
+}
+
+// The folder the export wrote to last is in the settings file, so the next start's chooser opens there;
+// once that folder is gone, or a file has taken its name, the chooser opens the user's home.
+TEST_F (DetailExportTest, TheChooserOpensWhereItWroteLastUntilThatFolderIsGone)
+{
+    showPane();
+    pane->setSonoplate (detailItemOf (storeUserPreset ("My Tone")));
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+    enum class Change
+    {
+        none,
+        removed,
+        fileInItsPlace
+    };
+
+    struct Case
+    {
+        const char* what;
+        Change change;
+        bool opensThere;
+    };
+
+    const Case cases[] = {
+        { "the folder stays", Change::none, true },
+        { "the folder removed", Change::removed, false },
+        { "a file in its place", Change::fileInItsPlace, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto chosen = folder.getChildFile (c.what);
+        ASSERT_TRUE (chosen.createDirectory().wasOk());
+        choosers.answer = juce::Array<juce::File> { chosen };
+        exportShown();
+        ASSERT_TRUE (chosen.getChildFile ("My Tone.spr").existsAsFile());
+
+        // The settings file written and read again, as the next start reads it.
+        ASSERT_TRUE (model().storage.settings.saveIfNeeded());
+        {
+            SettingsStorage next (model().storage.cacheRoot);
+            EXPECT_EQ (next.getUserSettings()->getValue (SettingsStorage::settingsKeyLastExportFolder), chosen.getFullPathName());
+            EXPECT_EQ (chooserfolders::startingFolder (next, SettingsStorage::settingsKeyLastExportFolder), chosen);
+        }
+
+        if (c.change != Change::none)
+            ASSERT_TRUE (chosen.deleteRecursively());
+        if (c.change == Change::fileInItsPlace)
+            ASSERT_TRUE (chosen.replaceWithText ("not a folder"));
+        exportShown();
+        EXPECT_EQ (choosers.requests.back().initialLocation, c.opensThere ? chosen : home) << choosers.requests.back().initialLocation.getFullPathName();
+    }
 }
 
 // A link left at the export's name, even one pointing nowhere, is never written through: the export takes
