@@ -111,6 +111,58 @@ protected:
         return shown;
     }
 
+    // The rows on show drawn as picked.
+    std::vector<int> pickedRows()
+    {
+        std::vector<int> shown;
+        for (int i = 0; i < list().getNumRows(); ++i)
+            if (auto* row = list().getContentForRowIfOnscreen (i); row != nullptr && row->isSelected())
+                shown.push_back (i);
+        return shown;
+    }
+
+    // Whether the row on show has the picked frame's colour on its lower edge.
+    bool frameDrawnOn (int row)
+    {
+        auto* shown = list().getContentForRowIfOnscreen (row);
+        if (shown == nullptr)
+            return false;
+        const juce::Point<int> onTheFrame (60, shown->getHeight() - 6);
+        const auto colour = gui::colourAt (*shown, onTheFrame);
+        return gui::coloursMatch (colour, juce::Colour (0xffe2e2e2), 40);
+    }
+
+    // The row of the preset with the id in the list on show; -1 when it has none.
+    int rowOf (const juce::String& id)
+    {
+        for (int i = 0; i < list().getNumRows(); ++i)
+            if (list().getItem (i)[Library::jsonKeySonoplateId].toString() == id)
+                return i;
+        return -1;
+    }
+
+    // The Library tab down its first rows to a list of at least three presets.
+    void openALibraryPresetList()
+    {
+        ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[1]));
+        ASSERT_TRUE (gui::settle());
+        for (int step = 0; step < 5 && list().contentType != Library::jsonKeySonoplateListItems.toString(); ++step)
+        {
+            ASSERT_GT (list().getNumRows(), 0) << list().contentType;
+            ASSERT_TRUE (clickRow (0)) << "step " << step;
+            ASSERT_TRUE (gui::settle());
+        }
+        ASSERT_EQ (list().contentType, Library::jsonKeySonoplateListItems.toString());
+        ASSERT_GE (list().getNumRows(), 3);
+    }
+
+    // The detail pane's favourite star.
+    juce::Button* favouriteButton()
+    {
+        auto* pane = dynamic_cast<DetailViewPane*> (page->detailPane.get());
+        return pane != nullptr ? dynamic_cast<juce::Button*> (gui::findByName (pane->detailView.getSonoplateView(), "favouriteButton")) : nullptr;
+    }
+
     // The detail pane's store button.
     juce::Button* storeButton()
     {
@@ -564,11 +616,27 @@ TEST_F (LibraryInTheApplication, ADoubleClickOnAUserProductRowSelectsItOnceAndSe
     ASSERT_TRUE (gui::doubleClick ({ list(), { 150, list().listBox->getRowPosition (row, true).getCentreY() } }));
     ASSERT_TRUE (gui::settle());
 
-    // The same as one click: no preset picked, none sent.
+    // The same as one click: no preset picked, none sent, no row drawn as picked.
     EXPECT_EQ (list().contentType, Library::jsonKeyUserSonoplateListItems.toString());
     EXPECT_EQ (rows(), oneLevelDown);
     EXPECT_EQ (app->core().model().storage.getSelectedSonoplate(), selectedBefore);
     EXPECT_EQ (presetsSent(), sentBefore);
+    EXPECT_TRUE (pickedRows().empty());
+    EXPECT_FALSE (frameDrawnOn (0) || frameDrawnOn (1));
+    gui::snapshot (list(), "after-double-click");
+
+    // On a preset row, as one click there: that row picked, and its preset.
+    ASSERT_TRUE (clickRow (0));
+    ASSERT_TRUE (gui::settle());
+    EXPECT_EQ (pickedRows(), std::vector<int> { 0 });
+    ASSERT_TRUE (gui::doubleClick ({ list(), { 150, list().listBox->getRowPosition (1, true).getCentreY() } }));
+    ASSERT_TRUE (gui::settle());
+    const auto chosen = app->core().model().storage.getSelectedSonoplate();
+    ASSERT_NE (chosen, nullptr);
+    EXPECT_EQ (chosen->id, list().getItem (1)[Library::jsonKeySonoplateId].toString());
+    EXPECT_EQ (pickedRows(), std::vector<int> { 1 });
+    EXPECT_TRUE (frameDrawnOn (1));
+    EXPECT_FALSE (frameDrawnOn (0));
 }
 
 TEST_F (LibraryInTheApplication, NameDialogsTakeTypingAsSoonAsTheyShow)
@@ -673,50 +741,103 @@ TEST_F (LibraryInTheApplication, NameDialogsTakeTypingAsSoonAsTheyShow)
 TEST_F (LibraryInTheApplication, ThePickedPresetRowAloneShowsAsPicked)
 {
     start();
-    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[1]));
-    ASSERT_TRUE (gui::settle());
+    openALibraryPresetList();
+    if (HasFatalFailure())
+        return;
 
-    // Down the first rows to a list of several presets.
-    for (int step = 0; step < 5 && list().contentType != Library::jsonKeySonoplateListItems.toString(); ++step)
-    {
-        ASSERT_GT (list().getNumRows(), 0) << list().contentType;
-        ASSERT_TRUE (clickRow (0)) << "step " << step;
-        ASSERT_TRUE (gui::settle());
-    }
-    ASSERT_EQ (list().contentType, Library::jsonKeySonoplateListItems.toString());
-    ASSERT_GE (list().getNumRows(), 3);
-
-    const auto picked = [this]
-    {
-        juce::Array<int> shown;
-        for (int i = 0; i < list().getNumRows(); ++i)
-            if (auto* row = list().getContentForRowIfOnscreen (i); row != nullptr && row->isSelected())
-                shown.add (i);
-        return shown;
-    };
-    EXPECT_TRUE (picked().isEmpty());
+    EXPECT_TRUE (pickedRows().empty());
 
     ASSERT_TRUE (clickRow (1));
     ASSERT_TRUE (gui::settle());
     ASSERT_TRUE (page->getDetailViewComponent().isVisible());
     const auto id = list().getItem (1)[Library::jsonKeySonoplateId].toString();
     ASSERT_EQ (app->core().model().storage.getSelectedSonoplate()->id, id);
-    EXPECT_EQ (picked(), juce::Array<int> ({ 1 }));
+    EXPECT_EQ (pickedRows(), std::vector<int> { 1 });
 
     // The frame is drawn on that row only.
-    auto* row0 = list().getContentForRowIfOnscreen (0);
-    auto* row1 = list().getContentForRowIfOnscreen (1);
-    ASSERT_TRUE (row0 != nullptr && row1 != nullptr);
-    const juce::Point<int> onTheFrame (60, row1->getHeight() - 6);
-    EXPECT_TRUE (gui::coloursMatch (gui::colourAt (*row1, onTheFrame), juce::Colour (0xffe2e2e2), 40)) << gui::colourAt (*row1, onTheFrame).toString();
-    EXPECT_FALSE (gui::coloursMatch (gui::colourAt (*row0, onTheFrame), juce::Colour (0xffe2e2e2), 40)) << gui::colourAt (*row0, onTheFrame).toString();
+    EXPECT_TRUE (frameDrawnOn (1));
+    EXPECT_FALSE (frameDrawnOn (0));
     gui::snapshot (list(), "one-picked-row");
 
     // Another pick moves it; a new level starts with none.
     ASSERT_TRUE (clickRow (2));
     ASSERT_TRUE (gui::settle());
-    EXPECT_EQ (picked(), juce::Array<int> ({ 2 }));
+    EXPECT_EQ (pickedRows(), std::vector<int> { 2 });
     ASSERT_TRUE (gui::click (librarian().backButton));
     ASSERT_TRUE (gui::settle());
-    EXPECT_TRUE (picked().isEmpty());
+    EXPECT_TRUE (pickedRows().empty());
+}
+
+TEST_F (LibraryInTheApplication, APickedRowStaysPickedThroughARefreshThatStillListsItsPreset)
+{
+    start();
+    openALibraryPresetList();
+    if (HasFatalFailure())
+        return;
+
+    // Starring a preset in the pane makes the core refresh the list on show.
+    const auto star = [this] (bool on)
+    {
+        auto* button = favouriteButton();
+        ASSERT_NE (button, nullptr);
+        ASSERT_TRUE (button->isShowing());
+        ASSERT_NE (button->getToggleState(), on);
+        ASSERT_TRUE (gui::click (*button));
+    };
+    // The list's rows are new objects once a refreshed document is applied; the old row is held, so
+    // its object cannot come back at the same address.
+    const auto refreshed = [this] (const juce::var& rowBefore)
+    { return list().getItem (0).getDynamicObject() != rowBefore.getDynamicObject(); };
+
+    ASSERT_TRUE (clickRow (1));
+    ASSERT_TRUE (gui::settle());
+    const auto first = list().getItem (1)[Library::jsonKeySonoplateId].toString();
+    ASSERT_EQ (pickedRows(), std::vector<int> { 1 });
+    auto rowBefore = list().getItem (0);
+    star (true);
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return refreshed (rowBefore); },
+                                         "the list refreshed",
+                                         10000));
+    ASSERT_TRUE (gui::settle());
+    EXPECT_EQ (pickedRows(), std::vector<int> { rowOf (first) });
+    EXPECT_TRUE (frameDrawnOn (rowOf (first)));
+    gui::snapshot (list(), "picked-after-refresh");
+
+    // A second favourite, picked last.
+    ASSERT_TRUE (clickRow (2));
+    ASSERT_TRUE (gui::settle());
+    const auto second = list().getItem (2)[Library::jsonKeySonoplateId].toString();
+    rowBefore = list().getItem (0);
+    star (true);
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return refreshed (rowBefore); },
+                                         "the list refreshed again",
+                                         10000));
+    ASSERT_TRUE (gui::settle());
+    EXPECT_EQ (pickedRows(), std::vector<int> { rowOf (second) });
+
+    // The Favorites tab lists both; the top one picked, then unstarred: the refreshed list no longer
+    // holds it, and the row now in its place is no pick.
+    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[3]));
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return librarian().currentTab == 3; },
+                                         "the Favorites tab"));
+    ASSERT_TRUE (gui::settle());
+    ASSERT_GE (rowOf (first), 0);
+    ASSERT_GE (rowOf (second), 0);
+    ASSERT_TRUE (clickRow (0));
+    ASSERT_TRUE (gui::settle());
+    const auto unstarred = list().getItem (0)[Library::jsonKeySonoplateId].toString();
+    const auto count = list().getNumRows();
+    EXPECT_EQ (pickedRows(), std::vector<int> { 0 });
+    star (false);
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return list().getNumRows() == count - 1; },
+                                         "the favourites refreshed without it",
+                                         10000));
+    ASSERT_TRUE (gui::settle());
+    EXPECT_EQ (rowOf (unstarred), -1);
+    EXPECT_TRUE (pickedRows().empty());
+    EXPECT_FALSE (frameDrawnOn (0));
 }
