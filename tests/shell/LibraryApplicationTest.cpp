@@ -841,3 +841,52 @@ TEST_F (LibraryInTheApplication, APickedRowStaysPickedThroughARefreshThatStillLi
     EXPECT_TRUE (pickedRows().empty());
     EXPECT_FALSE (frameDrawnOn (0));
 }
+
+TEST_F (LibraryInTheApplication, ALevelThatASettingsChangeEmptiesSaysSo)
+{
+    start();
+    waitForTheStartUpThread();
+    // Guitar templates only: the bass filter leaves the Templates tab with nothing.
+    execute ("UPDATE sonoplate SET segment='Guitar' WHERE creatorId='1210'");
+    ASSERT_EQ (librarian().currentTab, 2);
+    ASSERT_GT (list().getNumRows(), 0);
+    ASSERT_FALSE (librarian().emptyListGuide.isVisible());
+
+    // The instrument chosen on the settings page, then OK.
+    const auto choose = [this] (RadioButton SettingsPage::*button)
+    {
+        ASSERT_TRUE (gui::click (librarian().settingsButton));
+        auto& settings = content->settingsPageScrollable;
+        ASSERT_TRUE (testsupport::pumpUntil ([&settings]
+                                             { return settings.isShowing(); },
+                                             "the settings page"));
+        ASSERT_TRUE (gui::settle());
+        auto& chosen = settings.page.*button;
+        settings.viewport.setViewPosition (0, chosen.getY() - 10);
+        // The row's buttons reach past the page, each under the next: their left ends take the clicks.
+        ASSERT_TRUE (gui::click ({ chosen, { 20, chosen.getHeight() / 2 } }));
+        ASSERT_TRUE (gui::click (settings.okButton));
+        ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                             { return librarian().isShowing(); },
+                                             "the library page again"));
+        ASSERT_TRUE (gui::settle());
+    };
+
+    choose (&SettingsPage::bassButton);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ (librarian().currentTab, 2);
+    EXPECT_EQ (list().getNumRows(), 0);
+    EXPECT_TRUE (librarian().emptyListGuide.isVisible());
+    ASSERT_NE (librarian().emptyListGuide.label, nullptr);
+    EXPECT_EQ (librarian().emptyListGuide.label->getText().toStdString(), "There are no templates here yet.");
+    EXPECT_TRUE (librarian().emptyListGuide.label->isShowing());
+    gui::snapshot (librarian(), "bass-templates");
+
+    // Every instrument again: the templates, and no guide over them.
+    choose (&SettingsPage::allButton);
+    if (HasFatalFailure())
+        return;
+    EXPECT_GT (list().getNumRows(), 0);
+    EXPECT_FALSE (librarian().emptyListGuide.isVisible());
+}
