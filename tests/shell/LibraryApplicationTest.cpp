@@ -188,18 +188,42 @@ protected:
                                                                { ASSERT_EQ (sqlite3_exec (connection, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; });
     }
 
-    // The first id the query gives, as text.
-    juce::String firstText (const juce::String& sql)
+    // The first column of every row the query gives, as text.
+    juce::StringArray texts (const juce::String& sql)
     {
-        juce::String found;
+        juce::StringArray found;
         app->core().model().storage.database->withConnection ([&] (sqlite3* connection)
                                                                {
             sqlite3_stmt* statement = nullptr;
             ASSERT_EQ (sqlite3_prepare_v2 (connection, sql.toRawUTF8(), -1, &statement, nullptr), SQLITE_OK) << sql;
-            if (sqlite3_step (statement) == SQLITE_ROW)
-                found = juce::String::fromUTF8 ((const char*) sqlite3_column_text (statement, 0));
+            while (sqlite3_step (statement) == SQLITE_ROW)
+                found.add (juce::String::fromUTF8 ((const char*) sqlite3_column_text (statement, 0)));
             sqlite3_finalize (statement); });
         return found;
+    }
+
+    // The first id the query gives, as text.
+    juce::String firstText (const juce::String& sql) { return texts (sql)[0]; }
+
+    // The artist of the stored preset with the id.
+    juce::String artistOf (const juce::String& id)
+    {
+        return firstText ("SELECT creatorId FROM sonoplate WHERE id='" + id.replace ("'", "''") + "'");
+    }
+
+    // The stores that reached the device: whole preset dumps (in one frame or in pieces) and
+    // command-protocol preset updates that write the preset's values. Edit buffers, live updates and
+    // renames are no stores.
+    int storesReceived()
+    {
+        auto count = (int) app->emulator()->getStoredDumps().size();
+        for (const auto& frame : app->emulator()->getReceived())
+        {
+            const auto* update = frame.forThisDevice && frame.commandProtocol ? dynamic_cast<const framework::commands::SonoplateUpdateRequest*> (frame.message.get()) : nullptr;
+            if (update != nullptr && std::find (update->query.fieldList.begin(), update->query.fieldList.end(), framework::datamodel::Sonoplate::Names::_spData) != update->query.fieldList.end())
+                ++count;
+        }
+        return count;
     }
 
     // What went to the device as a preset: dumps (whole or in pieces), edit buffers and
@@ -239,28 +263,33 @@ protected:
     }
 
     // Walks every row below the list on show with real clicks, and back: every level lists something,
-    // and every path ends in presets (a list of them, or the one preset a level opens at once).
-    void walk (const juce::String& path, int depth, int& endings)
+    // and every path ends in presets of the artist (a list of them, or the one preset a level opens at
+    // once); a row that groups several presets leads on to them. Adds the ids of the presets reached.
+    void walk (const juce::String& path, int depth, const juce::String& artist, juce::StringArray& reached)
     {
         ASSERT_LT (depth, 8) << path;
         const auto level = rows();
         const auto type = list().contentType;
         ASSERT_GT (level.size(), 0) << "nothing listed at " << path;
-        EXPECT_FALSE (librarian().userGuide.isVisible() || librarian().favoriteGuide.isVisible()) << path;
+        EXPECT_FALSE (librarian().userGuide.isVisible() || librarian().favoriteGuide.isVisible() || librarian().emptyListGuide.isVisible()) << path;
 
-        if (type == Library::jsonKeySonoplateListItems.toString())
-        {
-            ++endings;
-            return;
-        }
-
-        ASSERT_TRUE (type == Library::jsonKeyProductListItems.toString() || type == Library::jsonKeyArtistListItems.toString()
+        const auto presets = type == Library::jsonKeySonoplateListItems.toString();
+        ASSERT_TRUE (presets || type == Library::jsonKeyProductListItems.toString() || type == Library::jsonKeyArtistListItems.toString()
                      || type == Library::jsonKeyEffectListItems.toString())
             << type << " at " << path;
 
         for (int i = 0; i < level.size(); ++i)
         {
-            const auto where = path + " > " + list().getItem (i)[Library::jsonKeyPrimaryText].toString();
+            const auto item = list().getItem (i);
+            const auto where = path + " > " + item[Library::jsonKeyPrimaryText].toString();
+
+            if (presets && ! (bool) item[Library::jsonKeySonoplateIsMultiple])
+            {
+                EXPECT_EQ (artistOf (item[Library::jsonKeySonoplateId].toString()), artist) << where;
+                reached.addIfNotAlreadyThere (item[Library::jsonKeySonoplateId].toString());
+                continue;
+            }
+
             ASSERT_TRUE (clickRow (i)) << where;
             ASSERT_TRUE (gui::settle());
 
@@ -268,12 +297,14 @@ protected:
             {
                 // The one preset of the level below, opened at once.
                 ASSERT_TRUE (page->getDetailViewComponent().isVisible()) << where;
-                ASSERT_NE (app->core().model().storage.getSelectedSonoplate(), nullptr) << where;
-                ++endings;
+                const auto opened = app->core().model().storage.getSelectedSonoplate();
+                ASSERT_NE (opened, nullptr) << where;
+                EXPECT_EQ (artistOf (opened->id), artist) << where;
+                reached.addIfNotAlreadyThere (opened->id);
                 continue;
             }
 
-            walk (where, depth + 1, endings);
+            walk (where, depth + 1, artist, reached);
             if (HasFatalFailure())
                 return;
 
@@ -489,14 +520,22 @@ TEST_F (LibraryInTheApplication, EveryTemplatesRowLeadsToPresets)
     const auto products = list().getNumRows();
     ASSERT_GT (products, 1);
 
-    int endings = 0;
-    walk ("Templates", 0, endings);
-    EXPECT_GE (endings, products);
+    // Every product the content offers templates for, and only those.
+    auto offered = texts ("SELECT DISTINCT productId FROM sonoplate WHERE creatorId='1210' AND readPermission>0 AND isUser=0");
+    auto listed = juce::StringArray();
+    for (int i = 0; i < products; ++i)
+        listed.add (list().getItem (i)[Library::jsonKeyProductCmsID].toString());
+    offered.sort (false);
+    listed.sort (false);
+    EXPECT_EQ (listed, offered);
 
-    // Every preset a path ends in is a template.
-    const auto selected = app->core().model().storage.getSelectedSonoplate();
-    ASSERT_NE (selected, nullptr);
-    EXPECT_EQ (selected->artistId, "1210");
+    // Every path ends in templates, and every template is reached.
+    juce::StringArray reached;
+    walk ("Templates", 0, "1210", reached);
+    auto templates = texts ("SELECT id FROM sonoplate WHERE creatorId='1210' AND readPermission>0 AND isUser=0");
+    templates.sort (false);
+    reached.sort (false);
+    EXPECT_EQ (reached, templates);
 
     // Browsed by artist, through the settings page.
     ASSERT_TRUE (gui::click (librarian().settingsButton));
@@ -512,9 +551,10 @@ TEST_F (LibraryInTheApplication, EveryTemplatesRowLeadsToPresets)
                                          { return librarian().isShowing() && list().contentType == Library::jsonKeyArtistListItems.toString(); },
                                          "the artists of the Templates tab"));
     ASSERT_EQ (librarian().currentTab, 2);
-    int byArtist = 0;
-    walk ("Templates by artist", 0, byArtist);
-    EXPECT_GE (byArtist, 1);
+    juce::StringArray byArtist;
+    walk ("Templates by artist", 0, "1210", byArtist);
+    byArtist.sort (false);
+    EXPECT_EQ (byArtist, templates);
 }
 
 TEST_F (LibraryInTheApplication, WithoutTemplatePresetsTheTemplatesTabSaysSo)
@@ -545,15 +585,27 @@ TEST_F (LibraryInTheApplication, WithoutTemplatePresetsTheTemplatesTabSaysSo)
     EXPECT_FALSE (librarian().emptyListGuide.isVisible());
 }
 
-// Each product type stores from the pane: the click reaches the device and shows the feedback.
+// Each product type stores from the pane: the click reaches the device as a store and shows the
+// feedback, whatever the product type calls its button.
+struct StoreCase
+{
+    int midiId;
+    const char* productType;
+};
+
+void PrintTo (const StoreCase& c, std::ostream* out)
+{
+    *out << c.midiId << " (" << c.productType << ")";
+}
+
 class StoreForEveryProductType : public LibraryInTheApplication
-    , public ::testing::WithParamInterface<int>
+    , public ::testing::WithParamInterface<StoreCase>
 {
 };
 
 TEST_P (StoreForEveryProductType, TheStoreClickStoresInTheDevice)
 {
-    start (testsupport::DeviceProfile::fromProductTable (GetParam()));
+    start (testsupport::DeviceProfile::fromProductTable (GetParam().midiId));
     ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[1]));
     ASSERT_TRUE (gui::settle());
     openAPresetForTheConnectedProduct();
@@ -563,19 +615,31 @@ TEST_P (StoreForEveryProductType, TheStoreClickStoresInTheDevice)
     auto* store = storeButton();
     ASSERT_NE (store, nullptr);
     ASSERT_TRUE (store->isEnabled()) << store->getButtonText();
-    const auto type = store->getButtonText();
-    const auto before = presetsSent();
+    EXPECT_EQ (store->getButtonText().toStdString(), std::string ("Store in ") + GetParam().productType);
+    // Opening the preset sent it to the edit buffer; nothing was stored yet.
+    ASSERT_TRUE (gui::settle());
+    ASSERT_EQ (storesReceived(), 0);
     ASSERT_TRUE (gui::click (*store));
 
-    EXPECT_EQ (store->getButtonText(), "Saving SonoPlate") << type;
-    EXPECT_TRUE (testsupport::pumpUntil ([this, before]
-                                         { return presetsSent() > before; },
-                                         "the preset at the device",
-                                         10000))
-        << type;
+    EXPECT_EQ (store->getButtonText(), "Saving SonoPlate");
+    EXPECT_TRUE (testsupport::pumpUntil ([this]
+                                         { return storesReceived() > 0; },
+                                         "the store at the device",
+                                         10000));
+    EXPECT_TRUE (testsupport::pumpUntil ([store]
+                                         { return store->getButtonText() == "SonoPlate saved successfully"; },
+                                         "the store confirmed",
+                                         10000));
+    gui::snapshot (page->getDetailViewComponent(), "stored");
+    ASSERT_TRUE (gui::settle());
+    EXPECT_EQ (storesReceived(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P (EmulatedProducts, StoreForEveryProductType, ::testing::Values (29, 52, 258, 105));
+INSTANTIATE_TEST_SUITE_P (EmulatedProducts,
+                          StoreForEveryProductType,
+                          ::testing::Values (StoreCase { 29, "Bass pedal" }, StoreCase { 52, "Multi-effect board" }, StoreCase { 258, "Multi-effect board" }, StoreCase { 105, "Pedal" }),
+                          [] (const ::testing::TestParamInfo<StoreCase>& info)
+                          { return std::to_string (info.param.midiId); });
 
 TEST_F (LibraryInTheApplication, ADoubleClickOnAUserProductRowSelectsItOnceAndSendsNothing)
 {
