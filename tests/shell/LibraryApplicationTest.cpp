@@ -6,6 +6,7 @@
 #include "app/ApplicationCommandIds.h"
 #include "app/UItoGenericJuceGateway.h"
 #include "content/ServiceInterface.h"
+#include "device/ApplicationSpecificCommandProtocolHandler.h"
 #include "products/ProductDefinitions.h"
 #include "library/CustomListItemContentComponent.h"
 #include "library/DetailViewPane.h"
@@ -65,6 +66,18 @@ protected:
                                                  { return app->core().model().connected.load(); },
                                                  "the board connected",
                                                  10000));
+            // A command-protocol board disables the interface while its initial requests run, once
+            // its version answer is in: enabled before that, the interface would go again under the
+            // next click.
+            if (device->usesCommandProtocol)
+            {
+                ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                                     {
+                                                         const auto* handler = app->core().getCommandProtocolHandler();
+                                                         return handler != nullptr && handler->getState() == CommandProtocolHandler::idle; },
+                                                     "the board's initial requests answered",
+                                                     10000));
+            }
             app->core().views().setMainContentEnabled (true);
         }
 
@@ -527,7 +540,7 @@ TEST_F (LibraryInTheApplication, EveryTemplatesRowLeadsToPresets)
         listed.add (list().getItem (i)[Library::jsonKeyProductCmsID].toString());
     offered.sort (false);
     listed.sort (false);
-    EXPECT_EQ (listed, offered);
+    EXPECT_EQ (listed.joinIntoString (" ").toStdString(), offered.joinIntoString (" ").toStdString());
 
     // Every path ends in templates, and every template is reached.
     juce::StringArray reached;
@@ -535,7 +548,7 @@ TEST_F (LibraryInTheApplication, EveryTemplatesRowLeadsToPresets)
     auto templates = texts ("SELECT id FROM sonoplate WHERE creatorId='1210' AND readPermission>0 AND isUser=0");
     templates.sort (false);
     reached.sort (false);
-    EXPECT_EQ (reached, templates);
+    EXPECT_EQ (reached.joinIntoString (" ").toStdString(), templates.joinIntoString (" ").toStdString());
 
     // Browsed by artist, through the settings page.
     ASSERT_TRUE (gui::click (librarian().settingsButton));
@@ -554,7 +567,7 @@ TEST_F (LibraryInTheApplication, EveryTemplatesRowLeadsToPresets)
     juce::StringArray byArtist;
     walk ("Templates by artist", 0, "1210", byArtist);
     byArtist.sort (false);
-    EXPECT_EQ (byArtist, templates);
+    EXPECT_EQ (byArtist.joinIntoString (" ").toStdString(), templates.joinIntoString (" ").toStdString());
 }
 
 TEST_F (LibraryInTheApplication, WithoutTemplatePresetsTheTemplatesTabSaysSo)
