@@ -8,10 +8,13 @@
 // and the first refresh of the visible rows; no text is made on the way). A list of 10,000 presets is
 // measured the same way.
 // The page's steps, whole (view model, list, caption row; goal: 50 ms each): BM_TabSwitch switches to a
-// tab from another, BM_UserStep and BM_LibraryStep take one navigation step from a tab's root.
+// tab from another; BM_PageClick and BM_PageBack take one step of a walk down a tab (every tab, by
+// product and by artist), each from the state the walk's clicks before it reach from the tab's root. The
+// application's answer to a picked preset (its selection) is there; the detail pane is not.
 // BM_ScrollUserPresets scrolls the 10,000 user presets a page at a time; no statement may run meanwhile.
 #include "SyntheticContentModel.h"
 
+#include "app/LibraryMessages.h"
 #include "library/Librarian.h"
 #include "library/LibraryViewModel.h"
 #include "library/CustomListItemContentComponent.h"
@@ -26,6 +29,8 @@
 
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -58,10 +63,12 @@ public:
 
         BE_Product::setProductMaps (effects, effectIds);
         library = std::make_unique<juce::SharedResourcePointer<Library::LibraryViewModel>>();
+        viewModel().sonoplateSelectionListener = &selection;
     }
 
     ~Bench()
     {
+        viewModel().sonoplateSelectionListener = nullptr;
         page.reset();
         list.reset();
         library.reset();
@@ -124,6 +131,24 @@ public:
         juce::String updateFromJsonString (const char*) override { return {}; }
     };
 
+    // Selects the preset the library picks, as the application does before navigation goes on, so a
+    // click on a preset opens it.
+    struct Selection : juce::MessageListener
+    {
+        explicit Selection (DataModel& m)
+            : model (m)
+        {
+        }
+
+        void handleMessage (const juce::Message& message) override
+        {
+            if (const auto* picked = dynamic_cast<const SelectedSonoplateChangedMessage*> (&message))
+                model.setSelectedSonoplate (picked->sonoplateId);
+        }
+
+        DataModel& model;
+    };
+
     Library::LibraryViewModel& viewModel() { return library->get(); }
 
     // The page's tab button (0 User, 1 Library, 2 Templates, 3 Favorites, 4 the boards).
@@ -158,10 +183,11 @@ public:
         viewModel().resetAllViewsToRoot();
     }
 
-    // The state a page measurement starts from: by product, every view at its root, the page on tab.
-    void startPageFromRoots (int tab)
+    // The state a page measurement starts from: the browse setting, every view at its root, the page on
+    // tab.
+    void startPageFromRoots (int tab, const juce::String& browse = "ByProduct")
     {
-        setBrowse ("ByProduct");
+        setBrowse (browse);
         viewModel().resetAllViewsToRoot();
         switchTo (tab);
     }
@@ -172,6 +198,7 @@ public:
     benchsupport::SyntheticContentModel content { "sonoplate-bench-library-navigation", presetCount, { userPresetCount, true } };
     std::unique_ptr<juce::SharedResourcePointer<Library::LibraryViewModel>> library;
     Owner owner;
+    Selection selection { content.get() };
     std::unique_ptr<SearchResultsList> list;
     std::unique_ptr<Librarian> page;
 };
@@ -296,68 +323,93 @@ void BM_TabSwitch (benchmark::State& state)
     state.counters["rows"] = page.searchResultsList.getNumRows();
 }
 
-// Argument: the step taken in the User tab, from its root: 0 the product row (its effects), 1 then the
-// effect row (its 10,000 presets), 2 then back (the effects), 3 then a preset row (its detail).
-void BM_UserStep (benchmark::State& state)
+// A way down a tab from its root as a user takes it: the browse setting and the row clicked at each level;
+// the last click opens a preset.
+struct Walk
+{
+    const char* name;
+    int tab;
+    const char* browse;
+    std::vector<int> rows;
+};
+
+// User: the product, its effect, a preset of the 10,000. Library by product: a product, an effect, an
+// artist's group, a preset. By artist: an artist, a product group, an effect, a preset. Templates by
+// product: a product, an effect (its one template opens at once). Templates by artist: the templates'
+// artist, a product group, an effect. Favorites: a favourite.
+const Walk walks[] = {
+    { "User", Librarian::userTab, "ByProduct", { 0, 0, userPresetCount / 2 } },
+    { "Library", Librarian::libraryTab, "ByProduct", { 0, 0, 0, 0 } },
+    { "LibraryByArtist", Librarian::libraryTab, "ByArtist", { 0, 0, 0, 0 } },
+    { "Templates", Librarian::templatesTab, "ByProduct", { 0, 0 } },
+    { "TemplatesByArtist", Librarian::templatesTab, "ByArtist", { 0, 0, 0 } },
+    { "Favorites", Librarian::favoritesTab, "ByProduct", { 700 } },
+};
+
+// The page on the walk's tab at its root, from another tab, every view at its root; then the first
+// clicks of the walk.
+void takeFirstSteps (const Walk& walk, int clicks)
 {
     auto& f = fixture();
     auto& page = f.librarian();
-    const auto step = (int) state.range (0);
+    f.startPageFromRoots (walk.tab == Librarian::templatesTab ? Librarian::libraryTab : Librarian::templatesTab, walk.browse);
+    f.switchTo (walk.tab);
 
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        f.startPageFromRoots (Librarian::templatesTab);
-        f.switchTo (Librarian::userTab);
-
-        for (int taken = 0; taken < juce::jmin (step, 2); ++taken)
-            page.searchResultsListRowSelected (0);
-
-        state.ResumeTiming();
-
-        if (step == 2)
-            page.backButton.onClick();
-        else
-            page.searchResultsListRowSelected (step == 3 ? userPresetCount / 2 : 0);
-    }
-
-    const auto rows = page.searchResultsList.getNumRows();
-
-    if ((step == 1 || step == 3) && rows != userPresetCount)
-        state.SkipWithError ("the user presets were not listed");
-    else if ((step == 0 || step == 2) && rows == 0)
-        state.SkipWithError ("the effects were not listed");
-
-    state.counters["rows"] = rows;
+    for (int taken = 0; taken < clicks; ++taken)
+        page.searchResultsListRowSelected (walk.rows[(size_t) taken]);
 }
 
-// Argument: the step taken in the Library tab, from its root: 0 the first product row (its effects),
-// 1 then the first effect row (its presets grouped by artist), 2 then back (the effects).
-void BM_LibraryStep (benchmark::State& state)
+// One click of the walk, the click-th (from 0), from the level the clicks before it reach. The last click
+// must open its preset; every other one a level below.
+void BM_PageClick (benchmark::State& state, const Walk& walk, int click)
 {
-    auto& f = fixture();
-    auto& page = f.librarian();
-    const auto step = (int) state.range (0);
+    auto& page = fixture().librarian();
+    auto& vm = fixture().viewModel();
+    const auto last = click + 1 == (int) walk.rows.size();
+    juce::var before;
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        f.startPageFromRoots (Librarian::templatesTab);
-        f.switchTo (Librarian::libraryTab);
-
-        for (int taken = 0; taken < juce::jmin (step, 2); ++taken)
-            page.searchResultsListRowSelected (0);
-
+        takeFirstSteps (walk, click);
+        before = page.searchResultsList.getItem (walk.rows[(size_t) click]);
+        vm.detailDocument = juce::var(); // so that a preset shown is the one this click opened
         state.ResumeTiming();
-
-        if (step == 2)
-            page.backButton.onClick();
-        else
-            page.searchResultsListRowSelected (0);
+        page.searchResultsListRowSelected (walk.rows[(size_t) click]);
     }
 
-    if (page.searchResultsList.getNumRows() == 0)
-        state.SkipWithError ("the level showed no rows");
+    const auto* shown = vm.detailDocument[Library::jsonKeyItems].getArray();
+    const auto opened = shown != nullptr && ! shown->isEmpty() ? shown->getFirst()[Library::jsonKeySonoplateId].toString() : juce::String();
+    const auto stayed = page.searchResultsList.getItem (walk.rows[(size_t) click]).getDynamicObject() == before.getDynamicObject();
+
+    if (before.isVoid())
+        state.SkipWithError ("the level has no such row");
+    else if (last && (! stayed || opened.isEmpty()))
+        state.SkipWithError ("the last click did not open a preset");
+    else if (! last && (stayed || page.searchResultsList.getNumRows() == 0))
+        state.SkipWithError ("the click did not lead to a level with rows");
+
+    state.counters["rows"] = page.searchResultsList.getNumRows();
+}
+
+// The back button on the level that the walk's first clicks reach.
+void BM_PageBack (benchmark::State& state, const Walk& walk, int clicks)
+{
+    auto& page = fixture().librarian();
+    int rowsBefore = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        takeFirstSteps (walk, clicks - 1);
+        rowsBefore = page.searchResultsList.getNumRows();
+        page.searchResultsListRowSelected (walk.rows[(size_t) clicks - 1]);
+        state.ResumeTiming();
+        page.backButton.onClick();
+    }
+
+    if (page.searchResultsList.getNumRows() != rowsBefore || rowsBefore == 0)
+        state.SkipWithError ("back did not return to the level above");
 
     state.counters["rows"] = page.searchResultsList.getNumRows();
 }
@@ -418,8 +470,33 @@ BENCHMARK (BM_LargestPresetsLevel)->Unit (benchmark::kMillisecond)->Arg (0)->Arg
 BENCHMARK (BM_Favourites)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
 BENCHMARK (BM_UserPresets)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
 BENCHMARK (BM_TenThousandRowList)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
-BENCHMARK (BM_TabSwitch)->Unit (benchmark::kMillisecond)->DenseRange (0, 4);
-BENCHMARK (BM_UserStep)->Unit (benchmark::kMillisecond)->DenseRange (0, 3);
-BENCHMARK (BM_LibraryStep)->Unit (benchmark::kMillisecond)->DenseRange (0, 2);
+// The page's steps set up their state between iterations, at a cost beyond the step's: a fixed count
+// keeps a run short whatever the step takes.
+constexpr int pageStepIterations = 20;
+
+BENCHMARK (BM_TabSwitch)->Unit (benchmark::kMillisecond)->DenseRange (0, 4)->Iterations (pageStepIterations);
+
+// BM_PageClick/<walk>/<n>: the walk's n-th click (from 1); BM_PageBack/<walk>/<n>: back from the level
+// its first n clicks reach, for every level below the root that shows a list.
+const bool pageStepsRegistered = []
+{
+    for (const auto& walk : walks)
+    {
+        const auto clicks = (int) walk.rows.size();
+
+        for (int click = 0; click < clicks; ++click)
+            benchmark::RegisterBenchmark ((std::string ("BM_PageClick/") + walk.name + "/" + std::to_string (click + 1)).c_str(), BM_PageClick, walk, click)
+                ->Unit (benchmark::kMillisecond)
+                ->Iterations (pageStepIterations);
+
+        for (int reached = 1; reached < clicks; ++reached)
+            benchmark::RegisterBenchmark ((std::string ("BM_PageBack/") + walk.name + "/" + std::to_string (reached)).c_str(), BM_PageBack, walk, reached)
+                ->Unit (benchmark::kMillisecond)
+                ->Iterations (pageStepIterations);
+    }
+
+    return true;
+}();
+
 BENCHMARK (BM_ScrollUserPresets)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -634,6 +634,8 @@ void Librarian::resetSearchAfterReconfig()
     const auto document = viewModel->keepAnswer (viewModel->changeUserView ((LibraryViewModel::UserView) viewModel->currentView, 0.0, true));
     applyListDocument (document);
     applyUiState (document);
+    // The root under new settings may hold nothing where the level before held rows, or the reverse.
+    updateGetStartedGuides();
     resized();
 }
 

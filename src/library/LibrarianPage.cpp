@@ -190,7 +190,6 @@ void LibrarianPage::resetLibraryDetailPane()
 void LibrarianPage::resetLibraryToRoot()
 {
     librarian.resetSearchAfterReconfig();
-    librarian.updateGetStartedGuides();
 }
 
 void LibrarianPage::setLibraryHiddenItems (const juce::Array<int>& productIds, const juce::StringArray& artistIds)

@@ -21,6 +21,15 @@ bool isPresetList (const juce::String& contentType)
 {
     return contentType == jsonKeySonoplateListItems.toString() || contentType == jsonKeyUserSonoplateListItems.toString();
 }
+
+// The preset a click on the row picks: none for a row that groups several, whose click leads on.
+juce::String presetPickedBy (const juce::String& contentType, const juce::var& row)
+{
+    if (! isPresetList (contentType) || row.getDynamicObject() == nullptr || (bool) row[jsonKeySonoplateIsMultiple])
+        return {};
+
+    return row[jsonKeySonoplateId].toString();
+}
 } // namespace
 
 SearchResultsList::SearchResultsList (SearchResultsListOwner& listOwner)
@@ -123,9 +132,10 @@ void SearchResultsList::setListItems (const juce::var& document)
     else
     {
         listBox->updateContent();
-        listBox->deselectAllRows();
         listBox->repaint();
     }
+
+    showPickedRow();
 
     // The row height comes from the layout: lay out first, so the scroll below measures the real box.
     resized();
@@ -197,9 +207,13 @@ void SearchResultsList::listBoxItemClicked (int row, const juce::MouseEvent& e)
     if (isBoardsList (contentType))
         return;
 
-    // The second click of a double click lands on the level the first one opened: one action only.
+    // The second click of a double click lands on the level the first one opened: one action only, and
+    // the row the list box selected under it is no pick.
     if (e.getNumberOfClicks() > 1)
+    {
+        showPickedRow();
         return;
+    }
 
     if (openButtonsRow >= 0)
     {
@@ -209,8 +223,33 @@ void SearchResultsList::listBoxItemClicked (int row, const juce::MouseEvent& e)
         openButtonsRow = -1;
     }
 
+    pickedSonoplateId = presetPickedBy (contentType, getItem (row));
     owner.searchResultsListRowSelected (row);
     repaint();
+}
+
+void SearchResultsList::showPickedRow()
+{
+    int row = -1;
+
+    if (pickedSonoplateId.isNotEmpty() && isPresetList (contentType))
+    {
+        const juce::ScopedReadLock hold (itemsLock);
+
+        for (int i = 0; i < items.size() && row < 0; ++i)
+            if (presetPickedBy (contentType, items.getReference (i)) == pickedSonoplateId)
+                row = i;
+    }
+
+    if (row < 0)
+    {
+        pickedSonoplateId = {};
+        listBox->deselectAllRows();
+    }
+    else
+    {
+        listBox->selectRow (row, true);
+    }
 }
 
 void SearchResultsList::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)

@@ -72,12 +72,19 @@ public:
     juce::String draggedBoardId;
     juce::String dialogSonoplateName;
     juce::String dialogBoardName;
+    // The preset whose row the user clicked last; empty when none. Its row shows as selected while the
+    // list shown holds it, whatever row it is on; any other list starts with none.
+    juce::String pickedSonoplateId;
 
 protected:
     // The drag's image is gone: the drop (if any) has been handled, so the drag state ends here.
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
 
 private:
+    // Selects the picked preset's row in the list box, or none (and forgets the pick) when the list has
+    // no such row.
+    void showPickedRow();
+
     juce::StringArray confirmedDeletions;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SearchResultsList)

@@ -6,6 +6,7 @@
 #include "app/ApplicationCommandIds.h"
 #include "app/UItoGenericJuceGateway.h"
 #include "content/ServiceInterface.h"
+#include "device/ApplicationSpecificCommandProtocolHandler.h"
 #include "products/ProductDefinitions.h"
 #include "library/CustomListItemContentComponent.h"
 #include "library/DetailViewPane.h"
@@ -65,6 +66,18 @@ protected:
                                                  { return app->core().model().connected.load(); },
                                                  "the board connected",
                                                  10000));
+            // A command-protocol board disables the interface while its initial requests run, once
+            // its version answer is in: enabled before that, the interface would go again under the
+            // next click.
+            if (device->usesCommandProtocol)
+            {
+                ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                                     {
+                                                         const auto* handler = app->core().getCommandProtocolHandler();
+                                                         return handler != nullptr && handler->getState() == CommandProtocolHandler::idle; },
+                                                     "the board's initial requests answered",
+                                                     10000));
+            }
             app->core().views().setMainContentEnabled (true);
         }
 
@@ -111,6 +124,58 @@ protected:
         return shown;
     }
 
+    // The rows on show drawn as picked.
+    std::vector<int> pickedRows()
+    {
+        std::vector<int> shown;
+        for (int i = 0; i < list().getNumRows(); ++i)
+            if (auto* row = list().getContentForRowIfOnscreen (i); row != nullptr && row->isSelected())
+                shown.push_back (i);
+        return shown;
+    }
+
+    // Whether the row on show has the picked frame's colour on its lower edge.
+    bool frameDrawnOn (int row)
+    {
+        auto* shown = list().getContentForRowIfOnscreen (row);
+        if (shown == nullptr)
+            return false;
+        const juce::Point<int> onTheFrame (60, shown->getHeight() - 6);
+        const auto colour = gui::colourAt (*shown, onTheFrame);
+        return gui::coloursMatch (colour, juce::Colour (0xffe2e2e2), 40);
+    }
+
+    // The row of the preset with the id in the list on show; -1 when it has none.
+    int rowOf (const juce::String& id)
+    {
+        for (int i = 0; i < list().getNumRows(); ++i)
+            if (list().getItem (i)[Library::jsonKeySonoplateId].toString() == id)
+                return i;
+        return -1;
+    }
+
+    // The Library tab down its first rows to a list of at least three presets.
+    void openALibraryPresetList()
+    {
+        ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[1]));
+        ASSERT_TRUE (gui::settle());
+        for (int step = 0; step < 5 && list().contentType != Library::jsonKeySonoplateListItems.toString(); ++step)
+        {
+            ASSERT_GT (list().getNumRows(), 0) << list().contentType;
+            ASSERT_TRUE (clickRow (0)) << "step " << step;
+            ASSERT_TRUE (gui::settle());
+        }
+        ASSERT_EQ (list().contentType, Library::jsonKeySonoplateListItems.toString());
+        ASSERT_GE (list().getNumRows(), 3);
+    }
+
+    // The detail pane's favourite star.
+    juce::Button* favouriteButton()
+    {
+        auto* pane = dynamic_cast<DetailViewPane*> (page->detailPane.get());
+        return pane != nullptr ? dynamic_cast<juce::Button*> (gui::findByName (pane->detailView.getSonoplateView(), "favouriteButton")) : nullptr;
+    }
+
     // The detail pane's store button.
     juce::Button* storeButton()
     {
@@ -136,18 +201,42 @@ protected:
                                                                { ASSERT_EQ (sqlite3_exec (connection, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; });
     }
 
-    // The first id the query gives, as text.
-    juce::String firstText (const juce::String& sql)
+    // The first column of every row the query gives, as text.
+    juce::StringArray texts (const juce::String& sql)
     {
-        juce::String found;
+        juce::StringArray found;
         app->core().model().storage.database->withConnection ([&] (sqlite3* connection)
                                                                {
             sqlite3_stmt* statement = nullptr;
             ASSERT_EQ (sqlite3_prepare_v2 (connection, sql.toRawUTF8(), -1, &statement, nullptr), SQLITE_OK) << sql;
-            if (sqlite3_step (statement) == SQLITE_ROW)
-                found = juce::String::fromUTF8 ((const char*) sqlite3_column_text (statement, 0));
+            while (sqlite3_step (statement) == SQLITE_ROW)
+                found.add (juce::String::fromUTF8 ((const char*) sqlite3_column_text (statement, 0)));
             sqlite3_finalize (statement); });
         return found;
+    }
+
+    // The first id the query gives, as text.
+    juce::String firstText (const juce::String& sql) { return texts (sql)[0]; }
+
+    // The artist of the stored preset with the id.
+    juce::String artistOf (const juce::String& id)
+    {
+        return firstText ("SELECT creatorId FROM sonoplate WHERE id='" + id.replace ("'", "''") + "'");
+    }
+
+    // The stores that reached the device: whole preset dumps (in one frame or in pieces) and
+    // command-protocol preset updates that write the preset's values. Edit buffers, live updates and
+    // renames are no stores.
+    int storesReceived()
+    {
+        auto count = (int) app->emulator()->getStoredDumps().size();
+        for (const auto& frame : app->emulator()->getReceived())
+        {
+            const auto* update = frame.forThisDevice && frame.commandProtocol ? dynamic_cast<const framework::commands::SonoplateUpdateRequest*> (frame.message.get()) : nullptr;
+            if (update != nullptr && std::find (update->query.fieldList.begin(), update->query.fieldList.end(), framework::datamodel::Sonoplate::Names::_spData) != update->query.fieldList.end())
+                ++count;
+        }
+        return count;
     }
 
     // What went to the device as a preset: dumps (whole or in pieces), edit buffers and
@@ -187,28 +276,33 @@ protected:
     }
 
     // Walks every row below the list on show with real clicks, and back: every level lists something,
-    // and every path ends in presets (a list of them, or the one preset a level opens at once).
-    void walk (const juce::String& path, int depth, int& endings)
+    // and every path ends in presets of the artist (a list of them, or the one preset a level opens at
+    // once); a row that groups several presets leads on to them. Adds the ids of the presets reached.
+    void walk (const juce::String& path, int depth, const juce::String& artist, juce::StringArray& reached)
     {
         ASSERT_LT (depth, 8) << path;
         const auto level = rows();
         const auto type = list().contentType;
         ASSERT_GT (level.size(), 0) << "nothing listed at " << path;
-        EXPECT_FALSE (librarian().userGuide.isVisible() || librarian().favoriteGuide.isVisible()) << path;
+        EXPECT_FALSE (librarian().userGuide.isVisible() || librarian().favoriteGuide.isVisible() || librarian().emptyListGuide.isVisible()) << path;
 
-        if (type == Library::jsonKeySonoplateListItems.toString())
-        {
-            ++endings;
-            return;
-        }
-
-        ASSERT_TRUE (type == Library::jsonKeyProductListItems.toString() || type == Library::jsonKeyArtistListItems.toString()
+        const auto presets = type == Library::jsonKeySonoplateListItems.toString();
+        ASSERT_TRUE (presets || type == Library::jsonKeyProductListItems.toString() || type == Library::jsonKeyArtistListItems.toString()
                      || type == Library::jsonKeyEffectListItems.toString())
             << type << " at " << path;
 
         for (int i = 0; i < level.size(); ++i)
         {
-            const auto where = path + " > " + list().getItem (i)[Library::jsonKeyPrimaryText].toString();
+            const auto item = list().getItem (i);
+            const auto where = path + " > " + item[Library::jsonKeyPrimaryText].toString();
+
+            if (presets && ! (bool) item[Library::jsonKeySonoplateIsMultiple])
+            {
+                EXPECT_EQ (artistOf (item[Library::jsonKeySonoplateId].toString()), artist) << where;
+                reached.addIfNotAlreadyThere (item[Library::jsonKeySonoplateId].toString());
+                continue;
+            }
+
             ASSERT_TRUE (clickRow (i)) << where;
             ASSERT_TRUE (gui::settle());
 
@@ -216,12 +310,14 @@ protected:
             {
                 // The one preset of the level below, opened at once.
                 ASSERT_TRUE (page->getDetailViewComponent().isVisible()) << where;
-                ASSERT_NE (app->core().model().storage.getSelectedSonoplate(), nullptr) << where;
-                ++endings;
+                const auto opened = app->core().model().storage.getSelectedSonoplate();
+                ASSERT_NE (opened, nullptr) << where;
+                EXPECT_EQ (artistOf (opened->id), artist) << where;
+                reached.addIfNotAlreadyThere (opened->id);
                 continue;
             }
 
-            walk (where, depth + 1, endings);
+            walk (where, depth + 1, artist, reached);
             if (HasFatalFailure())
                 return;
 
@@ -437,14 +533,22 @@ TEST_F (LibraryInTheApplication, EveryTemplatesRowLeadsToPresets)
     const auto products = list().getNumRows();
     ASSERT_GT (products, 1);
 
-    int endings = 0;
-    walk ("Templates", 0, endings);
-    EXPECT_GE (endings, products);
+    // Every product the content offers templates for, and only those.
+    auto offered = texts ("SELECT DISTINCT productId FROM sonoplate WHERE creatorId='1210' AND readPermission>0 AND isUser=0");
+    auto listed = juce::StringArray();
+    for (int i = 0; i < products; ++i)
+        listed.add (list().getItem (i)[Library::jsonKeyProductCmsID].toString());
+    offered.sort (false);
+    listed.sort (false);
+    EXPECT_EQ (listed.joinIntoString (" ").toStdString(), offered.joinIntoString (" ").toStdString());
 
-    // Every preset a path ends in is a template.
-    const auto selected = app->core().model().storage.getSelectedSonoplate();
-    ASSERT_NE (selected, nullptr);
-    EXPECT_EQ (selected->artistId, "1210");
+    // Every path ends in templates, and every template is reached.
+    juce::StringArray reached;
+    walk ("Templates", 0, "1210", reached);
+    auto templates = texts ("SELECT id FROM sonoplate WHERE creatorId='1210' AND readPermission>0 AND isUser=0");
+    templates.sort (false);
+    reached.sort (false);
+    EXPECT_EQ (reached.joinIntoString (" ").toStdString(), templates.joinIntoString (" ").toStdString());
 
     // Browsed by artist, through the settings page.
     ASSERT_TRUE (gui::click (librarian().settingsButton));
@@ -460,9 +564,10 @@ TEST_F (LibraryInTheApplication, EveryTemplatesRowLeadsToPresets)
                                          { return librarian().isShowing() && list().contentType == Library::jsonKeyArtistListItems.toString(); },
                                          "the artists of the Templates tab"));
     ASSERT_EQ (librarian().currentTab, 2);
-    int byArtist = 0;
-    walk ("Templates by artist", 0, byArtist);
-    EXPECT_GE (byArtist, 1);
+    juce::StringArray byArtist;
+    walk ("Templates by artist", 0, "1210", byArtist);
+    byArtist.sort (false);
+    EXPECT_EQ (byArtist.joinIntoString (" ").toStdString(), templates.joinIntoString (" ").toStdString());
 }
 
 TEST_F (LibraryInTheApplication, WithoutTemplatePresetsTheTemplatesTabSaysSo)
@@ -493,15 +598,27 @@ TEST_F (LibraryInTheApplication, WithoutTemplatePresetsTheTemplatesTabSaysSo)
     EXPECT_FALSE (librarian().emptyListGuide.isVisible());
 }
 
-// Each product type stores from the pane: the click reaches the device and shows the feedback.
+// Each product type stores from the pane: the click reaches the device as a store and shows the
+// feedback, whatever the product type calls its button.
+struct StoreCase
+{
+    int midiId;
+    const char* productType;
+};
+
+void PrintTo (const StoreCase& c, std::ostream* out)
+{
+    *out << c.midiId << " (" << c.productType << ")";
+}
+
 class StoreForEveryProductType : public LibraryInTheApplication
-    , public ::testing::WithParamInterface<int>
+    , public ::testing::WithParamInterface<StoreCase>
 {
 };
 
 TEST_P (StoreForEveryProductType, TheStoreClickStoresInTheDevice)
 {
-    start (testsupport::DeviceProfile::fromProductTable (GetParam()));
+    start (testsupport::DeviceProfile::fromProductTable (GetParam().midiId));
     ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[1]));
     ASSERT_TRUE (gui::settle());
     openAPresetForTheConnectedProduct();
@@ -511,19 +628,31 @@ TEST_P (StoreForEveryProductType, TheStoreClickStoresInTheDevice)
     auto* store = storeButton();
     ASSERT_NE (store, nullptr);
     ASSERT_TRUE (store->isEnabled()) << store->getButtonText();
-    const auto type = store->getButtonText();
-    const auto before = presetsSent();
+    EXPECT_EQ (store->getButtonText().toStdString(), std::string ("Store in ") + GetParam().productType);
+    // Opening the preset sent it to the edit buffer; nothing was stored yet.
+    ASSERT_TRUE (gui::settle());
+    ASSERT_EQ (storesReceived(), 0);
     ASSERT_TRUE (gui::click (*store));
 
-    EXPECT_EQ (store->getButtonText(), "Saving SonoPlate") << type;
-    EXPECT_TRUE (testsupport::pumpUntil ([this, before]
-                                         { return presetsSent() > before; },
-                                         "the preset at the device",
-                                         10000))
-        << type;
+    EXPECT_EQ (store->getButtonText(), "Saving SonoPlate");
+    EXPECT_TRUE (testsupport::pumpUntil ([this]
+                                         { return storesReceived() > 0; },
+                                         "the store at the device",
+                                         10000));
+    EXPECT_TRUE (testsupport::pumpUntil ([store]
+                                         { return store->getButtonText() == "SonoPlate saved successfully"; },
+                                         "the store confirmed",
+                                         10000));
+    gui::snapshot (page->getDetailViewComponent(), "stored");
+    ASSERT_TRUE (gui::settle());
+    EXPECT_EQ (storesReceived(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P (EmulatedProducts, StoreForEveryProductType, ::testing::Values (29, 52, 258, 105));
+INSTANTIATE_TEST_SUITE_P (EmulatedProducts,
+                          StoreForEveryProductType,
+                          ::testing::Values (StoreCase { 29, "Bass pedal" }, StoreCase { 52, "Multi-effect board" }, StoreCase { 258, "Multi-effect board" }, StoreCase { 105, "Pedal" }),
+                          [] (const ::testing::TestParamInfo<StoreCase>& info)
+                          { return std::to_string (info.param.midiId); });
 
 TEST_F (LibraryInTheApplication, ADoubleClickOnAUserProductRowSelectsItOnceAndSendsNothing)
 {
@@ -564,11 +693,27 @@ TEST_F (LibraryInTheApplication, ADoubleClickOnAUserProductRowSelectsItOnceAndSe
     ASSERT_TRUE (gui::doubleClick ({ list(), { 150, list().listBox->getRowPosition (row, true).getCentreY() } }));
     ASSERT_TRUE (gui::settle());
 
-    // The same as one click: no preset picked, none sent.
+    // The same as one click: no preset picked, none sent, no row drawn as picked.
     EXPECT_EQ (list().contentType, Library::jsonKeyUserSonoplateListItems.toString());
     EXPECT_EQ (rows(), oneLevelDown);
     EXPECT_EQ (app->core().model().storage.getSelectedSonoplate(), selectedBefore);
     EXPECT_EQ (presetsSent(), sentBefore);
+    EXPECT_TRUE (pickedRows().empty());
+    EXPECT_FALSE (frameDrawnOn (0) || frameDrawnOn (1));
+    gui::snapshot (list(), "after-double-click");
+
+    // On a preset row, as one click there: that row picked, and its preset.
+    ASSERT_TRUE (clickRow (0));
+    ASSERT_TRUE (gui::settle());
+    EXPECT_EQ (pickedRows(), std::vector<int> { 0 });
+    ASSERT_TRUE (gui::doubleClick ({ list(), { 150, list().listBox->getRowPosition (1, true).getCentreY() } }));
+    ASSERT_TRUE (gui::settle());
+    const auto chosen = app->core().model().storage.getSelectedSonoplate();
+    ASSERT_NE (chosen, nullptr);
+    EXPECT_EQ (chosen->id, list().getItem (1)[Library::jsonKeySonoplateId].toString());
+    EXPECT_EQ (pickedRows(), std::vector<int> { 1 });
+    EXPECT_TRUE (frameDrawnOn (1));
+    EXPECT_FALSE (frameDrawnOn (0));
 }
 
 TEST_F (LibraryInTheApplication, NameDialogsTakeTypingAsSoonAsTheyShow)
@@ -673,50 +818,152 @@ TEST_F (LibraryInTheApplication, NameDialogsTakeTypingAsSoonAsTheyShow)
 TEST_F (LibraryInTheApplication, ThePickedPresetRowAloneShowsAsPicked)
 {
     start();
-    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[1]));
-    ASSERT_TRUE (gui::settle());
+    openALibraryPresetList();
+    if (HasFatalFailure())
+        return;
 
-    // Down the first rows to a list of several presets.
-    for (int step = 0; step < 5 && list().contentType != Library::jsonKeySonoplateListItems.toString(); ++step)
-    {
-        ASSERT_GT (list().getNumRows(), 0) << list().contentType;
-        ASSERT_TRUE (clickRow (0)) << "step " << step;
-        ASSERT_TRUE (gui::settle());
-    }
-    ASSERT_EQ (list().contentType, Library::jsonKeySonoplateListItems.toString());
-    ASSERT_GE (list().getNumRows(), 3);
-
-    const auto picked = [this]
-    {
-        juce::Array<int> shown;
-        for (int i = 0; i < list().getNumRows(); ++i)
-            if (auto* row = list().getContentForRowIfOnscreen (i); row != nullptr && row->isSelected())
-                shown.add (i);
-        return shown;
-    };
-    EXPECT_TRUE (picked().isEmpty());
+    EXPECT_TRUE (pickedRows().empty());
 
     ASSERT_TRUE (clickRow (1));
     ASSERT_TRUE (gui::settle());
     ASSERT_TRUE (page->getDetailViewComponent().isVisible());
     const auto id = list().getItem (1)[Library::jsonKeySonoplateId].toString();
     ASSERT_EQ (app->core().model().storage.getSelectedSonoplate()->id, id);
-    EXPECT_EQ (picked(), juce::Array<int> ({ 1 }));
+    EXPECT_EQ (pickedRows(), std::vector<int> { 1 });
 
     // The frame is drawn on that row only.
-    auto* row0 = list().getContentForRowIfOnscreen (0);
-    auto* row1 = list().getContentForRowIfOnscreen (1);
-    ASSERT_TRUE (row0 != nullptr && row1 != nullptr);
-    const juce::Point<int> onTheFrame (60, row1->getHeight() - 6);
-    EXPECT_TRUE (gui::coloursMatch (gui::colourAt (*row1, onTheFrame), juce::Colour (0xffe2e2e2), 40)) << gui::colourAt (*row1, onTheFrame).toString();
-    EXPECT_FALSE (gui::coloursMatch (gui::colourAt (*row0, onTheFrame), juce::Colour (0xffe2e2e2), 40)) << gui::colourAt (*row0, onTheFrame).toString();
+    EXPECT_TRUE (frameDrawnOn (1));
+    EXPECT_FALSE (frameDrawnOn (0));
     gui::snapshot (list(), "one-picked-row");
 
     // Another pick moves it; a new level starts with none.
     ASSERT_TRUE (clickRow (2));
     ASSERT_TRUE (gui::settle());
-    EXPECT_EQ (picked(), juce::Array<int> ({ 2 }));
+    EXPECT_EQ (pickedRows(), std::vector<int> { 2 });
     ASSERT_TRUE (gui::click (librarian().backButton));
     ASSERT_TRUE (gui::settle());
-    EXPECT_TRUE (picked().isEmpty());
+    EXPECT_TRUE (pickedRows().empty());
+}
+
+TEST_F (LibraryInTheApplication, APickedRowStaysPickedThroughARefreshThatStillListsItsPreset)
+{
+    start();
+    openALibraryPresetList();
+    if (HasFatalFailure())
+        return;
+
+    // Starring a preset in the pane makes the core refresh the list on show.
+    const auto star = [this] (bool on)
+    {
+        auto* button = favouriteButton();
+        ASSERT_NE (button, nullptr);
+        ASSERT_TRUE (button->isShowing());
+        ASSERT_NE (button->getToggleState(), on);
+        ASSERT_TRUE (gui::click (*button));
+    };
+    // The list's rows are new objects once a refreshed document is applied; the old row is held, so
+    // its object cannot come back at the same address.
+    const auto refreshed = [this] (const juce::var& rowBefore)
+    { return list().getItem (0).getDynamicObject() != rowBefore.getDynamicObject(); };
+
+    ASSERT_TRUE (clickRow (1));
+    ASSERT_TRUE (gui::settle());
+    const auto first = list().getItem (1)[Library::jsonKeySonoplateId].toString();
+    ASSERT_EQ (pickedRows(), std::vector<int> { 1 });
+    auto rowBefore = list().getItem (0);
+    star (true);
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return refreshed (rowBefore); },
+                                         "the list refreshed",
+                                         10000));
+    ASSERT_TRUE (gui::settle());
+    EXPECT_EQ (pickedRows(), std::vector<int> { rowOf (first) });
+    EXPECT_TRUE (frameDrawnOn (rowOf (first)));
+    gui::snapshot (list(), "picked-after-refresh");
+
+    // A second favourite, picked last.
+    ASSERT_TRUE (clickRow (2));
+    ASSERT_TRUE (gui::settle());
+    const auto second = list().getItem (2)[Library::jsonKeySonoplateId].toString();
+    rowBefore = list().getItem (0);
+    star (true);
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return refreshed (rowBefore); },
+                                         "the list refreshed again",
+                                         10000));
+    ASSERT_TRUE (gui::settle());
+    EXPECT_EQ (pickedRows(), std::vector<int> { rowOf (second) });
+
+    // The Favorites tab lists both; the top one picked, then unstarred: the refreshed list no longer
+    // holds it, and the row now in its place is no pick.
+    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[3]));
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return librarian().currentTab == 3; },
+                                         "the Favorites tab"));
+    ASSERT_TRUE (gui::settle());
+    ASSERT_GE (rowOf (first), 0);
+    ASSERT_GE (rowOf (second), 0);
+    ASSERT_TRUE (clickRow (0));
+    ASSERT_TRUE (gui::settle());
+    const auto unstarred = list().getItem (0)[Library::jsonKeySonoplateId].toString();
+    const auto count = list().getNumRows();
+    EXPECT_EQ (pickedRows(), std::vector<int> { 0 });
+    star (false);
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return list().getNumRows() == count - 1; },
+                                         "the favourites refreshed without it",
+                                         10000));
+    ASSERT_TRUE (gui::settle());
+    EXPECT_EQ (rowOf (unstarred), -1);
+    EXPECT_TRUE (pickedRows().empty());
+    EXPECT_FALSE (frameDrawnOn (0));
+}
+
+TEST_F (LibraryInTheApplication, ALevelThatASettingsChangeEmptiesSaysSo)
+{
+    start();
+    waitForTheStartUpThread();
+    // Guitar templates only: the bass filter leaves the Templates tab with nothing.
+    execute ("UPDATE sonoplate SET segment='Guitar' WHERE creatorId='1210'");
+    ASSERT_EQ (librarian().currentTab, 2);
+    ASSERT_GT (list().getNumRows(), 0);
+    ASSERT_FALSE (librarian().emptyListGuide.isVisible());
+
+    // The instrument chosen on the settings page, then OK.
+    const auto choose = [this] (RadioButton SettingsPage::*button)
+    {
+        ASSERT_TRUE (gui::click (librarian().settingsButton));
+        auto& settings = content->settingsPageScrollable;
+        ASSERT_TRUE (testsupport::pumpUntil ([&settings]
+                                             { return settings.isShowing(); },
+                                             "the settings page"));
+        ASSERT_TRUE (gui::settle());
+        auto& chosen = settings.page.*button;
+        settings.viewport.setViewPosition (0, chosen.getY() - 10);
+        // The row's buttons reach past the page, each under the next: their left ends take the clicks.
+        ASSERT_TRUE (gui::click ({ chosen, { 20, chosen.getHeight() / 2 } }));
+        ASSERT_TRUE (gui::click (settings.okButton));
+        ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                             { return librarian().isShowing(); },
+                                             "the library page again"));
+        ASSERT_TRUE (gui::settle());
+    };
+
+    choose (&SettingsPage::bassButton);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ (librarian().currentTab, 2);
+    EXPECT_EQ (list().getNumRows(), 0);
+    EXPECT_TRUE (librarian().emptyListGuide.isVisible());
+    ASSERT_NE (librarian().emptyListGuide.label, nullptr);
+    EXPECT_EQ (librarian().emptyListGuide.label->getText().toStdString(), "There are no templates here yet.");
+    EXPECT_TRUE (librarian().emptyListGuide.label->isShowing());
+    gui::snapshot (librarian(), "bass-templates");
+
+    // Every instrument again: the templates, and no guide over them.
+    choose (&SettingsPage::allButton);
+    if (HasFatalFailure())
+        return;
+    EXPECT_GT (list().getNumRows(), 0);
+    EXPECT_FALSE (librarian().emptyListGuide.isVisible());
 }
