@@ -863,20 +863,24 @@ TEST_F (LibraryInTheApplication, APickedRowStaysPickedThroughARefreshThatStillLi
     };
     // The list's rows are new objects once a refreshed document is applied; the old row is held, so
     // its object cannot come back at the same address.
-    const auto refreshed = [this] (const juce::var& rowBefore)
-    { return list().getItem (0).getDynamicObject() != rowBefore.getDynamicObject(); };
+    const auto starAndWaitForTheRefresh = [&] (const char* what)
+    {
+        const auto rowBefore = list().getItem (0);
+        star (true);
+        ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                             { return list().getItem (0).getDynamicObject() != rowBefore.getDynamicObject(); },
+                                             what,
+                                             10000));
+        ASSERT_TRUE (gui::settle());
+    };
 
     ASSERT_TRUE (clickRow (1));
     ASSERT_TRUE (gui::settle());
     const auto first = list().getItem (1)[Library::jsonKeySonoplateId].toString();
     ASSERT_EQ (pickedRows(), std::vector<int> { 1 });
-    auto rowBefore = list().getItem (0);
-    star (true);
-    ASSERT_TRUE (testsupport::pumpUntil ([&]
-                                         { return refreshed (rowBefore); },
-                                         "the list refreshed",
-                                         10000));
-    ASSERT_TRUE (gui::settle());
+    starAndWaitForTheRefresh ("the list refreshed");
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ (pickedRows(), std::vector<int> { rowOf (first) });
     EXPECT_TRUE (frameDrawnOn (rowOf (first)));
     gui::snapshot (list(), "picked-after-refresh");
@@ -885,13 +889,9 @@ TEST_F (LibraryInTheApplication, APickedRowStaysPickedThroughARefreshThatStillLi
     ASSERT_TRUE (clickRow (2));
     ASSERT_TRUE (gui::settle());
     const auto second = list().getItem (2)[Library::jsonKeySonoplateId].toString();
-    rowBefore = list().getItem (0);
-    star (true);
-    ASSERT_TRUE (testsupport::pumpUntil ([&]
-                                         { return refreshed (rowBefore); },
-                                         "the list refreshed again",
-                                         10000));
-    ASSERT_TRUE (gui::settle());
+    starAndWaitForTheRefresh ("the list refreshed again");
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ (pickedRows(), std::vector<int> { rowOf (second) });
 
     // The Favorites tab lists both; the top one picked, then unstarred: the refreshed list no longer
