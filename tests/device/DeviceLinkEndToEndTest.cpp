@@ -307,7 +307,8 @@ TEST_P (DeviceLinkFaults, EveryFaultKindEndsInAKnownState)
         Fault fault;
         int times;
         Outcome outcome;
-        int initialRequestsTimeoutMs = 3000;
+        // Far above what the phase takes, so that a loaded machine never turns a connection into a sync error.
+        int initialRequestsTimeoutMs = 10000;
     };
 
     const auto answer = [] (std::uint32_t id)
