@@ -19,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <map>
 
 namespace gui = testsupport::gui;
 using testsupport::ApplicationUnderTest;
@@ -985,4 +986,82 @@ TEST_F (LibraryInTheApplication, ALevelThatASettingsChangeEmptiesSaysSo)
         return;
     EXPECT_GT (list().getNumRows(), 0);
     EXPECT_FALSE (librarian().emptyListGuide.isVisible());
+}
+
+TEST_F (LibraryInTheApplication, AnInstrumentChosenOnTheSettingsPageListsItsPresetsAlone)
+{
+    start();
+    waitForTheStartUpThread();
+
+    // Every settings change sends the tabs back to their roots, and each walk ends where it began.
+    const auto openTab = [this] (int tab)
+    {
+        ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[tab]));
+        ASSERT_TRUE (testsupport::pumpUntil ([this, tab]
+                                             { return librarian().currentTab == tab; },
+                                             "the tab"));
+        ASSERT_TRUE (gui::settle());
+    };
+
+    // Each tab's root as it lists every instrument.
+    std::map<int, juce::StringArray> everything;
+    for (const auto tab : { 1, 2 })
+    {
+        openTab (tab);
+        if (HasFatalFailure())
+            return;
+        everything[tab] = rows();
+        ASSERT_GT (everything[tab].size(), 0) << "tab " << tab;
+    }
+
+    const struct
+    {
+        RadioButton SettingsPage::*button;
+        const char* segment;
+    } instruments[] = { { &SettingsPage::guitarButton, "Guitar" }, { &SettingsPage::bassButton, "Bass" } };
+
+    for (const auto& instrument : instruments)
+    {
+        choose (instrument.button);
+        if (HasFatalFailure())
+            return;
+
+        // Library, then Templates: something listed, every path ends in presets of the instrument.
+        for (const auto tab : { 1, 2 })
+        {
+            const auto name = juce::String (tab == 1 ? "Library" : "Templates") + " under " + instrument.segment;
+            openTab (tab);
+            if (HasFatalFailure())
+                return;
+            ASSERT_GT (list().getNumRows(), 0) << name;
+            if (tab == 1 && juce::String (instrument.segment) == "Bass")
+                gui::snapshot (librarian(), "bass-library");
+
+            const auto segmentCheck = inSegment (instrument.segment);
+            const auto artistCheck = ofArtist ("1210");
+            const PresetCheck check = [&] (const juce::String& id, const juce::String& where)
+            {
+                segmentCheck (id, where);
+                if (tab == 2)
+                    artistCheck (id, where);
+            };
+            juce::StringArray reached;
+            walk (name, 0, check, reached);
+            if (HasFatalFailure())
+                return;
+            EXPECT_FALSE (reached.isEmpty()) << name;
+        }
+    }
+
+    // Every instrument again: each tab lists what it listed at the start.
+    choose (&SettingsPage::allButton);
+    if (HasFatalFailure())
+        return;
+    for (const auto tab : { 1, 2 })
+    {
+        openTab (tab);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ (rows(), everything[tab]) << "tab " << tab;
+    }
 }
