@@ -18,6 +18,9 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+#include <map>
+
 namespace gui = testsupport::gui;
 using testsupport::ApplicationUnderTest;
 using testsupport::DeviceEmulator;
@@ -275,10 +278,27 @@ protected:
         ASSERT_TRUE (detail.isVisible());
     }
 
+    // What a walk checks of each preset it reaches: the id and where it was reached.
+    using PresetCheck = std::function<void (const juce::String& id, const juce::String& where)>;
+
+    PresetCheck ofArtist (const juce::String& artist)
+    {
+        return [this, artist] (const juce::String& id, const juce::String& where)
+        { EXPECT_EQ (artistOf (id), artist) << where; };
+    }
+
+    // The preset's segment as the database holds it.
+    PresetCheck inSegment (const juce::String& segment)
+    {
+        return [this, segment] (const juce::String& id, const juce::String& where)
+        { EXPECT_EQ (firstText ("SELECT segment FROM sonoplate WHERE id='" + id.replace ("'", "''") + "'").toStdString(), segment.toStdString()) << where << " (" << id << ")"; };
+    }
+
     // Walks every row below the list on show with real clicks, and back: every level lists something,
-    // and every path ends in presets of the artist (a list of them, or the one preset a level opens at
-    // once); a row that groups several presets leads on to them. Adds the ids of the presets reached.
-    void walk (const juce::String& path, int depth, const juce::String& artist, juce::StringArray& reached)
+    // and every path ends in presets that pass the check (a list of them, or the one preset a level
+    // opens at once); a row that groups several presets leads on to them. Adds the ids of the presets
+    // reached.
+    void walk (const juce::String& path, int depth, const PresetCheck& check, juce::StringArray& reached)
     {
         ASSERT_LT (depth, 8) << path;
         const auto level = rows();
@@ -298,7 +318,7 @@ protected:
 
             if (presets && ! (bool) item[Library::jsonKeySonoplateIsMultiple])
             {
-                EXPECT_EQ (artistOf (item[Library::jsonKeySonoplateId].toString()), artist) << where;
+                check (item[Library::jsonKeySonoplateId].toString(), where);
                 reached.addIfNotAlreadyThere (item[Library::jsonKeySonoplateId].toString());
                 continue;
             }
@@ -312,12 +332,12 @@ protected:
                 ASSERT_TRUE (page->getDetailViewComponent().isVisible()) << where;
                 const auto opened = app->core().model().storage.getSelectedSonoplate();
                 ASSERT_NE (opened, nullptr) << where;
-                EXPECT_EQ (artistOf (opened->id), artist) << where;
+                check (opened->id, where);
                 reached.addIfNotAlreadyThere (opened->id);
                 continue;
             }
 
-            walk (where, depth + 1, artist, reached);
+            walk (where, depth + 1, check, reached);
             if (HasFatalFailure())
                 return;
 
@@ -329,6 +349,26 @@ protected:
             }
             ASSERT_EQ (rows(), level) << "back to " << path;
         }
+    }
+
+    // The instrument chosen on the settings page, then OK.
+    void choose (RadioButton SettingsPage::*button)
+    {
+        ASSERT_TRUE (gui::click (librarian().settingsButton));
+        auto& settings = content->settingsPageScrollable;
+        ASSERT_TRUE (testsupport::pumpUntil ([&settings]
+                                             { return settings.isShowing(); },
+                                             "the settings page"));
+        ASSERT_TRUE (gui::settle());
+        auto& chosen = settings.page.*button;
+        settings.viewport.setViewPosition (0, chosen.getY() - 10);
+        // The row's buttons reach past the page, each under the next: their left ends take the clicks.
+        ASSERT_TRUE (gui::click ({ chosen, { 20, chosen.getHeight() / 2 } }));
+        ASSERT_TRUE (gui::click (settings.okButton));
+        ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                             { return librarian().isShowing(); },
+                                             "the library page again"));
+        ASSERT_TRUE (gui::settle());
     }
 
     modeltests::ScopedHome home;
@@ -544,7 +584,7 @@ TEST_F (LibraryInTheApplication, EveryTemplatesRowLeadsToPresets)
 
     // Every path ends in templates, and every template is reached.
     juce::StringArray reached;
-    walk ("Templates", 0, "1210", reached);
+    walk ("Templates", 0, ofArtist ("1210"), reached);
     auto templates = texts ("SELECT id FROM sonoplate WHERE creatorId='1210' AND readPermission>0 AND isUser=0");
     templates.sort (false);
     reached.sort (false);
@@ -565,7 +605,7 @@ TEST_F (LibraryInTheApplication, EveryTemplatesRowLeadsToPresets)
                                          "the artists of the Templates tab"));
     ASSERT_EQ (librarian().currentTab, 2);
     juce::StringArray byArtist;
-    walk ("Templates by artist", 0, "1210", byArtist);
+    walk ("Templates by artist", 0, ofArtist ("1210"), byArtist);
     byArtist.sort (false);
     EXPECT_EQ (byArtist.joinIntoString (" ").toStdString(), templates.joinIntoString (" ").toStdString());
 }
@@ -929,26 +969,6 @@ TEST_F (LibraryInTheApplication, ALevelThatASettingsChangeEmptiesSaysSo)
     ASSERT_GT (list().getNumRows(), 0);
     ASSERT_FALSE (librarian().emptyListGuide.isVisible());
 
-    // The instrument chosen on the settings page, then OK.
-    const auto choose = [this] (RadioButton SettingsPage::*button)
-    {
-        ASSERT_TRUE (gui::click (librarian().settingsButton));
-        auto& settings = content->settingsPageScrollable;
-        ASSERT_TRUE (testsupport::pumpUntil ([&settings]
-                                             { return settings.isShowing(); },
-                                             "the settings page"));
-        ASSERT_TRUE (gui::settle());
-        auto& chosen = settings.page.*button;
-        settings.viewport.setViewPosition (0, chosen.getY() - 10);
-        // The row's buttons reach past the page, each under the next: their left ends take the clicks.
-        ASSERT_TRUE (gui::click ({ chosen, { 20, chosen.getHeight() / 2 } }));
-        ASSERT_TRUE (gui::click (settings.okButton));
-        ASSERT_TRUE (testsupport::pumpUntil ([this]
-                                             { return librarian().isShowing(); },
-                                             "the library page again"));
-        ASSERT_TRUE (gui::settle());
-    };
-
     choose (&SettingsPage::bassButton);
     if (HasFatalFailure())
         return;
@@ -966,4 +986,82 @@ TEST_F (LibraryInTheApplication, ALevelThatASettingsChangeEmptiesSaysSo)
         return;
     EXPECT_GT (list().getNumRows(), 0);
     EXPECT_FALSE (librarian().emptyListGuide.isVisible());
+}
+
+TEST_F (LibraryInTheApplication, AnInstrumentChosenOnTheSettingsPageListsItsPresetsAlone)
+{
+    start();
+    waitForTheStartUpThread();
+
+    // Every settings change sends the tabs back to their roots, and each walk ends where it began.
+    const auto openTab = [this] (int tab)
+    {
+        ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[tab]));
+        ASSERT_TRUE (testsupport::pumpUntil ([this, tab]
+                                             { return librarian().currentTab == tab; },
+                                             "the tab"));
+        ASSERT_TRUE (gui::settle());
+    };
+
+    // Each tab's root as it lists every instrument.
+    std::map<int, juce::StringArray> everything;
+    for (const auto tab : { 1, 2 })
+    {
+        openTab (tab);
+        if (HasFatalFailure())
+            return;
+        everything[tab] = rows();
+        ASSERT_GT (everything[tab].size(), 0) << "tab " << tab;
+    }
+
+    const struct
+    {
+        RadioButton SettingsPage::*button;
+        const char* segment;
+    } instruments[] = { { &SettingsPage::guitarButton, "Guitar" }, { &SettingsPage::bassButton, "Bass" } };
+
+    for (const auto& instrument : instruments)
+    {
+        choose (instrument.button);
+        if (HasFatalFailure())
+            return;
+
+        // Library, then Templates: something listed, every path ends in presets of the instrument.
+        for (const auto tab : { 1, 2 })
+        {
+            const auto name = juce::String (tab == 1 ? "Library" : "Templates") + " under " + instrument.segment;
+            openTab (tab);
+            if (HasFatalFailure())
+                return;
+            ASSERT_GT (list().getNumRows(), 0) << name;
+            if (tab == 1 && juce::String (instrument.segment) == "Bass")
+                gui::snapshot (librarian(), "bass-library");
+
+            const auto segmentCheck = inSegment (instrument.segment);
+            const auto artistCheck = ofArtist ("1210");
+            const PresetCheck check = [&] (const juce::String& id, const juce::String& where)
+            {
+                segmentCheck (id, where);
+                if (tab == 2)
+                    artistCheck (id, where);
+            };
+            juce::StringArray reached;
+            walk (name, 0, check, reached);
+            if (HasFatalFailure())
+                return;
+            EXPECT_FALSE (reached.isEmpty()) << name;
+        }
+    }
+
+    // Every instrument again: each tab lists what it listed at the start.
+    choose (&SettingsPage::allButton);
+    if (HasFatalFailure())
+        return;
+    for (const auto tab : { 1, 2 })
+    {
+        openTab (tab);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ (rows(), everything[tab]) << "tab " << tab;
+    }
 }

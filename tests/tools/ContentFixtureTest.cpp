@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <regex>
 #include <set>
 
@@ -384,6 +385,59 @@ TEST (ContentFixture, EveryEditableProductWithAnEditableTemplateHasATemplatePres
     EXPECT_GE (productsWithTemplates.size(), 4u);
 }
 
+// The library's instrument filter compares the segment with "Guitar" and "Bass" exactly. A preset names
+// one of them or no instrument, and never an instrument its product is not for: a bass product's presets
+// are all "Bass". Both instruments have presets; a template always names an instrument, and each product
+// with templates has one for every instrument it is for.
+TEST (ContentFixture, SegmentsAreTheFiltersInstrumentsThatThePresetsProductIsFor)
+{
+    const auto beta = contentfixture::buildBetaContent();
+
+    for (const auto* content : { &publicContent(), &beta })
+    {
+        const auto isPublic = content == &publicContent();
+        SCOPED_TRACE (isPublic ? "public" : "beta");
+
+        std::map<int, juce::String> selectTexts, productFor;
+        for (const auto& selectType : content->selectTypes)
+            selectTexts[selectType.id] = selectType.text;
+        for (const auto& product : content->products)
+            productFor[product.id] = selectTexts[product.selectType];
+
+        std::map<std::pair<bool, juce::String>, int> counts;
+        std::map<int, std::set<juce::String>> templateSegments;
+        for (const auto& preset : content->presets)
+        {
+            const auto& instruments = productFor[preset.productId];
+            const auto isTemplate = preset.artistId == contentfixture::templatesArtistId;
+            EXPECT_TRUE (preset.segment.isEmpty() || preset.segment == "Guitar" || preset.segment == "Bass") << preset.id << ": " << preset.segment;
+            EXPECT_TRUE (preset.segment.isEmpty() || instruments.containsIgnoreCase (preset.segment)) << preset.id << ": " << preset.segment << " on a product for " << instruments;
+            if (instruments == "Bass")
+            {
+                EXPECT_EQ (preset.segment, "Bass") << preset.id;
+            }
+            ++counts[{ isTemplate, preset.segment }];
+            if (isTemplate)
+            {
+                EXPECT_FALSE (preset.segment.isEmpty()) << preset.id;
+                templateSegments[preset.productId].insert (preset.segment);
+            }
+        }
+
+        for (const auto* segment : { "Guitar", "Bass", "" })
+            EXPECT_GT ((counts[{ false, segment }]), 0) << "presets of \"" << segment << "\"";
+        if (isPublic)
+        {
+            for (const auto* segment : { "Guitar", "Bass" })
+                EXPECT_GT ((counts[{ true, segment }]), 0) << "templates of \"" << segment << "\"";
+            for (const auto& [productId, segments] : templateSegments)
+                for (const auto* segment : { "Guitar", "Bass" })
+                    if (productFor[productId].containsIgnoreCase (segment))
+                        EXPECT_EQ (segments.count (segment), 1u) << "product " << productId << " has no template of \"" << segment << "\"";
+        }
+    }
+}
+
 TEST (ContentFixture, RecordsCarryTheVarietyReadersMustHandle)
 {
     const auto& content = publicContent();
@@ -412,7 +466,7 @@ TEST (ContentFixture, RecordsCarryTheVarietyReadersMustHandle)
         featured = featured || preset.featured;
         media = media || (preset.videoYoutubeId.isNotEmpty() && preset.soundCloudId.isNotEmpty());
     }
-    EXPECT_EQ (segments, (std::set<juce::String> { "guitar", "bass", "bass guitar", "" }));
+    EXPECT_EQ (segments, (std::set<juce::String> { "Guitar", "Bass", "" }));
     EXPECT_TRUE (productIds.count (34450) > 0 && productIds.count (42755) > 0);
     EXPECT_TRUE (featured && media);
 

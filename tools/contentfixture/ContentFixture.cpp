@@ -169,6 +169,16 @@ constexpr int selectTypeBoth = 1;
 constexpr int selectTypeGuitar = 2;
 constexpr int selectTypeBass = 3;
 
+// The instruments a product is for: bass for the bass products, both for the multi-effect boards,
+// guitar for the pedals.
+int selectTypeOf (int cmsProductId)
+{
+    if (isBassProduct (cmsProductId))
+        return selectTypeBass;
+
+    return ProductDefinitions::isMultiEffect (ProductDefinitions::getMidiIdForCmsProductId (cmsProductId)) ? selectTypeBoth : selectTypeGuitar;
+}
+
 // One effect per content effect id that a product or a template names, in id order, named from the
 // first template with that id.
 std::vector<EffectRecord> makeEffects()
@@ -234,7 +244,7 @@ std::vector<ProductRecord> makeProducts()
         ProductRecord product;
         product.id = definition.cmsProductId;
         product.productType = bass ? productTypeBass : (multiEffect ? productTypeBoard : productTypePedal);
-        product.selectType = bass ? selectTypeBass : (multiEffect ? selectTypeBoth : selectTypeGuitar);
+        product.selectType = selectTypeOf (definition.cmsProductId);
         product.name = fromUtf8 (definition.productName);
         product.description = fromUtf8 (definition.displayName) + ": " + awkwardText (index);
         const auto page = ProductDefinitions::getProductPageUrl (definition.midiId);
@@ -574,7 +584,6 @@ PresetRecord makePreset (const PresetPlan& plan,
 {
     const auto* product = firstDefinition (plan.applicationMidiId);
     const auto* effectTemplate = plan.templateName.empty() ? nullptr : SonoplateEffectTemplates::getSonoplateEffectTemplate (plan.templateName);
-    const auto bass = isBassProduct (plan.cmsProductId);
 
     PresetRecord preset;
     preset.id = naming.idPrefix + juce::String (index + 1).paddedLeft ('0', 6);
@@ -601,8 +610,17 @@ PresetRecord makePreset (const PresetPlan& plan,
     preset.updated = times.updated;
     preset.artistId = artists[index % artists.size()].id;
 
-    static const char* const segments[] = { "guitar", "bass", "bass guitar", "" };
-    preset.segment = bass ? "bass" : segments[index % std::size (segments)];
+    // The segment is the instrument in the service's own words, as the library's filter compares it;
+    // some presets name none. A product for one instrument has presets of that one only.
+    static const char* const segments[] = { "Guitar", "Bass", "Guitar", "" };
+    const auto selectType = selectTypeOf (plan.cmsProductId);
+    preset.segment = segments[index % std::size (segments)];
+
+    if (selectType == selectTypeBass)
+        preset.segment = "Bass";
+    else if (selectType == selectTypeGuitar && preset.segment == "Bass")
+        preset.segment = "Guitar";
+
     preset.featured = index % 5 == 0;
 
     if (index % 3 == 0)
@@ -847,6 +865,10 @@ void addTemplatePresets (Content& content, const std::vector<PresetPlan>& plans)
 
         if (editableEffects.count (preset.effectId) == 0)
             continue;
+
+        // A template names an instrument, so choosing one on the settings page keeps it in the tab.
+        if (preset.segment.isEmpty())
+            preset.segment = "Guitar";
 
         content.presets.push_back (std::move (preset));
         ++index;
