@@ -826,13 +826,12 @@ const juce::var& LibraryViewModel::showUserPresets (int depth)
                 if (candidate == nullptr)
                     continue;
 
-                PresetList presets;
-                storage->getSonoplatesForArtistAndProduct (presets, AccountIdentity::localCreatorId, productId, candidate->cmsId);
-
-                if (! presets.isEmpty())
+                // Only whether the effect has presets and the first one's template: reading them all
+                // would cost a step of thousands of rows.
+                if (const auto name = storage->getFirstSonoplateEffectNameForArtistAndProduct (AccountIdentity::localCreatorId, productId, candidate->cmsId))
                 {
                     kept.add (candidate);
-                    names.add (presets.getFirst()->sonoplateEffectName);
+                    names.add (*name);
                 }
             }
 
@@ -842,7 +841,7 @@ const juce::var& LibraryViewModel::showUserPresets (int depth)
         case 3:
         {
             PresetList presets;
-            storage->getSonoplatesForArtistAndProduct (presets, selectedArtistId(), selectedProductId(), selectedEffectId());
+            storage->getSonoplatesWithoutDataForArtistAndProduct (presets, selectedArtistId(), selectedProductId(), selectedEffectId());
             return listUserSonoplates (presets);
         }
 

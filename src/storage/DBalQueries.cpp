@@ -76,6 +76,8 @@ std::vector<std::pair<const char*, const request::QueryBase*>> DBalQueries::cata
         { "GetProductTypeMap", &getProductTypeMap },
         { "GetSelectTypeMap", &getSelectTypeMap },
         { "GetFavouriteSonoplates", &getFavouriteSonoplates },
+        { "GetSonoplatesWithoutDataForArtistAndProduct", &getSonoplatesWithoutDataForArtistAndProduct },
+        { "GetFirstSonoplateEffectNameForArtistAndProduct", &getFirstSonoplateEffectNameForArtistAndProduct },
     };
     // clang-format on
 }

@@ -1,4 +1,4 @@
-// The database object the storage holds: the connection and, as members, its 62 query objects.
+// The database object the storage holds: the connection and, as members, its 65 query objects.
 #pragma once
 
 #include "storage/ContentQueries.h"
@@ -86,6 +86,8 @@ public:
     request::GetProductTypeMap getProductTypeMap { *this };
     request::GetSelectTypeMap getSelectTypeMap { *this };
     request::GetFavouriteSonoplates getFavouriteSonoplates { *this };
+    request::GetSonoplatesWithoutDataForArtistAndProduct getSonoplatesWithoutDataForArtistAndProduct { *this };
+    request::GetFirstSonoplateEffectNameForArtistAndProduct getFirstSonoplateEffectNameForArtistAndProduct { *this };
 };
 
 class DBal : public DBalQueries

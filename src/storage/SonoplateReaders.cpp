@@ -12,11 +12,16 @@ juce::String withStandardFilters (const juce::String& before, const juce::String
 }
 } // namespace
 
-const juce::String SonoplateQueryBase::presetColumns {
-    "id, sonoplate.creatorId AS artistId, effectId, productId, modelId, sonoplate.name, sonoplate.description, youtubeId, "
-    "videoHeadline, videoDescription, soundcloudId, soundcloudType, segment, isFavorite, data, sonoplate.created, sonoplate.updated, "
-    "readPermission, isUser, cloudId, sonoplateEffectName, isFeatured"
-};
+namespace
+{
+// The preset columns on either side of the data.
+constexpr const char* columnsBeforeData = "id, sonoplate.creatorId AS artistId, effectId, productId, modelId, sonoplate.name, sonoplate.description, youtubeId, "
+                                          "videoHeadline, videoDescription, soundcloudId, soundcloudType, segment, isFavorite, ";
+constexpr const char* columnsAfterData = ", sonoplate.created, sonoplate.updated, readPermission, isUser, cloudId, sonoplateEffectName, isFeatured";
+} // namespace
+
+const juce::String SonoplateQueryBase::presetColumns { juce::String (columnsBeforeData) + "data" + columnsAfterData };
+const juce::String SonoplateQueryBase::presetColumnsWithoutData { juce::String (columnsBeforeData) + "NULL" + columnsAfterData };
 
 const juce::String SonoplateQueryBase::defaultSelectClause { "SELECT " + presetColumns + " FROM sonoplate  " };
 
@@ -196,34 +201,97 @@ void GetSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect::operator() (S
     group (out, presets, GroupBy::effect, filters);
 }
 
-GetSonoplatesForArtistAndProduct::GetSonoplatesForArtistAndProduct (DBalSqlite3& layer)
+ArtistAndProductQuery::ArtistAndProductQuery (DBalSqlite3& layer, const juce::String& selectClause)
     : SonoplateQueryBase (layer,
-                          defaultSelectClause,
+                          selectClause,
                           withStandardFilters ("JOIN product ON sonoplate.productId=product.cmsId "
-                                               "WHERE artistId=?1 AND productId=?2 AND (effectId=?3 OR effectId=?4) AND ",
+                                               "WHERE sonoplate.creatorId=?1 AND productId=?2 AND (effectId=?3 OR effectId=?4) AND ",
                                                " AND isUser=?12 ORDER BY product.name, sonoplate.name"))
 {
 }
 
-void GetSonoplatesForArtistAndProduct::operator() (SonoplateList& out,
-                                                   const juce::String& creatorId,
-                                                   int productId,
-                                                   int effectId,
-                                                   int twinEffectId,
-                                                   const StandardFilters& standard,
-                                                   bool userPresets,
-                                                   const RequestFilters& filters)
+void ArtistAndProductQuery::bindSelection (const ArtistAndProductSelection& selection)
+{
+    bindString (selection.creatorId, 1);
+    bindInt (selection.productId, 2);
+    bindInt (selection.effectId, 3);
+    bindInt (selection.twinEffectId, 4);
+    bindStandardFilters (selection.standard);
+    bindBool (selection.userPresets, 12);
+}
+
+void ArtistAndProductQuery::readPassing (SonoplateList& out, const ArtistAndProductSelection& selection, const RequestFilters& filters)
 {
     out.clearQuick();
     const auto presets = readSonoplates ([&]
-                                         {
-                                             bindString (creatorId, 1);
-                                             bindInt (productId, 2);
-                                             bindInt (effectId, 3);
-                                             bindInt (twinEffectId, 4);
-                                             bindStandardFilters (standard);
-                                             bindBool (userPresets, 12); });
+                                         { bindSelection (selection); });
     keepPassing (out, presets, filters);
+}
+
+GetSonoplatesForArtistAndProduct::GetSonoplatesForArtistAndProduct (DBalSqlite3& layer)
+    : ArtistAndProductQuery (layer, defaultSelectClause)
+{
+}
+
+void GetSonoplatesForArtistAndProduct::operator() (SonoplateList& out, const ArtistAndProductSelection& selection, const RequestFilters& filters)
+{
+    readPassing (out, selection, filters);
+}
+
+GetSonoplatesWithoutDataForArtistAndProduct::GetSonoplatesWithoutDataForArtistAndProduct (DBalSqlite3& layer)
+    : ArtistAndProductQuery (layer, "SELECT " + presetColumnsWithoutData + " FROM sonoplate  ")
+{
+}
+
+void GetSonoplatesWithoutDataForArtistAndProduct::operator() (SonoplateList& out, const ArtistAndProductSelection& selection, const RequestFilters& filters)
+{
+    readPassing (out, selection, filters);
+}
+
+GetFirstSonoplateEffectNameForArtistAndProduct::GetFirstSonoplateEffectNameForArtistAndProduct (DBalSqlite3& layer)
+    : ArtistAndProductQuery (layer, "SELECT sonoplate.creatorId, effectId, productId, readPermission, sonoplateEffectName FROM sonoplate  ")
+{
+}
+
+std::optional<juce::String> GetFirstSonoplateEffectNameForArtistAndProduct::operator() (const ArtistAndProductSelection& selection, const RequestFilters& filters)
+{
+    const auto bind = [&]
+    { bindSelection (selection); };
+
+    // Without editableOnly every preset passes: the first row answers.
+    if (! filters.editableOnly)
+    {
+        std::optional<juce::String> name;
+        const Execution execution (*this);
+        bind();
+        readFirst (execution, [this, &name]
+                   { name = columnString (4); });
+        return name;
+    }
+
+    // With it, the columns evaluateFilters reads, and its test on each row in turn.
+    auto rows = readRows (bind,
+                          [this]
+                          {
+                              BE_Sonoplate::Ptr preset = new BE_Sonoplate();
+                              preset->artistId = columnString (0);
+                              preset->effectId = columnInt (1);
+                              preset->productId = columnInt (2);
+                              preset->readPermission = columnFlag (3);
+                              preset->sonoplateEffectName = columnString (4);
+                              return preset;
+                          });
+    EntityJoiner joiner;
+
+    for (const auto& preset : rows)
+    {
+        joiner.join (*preset);
+
+        if (evaluateFilters (preset, filters))
+            return preset->sonoplateEffectName;
+    }
+
+    return std::nullopt;
 }
 
 GetSonoplatesForEffectAndProduct::GetSonoplatesForEffectAndProduct (DBalSqlite3& layer)

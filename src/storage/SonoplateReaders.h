@@ -8,6 +8,7 @@
 #include "storage/RequestFilters.h"
 
 #include <map>
+#include <optional>
 
 namespace appdatabase::request
 {
@@ -21,6 +22,7 @@ class SonoplateQueryBase : public QueryBase
 public:
     // The 22 preset columns every preset reader selects, in the order the row mapping reads them.
     static const juce::String presetColumns;
+    static const juce::String presetColumnsWithoutData; // the same with NULL for the data
     static const juce::String defaultSelectClause; // "SELECT " presetColumns " FROM sonoplate  "
 
     // Prepares selectClause followed directly by tail.
@@ -117,19 +119,55 @@ public:
     void operator() (SonoplateGroups& out, const juce::String& creatorId, int productId, const StandardFilters& standard, const RequestFilters& filters);
 };
 
-// userPresets binds isUser: the user's own presets, or else content presets.
-class GetSonoplatesForArtistAndProduct : public SonoplateQueryBase
+// What the readers of an artist's presets of one product and effect bind.
+struct ArtistAndProductSelection
+{
+    juce::String creatorId; // ?1
+    int productId = 0; // ?2
+    int effectId = 0; // ?3
+    int twinEffectId = 0; // ?4, asked for together with effectId
+    StandardFilters standard; // ?7 to ?10
+    bool userPresets = false; // ?12: the user's own presets, or else content presets
+};
+
+// The presets of an artist, product and effect (or its twin) that pass the standard filters, ordered by
+// product and preset name: one condition and order after each reader's own select clause, so that its
+// readers differ only in what they read of each row.
+class ArtistAndProductQuery : public SonoplateQueryBase
+{
+protected:
+    ArtistAndProductQuery (DBalSqlite3& layer, const juce::String& selectClause);
+
+    void bindSelection (const ArtistAndProductSelection& selection);
+
+    // Every row as a preset entity, and the presets that pass evaluateFilters into out (emptied first).
+    void readPassing (SonoplateList& out, const ArtistAndProductSelection& selection, const RequestFilters& filters);
+};
+
+// The presets that pass evaluateFilters too.
+class GetSonoplatesForArtistAndProduct : public ArtistAndProductQuery
 {
 public:
     explicit GetSonoplatesForArtistAndProduct (DBalSqlite3& layer);
-    void operator() (SonoplateList& out,
-                     const juce::String& creatorId,
-                     int productId,
-                     int effectId,
-                     int twinEffectId,
-                     const StandardFilters& standard,
-                     bool userPresets,
-                     const RequestFilters& filters);
+    void operator() (SonoplateList& out, const ArtistAndProductSelection& selection, const RequestFilters& filters);
+};
+
+// The same presets without their data, which reads as an empty block: what a list shows of them, without
+// copying and sorting the bytes of each preset's data.
+class GetSonoplatesWithoutDataForArtistAndProduct : public ArtistAndProductQuery
+{
+public:
+    explicit GetSonoplatesWithoutDataForArtistAndProduct (DBalSqlite3& layer);
+    void operator() (SonoplateList& out, const ArtistAndProductSelection& selection, const RequestFilters& filters);
+};
+
+// The template name of the first preset GetSonoplatesForArtistAndProduct lists, nothing when it lists
+// none: what a level of effects needs of each effect, without reading presets.
+class GetFirstSonoplateEffectNameForArtistAndProduct : public ArtistAndProductQuery
+{
+public:
+    explicit GetFirstSonoplateEffectNameForArtistAndProduct (DBalSqlite3& layer);
+    std::optional<juce::String> operator() (const ArtistAndProductSelection& selection, const RequestFilters& filters);
 };
 
 class GetSonoplatesForEffectAndProduct : public SonoplateQueryBase

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // What the program hands the storage. Every field may stay empty: the storage then carries no database
 // resources, uses a LocalAccountIdentity and a LocalEntityIndex, and saves settings after 3000 ms.
@@ -169,6 +170,13 @@ public:
     // any other; the twin of the effect is asked for too.
     void getSonoplatesForArtistAndProduct (appdatabase::request::SonoplateList& out, const juce::String& artistId, int productId, int effectId);
 
+    // The same presets without their data (an empty block), for a list, which never shows it.
+    void getSonoplatesWithoutDataForArtistAndProduct (appdatabase::request::SonoplateList& out, const juce::String& artistId, int productId, int effectId);
+
+    // The template name of the first preset getSonoplatesForArtistAndProduct gives, nothing when it gives
+    // none; no preset is read.
+    std::optional<juce::String> getFirstSonoplateEffectNameForArtistAndProduct (const juce::String& artistId, int productId, int effectId);
+
     void getSonoplatesForProductGroupedByArtist (appdatabase::request::SonoplateGroups& out, int productId);
     void getSonoplatesForEffectGroupedByArtist (appdatabase::request::SonoplateGroups& out, int effectId, int productId);
 
@@ -209,6 +217,7 @@ public:
 
 private:
     appdatabase::SelectionParameters getSelectionParameters() const;
+    appdatabase::request::ArtistAndProductSelection getArtistAndProductSelection (const juce::String& artistId, int productId, int effectId) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SonoplateStorage)
 };

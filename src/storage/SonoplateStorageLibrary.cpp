@@ -142,16 +142,31 @@ void SonoplateStorage::getSonoplatesForArtistAndTheEffectsOfAProductGroupedByEff
     database->getSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect (out, artistId, productId, standardFiltersFor (requestFilters), requestFilters);
 }
 
+appdatabase::request::ArtistAndProductSelection SonoplateStorage::getArtistAndProductSelection (const juce::String& artistId, int productId, int effectId) const
+{
+    appdatabase::request::ArtistAndProductSelection selection;
+    selection.creatorId = artistId;
+    selection.productId = productId;
+    selection.effectId = effectId;
+    selection.twinEffectId = getTwinEffectId (productId, effectId);
+    selection.standard = standardFiltersFor (requestFilters);
+    selection.userPresets = isUsersOwnCreatorId (artistId);
+    return selection;
+}
+
 void SonoplateStorage::getSonoplatesForArtistAndProduct (appdatabase::request::SonoplateList& out, const juce::String& artistId, int productId, int effectId)
 {
-    database->getSonoplatesForArtistAndProduct (out,
-                                                artistId,
-                                                productId,
-                                                effectId,
-                                                getTwinEffectId (productId, effectId),
-                                                standardFiltersFor (requestFilters),
-                                                isUsersOwnCreatorId (artistId),
-                                                requestFilters);
+    database->getSonoplatesForArtistAndProduct (out, getArtistAndProductSelection (artistId, productId, effectId), requestFilters);
+}
+
+void SonoplateStorage::getSonoplatesWithoutDataForArtistAndProduct (appdatabase::request::SonoplateList& out, const juce::String& artistId, int productId, int effectId)
+{
+    database->getSonoplatesWithoutDataForArtistAndProduct (out, getArtistAndProductSelection (artistId, productId, effectId), requestFilters);
+}
+
+std::optional<juce::String> SonoplateStorage::getFirstSonoplateEffectNameForArtistAndProduct (const juce::String& artistId, int productId, int effectId)
+{
+    return database->getFirstSonoplateEffectNameForArtistAndProduct (getArtistAndProductSelection (artistId, productId, effectId), requestFilters);
 }
 
 void SonoplateStorage::getSonoplatesForProductGroupedByArtist (appdatabase::request::SonoplateGroups& out, int productId)

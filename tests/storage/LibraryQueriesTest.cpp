@@ -346,6 +346,115 @@ TEST_F (LibraryQueries, ArtistAndProductListsTheTwinEffectAndTheUsersOwnPresetsO
     EXPECT_EQ (SonoplateStorage::getTwinEffectId (fx::bassA, fx::chorus), 0);
 }
 
+// The effects level asks only for the first preset's template name and the presets level reads no data:
+// both must give what the full reader gives, in its order and with its editable-only test.
+TEST_F (LibraryQueries, ArtistAndProductFirstTemplateNameAndPresetsWithoutDataMatchTheFullReader)
+{
+    // Each pair inserted against name order, so only the ORDER BY puts the first name first.
+    const auto addUser = [this] (const juce::String& id, int effect, const juce::String& templateName, const juce::String& name)
+    {
+        appdatabase::UserSonoplateRecord preset { id, fx::local, effect, fx::bassX, 40, templateName, name, "", testsupport::presetData (7), 1, false, "", "" };
+        ASSERT_TRUE (storage->database->createUserSonoplate (preset));
+    };
+    addUser ("u-1", fx::drive, "Drive Tpl B", "B Drive");
+    addUser ("u-2", fx::driveTwin, "Twin Tpl A", "A Twin");
+
+    const auto addContent = [this] (const juce::String& id, const juce::String& creator, int effect, const juce::String& templateName, const juce::String& name)
+    {
+        appdatabase::SonoplateRecord preset;
+        preset.id = id;
+        preset.creatorId = creator;
+        preset.productId = fx::bassX;
+        preset.effectId = effect;
+        preset.modelId = 40;
+        preset.sonoplateEffectName = templateName;
+        preset.name = name;
+        preset.segment = "Bass";
+        preset.data = testsupport::presetData (8);
+        ASSERT_TRUE (storage->database->createOrUpdateSonoplate (preset));
+    };
+    addContent ("sp-local-content", fx::local, fx::drive, "Content Tpl", "0 Content"); // not the user's own: isUser is 0
+    addContent ("T-2", fx::templates, fx::driveTwin, "Open Tpl", "B Open");
+    addContent ("T-9", fx::templates, fx::drive, "Locked Tpl", "A Locked");
+
+    // The template first in name order fails the editable-only test; the one after it passes.
+    storage->database->withConnection ([] (sqlite3* connection)
+                                       { ASSERT_EQ (sqlite3_exec (connection, "UPDATE sonoplate SET readPermission=0 WHERE id='T-9'", nullptr, nullptr, nullptr), SQLITE_OK); });
+
+    const struct
+    {
+        juce::String artist;
+        int product;
+        int effect;
+        bool editableOnly;
+        juce::StringArray ids;
+        juce::String firstTemplateName; // empty: none
+    } cases[] = {
+        // clang-format off
+        { fx::local,     fx::bassX,       fx::drive,     false, { "u-2", "u-1" },          "Twin Tpl A" },
+        { fx::local,     fx::bassX,       fx::driveTwin, false, { "u-2", "u-1" },          "Twin Tpl A" },
+        { fx::local,     fx::bassX,       fx::drive,     true,  {},                        "" },
+        { fx::local,     fx::bassX,       fx::chorus,    false, {},                        "" },
+        { fx::local,     fx::ostrelPedal, fx::harmony,   false, { fx::userLead },          "Ostrel Harmony" },
+        { fx::anna,      fx::bassX,       fx::driveTwin, false, { fx::annaLow },           "Template 2446" },
+        { fx::anna,      fx::bassA,       fx::drive,     false, {},                        "" },
+        { fx::templates, fx::bassX,       fx::drive,     false, { "T-9", "T-2" },          "Locked Tpl" },
+        { fx::templates, fx::bassX,       fx::drive,     true,  { "T-2" },                 "Open Tpl" },
+        { fx::templates, fx::bassX,       fx::driveTwin, true,  { "T-2" },                 "Open Tpl" },
+        { fx::templates, fx::bassX,       fx::chorus,    false, { fx::templateChorus },    "Template 2447" },
+        { fx::templates, fx::bassX,       fx::chorus,    true,  {},                        "" },
+        { fx::templates, fx::ostrelPedal, fx::harmony,   true,  { fx::templateLead },      "Template 41348" },
+        { fx::templates, fx::silentBox,   fx::harmony,   false, {},                        "" },
+        // clang-format on
+    };
+
+    // Every column but the data.
+    const auto describeWithoutData = [] (const BE_Sonoplate& p)
+    {
+        juce::StringArray fields { p.id, p.artistId, p.name, p.description, p.sonoplateEffectName, p.segment, p.cloudId };
+        fields.addArray (juce::StringArray { p.youtubeId, p.videoHeadline, p.videoDescription, p.soundcloudId, p.soundcloudType });
+        fields.addArray (juce::StringArray { p.created.toISO8601 (true), p.updated.toISO8601 (true) });
+        fields.add (juce::String::formatted ("%d %d %d", p.productId, p.effectId, p.modelId));
+        fields.add (juce::String::formatted ("%d %d %d %d", (int) p.readPermission, (int) p.isUser, (int) p.isFavorite, (int) p.isFeatured));
+        return fields.joinIntoString ("|");
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto trace = c.artist + " product " + juce::String (c.product) + " effect " + juce::String (c.effect) + (c.editableOnly ? " editable only" : "");
+        SCOPED_TRACE (trace.toStdString());
+        setFilters (0, false, c.editableOnly);
+
+        SonoplateList full;
+        storage->getSonoplatesForArtistAndProduct (full, c.artist, c.product, c.effect);
+        ASSERT_EQ (idsOf (full), c.ids);
+
+        const auto firstName = storage->getFirstSonoplateEffectNameForArtistAndProduct (c.artist, c.product, c.effect);
+        EXPECT_EQ (firstName.has_value(), ! full.isEmpty());
+
+        if (! full.isEmpty())
+        {
+            EXPECT_EQ (firstName.value_or ("(none)"), full.getFirst()->sonoplateEffectName);
+            EXPECT_EQ (firstName.value_or ("(none)"), c.firstTemplateName);
+        }
+
+        SonoplateList withoutData;
+        withoutData.add (nullptr); // the getter empties its result first
+        storage->getSonoplatesWithoutDataForArtistAndProduct (withoutData, c.artist, c.product, c.effect);
+        ASSERT_EQ (idsOf (withoutData), c.ids);
+
+        for (int i = 0; i < full.size(); ++i)
+        {
+            EXPECT_GT (full[i]->data.getSize(), 0u);
+            EXPECT_EQ (withoutData[i]->data.getSize(), 0u);
+            EXPECT_EQ (describeWithoutData (*withoutData[i]), describeWithoutData (*full[i]));
+            EXPECT_EQ (withoutData[i]->artist, full[i]->artist);
+            EXPECT_EQ (withoutData[i]->product, full[i]->product);
+            EXPECT_EQ (withoutData[i]->effect, full[i]->effect);
+        }
+    }
+}
+
 TEST_F (LibraryQueries, TheUsersOwnPresetIsInEveryGetterLoggedInOrNot)
 {
     // The user's own presets of the Ostrel Pedal's Harmony, by the four getters the library lists them with.
