@@ -591,17 +591,11 @@ TEST_F (LibraryInTheApplication, EveryTemplatesRowLeadsToPresets)
     EXPECT_EQ (reached.joinIntoString (" ").toStdString(), templates.joinIntoString (" ").toStdString());
 
     // Browsed by artist, through the settings page.
-    ASSERT_TRUE (gui::click (librarian().settingsButton));
-    auto& settings = content->settingsPageScrollable;
-    ASSERT_TRUE (testsupport::pumpUntil ([&settings]
-                                         { return settings.isShowing(); },
-                                         "the settings page"));
-    ASSERT_TRUE (gui::settle());
-    settings.viewport.setViewPosition (0, settings.page.byArtistButton.getY() - 10);
-    ASSERT_TRUE (gui::click (settings.page.byArtistButton));
-    ASSERT_TRUE (gui::click (settings.okButton));
+    choose (&SettingsPage::byArtistButton);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE (testsupport::pumpUntil ([this]
-                                         { return librarian().isShowing() && list().contentType == Library::jsonKeyArtistListItems.toString(); },
+                                         { return list().contentType == Library::jsonKeyArtistListItems.toString(); },
                                          "the artists of the Templates tab"));
     ASSERT_EQ (librarian().currentTab, 2);
     juce::StringArray byArtist;

@@ -347,13 +347,8 @@ TEST (ContentFixture, RecordsComeFromTheTables)
 TEST (ContentFixture, EveryEditableProductWithAnEditableTemplateHasATemplatePreset)
 {
     const auto& content = publicContent();
-    std::set<int> editableProducts, editableEffects;
-    for (const auto& product : content.products)
-        if (product.canBeEdited)
-            editableProducts.insert (product.id);
-    for (const auto& effect : content.effects)
-        if (effect.canBeEdited)
-            editableEffects.insert (effect.id);
+    const auto ids = contentfixture::editableIds (content);
+    ASSERT_FALSE (ids.products.empty() || ids.effects.empty());
 
     const auto artist = std::find_if (content.artists.begin(), content.artists.end(), [] (const contentfixture::ArtistRecord& a)
                                       { return a.id == contentfixture::templatesArtistId; });
@@ -363,7 +358,7 @@ TEST (ContentFixture, EveryEditableProductWithAnEditableTemplateHasATemplatePres
     std::set<std::pair<int, juce::String>> offered, templates;
     for (const auto& preset : content.presets)
     {
-        const auto editable = editableProducts.count (preset.productId) > 0 && editableEffects.count (preset.effectId) > 0;
+        const auto editable = ids.products.count (preset.productId) > 0 && ids.effects.count (preset.effectId) > 0;
         if (preset.artistId == contentfixture::templatesArtistId)
         {
             EXPECT_TRUE (editable) << preset.id;

@@ -842,15 +842,9 @@ void addRecords (juce::XmlElement& root, const std::vector<PresetRecord>& record
 // are editable: what the templates view lists.
 void addTemplatePresets (Content& content, const std::vector<PresetPlan>& plans)
 {
-    std::set<int> editableProducts, editableEffects;
-
-    for (const auto& product : content.products)
-        if (product.canBeEdited)
-            editableProducts.insert (product.id);
-
-    for (const auto& effect : content.effects)
-        if (effect.canBeEdited)
-            editableEffects.insert (effect.id);
+    const auto editable = editableIds (content);
+    const auto& editableProducts = editable.products;
+    const auto& editableEffects = editable.effects;
 
     const PresetNaming naming { "tpl-", "Template ", templatePresetsStart };
     const std::vector<ArtistRecord> templatesArtist { ArtistRecord { templatesArtistId } };
@@ -1035,4 +1029,19 @@ juce::StringArray pictureAddresses (const Content& content)
 
     return addresses;
 }
+EditableIds editableIds (const Content& content)
+{
+    EditableIds ids;
+
+    for (const auto& product : content.products)
+        if (product.canBeEdited)
+            ids.products.insert (product.id);
+
+    for (const auto& effect : content.effects)
+        if (effect.canBeEdited)
+            ids.effects.insert (effect.id);
+
+    return ids;
+}
+
 } // namespace contentfixture

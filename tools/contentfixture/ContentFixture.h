@@ -8,6 +8,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace contentfixture
@@ -137,6 +138,13 @@ juce::String documentFileName (const juce::String& operation);
 // Writes the six documents into the folder (created when missing), replacing a file only when its bytes
 // change. Returns an error text, empty on success.
 juce::String writeDocuments (const Content& content, const juce::File& folder);
+
+// The ids of the products and of the effects the content marks editable.
+struct EditableIds
+{
+    std::set<int> products, effects;
+};
+EditableIds editableIds (const Content& content);
 
 // Every picture address the records name, each once, in record order.
 juce::StringArray pictureAddresses (const Content& content);
