@@ -106,7 +106,11 @@ TEST_F (USBMidiConnectionTest, WalksEveryPairButAsksOnlyWherePortNamesAgreeThenS
     ports.addOutput ("P");
     ports.addOutput ("Q");
 
-    makeConnection ({ 115 }).startScanning();
+    // Each pair's request leaves long before the walk moves on, also on a loaded machine.
+    auto timing = fastTiming();
+    timing.discoveryIntervalMs = 60;
+    timing.watchdogIntervalMs = 400;
+    makeConnection ({ 115 }, timing).startScanning();
     ASSERT_TRUE (pumpUntil ([&]
                             { return ports.getSent().size() >= 3; }));
 
