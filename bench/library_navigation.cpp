@@ -41,19 +41,13 @@ constexpr int effectsPerProduct = 3;
 constexpr int firstProductId = 30000;
 constexpr int firstEffectId = 20000;
 
-// The page's widgets reach the desktop: a display of its own, before JUCE's GUI opens one; both outlive
-// every size's fixture.
+// The page's widgets reach the desktop: a display of its own, before JUCE's GUI opens one. Made first in
+// main, it outlives every size's fixture and ends JUCE before what JUCE made goes with the process.
 struct Desktop
 {
     testsupport::gui::PrivateDisplay display;
     const juce::ScopedJuceInitialiser_GUI juce;
 };
-
-Desktop& desktop()
-{
-    static Desktop made;
-    return made;
-}
 
 class Bench
 {
@@ -247,7 +241,6 @@ public:
 
     const int presetCount;
     const int userPresetCount;
-    Desktop& gui = desktop(); // before anything of JUCE's GUI starts
     benchsupport::SyntheticContentModel content;
     std::unique_ptr<juce::SharedResourcePointer<Library::LibraryViewModel>> library;
     Owner owner;
@@ -577,6 +570,7 @@ void registerAt (int size)
 
 int main (int argc, char** argv)
 {
+    const Desktop desktop;
     const int result = benchsupport::runAtSizes (argc, argv, registerAt);
     benches.reset(); // before the desktop goes
     return result;

@@ -57,7 +57,9 @@ awk -v sizes="$sizes" '
     function finish() {
         if (name == "" || match(name, /\/presets:[0-9]+/) == 0) { name = ""; return }
         size = substr(name, RSTART + 9, RLENGTH - 9)
-        row = program ": " substr(name, 1, RSTART - 1) substr(name, RSTART + RLENGTH)
+        row = substr(name, 1, RSTART - 1) substr(name, RSTART + RLENGTH)
+        gsub(/\/(iterations:[0-9]+|real_time|manual_time)/, "", row)
+        row = program ": " row
         if (failed) value = "failed"
         else if (aggregate != "median") { name = ""; return }
         else if (p95 != "") value = sprintf("%.3f p95", p95)
@@ -75,15 +77,15 @@ awk -v sizes="$sizes" '
     /^ *"error_occurred": true/ { failed = 1; next }
     /^ *}/ { finish(); next }
     END {
-        count = split(sizes, size, ",")
+        count = split(sizes, column, ",")
         width = 20
         for (r = 1; r <= rows; ++r) if (length(order[r]) > width) width = length(order[r])
         printf "%-" width "s", "median ms at presets"
-        for (s = 1; s <= count; ++s) printf " | %14s", size[s]
+        for (s = 1; s <= count; ++s) printf " | %14s", column[s]
         printf "\n"
         for (r = 1; r <= rows; ++r) {
             printf "%-" width "s", order[r]
-            for (s = 1; s <= count; ++s) printf " | %14s", ((order[r], size[s]) in cell) ? cell[order[r], size[s]] : "-"
+            for (s = 1; s <= count; ++s) printf " | %14s", ((order[r], column[s]) in cell) ? cell[order[r], column[s]] : "-"
             printf "\n"
         }
     }' "$results"
