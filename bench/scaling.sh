@@ -60,12 +60,13 @@ awk -v sizes="$sizes" '
         row = substr(name, 1, RSTART - 1) substr(name, RSTART + RLENGTH)
         gsub(/\/(iterations:[0-9]+|real_time|manual_time)/, "", row)
         row = program ": " row
+        # A single run (one repetition) has no aggregates: its own figure stands until a median comes.
+        if (aggregate != "" && aggregate != "median") { name = ""; return }
         if (failed) value = "failed"
-        else if (aggregate != "median") { name = ""; return }
         else if (p95 != "") value = sprintf("%.3f p95", p95)
         else value = sprintf("%.3f", real) (unit == "ms" ? "" : " " unit)
         if (!(row in seen)) { seen[row] = 1; order[++rows] = row }
-        if (!((row, size) in cell) || cell[row, size] == "failed") cell[row, size] = value
+        if (!((row, size) in cell) || aggregate == "median" && cell[row, size] != "failed") cell[row, size] = value
         name = ""
     }
     /^program / { program = $2; next }
