@@ -1,4 +1,4 @@
-// The database object the storage holds: the connection and, as members, its 65 query objects.
+// The database object the storage holds: the connection and, as members, its 67 query objects.
 #pragma once
 
 #include "storage/ContentQueries.h"
@@ -88,6 +88,8 @@ public:
     request::GetFavouriteSonoplates getFavouriteSonoplates { *this };
     request::GetSonoplatesWithoutDataForArtistAndProduct getSonoplatesWithoutDataForArtistAndProduct { *this };
     request::GetFirstSonoplateEffectNameForArtistAndProduct getFirstSonoplateEffectNameForArtistAndProduct { *this };
+    request::GetFirstSonoplateEffectNameForEffectAndProduct getFirstSonoplateEffectNameForEffectAndProduct { *this };
+    request::GetFirstSonoplateEffectNameForEffectAndProductAndArtist getFirstSonoplateEffectNameForEffectAndProductAndArtist { *this };
 };
 
 class DBal : public DBalQueries

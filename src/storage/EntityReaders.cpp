@@ -8,9 +8,11 @@ namespace
 {
 constexpr const char* artistsSql = "SELECT creatorId, name, canBeEdited FROM artist ";
 
+// Each effect is asked once whether a preset has it, through an index: what a level of effects costs is
+// its effects, not the presets behind them.
 constexpr const char* effectColumnsSql = "SELECT e.cmsId, e.name, e.description, e.locationImageCircle, e.locationImageIcon, e.locationImageBeamButton, "
                                          "e.locationImageEffectIconUpdate, e.locationImagePancakeEffectIconUpdate, e.canBeEdited "
-                                         "FROM effect AS e JOIN sonoplate AS t ON e.cmsId = t.effectId ";
+                                         "FROM effect AS e ";
 
 // Artists joined to their presets and to the presets' product and effect rows.
 constexpr const char* artistsWithPresetsSql = "FROM artist AS a JOIN sonoplate AS t ON t.creatorId = a.creatorId "
@@ -203,7 +205,7 @@ void GetSelectTypeMap::operator() (const std::function<void (const SelectTypeMap
 }
 
 GetEffectsForProduct::GetEffectsForProduct (DBalSqlite3& layer)
-    : EffectColumnsQuery (layer, std::string (effectColumnsSql) + "WHERE t.productId=?1 GROUP BY e.name")
+    : EffectColumnsQuery (layer, std::string (effectColumnsSql) + "WHERE EXISTS (SELECT 1 FROM sonoplate AS t WHERE t.productId=?1 AND t.effectId=e.cmsId) GROUP BY e.name")
 {
 }
 
@@ -214,7 +216,9 @@ void GetEffectsForProduct::operator() (juce::Array<BE_Effect::Ptr>& out, int pro
 }
 
 GetEffectsForProductAndArtist::GetEffectsForProductAndArtist (DBalSqlite3& layer)
-    : EffectColumnsQuery (layer, std::string (effectColumnsSql) + "WHERE t.creatorId=?1 AND t.productId=?2 GROUP BY e.name")
+    : EffectColumnsQuery (layer,
+                          std::string (effectColumnsSql)
+                              + "WHERE EXISTS (SELECT 1 FROM sonoplate AS t WHERE t.creatorId=?1 AND t.productId=?2 AND t.effectId=e.cmsId) GROUP BY e.name")
 {
 }
 
@@ -281,12 +285,26 @@ juce::Array<int> GetInitializedProductCmsIDsForCmsIDs::operator() (int productCm
                                  { return columnInt (0); }));
 }
 
+namespace
+{
+/*  "(t.productId=?3 OR ?4=true) AND (t.effectId=?5 OR ?6=true)", the filters and the editable-only
+    test, asked of each artist once: a preset of the artist (with product and effect rows) that passes,
+    found through the library index by creator (and product when one is selected). The templates view
+    asks only of the templates' artist. The level then costs its artists, not their presets. */
+std::string selectedArtistsSql()
+{
+    const std::string presetOfArtist = "EXISTS (SELECT 1 FROM sonoplate AS t JOIN product AS p ON p.cmsId = t.productId JOIN effect AS e ON e.cmsId = t.effectId "
+                                       "WHERE t.creatorId = a.creatorId AND ";
+    const std::string rest = std::string (" AND (t.effectId=?5 OR ?6=true) AND ") + standardFilterSql + " AND " + editableOnlySql() + ")";
+    const std::string anyProduct = "((?4=false AND " + presetOfArtist + "t.productId=?3" + rest + ") OR (?4=true AND " + presetOfArtist + "1" + rest + "))";
+
+    return "SELECT a.creatorId FROM artist AS a WHERE a.creatorId != 'local' AND (?11=false OR a.creatorId='" + SonoplateQueryBase::templatesArtistId.toStdString()
+           + "') AND " + anyProduct + " ORDER BY a.name, a.creatorId";
+}
+} // namespace
+
 GetSelectedArtists::GetSelectedArtists (DBalSqlite3& layer)
-    : QueryBase (layer,
-                 std::string ("SELECT a.creatorId ") + artistsWithPresetsSql
-                     + "WHERE a.creatorId != 'local' AND (t.productId=?3 OR ?4=true) AND (t.effectId=?5 OR ?6=true) AND "
-                     + standardFilterSql + " AND " + editableOnlySql()
-                     + " GROUP BY a.name, a.creatorId ORDER BY a.name, a.creatorId")
+    : QueryBase (layer, selectedArtistsSql())
 {
 }
 
@@ -308,18 +326,25 @@ juce::StringArray GetSelectedArtists::operator() (const SelectionParameters& sel
 
 namespace
 {
-// "(t.creatorId=?1 OR ?2=true) AND (t.effectId=?5 OR ?6=true)" as three branches the flags make
-// exclusive (an artist; no artist but an effect; neither), so that each reads through its own index.
+/*  "(t.creatorId=?1 OR ?2=true) AND (t.effectId=?5 OR ?6=true)", the filters and the editable-only
+    test, asked of each product once: a preset of the product (with artist and effect rows) that passes.
+    Four branches the flags make exclusive (an artist; the templates' artist for the templates view; an
+    effect; neither), so that each finds its preset through the library index of what is selected and
+    a level costs its products, not their presets. */
 std::string selectedProductsSql()
 {
-    const std::string branchStart = std::string ("SELECT p.cmsId AS cmsId, p.name AS name ") + artistsWithPresetsSql + "WHERE ";
-    const std::string branchEnd = std::string (" AND (t.effectId=?5 OR ?6=true) AND ") + standardFilterSql + " AND " + editableOnlySql();
+    const std::string presetOfProduct = "EXISTS (SELECT 1 FROM sonoplate AS t JOIN artist AS a ON a.creatorId = t.creatorId JOIN effect AS e ON e.cmsId = t.effectId "
+                                        "WHERE t.productId = p.cmsId AND ";
+    const std::string rest = std::string (" AND (t.effectId=?5 OR ?6=true) AND ") + standardFilterSql + " AND " + editableOnlySql() + ")";
+    const std::string templatesArtist = "'" + SonoplateQueryBase::templatesArtistId.toStdString() + "'";
 
-    return "SELECT cmsId FROM ("
-           + branchStart + "?2=false AND t.creatorId=?1" + branchEnd
-           + " UNION ALL " + branchStart + "?2=true AND ?6=false AND t.effectId=?5" + branchEnd
-           + " UNION ALL " + branchStart + "?2=true AND ?6=true" + branchEnd
-           + ") GROUP BY name ORDER BY name";
+    return "SELECT p.cmsId FROM product AS p WHERE "
+           "(?2=false AND (?11=false OR ?1="
+           + templatesArtist + ") AND " + presetOfProduct + "t.creatorId=?1" + rest + ")"
+           + " OR (?2=true AND ?11=true AND " + presetOfProduct + "t.creatorId=" + templatesArtist + rest + ")"
+           + " OR (?2=true AND ?11=false AND ?6=false AND " + presetOfProduct + "t.effectId=?5" + rest + ")"
+           + " OR (?2=true AND ?11=false AND ?6=true AND " + presetOfProduct + "1" + rest + ")"
+           + " GROUP BY p.name ORDER BY p.name";
 }
 } // namespace
 

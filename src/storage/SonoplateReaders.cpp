@@ -24,38 +24,44 @@ const juce::String SonoplateQueryBase::presetColumns { juce::String (columnsBefo
 const juce::String SonoplateQueryBase::presetColumnsWithoutData { juce::String (columnsBeforeData) + "NULL" + columnsAfterData };
 
 const juce::String SonoplateQueryBase::defaultSelectClause { "SELECT " + presetColumns + " FROM sonoplate  " };
+const juce::String SonoplateQueryBase::listSelectClause { "SELECT " + presetColumnsWithoutData + " FROM sonoplate  " };
 
 SonoplateQueryBase::SonoplateQueryBase (DBalSqlite3& layer, const juce::String& selectClause, const juce::String& tail)
     : QueryBase (layer, (selectClause + tail).toStdString())
 {
 }
 
-BE_Sonoplate::Ptr SonoplateQueryBase::newSonoplateFromRow() const
+BE_Sonoplate::Ptr SonoplateQueryBase::newSonoplateFromRow (RepeatedColumns& repeated, const BE_Sonoplate* previous) const
 {
     BE_Sonoplate::Ptr preset = new BE_Sonoplate();
     preset->id = columnString (0);
-    preset->artistId = columnString (1);
+    preset->artistId = repeated.string (1);
     preset->effectId = columnInt (2);
     preset->productId = columnInt (3);
     preset->modelId = columnInt (4);
     preset->name = columnString (5);
-    preset->description = columnString (6);
-    preset->youtubeId = columnString (7);
-    preset->videoHeadline = columnString (8);
-    preset->videoDescription = columnString (9);
-    preset->soundcloudId = columnString (10);
-    preset->soundcloudType = columnString (11);
-    preset->segment = columnString (12);
+    preset->description = repeated.string (6);
+    preset->youtubeId = repeated.string (7);
+    preset->videoHeadline = repeated.string (8);
+    preset->videoDescription = repeated.string (9);
+    preset->soundcloudId = repeated.string (10);
+    preset->soundcloudType = repeated.string (11);
+    preset->segment = repeated.string (12);
     preset->isFavorite = columnFlag (13);
     preset->data = columnBlob (14);
-    preset->created = columnTime (15);
-    preset->updated = columnTime (16);
+    preset->created = repeated.time (15);
+    preset->updated = repeated.time (16);
     preset->readPermission = columnFlag (17);
     preset->isUser = columnFlag (18);
-    preset->cloudId = columnString (19);
-    preset->sonoplateEffectName = columnString (20);
+    preset->cloudId = repeated.string (19);
+    preset->sonoplateEffectName = repeated.string (20);
     preset->isFeatured = columnFlag (21);
-    preset->updateSegmentKind();
+
+    if (previous != nullptr && previous->segment == preset->segment)
+        preset->segmentKind = previous->segmentKind;
+    else
+        preset->updateSegmentKind();
+
     return preset;
 }
 
@@ -106,6 +112,49 @@ void SonoplateQueryBase::keepPassing (SonoplateList& out, const SonoplateList& p
     for (const auto& preset : presets)
         if (evaluateFilters (preset, filters))
             out.add (preset);
+}
+
+BE_Sonoplate::Ptr SonoplateQueryBase::newSonoplateWithFilterColumns() const
+{
+    BE_Sonoplate::Ptr preset = new BE_Sonoplate();
+    preset->artistId = columnString (0);
+    preset->effectId = columnInt (1);
+    preset->productId = columnInt (2);
+    preset->readPermission = columnFlag (3);
+    preset->sonoplateEffectName = columnString (4);
+    return preset;
+}
+
+std::optional<juce::String> SonoplateQueryBase::firstPassingEffectName (const std::vector<BE_Sonoplate::Ptr>& rows, const RequestFilters& filters)
+{
+    EntityJoiner joiner;
+
+    for (const auto& preset : rows)
+    {
+        joiner.join (*preset);
+
+        if (evaluateFilters (preset, filters))
+            return preset->sonoplateEffectName;
+    }
+
+    return std::nullopt;
+}
+
+juce::String SonoplateQueryBase::firstEffectNameSql (const juce::StringArray& branches, int editableOnlyParameter, int limitParameter)
+{
+    // The order of the lists these stand for, whose product is one: preset name, then the order the rows
+    // were stored in. Each branch has one effect, so that its rows come in that order from the library
+    // index and its first ones are all it reads.
+    const auto limit = "LIMIT ?" + juce::String (limitParameter);
+    juce::StringArray selects;
+
+    for (const auto& branch : branches)
+        selects.add ("SELECT * FROM (SELECT sonoplate.rowid AS at, sonoplate.name AS byName FROM sonoplate JOIN product ON sonoplate.productId=product.cmsId WHERE "
+                     + branch + " AND (?" + juce::String (editableOnlyParameter) + "=false OR sonoplate.creatorId='" + templatesArtistId
+                     + "') ORDER BY sonoplate.name, sonoplate.rowid " + limit + ")");
+
+    return "SELECT s.creatorId, s.effectId, s.productId, s.readPermission, s.sonoplateEffectName FROM (" + selects.joinIntoString (" UNION ALL ")
+           + ") AS first JOIN sonoplate AS s ON s.rowid=first.at ORDER BY first.byName, first.at " + limit;
 }
 
 void SonoplateQueryBase::group (SonoplateGroups& groups, const SonoplateList& presets, GroupBy key, const RequestFilters& filters)
@@ -162,7 +211,7 @@ void GetSonoplates::operator() (SonoplateList& out, const juce::String& creatorI
 
 GetSonoplatesForArtistGroupedByProduct::GetSonoplatesForArtistGroupedByProduct (DBalSqlite3& layer)
     : SonoplateQueryBase (layer,
-                          defaultSelectClause,
+                          listSelectClause,
                           withStandardFilters ("JOIN product ON sonoplate.productId=product.cmsId WHERE (artistId=?1) AND ",
                                                " ORDER BY product.name, sonoplate.name"))
 {
@@ -180,7 +229,7 @@ void GetSonoplatesForArtistGroupedByProduct::operator() (SonoplateGroups& out, c
 
 GetSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect::GetSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect (DBalSqlite3& layer)
     : SonoplateQueryBase (layer,
-                          defaultSelectClause,
+                          listSelectClause,
                           withStandardFilters ("WHERE artistId=?1 AND effectId IN (SELECT effectId FROM joinProductEffect WHERE productId=?2) AND productId=?2 AND ",
                                                " AND isUser=FALSE ORDER BY effectId, sonoplate.name"))
 {
@@ -201,12 +250,20 @@ void GetSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect::operator() (S
     group (out, presets, GroupBy::effect, filters);
 }
 
+juce::String ArtistAndProductQuery::conditions (const char* effectCondition)
+{
+    return withStandardFilters ("sonoplate.creatorId=?1 AND productId=?2 AND " + juce::String (effectCondition) + " AND ", " AND isUser=?12");
+}
+
 ArtistAndProductQuery::ArtistAndProductQuery (DBalSqlite3& layer, const juce::String& selectClause)
-    : SonoplateQueryBase (layer,
-                          selectClause,
-                          withStandardFilters ("JOIN product ON sonoplate.productId=product.cmsId "
-                                               "WHERE sonoplate.creatorId=?1 AND productId=?2 AND (effectId=?3 OR effectId=?4) AND ",
-                                               " AND isUser=?12 ORDER BY product.name, sonoplate.name"))
+    : ArtistAndProductQuery (layer,
+                             selectClause,
+                             "JOIN product ON sonoplate.productId=product.cmsId WHERE " + conditions ("(effectId=?3 OR effectId=?4)") + " ORDER BY product.name, sonoplate.name")
+{
+}
+
+ArtistAndProductQuery::ArtistAndProductQuery (DBalSqlite3& layer, const juce::String& selectClause, const juce::String& tail)
+    : SonoplateQueryBase (layer, selectClause, tail)
 {
 }
 
@@ -239,7 +296,7 @@ void GetSonoplatesForArtistAndProduct::operator() (SonoplateList& out, const Art
 }
 
 GetSonoplatesWithoutDataForArtistAndProduct::GetSonoplatesWithoutDataForArtistAndProduct (DBalSqlite3& layer)
-    : ArtistAndProductQuery (layer, "SELECT " + presetColumnsWithoutData + " FROM sonoplate  ")
+    : ArtistAndProductQuery (layer, listSelectClause)
 {
 }
 
@@ -249,57 +306,30 @@ void GetSonoplatesWithoutDataForArtistAndProduct::operator() (SonoplateList& out
 }
 
 GetFirstSonoplateEffectNameForArtistAndProduct::GetFirstSonoplateEffectNameForArtistAndProduct (DBalSqlite3& layer)
-    : ArtistAndProductQuery (layer, "SELECT sonoplate.creatorId, effectId, productId, readPermission, sonoplateEffectName FROM sonoplate  ")
+    : ArtistAndProductQuery (layer, {}, firstEffectNameSql ({ conditions ("effectId=?3"), conditions ("effectId=?4 AND ?4!=?3") }, 13, 14))
 {
 }
 
 std::optional<juce::String> GetFirstSonoplateEffectNameForArtistAndProduct::operator() (const ArtistAndProductSelection& selection, const RequestFilters& filters)
 {
-    const auto bind = [&]
-    { bindSelection (selection); };
-
-    // Without editableOnly every preset passes: the first row answers.
-    if (! filters.editableOnly)
-    {
-        std::optional<juce::String> name;
-        const Execution execution (*this);
-        bind();
-        readFirst (execution, [this, &name]
-                   { name = columnString (4); });
-        return name;
-    }
-
-    // With it, the columns evaluateFilters reads, and its test on each row in turn.
-    auto rows = readRows (bind,
-                          [this]
-                          {
-                              BE_Sonoplate::Ptr preset = new BE_Sonoplate();
-                              preset->artistId = columnString (0);
-                              preset->effectId = columnInt (1);
-                              preset->productId = columnInt (2);
-                              preset->readPermission = columnFlag (3);
-                              preset->sonoplateEffectName = columnString (4);
-                              return preset;
-                          });
-    EntityJoiner joiner;
-
-    for (const auto& preset : rows)
-    {
-        joiner.join (*preset);
-
-        if (evaluateFilters (preset, filters))
-            return preset->sonoplateEffectName;
-    }
-
-    return std::nullopt;
+    return readFirstPassingEffectName ([&] (bool editableOnly, int limit)
+                                       {
+                                           bindSelection (selection);
+                                           bindBool (editableOnly, 13);
+                                           bindInt (limit, 14); },
+                                       filters);
 }
+
+namespace
+{
+constexpr const char* effectAndProductConditions = "(effectId=?1 AND productId=?2) AND (segment=?3 OR ?4) AND (isFavorite=true OR ?5=false) AND isUser=false";
+constexpr const char* effectProductAndArtistConditions = "(effectId=?1 AND productId=?2 AND sonoplate.creatorId=?3) AND (segment=?4 OR ?5) AND (isFavorite=true OR ?6=false) AND isUser=false";
+} // namespace
 
 GetSonoplatesForEffectAndProduct::GetSonoplatesForEffectAndProduct (DBalSqlite3& layer)
     : SonoplateQueryBase (layer,
                           defaultSelectClause,
-                          "JOIN product ON sonoplate.productId=product.cmsId "
-                          "WHERE (effectId=?1 AND productId=?2) AND (segment=?3 OR ?4) AND (isFavorite=true OR ?5=false) AND isUser=false "
-                          "ORDER BY product.name, sonoplate.name")
+                          juce::String ("JOIN product ON sonoplate.productId=product.cmsId WHERE ") + effectAndProductConditions + " ORDER BY product.name, sonoplate.name")
 {
 }
 
@@ -318,9 +348,7 @@ void GetSonoplatesForEffectAndProduct::operator() (SonoplateList& out, int effec
 GetSonoplatesForEffectAndProductAndArtist::GetSonoplatesForEffectAndProductAndArtist (DBalSqlite3& layer)
     : SonoplateQueryBase (layer,
                           defaultSelectClause,
-                          "JOIN product ON sonoplate.productId=product.cmsId "
-                          "WHERE (effectId=?1 AND productId=?2 AND artistId=?3) AND (segment=?4 OR ?5) AND (isFavorite=true OR ?6=false) AND isUser=false "
-                          "ORDER BY product.name, sonoplate.name")
+                          juce::String ("JOIN product ON sonoplate.productId=product.cmsId WHERE ") + effectProductAndArtistConditions + " ORDER BY product.name, sonoplate.name")
 {
 }
 
@@ -343,9 +371,59 @@ void GetSonoplatesForEffectAndProductAndArtist::operator() (SonoplateList& out,
                               bindBool (favouritesOnly, 6); });
 }
 
+GetFirstSonoplateEffectNameForEffectAndProduct::GetFirstSonoplateEffectNameForEffectAndProduct (DBalSqlite3& layer)
+    : SonoplateQueryBase (layer, {}, firstEffectNameSql ({ effectAndProductConditions }, 6, 7))
+{
+}
+
+std::optional<juce::String> GetFirstSonoplateEffectNameForEffectAndProduct::operator() (int effectId,
+                                                                                        int productId,
+                                                                                        const juce::String& segment,
+                                                                                        bool allSegments,
+                                                                                        bool favouritesOnly,
+                                                                                        const RequestFilters& filters)
+{
+    return readFirstPassingEffectName ([&] (bool editableOnly, int limit)
+                                       {
+                                           bindInt (effectId, 1);
+                                           bindInt (productId, 2);
+                                           bindString (segment, 3);
+                                           bindBool (allSegments, 4);
+                                           bindBool (favouritesOnly, 5);
+                                           bindBool (editableOnly, 6);
+                                           bindInt (limit, 7); },
+                                       filters);
+}
+
+GetFirstSonoplateEffectNameForEffectAndProductAndArtist::GetFirstSonoplateEffectNameForEffectAndProductAndArtist (DBalSqlite3& layer)
+    : SonoplateQueryBase (layer, {}, firstEffectNameSql ({ effectProductAndArtistConditions }, 7, 8))
+{
+}
+
+std::optional<juce::String> GetFirstSonoplateEffectNameForEffectAndProductAndArtist::operator() (int effectId,
+                                                                                                 int productId,
+                                                                                                 const juce::String& creatorId,
+                                                                                                 const juce::String& segment,
+                                                                                                 bool allSegments,
+                                                                                                 bool favouritesOnly,
+                                                                                                 const RequestFilters& filters)
+{
+    return readFirstPassingEffectName ([&] (bool editableOnly, int limit)
+                                       {
+                                           bindInt (effectId, 1);
+                                           bindInt (productId, 2);
+                                           bindString (creatorId, 3);
+                                           bindString (segment, 4);
+                                           bindBool (allSegments, 5);
+                                           bindBool (favouritesOnly, 6);
+                                           bindBool (editableOnly, 7);
+                                           bindInt (limit, 8); },
+                                       filters);
+}
+
 GetSonoplatesForProductGroupedByArtist::GetSonoplatesForProductGroupedByArtist (DBalSqlite3& layer)
     : SonoplateQueryBase (layer,
-                          defaultSelectClause,
+                          listSelectClause,
                           withStandardFilters ("JOIN product ON sonoplate.productId=product.cmsId JOIN artist ON sonoplate.creatorId=artist.creatorId "
                                                "WHERE productId=?1 AND ",
                                                " AND isUser=FALSE ORDER BY artist.name, product.name"))
@@ -378,7 +456,7 @@ void GetUserSonoplatesForProductAndSonoplateEffect::operator() (SonoplateList& o
 
 GetSonoplatesForEffectGroupedByArtist::GetSonoplatesForEffectGroupedByArtist (DBalSqlite3& layer)
     : SonoplateQueryBase (layer,
-                          defaultSelectClause,
+                          listSelectClause,
                           withStandardFilters ("JOIN effect ON sonoplate.effectId=effect.cmsId JOIN artist ON sonoplate.creatorId=artist.creatorId "
                                                "WHERE (effectId=?1 OR effectId=?2) AND productId=?3 AND ",
                                                " AND isUser=FALSE ORDER BY artist.name, effect.name"))
@@ -414,8 +492,9 @@ BE_Sonoplate::Ptr GetSonoplateById::operator() (const juce::String& id)
     {
         const Execution execution (*this);
         bindString (id, 1);
-        readFirst (execution, [this, &preset]
-                   { preset = newSonoplateFromRow(); });
+        RepeatedColumns repeated (*this);
+        readFirst (execution, [this, &preset, &repeated]
+                   { preset = newSonoplateFromRow (repeated, nullptr); });
     }
 
     if (preset != nullptr)
@@ -429,7 +508,7 @@ namespace
 // A logged-in user's own presets have no artist row until the content service brings one.
 const juce::String& selectedBranchStart()
 {
-    static const juce::String start = "SELECT " + SonoplateQueryBase::presetColumns + ", product.name, artist.name FROM sonoplate "
+    static const juce::String start = "SELECT " + SonoplateQueryBase::presetColumnsWithoutData + ", product.name, artist.name FROM sonoplate "
                                       + "JOIN product ON sonoplate.productId=product.cmsId LEFT JOIN artist ON sonoplate.creatorId=artist.creatorId "
                                       + "WHERE (artist.creatorId IS NOT NULL OR sonoplate.isUser=1) AND ";
     return start;

@@ -224,3 +224,21 @@ void SonoplateStorage::getSonoplatesForEffectAndProductAndArtist (appdatabase::r
     database->getSonoplatesForEffectAndProductAndArtist (out, effectId, productId, creatorId, standard.segment, standard.allSegments, standard.favouritesOnly);
     keepPassingPresets (out, requestFilters);
 }
+
+std::optional<juce::String> SonoplateStorage::getFirstSonoplateEffectNameForEffectAndProduct (int effectId, int productId)
+{
+    const auto standard = standardFiltersFor (requestFilters);
+    return database->getFirstSonoplateEffectNameForEffectAndProduct (effectId, productId, standard.segment, standard.allSegments, standard.favouritesOnly, requestFilters);
+}
+
+std::optional<juce::String> SonoplateStorage::getFirstSonoplateEffectNameForEffectAndProductAndArtist (int effectId, int productId, const juce::String& creatorId)
+{
+    const auto standard = standardFiltersFor (requestFilters);
+    return database->getFirstSonoplateEffectNameForEffectAndProductAndArtist (effectId,
+                                                                              productId,
+                                                                              creatorId,
+                                                                              standard.segment,
+                                                                              standard.allSegments,
+                                                                              standard.favouritesOnly,
+                                                                              requestFilters);
+}
