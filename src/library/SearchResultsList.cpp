@@ -101,6 +101,7 @@ void SearchResultsList::setListItems (const char* jsonText)
 void SearchResultsList::setListItems (const juce::var& document)
 {
     const bool productList = document[jsonKeyContentType].toString() == jsonKeyProductListItems.toString();
+    juce::Array<juce::var> replaced;
 
     {
         const juce::ScopedWriteLock hold (itemsLock);
@@ -111,7 +112,8 @@ void SearchResultsList::setListItems (const juce::var& document)
 
         if (const auto* rows = document[jsonKeyItems].getArray())
         {
-            items.clearQuick();
+            replaced.swapWith (items);
+            items.ensureStorageAllocated (rows->size());
 
             for (const auto& row : *rows)
             {
@@ -122,6 +124,8 @@ void SearchResultsList::setListItems (const juce::var& document)
             }
         }
     }
+
+    retiredRows.retire (std::move (replaced));
 
     if (listBox == nullptr)
     {
@@ -250,6 +254,41 @@ void SearchResultsList::showPickedRow()
     {
         listBox->selectRow (row, true);
     }
+}
+
+SearchResultsList::RetiredRows::~RetiredRows()
+{
+    cancelPendingUpdate();
+}
+
+void SearchResultsList::RetiredRows::retire (juce::Array<juce::var>&& replaced)
+{
+    releaseAll();
+
+    if (replaced.size() <= slice)
+        return; // a short list goes at once, with replaced
+
+    rows.swapWith (replaced);
+    triggerAsyncUpdate();
+}
+
+void SearchResultsList::RetiredRows::releaseAll()
+{
+    rows.clear();
+    released = 0;
+}
+
+void SearchResultsList::RetiredRows::handleAsyncUpdate()
+{
+    const int end = juce::jmin (rows.size(), released + slice);
+
+    for (; released < end; ++released)
+        rows.getReference (released) = juce::var();
+
+    if (released < rows.size())
+        triggerAsyncUpdate();
+    else
+        releaseAll();
 }
 
 void SearchResultsList::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
