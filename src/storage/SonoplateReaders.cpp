@@ -12,6 +12,10 @@ juce::String withStandardFilters (const juce::String& before, const juce::String
 }
 } // namespace
 
+/*  Rows that tie on a reader's order come in the order of the index that reader read them through
+    before the library indices were added (an effect, a segment, the order they were stored in): each
+    order spells that out to the end, so that no index the planner chooses now changes a list, or which
+    preset stands for a group. */
 namespace
 {
 // The preset columns on either side of the data.
@@ -140,21 +144,32 @@ std::optional<juce::String> SonoplateQueryBase::firstPassingEffectName (const st
     return std::nullopt;
 }
 
-juce::String SonoplateQueryBase::firstEffectNameSql (const juce::StringArray& branches, int editableOnlyParameter, int limitParameter)
+juce::String SonoplateQueryBase::firstEffectNameSql (const juce::StringArray& branches, const juce::StringArray& ties, int editableOnlyParameter, int limitParameter)
 {
-    // The order of the lists these stand for, whose product is one: preset name, then the order the rows
-    // were stored in. Each branch has one effect, so that its rows come in that order from the library
-    // index and its first ones are all it reads.
+    // The order of the lists these stand for, whose product is one: preset name, then the list's ties,
+    // then the order the rows were stored in. Each branch has one effect, so that its rows come in name
+    // order from the library index and its first ones are all it reads.
     const auto limit = "LIMIT ?" + juce::String (limitParameter);
+    juce::StringArray tieColumns, tieOrder;
+
+    for (int i = 0; i < ties.size(); ++i)
+    {
+        tieColumns.add ("sonoplate." + ties[i] + " AS tie" + juce::String (i));
+        tieOrder.add ("first.tie" + juce::String (i));
+    }
+
+    const auto tiesSelected = tieColumns.isEmpty() ? juce::String() : ", " + tieColumns.joinIntoString (", ");
+    const auto tiesOrdered = ties.isEmpty() ? juce::String() : ", " + ties.joinIntoString (", ");
+    const auto firstTiesOrdered = tieOrder.isEmpty() ? juce::String() : ", " + tieOrder.joinIntoString (", ");
     juce::StringArray selects;
 
     for (const auto& branch : branches)
-        selects.add ("SELECT * FROM (SELECT sonoplate.rowid AS at, sonoplate.name AS byName FROM sonoplate JOIN product ON sonoplate.productId=product.cmsId WHERE "
-                     + branch + " AND (?" + juce::String (editableOnlyParameter) + "=false OR sonoplate.creatorId='" + templatesArtistId
-                     + "') ORDER BY sonoplate.name, sonoplate.rowid " + limit + ")");
+        selects.add ("SELECT * FROM (SELECT sonoplate.rowid AS at, sonoplate.name AS byName" + tiesSelected
+                     + " FROM sonoplate JOIN product ON sonoplate.productId=product.cmsId WHERE " + branch + " AND (?" + juce::String (editableOnlyParameter)
+                     + "=false OR sonoplate.creatorId='" + templatesArtistId + "') ORDER BY sonoplate.name" + tiesOrdered + ", sonoplate.rowid " + limit + ")");
 
     return "SELECT s.creatorId, s.effectId, s.productId, s.readPermission, s.sonoplateEffectName FROM (" + selects.joinIntoString (" UNION ALL ")
-           + ") AS first JOIN sonoplate AS s ON s.rowid=first.at ORDER BY first.byName, first.at " + limit;
+           + ") AS first JOIN sonoplate AS s ON s.rowid=first.at ORDER BY first.byName" + firstTiesOrdered + ", first.at " + limit;
 }
 
 void SonoplateQueryBase::group (SonoplateGroups& groups, const SonoplateList& presets, GroupBy key, const RequestFilters& filters)
@@ -192,7 +207,7 @@ GetSonoplates::GetSonoplates (DBalSqlite3& layer)
                           "LEFT JOIN artist ON sonoplate.creatorId=artist.creatorId JOIN product ON productId=product.cmsId "
                           "WHERE (artist.creatorId IS NOT NULL OR sonoplate.isUser=1) "
                           "AND (sonoplate.creatorId=?1 OR ?2=true) AND (modelId=?3 OR ?4=true) AND (id=?5 OR ?6=true) "
-                          "ORDER BY artist.name, product.name, sonoplate.name")
+                          "ORDER BY artist.name, product.name, sonoplate.name, sonoplate.rowid")
 {
 }
 
@@ -213,7 +228,7 @@ GetSonoplatesForArtistGroupedByProduct::GetSonoplatesForArtistGroupedByProduct (
     : SonoplateQueryBase (layer,
                           listSelectClause,
                           withStandardFilters ("JOIN product ON sonoplate.productId=product.cmsId WHERE (artistId=?1) AND ",
-                                               " ORDER BY product.name, sonoplate.name"))
+                                               " ORDER BY product.name, sonoplate.name, sonoplate.rowid"))
 {
 }
 
@@ -231,7 +246,7 @@ GetSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect::GetSonoplatesForAr
     : SonoplateQueryBase (layer,
                           listSelectClause,
                           withStandardFilters ("WHERE artistId=?1 AND effectId IN (SELECT effectId FROM joinProductEffect WHERE productId=?2) AND productId=?2 AND ",
-                                               " AND isUser=FALSE ORDER BY effectId, sonoplate.name"))
+                                               " AND isUser=FALSE ORDER BY effectId, sonoplate.name, segment, sonoplate.rowid"))
 {
 }
 
@@ -258,7 +273,7 @@ juce::String ArtistAndProductQuery::conditions (const char* effectCondition)
 ArtistAndProductQuery::ArtistAndProductQuery (DBalSqlite3& layer, const juce::String& selectClause)
     : ArtistAndProductQuery (layer,
                              selectClause,
-                             "JOIN product ON sonoplate.productId=product.cmsId WHERE " + conditions ("(effectId=?3 OR effectId=?4)") + " ORDER BY product.name, sonoplate.name")
+                             "JOIN product ON sonoplate.productId=product.cmsId WHERE " + conditions ("(effectId=?3 OR effectId=?4)") + " ORDER BY product.name, sonoplate.name, effectId, segment, sonoplate.rowid")
 {
 }
 
@@ -306,7 +321,7 @@ void GetSonoplatesWithoutDataForArtistAndProduct::operator() (SonoplateList& out
 }
 
 GetFirstSonoplateEffectNameForArtistAndProduct::GetFirstSonoplateEffectNameForArtistAndProduct (DBalSqlite3& layer)
-    : ArtistAndProductQuery (layer, {}, firstEffectNameSql ({ conditions ("effectId=?3"), conditions ("effectId=?4 AND ?4!=?3") }, 13, 14))
+    : ArtistAndProductQuery (layer, {}, firstEffectNameSql ({ conditions ("effectId=?3"), conditions ("effectId=?4 AND ?4!=?3") }, { "effectId", "segment" }, 13, 14))
 {
 }
 
@@ -329,7 +344,7 @@ constexpr const char* effectProductAndArtistConditions = "(effectId=?1 AND produ
 GetSonoplatesForEffectAndProduct::GetSonoplatesForEffectAndProduct (DBalSqlite3& layer)
     : SonoplateQueryBase (layer,
                           defaultSelectClause,
-                          juce::String ("JOIN product ON sonoplate.productId=product.cmsId WHERE ") + effectAndProductConditions + " ORDER BY product.name, sonoplate.name")
+                          juce::String ("JOIN product ON sonoplate.productId=product.cmsId WHERE ") + effectAndProductConditions + " ORDER BY product.name, sonoplate.name, sonoplate.rowid")
 {
 }
 
@@ -348,7 +363,7 @@ void GetSonoplatesForEffectAndProduct::operator() (SonoplateList& out, int effec
 GetSonoplatesForEffectAndProductAndArtist::GetSonoplatesForEffectAndProductAndArtist (DBalSqlite3& layer)
     : SonoplateQueryBase (layer,
                           defaultSelectClause,
-                          juce::String ("JOIN product ON sonoplate.productId=product.cmsId WHERE ") + effectProductAndArtistConditions + " ORDER BY product.name, sonoplate.name")
+                          juce::String ("JOIN product ON sonoplate.productId=product.cmsId WHERE ") + effectProductAndArtistConditions + " ORDER BY product.name, sonoplate.name, segment, sonoplate.rowid")
 {
 }
 
@@ -372,7 +387,7 @@ void GetSonoplatesForEffectAndProductAndArtist::operator() (SonoplateList& out,
 }
 
 GetFirstSonoplateEffectNameForEffectAndProduct::GetFirstSonoplateEffectNameForEffectAndProduct (DBalSqlite3& layer)
-    : SonoplateQueryBase (layer, {}, firstEffectNameSql ({ effectAndProductConditions }, 6, 7))
+    : SonoplateQueryBase (layer, {}, firstEffectNameSql ({ effectAndProductConditions }, {}, 6, 7))
 {
 }
 
@@ -396,7 +411,7 @@ std::optional<juce::String> GetFirstSonoplateEffectNameForEffectAndProduct::oper
 }
 
 GetFirstSonoplateEffectNameForEffectAndProductAndArtist::GetFirstSonoplateEffectNameForEffectAndProductAndArtist (DBalSqlite3& layer)
-    : SonoplateQueryBase (layer, {}, firstEffectNameSql ({ effectProductAndArtistConditions }, 7, 8))
+    : SonoplateQueryBase (layer, {}, firstEffectNameSql ({ effectProductAndArtistConditions }, { "segment" }, 7, 8))
 {
 }
 
@@ -426,7 +441,7 @@ GetSonoplatesForProductGroupedByArtist::GetSonoplatesForProductGroupedByArtist (
                           listSelectClause,
                           withStandardFilters ("JOIN product ON sonoplate.productId=product.cmsId JOIN artist ON sonoplate.creatorId=artist.creatorId "
                                                "WHERE productId=?1 AND ",
-                                               " AND isUser=FALSE ORDER BY artist.name, product.name"))
+                                               " AND isUser=FALSE ORDER BY artist.name, product.name, sonoplate.rowid"))
 {
 }
 
@@ -459,7 +474,7 @@ GetSonoplatesForEffectGroupedByArtist::GetSonoplatesForEffectGroupedByArtist (DB
                           listSelectClause,
                           withStandardFilters ("JOIN effect ON sonoplate.effectId=effect.cmsId JOIN artist ON sonoplate.creatorId=artist.creatorId "
                                                "WHERE (effectId=?1 OR effectId=?2) AND productId=?3 AND ",
-                                               " AND isUser=FALSE ORDER BY artist.name, effect.name"))
+                                               " AND isUser=FALSE ORDER BY artist.name, effect.name, sonoplate.rowid"))
 {
 }
 
@@ -506,16 +521,17 @@ BE_Sonoplate::Ptr GetSonoplateById::operator() (const juce::String& id)
 namespace
 {
 // A logged-in user's own presets have no artist row until the content service brings one.
-const juce::String& selectedBranchStart()
+// The branch reads the table through the index named ("" for the planner's choice; "NOT INDEXED" for
+// none: a read of every preset is fastest in the table's own order, which the planner does not see).
+juce::String selectedBranchStart (const char* indexed = "")
 {
-    static const juce::String start = "SELECT " + SonoplateQueryBase::presetColumnsWithoutData + ", product.name, artist.name FROM sonoplate "
-                                      + "JOIN product ON sonoplate.productId=product.cmsId LEFT JOIN artist ON sonoplate.creatorId=artist.creatorId "
-                                      + "WHERE (artist.creatorId IS NOT NULL OR sonoplate.isUser=1) AND ";
-    return start;
+    return "SELECT " + SonoplateQueryBase::presetColumnsWithoutData + ", product.name, artist.name, sonoplate.rowid FROM sonoplate " + indexed
+           + " JOIN product ON sonoplate.productId=product.cmsId LEFT JOIN artist ON sonoplate.creatorId=artist.creatorId "
+           + "WHERE (artist.creatorId IS NOT NULL OR sonoplate.isUser=1) AND ";
 }
 
 constexpr const char* anyArtistSql = " AND (sonoplate.creatorId=?1 OR isUser=false)";
-constexpr const char* selectedOrderSql = " ORDER BY 23, 24, 6"; // product name, artist name, preset name
+constexpr const char* selectedOrderSql = " ORDER BY 23, 24, 6, 25"; // product name, artist name, preset name, as stored
 
 /*  The condition "(artistId=?1 OR (?2=true AND isUser=false)) AND (productId=?3 OR ?4=true) AND
     (effectId=?5 OR ?6=true)" and the filters, as four branches that the flags make exclusive: an
@@ -524,13 +540,13 @@ constexpr const char* selectedOrderSql = " ORDER BY 23, 24, 6"; // product name,
     own equality can, and the flags are tested once before a branch reads anything. */
 juce::String selectedSonoplatesSql()
 {
-    const auto& branchStart = selectedBranchStart();
+    const auto branchStart = selectedBranchStart();
     const juce::String branchEnd = juce::String (" AND (productId=?3 OR ?4=true) AND (effectId=?5 OR ?6=true) AND ") + standardFilterSql;
 
     return branchStart + "?2=false AND sonoplate.creatorId=?1" + branchEnd
            + " UNION ALL " + branchStart + "?2=true AND ?4=false AND productId=?3" + anyArtistSql + branchEnd
            + " UNION ALL " + branchStart + "?2=true AND ?4=true AND ?6=false AND effectId=?5" + anyArtistSql + branchEnd
-           + " UNION ALL " + branchStart + "?2=true AND ?4=true AND ?6=true" + anyArtistSql + branchEnd
+           + " UNION ALL " + selectedBranchStart ("NOT INDEXED") + "?2=true AND ?4=true AND ?6=true" + anyArtistSql + branchEnd
            + selectedOrderSql;
 }
 

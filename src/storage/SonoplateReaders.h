@@ -123,9 +123,10 @@ protected:
     static std::optional<juce::String> firstPassingEffectName (const std::vector<BE_Sonoplate::Ptr>& rows, const RequestFilters& filters);
 
     // The statement of readFirstPassingEffectName over the presets each of the branches selects (of the
-    // sonoplate table joined to its product row; one effect each), in name order: the matching rows are
-    // found in an index and only the first one (or the templates' presets) read.
-    static juce::String firstEffectNameSql (const juce::StringArray& branches, int editableOnlyParameter, int limitParameter);
+    // sonoplate table joined to its product row; one effect each), in name order, then by the columns of
+    // ties, then as stored: the matching rows are found in an index and only the first one (or the
+    // templates' presets) read.
+    static juce::String firstEffectNameSql (const juce::StringArray& branches, const juce::StringArray& ties, int editableOnlyParameter, int limitParameter);
 
     enum class GroupBy
     {

@@ -59,14 +59,15 @@ TEST_F (ContentPreparation, EveryQueryPreparesOnANewDatabaseInTheCatalogueOrder)
         "GetSelectedSonoplates", "GetSelectedArtists", "GetSelectedProducts", "GetArtistMapSimple", "GetArtistMap", "GetProductMap",
         "GetEffectMap", "GetProductTypeMap", "GetSelectTypeMap", "GetFavouriteSonoplates",
         "GetSonoplatesWithoutDataForArtistAndProduct", "GetFirstSonoplateEffectNameForArtistAndProduct",
+        "GetFirstSonoplateEffectNameForEffectAndProduct", "GetFirstSonoplateEffectNameForEffectAndProductAndArtist",
     };
     // clang-format on
 
     const auto catalogue = db->catalogue();
     const auto registered = db->getRegisteredQueries();
-    ASSERT_EQ (65, order.size());
-    ASSERT_EQ (65u, catalogue.size());
-    ASSERT_EQ (65u, registered.size());
+    ASSERT_EQ (67, order.size());
+    ASSERT_EQ (67u, catalogue.size());
+    ASSERT_EQ (67u, registered.size());
 
     for (size_t i = 0; i < catalogue.size(); ++i)
     {
@@ -128,7 +129,7 @@ TEST_F (ContentPreparation, TheSchemaRefusesAnExistingFileAndNamesNoEntityColumn
             EXPECT_EQ ("0", text ("SELECT count(*) FROM pragma_table_info('" + std::string (table) + "') WHERE name='" + column.toStdString() + "'"))
                 << table << "." << column;
 
-    EXPECT_EQ ("8", text ("SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'IDX%'"));
+    EXPECT_EQ ("10", text ("SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'IDX%'"));
 }
 
 // ---- upserts ----

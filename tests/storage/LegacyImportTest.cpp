@@ -331,7 +331,9 @@ TEST_F (LegacyImport, AFileOfOnlyTheVersionImportsNothingAndTheIndicesAreMaintai
     EXPECT_TRUE (imported().empty());
     EXPECT_FALSE (legacyFile().exists());
     EXPECT_EQ (backups().size(), 1);
-    EXPECT_EQ (indices(), "IDXJoinPEEffectId,IDXJoinPEProductId,IDXSpCreatorId,IDXSpEffectId,IDXSpFavorite,IDXSpModelId,IDXSpProductId,IDXcoverArtistMap");
+    EXPECT_EQ (indices(),
+               "IDXJoinPEEffectId,IDXJoinPEProductId,IDXSpCreatorId,IDXSpEffectId,IDXSpFavorite,IDXSpLibraryByCreator,IDXSpLibraryByProduct,IDXSpModelId,"
+               "IDXSpProductId,IDXcoverArtistMap");
 
     // Without a file, at every start: nothing changes.
     const auto schema = text ("SELECT group_concat(sql, ';') FROM sqlite_master");
@@ -486,7 +488,8 @@ TEST_F (LegacyImport, HostileEntriesAndFilesNeverStopTheStart)
 // sees them: each stays for the user, nothing is imported and a log line says why.
 TEST_F (LegacyImport, CraftedFilesAreRefusedBeforeTheyAreRead)
 {
-    const auto xml = [] (const juce::String& text) { return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
+    const auto xml = [] (const juce::String& text)
+    { return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
     const auto entry = "<VALUE name=\"" + key (ostrelMidiId, anId (1)) + "\" val=\"One~|~QUJD\"/>";
 
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
