@@ -59,6 +59,11 @@ std::string oldSelectedSonoplates()
            + "?2=true AND ?4=true AND ?6=true" + anyArtist + end + " ORDER BY 23, 24, 6";
 }
 
+const std::string oldAllSonoplates = defaultSelect + "LEFT JOIN artist ON sonoplate.creatorId=artist.creatorId JOIN product ON productId=product.cmsId "
+                                     + "WHERE (artist.creatorId IS NOT NULL OR sonoplate.isUser=1) "
+                                     + "AND (sonoplate.creatorId=?1 OR ?2=true) AND (modelId=?3 OR ?4=true) AND (id=?5 OR ?6=true) "
+                                     + "ORDER BY artist.name, product.name, sonoplate.name";
+
 const std::string effectColumns = "SELECT e.cmsId, e.name FROM effect AS e JOIN sonoplate AS t ON e.cmsId = t.effectId ";
 const std::string oldEffectsForProduct = effectColumns + "WHERE t.productId=?1 GROUP BY e.name";
 const std::string oldEffectsForProductAndArtist = effectColumns + "WHERE t.creatorId=?1 AND t.productId=?2 GROUP BY e.name";
@@ -304,6 +309,8 @@ protected:
     // comparisons were not all of empty lists.
     int compareEverything (const Choices& choices)
     {
+        // The list of all presets, which the library's readers share their order with.
+        EXPECT_EQ (idsOf (storage->getAllSonoplates()), old->texts (oldAllSonoplates, { { 1, juce::String() }, { 2, 1 }, { 3, 0 }, { 4, 1 }, { 5, juce::String() }, { 6, 1 } }));
         int nonEmpty = 0;
 
         for (const auto& filters : filterSets)
