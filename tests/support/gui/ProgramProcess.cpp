@@ -30,6 +30,7 @@ std::string nameOf (const std::string& entry)
 ProgramProcess::ProgramProcess (const Options& options)
 {
     std::vector<std::string> replaced { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME" };
+    replaced.insert (replaced.end(), options.removed.begin(), options.removed.end());
     for (const auto& [name, value] : options.variables)
         replaced.push_back (name);
 
@@ -59,7 +60,10 @@ ProgramProcess::ProgramProcess (const Options& options)
         ::posix_spawn_file_actions_adddup2 (&actions, STDOUT_FILENO, STDERR_FILENO);
     }
 
-    std::vector<char*> argv { const_cast<char*> (options.program.c_str()), nullptr };
+    std::vector<char*> argv { const_cast<char*> (options.program.c_str()) };
+    for (const auto& argument : options.arguments)
+        argv.push_back (const_cast<char*> (argument.c_str()));
+    argv.push_back (nullptr);
 
     if (::posix_spawn (&pid, options.program.c_str(), &actions, nullptr, argv.data(), environment.data()) != 0)
         pid = 0;

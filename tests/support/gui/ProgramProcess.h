@@ -19,10 +19,12 @@ public:
     struct Options
     {
         std::string program;
+        std::vector<std::string> arguments; // after the program's own name
         std::string home; // HOME for the program
         // Set for the program after HOME. The XDG base-directory variables of the program's folders
         // (XDG_DATA_HOME, XDG_CONFIG_HOME) are removed unless they are set here.
         std::vector<std::pair<std::string, std::string>> variables;
+        std::vector<std::string> removed; // variables of the test's environment the program goes without
         std::string workingDirectory; // empty: the test's own
         std::string outputFile; // the program's standard output and error (appended); empty: the test's own
     };
