@@ -1158,6 +1158,19 @@ protected:
         }
     }
 
+    // Started again in the folder of the release before, which stayed: everything is in it and the log
+    // says why, with "<previous>" standing for the folder.
+    void expectThePreviousFolderKept (const juce::String& why)
+    {
+        testsupport::CapturingLogger log;
+        expectTheUsersPresetsAndSettings();
+        const auto previous = ProgramFolders::previousFolder();
+        EXPECT_EQ (app->core().getCacheRoot(), previous);
+        expectEveryFileIn (previous, previous);
+        const auto lines = log.getLines().joinIntoString ("\n");
+        EXPECT_TRUE (lines.contains (why.replace ("<previous>", previous.getFullPathName()))) << lines;
+    }
+
     testsupport::TempFolder scratch { "sonoplate-release-before" };
     const juce::File staging = juce::File (juce::String (scratch.path().string())).getChildFile ("staged");
     juce::StringArray mine { "", "" };
@@ -1217,14 +1230,8 @@ TEST_F (FolderOfTheReleaseBefore, WhenTheNewFoldersCannotBeMadeThePreviousOneIsU
     placeTheFolderOfTheReleaseBefore();
     ASSERT_TRUE (disk.useUpFiles());
     ASSERT_FALSE (HasFatalFailure());
-    testsupport::CapturingLogger log;
 
-    expectTheUsersPresetsAndSettings();
-
-    const auto previous = ProgramFolders::previousFolder();
-    EXPECT_EQ (app->core().getCacheRoot(), previous);
-    expectEveryFileIn (previous, previous);
-    EXPECT_TRUE (log.getLines().joinIntoString ("\n").contains ("nothing is moved and the program uses " + previous.getFullPathName())) << log.getLines().joinIntoString ("\n");
+    expectThePreviousFolderKept ("nothing is moved and the program uses <previous>");
 }
 
 // The data folder on a disk of its own without room for the database: the files copied there go again,
@@ -1240,14 +1247,8 @@ TEST_F (FolderOfTheReleaseBefore, WhenTheDataFolderHasNoRoomEverythingStaysAndIs
     ASSERT_TRUE (small.mounted());
     const testsupport::ScopedEnvironment dataHome ("XDG_DATA_HOME", small.path().c_str());
     ASSERT_FALSE (HasFatalFailure());
-    testsupport::CapturingLogger log;
 
-    expectTheUsersPresetsAndSettings();
-
-    const auto previous = ProgramFolders::previousFolder();
-    EXPECT_EQ (app->core().getCacheRoot(), previous);
-    expectEveryFileIn (previous, previous);
+    expectThePreviousFolderKept ("everything stays in <previous> and the program uses it");
     EXPECT_TRUE (filesBelow (juce::File (juce::String (small.path().string()))).empty());
     EXPECT_TRUE (filesBelow (ProgramFolders::forDesktop().settings).empty());
-    EXPECT_TRUE (log.getLines().joinIntoString ("\n").contains ("everything stays in " + previous.getFullPathName() + " and the program uses it")) << log.getLines().joinIntoString ("\n");
 }
