@@ -3,9 +3,11 @@
 // user's alone; a variable the base-directory rules refuse (empty, relative), or one that leads to a place
 // that cannot hold the folder (a file, a folder that cannot be written, a link to nothing, another user's
 // folder), gives the default, and a refusal says so in the log. Nothing lands in the macOS folder names.
+// A release before this one that is still open keeps its folder, and the new start ends.
 
 #include <gtest/gtest.h>
 
+#include "app/SingleInstanceLock.h"
 #include "support/ScratchFileSystem.h"
 #include "support/TempFolder.h"
 #include "support/gui/GuiEnvironment.h"
@@ -199,3 +201,31 @@ TEST_P (FoldersAtAStart, TheFilesLandWhereTheVariablesSay)
 
 INSTANTIATE_TEST_SUITE_P (EveryFormOfTheVariables, FoldersAtAStart, ::testing::ValuesIn (cases), [] (const auto& info)
                           { return std::string (info.param.name); });
+
+// A release before this one, still open, holds its lock in the folder this start would move: this start is
+// the user's second instance and ends quietly, and the folder stays as it is.
+TEST (FolderOfAnOpenEarlierRelease, StaysAndTheNewStartEnds)
+{
+    auto* display = testsupport::gui::display().connection();
+    ASSERT_NE (display, nullptr);
+
+    testsupport::TempFolder home { "sonoplate-folders-home" };
+    const juce::File homeFolder (juce::String (home.path().string()));
+    const auto previous = homeFolder.getChildFile (".config/Application Support/SonoPlate");
+    ASSERT_TRUE (previous.getChildFile ("databaseV1.sqlite3").create().wasOk());
+    ASSERT_TRUE (previous.getChildFile ("databaseV1.sqlite3").replaceWithText ("the open release's database"));
+    const SingleInstanceLock openRelease (previous.getChildFile (SingleInstanceLock::fileName));
+    ASSERT_TRUE (openRelease.isHeld());
+
+    ProgramProcess::Options options;
+    options.program = SONOPLATE_APP_PATH;
+    options.home = home.path().string();
+    ProgramProcess program (options);
+    ASSERT_TRUE (program.started());
+    const auto status = program.waitForExit (std::chrono::seconds (60));
+
+    ASSERT_TRUE (status.has_value()) << "the start ran on beside the open release";
+    EXPECT_TRUE (testsupport::gui::endedCleanly (status));
+    EXPECT_EQ (previous.getChildFile ("databaseV1.sqlite3").loadFileAsString(), "the open release's database");
+    EXPECT_FALSE (homeFolder.getChildFile (".local/share/SonoPlate/databaseV1.sqlite3").exists());
+}
