@@ -74,12 +74,15 @@ public:
 
     std::string path() const { return folder.path().string(); }
 
-    // The content database the program opens, which it writes only when there is none.
-    juce::File databaseFile() const { return root.getChildFile ("databaseV1.sqlite3"); }
+    // The content database the program opens (in its data folder), which it writes only when there is
+    // none.
+    juce::File databaseFile() const { return home().getChildFile (".local/share/SonoPlate/databaseV1.sqlite3"); }
 
 private:
+    juce::File home() const { return juce::File (juce::String (folder.path().string())); }
+
     testsupport::TempFolder folder { "sonoplate-bench-home" };
-    const juce::File root = juce::File (juce::String (folder.path().string())).getChildFile (".config/Application Support/SonoPlate");
+    const juce::File root = home().getChildFile (".config/SonoPlate"); // the settings' folder
 };
 
 // A synthetic content database of at least the shipped database's size, made once: its preset count
@@ -113,7 +116,7 @@ public:
 
     void copyInto (const Home& home) const
     {
-        if (! file.copyFileTo (home.databaseFile()))
+        if (! home.databaseFile().getParentDirectory().createDirectory() || ! file.copyFileTo (home.databaseFile()))
             benchsupport::fail ("the database could not be put in the HOME");
     }
 
@@ -142,7 +145,10 @@ struct Run
 // Starts the program and waits for its viewable window; nothing when it ended without one.
 std::optional<Run> startOnce (const std::string& home)
 {
+    // The program's folders in this HOME, whatever the outer environment names.
     ::setenv ("HOME", home.c_str(), 1);
+    ::unsetenv ("XDG_DATA_HOME");
+    ::unsetenv ("XDG_CONFIG_HOME");
     const char* argv[] = { programPath.c_str(), nullptr };
 
     Run run;
