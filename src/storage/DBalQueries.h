@@ -88,8 +88,8 @@ public:
     request::GetFavouriteSonoplates getFavouriteSonoplates { *this };
     request::GetSonoplatesWithoutDataForArtistAndProduct getSonoplatesWithoutDataForArtistAndProduct { *this };
     request::GetFirstSonoplateEffectNameForArtistAndProduct getFirstSonoplateEffectNameForArtistAndProduct { *this };
-    request::GetFirstSonoplateEffectNameForEffectAndProduct getFirstSonoplateEffectNameForEffectAndProduct { *this };
-    request::GetFirstSonoplateEffectNameForEffectAndProductAndArtist getFirstSonoplateEffectNameForEffectAndProductAndArtist { *this };
+    request::GetFirstSonoplateEffectNameForEffect getFirstSonoplateEffectNameForEffectAndProduct { *this, false };
+    request::GetFirstSonoplateEffectNameForEffect getFirstSonoplateEffectNameForEffectAndProductAndArtist { *this, true };
 };
 
 class DBal : public DBalQueries

@@ -338,7 +338,14 @@ std::optional<juce::String> GetFirstSonoplateEffectNameForArtistAndProduct::oper
 namespace
 {
 constexpr const char* effectAndProductConditions = "(effectId=?1 AND productId=?2) AND (segment=?3 OR ?4) AND (isFavorite=true OR ?5=false) AND isUser=false";
-constexpr const char* effectProductAndArtistConditions = "(effectId=?1 AND productId=?2 AND sonoplate.creatorId=?3) AND (segment=?4 OR ?5) AND (isFavorite=true OR ?6=false) AND isUser=false";
+
+// The conditions of GetSonoplatesForEffectAndProductAndArtist, and with ofAnArtist false the same without
+// ?3, the artist: the first template name's readers, numbered alike.
+juce::String effectLevelConditions (bool ofAnArtist)
+{
+    return juce::String ("(effectId=?1 AND productId=?2") + (ofAnArtist ? " AND sonoplate.creatorId=?3" : "")
+           + ") AND (segment=?4 OR ?5) AND (isFavorite=true OR ?6=false) AND isUser=false";
+}
 } // namespace
 
 GetSonoplatesForEffectAndProduct::GetSonoplatesForEffectAndProduct (DBalSqlite3& layer)
@@ -363,7 +370,7 @@ void GetSonoplatesForEffectAndProduct::operator() (SonoplateList& out, int effec
 GetSonoplatesForEffectAndProductAndArtist::GetSonoplatesForEffectAndProductAndArtist (DBalSqlite3& layer)
     : SonoplateQueryBase (layer,
                           defaultSelectClause,
-                          juce::String ("JOIN product ON sonoplate.productId=product.cmsId WHERE ") + effectProductAndArtistConditions + " ORDER BY product.name, sonoplate.name, segment, sonoplate.rowid")
+                          "JOIN product ON sonoplate.productId=product.cmsId WHERE " + effectLevelConditions (true) + " ORDER BY product.name, sonoplate.name, segment, sonoplate.rowid")
 {
 }
 
@@ -386,42 +393,18 @@ void GetSonoplatesForEffectAndProductAndArtist::operator() (SonoplateList& out,
                               bindBool (favouritesOnly, 6); });
 }
 
-GetFirstSonoplateEffectNameForEffectAndProduct::GetFirstSonoplateEffectNameForEffectAndProduct (DBalSqlite3& layer)
-    : SonoplateQueryBase (layer, {}, firstEffectNameSql ({ effectAndProductConditions }, {}, 6, 7))
+GetFirstSonoplateEffectNameForEffect::GetFirstSonoplateEffectNameForEffect (DBalSqlite3& layer, bool ofAnArtist)
+    : SonoplateQueryBase (layer, {}, firstEffectNameSql ({ effectLevelConditions (ofAnArtist) }, ofAnArtist ? juce::StringArray { "segment" } : juce::StringArray(), 7, 8))
 {
 }
 
-std::optional<juce::String> GetFirstSonoplateEffectNameForEffectAndProduct::operator() (int effectId,
-                                                                                        int productId,
-                                                                                        const juce::String& segment,
-                                                                                        bool allSegments,
-                                                                                        bool favouritesOnly,
-                                                                                        const RequestFilters& filters)
-{
-    return readFirstPassingEffectName ([&] (bool editableOnly, int limit)
-                                       {
-                                           bindInt (effectId, 1);
-                                           bindInt (productId, 2);
-                                           bindString (segment, 3);
-                                           bindBool (allSegments, 4);
-                                           bindBool (favouritesOnly, 5);
-                                           bindBool (editableOnly, 6);
-                                           bindInt (limit, 7); },
-                                       filters);
-}
-
-GetFirstSonoplateEffectNameForEffectAndProductAndArtist::GetFirstSonoplateEffectNameForEffectAndProductAndArtist (DBalSqlite3& layer)
-    : SonoplateQueryBase (layer, {}, firstEffectNameSql ({ effectProductAndArtistConditions }, { "segment" }, 7, 8))
-{
-}
-
-std::optional<juce::String> GetFirstSonoplateEffectNameForEffectAndProductAndArtist::operator() (int effectId,
-                                                                                                 int productId,
-                                                                                                 const juce::String& creatorId,
-                                                                                                 const juce::String& segment,
-                                                                                                 bool allSegments,
-                                                                                                 bool favouritesOnly,
-                                                                                                 const RequestFilters& filters)
+std::optional<juce::String> GetFirstSonoplateEffectNameForEffect::operator() (int effectId,
+                                                                              int productId,
+                                                                              const juce::String& creatorId,
+                                                                              const juce::String& segment,
+                                                                              bool allSegments,
+                                                                              bool favouritesOnly,
+                                                                              const RequestFilters& filters)
 {
     return readFirstPassingEffectName ([&] (bool editableOnly, int limit)
                                        {

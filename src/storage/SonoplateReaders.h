@@ -239,20 +239,13 @@ public:
                      bool favouritesOnly);
 };
 
-// The template name of the first preset of GetSonoplatesForEffectAndProduct that passes evaluateFilters
-// (nothing when none does): what a level of effects needs of each effect.
-class GetFirstSonoplateEffectNameForEffectAndProduct : public SonoplateQueryBase
+// The template name of the first preset of GetSonoplatesForEffectAndProduct, or (of an artist) of
+// GetSonoplatesForEffectAndProductAndArtist, that passes evaluateFilters (nothing when none does): what a
+// level of effects needs of each effect. Without an artist the creator id is not asked for.
+class GetFirstSonoplateEffectNameForEffect : public SonoplateQueryBase
 {
 public:
-    explicit GetFirstSonoplateEffectNameForEffectAndProduct (DBalSqlite3& layer);
-    std::optional<juce::String> operator() (int effectId, int productId, const juce::String& segment, bool allSegments, bool favouritesOnly, const RequestFilters& filters);
-};
-
-// The same of GetSonoplatesForEffectAndProductAndArtist.
-class GetFirstSonoplateEffectNameForEffectAndProductAndArtist : public SonoplateQueryBase
-{
-public:
-    explicit GetFirstSonoplateEffectNameForEffectAndProductAndArtist (DBalSqlite3& layer);
+    GetFirstSonoplateEffectNameForEffect (DBalSqlite3& layer, bool ofAnArtist);
     std::optional<juce::String> operator() (int effectId,
                                             int productId,
                                             const juce::String& creatorId,

@@ -228,7 +228,7 @@ void SonoplateStorage::getSonoplatesForEffectAndProductAndArtist (appdatabase::r
 std::optional<juce::String> SonoplateStorage::getFirstSonoplateEffectNameForEffectAndProduct (int effectId, int productId)
 {
     const auto standard = standardFiltersFor (requestFilters);
-    return database->getFirstSonoplateEffectNameForEffectAndProduct (effectId, productId, standard.segment, standard.allSegments, standard.favouritesOnly, requestFilters);
+    return database->getFirstSonoplateEffectNameForEffectAndProduct (effectId, productId, {}, standard.segment, standard.allSegments, standard.favouritesOnly, requestFilters);
 }
 
 std::optional<juce::String> SonoplateStorage::getFirstSonoplateEffectNameForEffectAndProductAndArtist (int effectId, int productId, const juce::String& creatorId)

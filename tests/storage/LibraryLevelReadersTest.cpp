@@ -223,25 +223,8 @@ juce::String describeOldGroups (const std::vector<OldRow>& rows, const RequestFi
     return parts.joinIntoString (" | ");
 }
 
-juce::StringArray idsOf (const SonoplateList& presets)
-{
-    juce::StringArray ids;
-
-    for (const auto& preset : presets)
-        ids.add (preset->id);
-
-    return ids;
-}
-
-juce::String describe (const SonoplateGroups& groups)
-{
-    juce::StringArray parts;
-
-    for (const auto& [key, presets] : groups)
-        parts.add (key + ": " + idsOf (presets).joinIntoString (" "));
-
-    return parts.joinIntoString (" | ");
-}
+using storagetest::describe;
+using storagetest::idsOf;
 
 // Every column but the data, as a reader of full rows gives it.
 juce::String describeWithoutData (const BE_Sonoplate& p)
@@ -265,22 +248,24 @@ struct Choices
     std::vector<int> effects; // INT_MAX for none
 };
 
-class LibraryLevelReaders : public ::testing::Test
+// The storage on a database the test makes, and the earlier statements on a copy of it.
+class LibraryLevelReaders : public storagetest::FacadeOnNamedDatabase
 {
 protected:
+    void SetUp() override { ASSERT_TRUE (root.createDirectory()); }
+
     void TearDown() override
     {
         old.reset();
-        storage.reset();
+        FacadeOnNamedDatabase::TearDown();
     }
-
-    juce::File databaseFile() const { return root.getChildFile ("databaseV1.sqlite3"); }
 
     // The storage on the database made, and the copy with the schema as it was.
     void open()
     {
-        ASSERT_TRUE (databaseFile().copyFileTo (home.getChildFile ("as-it-was.sqlite3")));
-        old = std::make_unique<OldDatabase> (home.getChildFile ("as-it-was.sqlite3"));
+        const auto copy = storagetest::asFile (home.path()).getChildFile ("as-it-was.sqlite3");
+        ASSERT_TRUE (databaseFile().copyFileTo (copy));
+        old = std::make_unique<OldDatabase> (copy);
         ASSERT_TRUE (old->opened());
 
         for (const auto& index : appdatabase::contentIndices)
@@ -291,17 +276,7 @@ protected:
             }
         }
 
-        SonoplateStorage::Options options;
-        options.makeCache = [this] (SettingsStorage&, const juce::File&, appdatabase::DBalQueries&)
-        {
-            auto made = std::make_unique<appdatabase::LocalEntityIndex>();
-            index = made.get();
-            return made;
-        };
-
-        storage = std::make_unique<SonoplateStorage> (root, options);
-        ASSERT_NE (index, nullptr);
-        testsupport::fillEntityIndex (*index, *storage->database);
+        openStorage();
     }
 
     // Every reader the library's levels use, against the statement it replaced, for every filter and
@@ -532,11 +507,6 @@ protected:
             expectRowsAsStored (presets);
     }
 
-    testsupport::TempFolder temporary { "sonoplate-level-readers" };
-    juce::File home = storagetest::asFile (temporary.path());
-    juce::File root = home.getChildFile ("SonoPlate");
-    appdatabase::LocalEntityIndex* index = nullptr; // owned by the storage
-    std::unique_ptr<SonoplateStorage> storage;
     std::unique_ptr<OldDatabase> old;
 };
 
@@ -550,7 +520,6 @@ class LibraryLevelReadersAtSize : public LibraryLevelReaders
 TEST_P (LibraryLevelReadersAtSize, GiveWhatTheStatementsTheyReplacedGave)
 {
     const int presets = GetParam();
-    ASSERT_TRUE (root.createDirectory());
     testsupport::SyntheticExtras extras;
     extras.userPresetCount = presets / 3;
     extras.templatePresets = true;
@@ -573,7 +542,6 @@ INSTANTIATE_TEST_SUITE_P (Sizes, LibraryLevelReadersAtSize, ::testing::Values (3
 // with no presets, the user's own presets of the twin effects.
 TEST_F (LibraryLevelReaders, GiveWhatTheStatementsTheyReplacedGaveOnAwkwardRows)
 {
-    ASSERT_TRUE (root.createDirectory());
     ASSERT_TRUE (testsupport::createNamedFixtureDatabase (databaseFile()));
 
     {
