@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/SingleInstanceLock.h"
+#include "storage/CacheStorage.h"
 #include "storage/DBalSqlite3.h"
 #include "support/TempFolder.h"
 #include "support/gui/GuiEnvironment.h"
@@ -14,11 +16,13 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -222,4 +226,73 @@ TEST (ApplicationSmoke, OneInstancePerUserNotPerMachine)
 
     expectCleanExit (closeProgram (display, second));
     expectCleanExit (closeProgram (display, first));
+}
+
+// Whatever stands at the lock's name when the program starts: the first start replaces it by its own lock
+// file and shows its window, the second start of the same user ends at once, quietly, and the first
+// stays. What a link led to is left as it was.
+TEST (ApplicationSmoke, OneInstanceWhateverStandsAtTheLocksName)
+{
+    Display* display = testsupport::gui::display().connection();
+    ASSERT_NE (display, nullptr);
+
+    struct Row
+    {
+        const char* what;
+        std::function<void (const juce::File& lock, const juce::File& outside)> make;
+    };
+
+    const Row rows[] = {
+        { "a link to a file of the user's", [] (const juce::File& lock, const juce::File& outside)
+          {
+              ASSERT_TRUE (outside.replaceWithText ("the user's"));
+              ASSERT_TRUE (outside.createSymbolicLink (lock, false));
+          } },
+        { "a folder", [] (const juce::File& lock, const juce::File&)
+          {
+              ASSERT_TRUE (lock.createDirectory().wasOk());
+              ASSERT_TRUE (lock.getChildFile ("inner").replaceWithText ("x"));
+          } },
+        { "a FIFO", [] (const juce::File& lock, const juce::File&)
+          { ASSERT_EQ (::mkfifo (lock.getFullPathName().toRawUTF8(), 0600), 0); } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        testsupport::TempFolder home;
+        const juce::File outside (juce::String ((home.path() / "outside.txt").string()));
+
+        // The program's folder under this home, where the program looks for its lock.
+        setenv ("HOME", home.path().c_str(), 1);
+        const auto lock = CacheStorage::getCacheStorageRoot().getChildFile (SingleInstanceLock::fileName);
+        row.make (lock, outside);
+        if (::testing::Test::HasFatalFailure())
+            return;
+
+        const auto first = spawnWithHome (home.path().string());
+        ASSERT_NE (first, 0);
+        EXPECT_NE (waitForWindow (display, first, std::chrono::seconds (60)), 0u) << "the first start showed no window";
+
+        const auto second = spawnWithHome (home.path().string());
+        ASSERT_NE (second, 0);
+        const auto secondStatus = waitForExit (second, std::chrono::seconds (60));
+        if (! secondStatus)
+        {
+            ::kill (second, SIGKILL);
+            ::waitpid (second, nullptr, 0);
+        }
+        EXPECT_TRUE (secondStatus.has_value()) << "the second start kept running beside the first";
+        if (secondStatus)
+            EXPECT_TRUE (WIFEXITED (*secondStatus) && WEXITSTATUS (*secondStatus) == 0) << "status " << *secondStatus;
+        EXPECT_NE (findViewableWindow (display, "SonoPlate", first), 0u) << "the open program went with the second start";
+
+        expectCleanExit (closeProgram (display, first));
+
+        struct stat status = {};
+        ASSERT_EQ (::lstat (lock.getFullPathName().toRawUTF8(), &status), 0);
+        EXPECT_TRUE (S_ISREG (status.st_mode));
+        if (outside.existsAsFile())
+            EXPECT_EQ (outside.loadFileAsString(), "the user's");
+    }
 }
