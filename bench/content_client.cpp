@@ -91,7 +91,7 @@ void SoapCallOfTheLargestPackage (benchmark::State& state)
     if (replyBytes == 0)
         state.SkipWithError ("no reply");
 
-    // The limit was set at four times this package; far less headroom means the limit needs a look.
+    // The limit is twice the largest package with room for longer texts; less headroom means a look at it.
     if (packageBytes * 2 > limit)
         state.SkipWithError ("the reply limit is less than twice the largest package");
 

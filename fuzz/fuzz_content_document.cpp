@@ -1,8 +1,8 @@
 // links: sonoplate::content
-// max_len: 33554432
+// max_len: 41943040
 // Text from the content service or a cached package: parseContentDocument, then the field readers of the
 // content records on every element of the document.
-// The largest input is the largest reply the content client takes (32 MiB); a cached package is one.
+// The largest input is the largest reply the content client takes (40 MiB); a cached package is one.
 #include "FuzzSupport.h"
 #include "content/ContentXmlRecords.h"
 #include "storage/ContentDocument.h"

@@ -8,10 +8,11 @@
 
 namespace appdatabase
 {
-// The largest package the content service sends: its records (presets) and its bytes as the service
-// writes them. The bounds below and the content client's reply limit keep twice that room.
+// The largest package the content service sends: its records (presets), and its bytes as the service
+// writes them (16 MiB for 10,000 presets, and room for longer texts). The bounds below and the content
+// client's reply limit keep twice that.
 inline constexpr int largestContentPackageRecords = 10000;
-inline constexpr juce::int64 largestContentPackageBytes = 16 * 1024 * 1024;
+inline constexpr juce::int64 largestContentPackageBytes = 20 * 1024 * 1024;
 
 // Deeper documents are refused; the content service's deepest record nests well below it.
 inline constexpr int maximumContentDocumentDepth = 64;
