@@ -261,7 +261,7 @@ TEST_F (Refresh, ACommitThatFailsAtAnyFileLeavesAllSixOldAndNoTemporary)
 // Replies that pass every other check (no declaration, shallow, no entity) but hold more elements than
 // the records of a package can fill are refused before they are parsed: the run stops at that package
 // with a log line, the cache files stay as they were. The bounds themselves are no tighter than a
-// package of twice the largest records.
+// package of twice the largest records. Records whose names are no text are refused the same way.
 TEST_F (Refresh, AnElementFloodIsRefusedBeforeItIsParsedAndTheCacheStaysAsItWas)
 {
     struct Row
@@ -270,14 +270,18 @@ TEST_F (Refresh, AnElementFloodIsRefusedBeforeItIsParsedAndTheCacheStaysAsItWas)
         juce::int64 sizeBytes;
         int elementsPerRecord;
         const char* logged; // empty: the reply is taken
+        std::string piece = "<a/>";
     };
 
     constexpr auto children = appdatabase::maximumContentDocumentChildren;
+    const std::string nulName ("<a:Name>x\0y</a:Name>", 20);
     // clang-format off
     const Row rows[] = {
         { "a result of \"<a/>\" up to the reply limit",           4 * 1024 * 1024 - 1024, 0,      "more than 20000 children" },
         { "the same in records of 10,000, each below the bound", 4 * 1024 * 1024 - 1024, 10000,  "more than 960000 elements" },
         { "a result of as many \"<a/>\" as the bound allows",     0,                      0,      "" },
+        { "records whose names are no UTF-8",                    64 * 1024,              1,      "no UTF-8 text",       "<a:Name>x\xC3(</a:Name>" },
+        { "records whose names hold a NUL byte",                 64 * 1024,              1,      "no result element",   nulName },
     };
     // clang-format on
 
@@ -292,6 +296,7 @@ TEST_F (Refresh, AnElementFloodIsRefusedBeforeItIsParsedAndTheCacheStaysAsItWas)
         Fault fault;
         fault.kind = Kind::elementFlood;
         fault.elementsPerRecord = row.elementsPerRecord;
+        fault.floodPiece = row.piece;
         // "<a/>" are four bytes each: a few fewer than the bound fit behind the envelope.
         fault.sizeBytes = row.sizeBytes > 0 ? row.sizeBytes : 4 * children;
         service.addFault (content::operations::getAllSonoplatesFullBeta, fault);
