@@ -6,18 +6,12 @@
 // escapes to five times its size ("^"), in records of 1 MiB. Counters: the process's peak growth while
 // the refresh runs, against the reply limit ("peak / limit"), and whether the reply was taken; the time
 // is the refresh's. The largest real package (10,000 presets) is measured the same way for comparison.
-#include "BenchFailure.h"
+#include "LoopbackCache.h"
 #include "PeakMemory.h"
 
-#include "content/Cache.h"
 #include "content/ContentServiceConfig.h"
 #include "contentfixture/ContentFixture.h"
 #include "storage/ContentDocument.h"
-#include "support/TempFolder.h"
-#include "support/content/LoopbackContentService.h"
-#include "support/juce/ContentFixture.h"
-
-#include <juce_events/juce_events.h>
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +19,6 @@
 
 namespace
 {
-using benchsupport::fail;
 using Fault = testsupport::LoopbackContentService::Fault;
 
 constexpr juce::int64 mebibyte = 1024 * 1024;
@@ -47,38 +40,11 @@ const Shape shapes[] = {
 };
 // clang-format on
 
-juce::File asFile (const std::filesystem::path& path)
-{
-    return juce::File (juce::String (path.string()));
-}
-
-struct Setup
-{
-    Setup()
-    {
-        if (! testsupport::createSyntheticDatabase (root.getChildFile ("content.sqlite3"), 10))
-            fail ("the synthetic database could not be made");
-
-        database = std::make_unique<appdatabase::DBal> (root.getChildFile ("content.sqlite3").getFullPathName().toRawUTF8());
-        settings.SetSetting (SettingsStorage::settingsKeyWebserver, service.getHost());
-
-        CacheOptions options; // the production limits
-        options.allowLoopbackHttp = true;
-        cache = std::make_unique<Cache> (settings, root, *database, options);
-    }
-
-    const juce::ScopedJuceInitialiser_GUI juce;
-    testsupport::TempFolder folder { "sonoplate-bench-content-reply" };
-    juce::File root = asFile (folder.path());
-    SettingsStorage settings { root, 600000 };
-    testsupport::LoopbackContentService service;
-    std::unique_ptr<appdatabase::DBal> database;
-    std::unique_ptr<Cache> cache;
-};
+using Setup = benchsupport::LoopbackCache;
 
 Setup& setup()
 {
-    static Setup instance;
+    static Setup instance { "sonoplate-bench-content-reply", 10 };
     return instance;
 }
 

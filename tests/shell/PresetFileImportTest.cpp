@@ -107,6 +107,32 @@ protected:
         return found;
     }
 
+    // The main content with a recording library page (replacing one made before); that page.
+    shelltest::RecordingLibraryPage* makeContent()
+    {
+        content.reset();
+        shelltest::RecordingLibraryPage* library = nullptr;
+        ShellOptions shellOptions;
+        shellOptions.pages.makeLibraryPage = [&library] (PageHost& host)
+        {
+            auto page = std::make_unique<shelltest::RecordingLibraryPage> (host);
+            library = page.get();
+            return page;
+        };
+        content = std::make_unique<MainContentComponent> (shellOptions);
+        content->setSize (1000, 800);
+        return library;
+    }
+
+    // The import runs on its own thread: its end is when the content lets go of it.
+    bool importEnds (int boundMs = 120000)
+    {
+        return testsupport::pumpUntil ([this]
+                                       { return content->presetImport == nullptr; },
+                                       "the import ends",
+                                       boundMs);
+    }
+
     testsupport::TempFolder files { "sonoplate-import" };
     BE_Sonoplate::Ptr good;
     std::unique_ptr<MainContentComponent> content;
@@ -309,25 +335,7 @@ TEST_F (PresetFileImport, TheLowestFreeNumberIsFoundAmongTheNamesTaken)
 TEST_F (PresetFileImport, TheCommandShowsOneNoticeAndRefreshesTheListOnce)
 {
     ASSERT_NE (good, nullptr);
-    ShellOptions shellOptions;
-    shelltest::RecordingLibraryPage* library = nullptr;
-    shellOptions.pages.makeLibraryPage = [&library] (PageHost& host)
-    {
-        auto page = std::make_unique<shelltest::RecordingLibraryPage> (host);
-        library = page.get();
-        return page;
-    };
-    content = std::make_unique<MainContentComponent> (shellOptions);
-    content->setSize (1000, 800);
-
-    // The import runs on its own thread: the notice is what says it has ended.
-    const auto importEnds = [this]
-    {
-        return testsupport::pumpUntil ([this]
-                                       { return content->presetImport == nullptr; },
-                                       "the import ends",
-                                       60000);
-    };
+    auto* library = makeContent();
 
     library->filesToImport = { write ("One.spr", document()), write ("Bad.spr", "[]"), write ("Two.spr", document()) };
     MainContentComponent::invokeCommand (0x800110);
@@ -429,16 +437,7 @@ TEST_F (PresetFileImport, AThousandCopiesImportBehindTheProgressDialogWhileTheWi
         list.add (file);
     }
 
-    ShellOptions shellOptions;
-    shelltest::RecordingLibraryPage* library = nullptr;
-    shellOptions.pages.makeLibraryPage = [&library] (PageHost& host)
-    {
-        auto page = std::make_unique<shelltest::RecordingLibraryPage> (host);
-        library = page.get();
-        return page;
-    };
-    content = std::make_unique<MainContentComponent> (shellOptions);
-    content->setSize (1000, 800);
+    auto* library = makeContent();
     testsupport::gui::TestWindow window (*content);
     library->filesToImport = list;
 
@@ -472,10 +471,7 @@ TEST_F (PresetFileImport, AThousandCopiesImportBehindTheProgressDialogWhileTheWi
     testsupport::gui::settle();
     testsupport::gui::snapshot (*content, "import-a-third");
 
-    ASSERT_TRUE (testsupport::pumpUntil ([this]
-                                         { return content->presetImport == nullptr; },
-                                         "the import ends",
-                                         120000));
+    ASSERT_TRUE (importEnds());
     content->importSonoplatesDialog.removeMouseListener (&probe);
 
     // Each copy under its own number, the first under the name itself.
@@ -500,16 +496,7 @@ TEST_F (PresetFileImport, QuittingDuringAnImportEndsItBetweenFiles)
     for (int i = 0; i < 200; ++i)
         list.add (write ("Quit " + juce::String (i) + ".spr", document()));
 
-    ShellOptions shellOptions;
-    shelltest::RecordingLibraryPage* library = nullptr;
-    shellOptions.pages.makeLibraryPage = [&library] (PageHost& host)
-    {
-        auto page = std::make_unique<shelltest::RecordingLibraryPage> (host);
-        library = page.get();
-        return page;
-    };
-    content = std::make_unique<MainContentComponent> (shellOptions);
-    content->setSize (1000, 800);
+    auto* library = makeContent();
     library->filesToImport = list;
     const auto before = presetRows (model().storage);
 
@@ -542,7 +529,7 @@ TEST_F (PresetFileImport, QuittingDuringAnImportEndsItBetweenFiles)
     EXPECT_EQ (storedNamed ("Quit " + juce::String (read)).size(), 0);
 
     // Gone while it runs freely: it ends between two files, each file it took whole.
-    content = std::make_unique<MainContentComponent> (shellOptions);
+    library = makeContent();
     library->filesToImport = list;
     MainContentComponent::invokeCommand (0x800110);
     ASSERT_TRUE (testsupport::pumpUntil ([this]
