@@ -946,11 +946,11 @@ void MainContentComponent::finishImport (int imported)
     stopTimer (importProgressTimerId);
     presetImport.reset();
 
-    if (dialogShowing && popupWindow.popupComponent == &importSonoplatesDialog)
-    {
-        resetProgressDialog (importSonoplatesDialog);
+    // Its dots stop whether another dialog took its place meanwhile or not.
+    const bool onScreen = dialogShowing && popupWindow.popupComponent == &importSonoplatesDialog;
+    resetProgressDialog (importSonoplatesDialog);
+    if (onScreen)
         invokeCommand (ids::hideProgressDialog);
-    }
 
     if (imported > 0)
     {
