@@ -1,4 +1,4 @@
-// The database object the storage holds: the connection and, as members, its 67 query objects.
+// The database object the storage holds: the connection and, as members, its 68 query objects.
 #pragma once
 
 #include "storage/ContentQueries.h"
@@ -88,6 +88,7 @@ public:
     request::GetFavouriteSonoplates getFavouriteSonoplates { *this };
     request::GetSonoplatesWithoutDataForArtistAndProduct getSonoplatesWithoutDataForArtistAndProduct { *this };
     request::GetFirstSonoplateEffectNameForArtistAndProduct getFirstSonoplateEffectNameForArtistAndProduct { *this };
+    request::GetSonoplateNamesForMidiIDStartingWith getSonoplateNamesForMidiIDStartingWith { *this };
     request::GetFirstSonoplateEffectNameForEffect getFirstSonoplateEffectNameForEffectAndProduct { *this, false };
     request::GetFirstSonoplateEffectNameForEffect getFirstSonoplateEffectNameForEffectAndProductAndArtist { *this, true };
 };
