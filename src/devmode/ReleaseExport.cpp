@@ -1,6 +1,7 @@
 #include "devmode/ReleaseExport.h"
 
 #include "model/DataModel.h"
+#include "storage/CheckedWrite.h"
 #include "storage/DBalQueries.h"
 
 #include <cstring>
@@ -39,7 +40,16 @@ int countOn (sqlite3* connection, const char* sql)
 bool copyWhileNoWriterRuns (appdatabase::DBalSqlite3& layer, const juce::File& from, const juce::File& to)
 {
     const appdatabase::ScopedStorageWriteLock writing (layer.getWriteLock());
-    return from.existsAsFile() && from.copyFileTo (to) && to.getSize() == from.getSize();
+
+    if (! from.existsAsFile())
+        return false;
+
+    const auto copied = checkedwrite::copy (from, to);
+
+    if (! copied)
+        juce::Logger::writeToLog ("Release export: " + copied.message);
+
+    return copied.wasOk();
 }
 
 // Removes a file, a link (never what it points to) or a folder's tree without following links in it.
@@ -225,8 +235,11 @@ ReleaseExportResult ReleaseExport::exportHoldingLock (const juce::File& folder, 
     if (! steps.encryptLiveDatabase() || ! steps.copyLiveDatabase (database))
         return writingFailure;
 
-    if (! pictures.copyDirectoryTo (folder.getChildFile (CacheStorage::imgFolderName)))
+    if (const auto copied = checkedwrite::copyFolder (pictures, folder.getChildFile (CacheStorage::imgFolderName)); ! copied)
+    {
+        juce::Logger::writeToLog ("Release export: the pictures were not copied: " + copied.message);
         return writingFailure;
+    }
 
     if (const auto error = steps.prepareInitialDatabase (database); error.isNotEmpty())
     {

@@ -142,6 +142,7 @@ public:
     ImportedSonoplateSuccessfullyDialog importedSonoplateSuccessfullyDialog;
     ImportedSonoplateUnsuccessfullyDialog importedSonoplateUnsuccessfullyDialog;
     ExportedSonoplateSuccessfullyDialog exportedSonoplateSuccessfullyDialog;
+    DamagedDatabaseNoticeDialog damagedDatabaseNoticeDialog;
     SynchronizedSonoplatesSuccessfullyDialog synchronizedSonoplatesSuccessfullyDialog;
     DownloadBetaContentDialog downloadBetaContentDialog;
     CleanDBContentDialog cleanDBContentDialog;

@@ -75,8 +75,9 @@ public:
                                                                 const juce::String& suffix,
                                                                 int millisecondsBeforeSaving);
 
-    // Opens (reads) cacheRoot / "SonoPlate.Properties" and installs the defaults as its fallback.
-    explicit SettingsStorage (const juce::File& cacheRoot, int millisecondsBeforeSaving = 3000);
+    // Opens (reads) cacheRoot / "SonoPlate.Properties" and installs the defaults as its fallback. open:
+    // what the file is written through (null: the checked writer's own).
+    explicit SettingsStorage (const juce::File& cacheRoot, int millisecondsBeforeSaving = 3000, checkedwrite::StreamOpener open = {});
     ~SettingsStorage(); // saves an unsaved change
 
     // The settings as read and written; reads fall back to the defaults.

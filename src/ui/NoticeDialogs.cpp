@@ -383,6 +383,45 @@ void ProcessResultDialog::resized()
 }
 
 //==============================================================================
+DamagedDatabaseNoticeDialog::DamagedDatabaseNoticeDialog()
+    : ButtonDialog ("Library database damaged", {}, dialogs::picture ("dialogexclamation_png"), { "OK" })
+{
+    setupReadOnlyText (detailsTextEditor);
+    detailsTextEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00ff0000));
+    detailsTextEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00ff0000));
+    addAndMakeVisible (detailsTextEditor);
+    finishReadOnlyNotice (*this, 510, 420, 0.4f);
+}
+
+DamagedDatabaseNoticeDialog::~DamagedDatabaseNoticeDialog() = default;
+
+juce::String DamagedDatabaseNoticeDialog::describe (const appdatabase::DamagedDatabaseReport& report)
+{
+    if (! report.replaced)
+        return "SonoPlate could not read its library database, and no fresh one could be written in its place "
+               "(the disk may be full).\n\nThe damaged file is left as it is, and SonoPlate tries again at its next start.";
+
+    const auto carried = report.presetsCarriedOver;
+    const juce::String carriedText = carried == 0   ? "None of your own sonoplates could be read from it."
+                                     : carried == 1 ? "1 of your own sonoplates was carried over into the new one."
+                                                    : juce::String (carried) + " of your own sonoplates were carried over into the new one.";
+
+    return "SonoPlate could not read its library database, so it set up a new one with the factory sonoplates.\n\n" + carriedText
+           + "\n\nThe damaged file was kept, unchanged, as:\n" + report.keptAt.getFullPathName();
+}
+
+void DamagedDatabaseNoticeDialog::setReport (const appdatabase::DamagedDatabaseReport& report)
+{
+    detailsTextEditor.setText (describe (report), false);
+}
+
+void DamagedDatabaseNoticeDialog::resized()
+{
+    detailsTextEditor.setBounds (readOnlyTextBounds (*this, getHeaderHeight(), 0.62));
+    ButtonDialog::resized();
+}
+
+//==============================================================================
 WhatsNewInThisVersionDialog::WhatsNewInThisVersionDialog()
     : ButtonDialog ("What's new in this version", {}, dialogs::picture ("dialoglaptopupload_png"), { "Thanks, got it" })
 {

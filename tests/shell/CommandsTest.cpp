@@ -18,7 +18,7 @@ TEST_F (ShellCommands, ListsTheTableAfterWhatTheArrayHolds)
     juce::Array<juce::CommandID> commands { 7, 8 };
     main.getAllCommands (commands);
 
-    ASSERT_EQ (commands.size(), 70);
+    ASSERT_EQ (commands.size(), 71);
     EXPECT_EQ (commands[0], 7);
     EXPECT_EQ (commands[1], 8);
     EXPECT_EQ (commands[2], 0x100055);
