@@ -8,15 +8,16 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <unistd.h>
 
 namespace appdatabase
 {
 namespace
 {
-// Probes for the row after a damaged one, at most this many: a damaged interior page hides the rows of
-// every page below it, and rowids need not be dense.
-constexpr int maximumUnreadableSteps = 100000;
+// Stretches of the preset table that cannot be read, skipped at most this many times; each skip costs
+// about 128 look-ups whatever the rowids.
+constexpr int maximumUnreadableStretches = 10000;
 
 void logDatabase (const juce::String& text)
 {
@@ -135,10 +136,22 @@ int carryUserPresets (const juce::File& damaged, sqlite3* into)
 
         if (isUserIndex > 0 && carriedColumns.contains ("id") && sqlite3_prepare_v2 (into, sql.toRawUTF8(), -1, &insert.handle, nullptr) == SQLITE_OK)
         {
-            sqlite3_int64 last = std::numeric_limits<sqlite3_int64>::min();
-            int unreadableSteps = 0;
+            constexpr auto lowest = std::numeric_limits<sqlite3_int64>::min();
+            constexpr auto highest = std::numeric_limits<sqlite3_int64>::max();
 
-            while (unreadableSteps < maximumUnreadableSteps)
+            // Whether the step for the rows after `after` reads (a row, or the end) rather than failing.
+            const auto reads = [&next] (sqlite3_int64 after)
+            {
+                sqlite3_bind_int64 (next.handle, 1, after);
+                const auto rc = sqlite3_step (next.handle);
+                sqlite3_reset (next.handle);
+                return rc == SQLITE_ROW || rc == SQLITE_DONE;
+            };
+
+            sqlite3_int64 last = lowest;
+            int unreadableStretches = 0;
+
+            while (unreadableStretches < maximumUnreadableStretches)
             {
                 sqlite3_bind_int64 (next.handle, 1, last);
                 const auto rc = sqlite3_step (next.handle);
@@ -146,40 +159,69 @@ int carryUserPresets (const juce::File& damaged, sqlite3* into)
                 if (rc == SQLITE_DONE)
                     break;
 
-                if (rc != SQLITE_ROW)
+                if (rc == SQLITE_ROW)
                 {
+                    last = sqlite3_column_int64 (next.handle, 0);
+
+                    if (sqlite3_column_int (next.handle, isUserIndex) == 1)
+                    {
+                        for (int i = 0; i < sourceIndex.size(); ++i)
+                            sqlite3_bind_value (insert.handle, i + 1, sqlite3_column_value (next.handle, sourceIndex[i]));
+
+                        if (sqlite3_step (insert.handle) == SQLITE_DONE && sqlite3_changes (into) > 0)
+                            ++carried;
+
+                        sqlite3_reset (insert.handle);
+                        sqlite3_clear_bindings (insert.handle);
+                    }
+
                     sqlite3_reset (next.handle);
 
-                    if (last == std::numeric_limits<sqlite3_int64>::max())
+                    if (last == highest)
                         break;
 
-                    ++last;
-                    ++unreadableSteps;
                     continue;
                 }
 
-                last = sqlite3_column_int64 (next.handle, 0);
+                sqlite3_reset (next.handle);
+                ++unreadableStretches;
 
-                if (sqlite3_column_int (next.handle, isUserIndex) == 1)
+                // A page that does not read back lies after `last`: the steps read again from some
+                // rowid past its rows on. Doubling distances find one, halving then finds the nearest.
+                auto failing = last;
+                std::optional<sqlite3_int64> readingFrom;
+
+                for (sqlite3_int64 distance = 1; failing != highest; distance = distance > highest / 2 ? highest : distance * 2)
                 {
-                    for (int i = 0; i < sourceIndex.size(); ++i)
-                        sqlite3_bind_value (insert.handle, i + 1, sqlite3_column_value (next.handle, sourceIndex[i]));
+                    const auto candidate = failing > highest - distance ? highest : failing + distance;
 
-                    if (sqlite3_step (insert.handle) == SQLITE_DONE && sqlite3_changes (into) > 0)
-                        ++carried;
+                    if (reads (candidate))
+                    {
+                        readingFrom = candidate;
+                        break;
+                    }
 
-                    sqlite3_reset (insert.handle);
-                    sqlite3_clear_bindings (insert.handle);
+                    failing = candidate;
                 }
 
-                sqlite3_reset (next.handle);
-
-                if (last == std::numeric_limits<sqlite3_int64>::max())
+                if (! readingFrom.has_value())
                     break;
+
+                while (*readingFrom - failing > 1)
+                {
+                    const auto middle = failing + (*readingFrom - failing) / 2;
+
+                    if (reads (middle))
+                        readingFrom = middle;
+                    else
+                        failing = middle;
+                }
+
+                last = *readingFrom;
             }
 
-            if (unreadableSteps > 0)
-                logDatabase (juce::String (unreadableSteps) + " rows of the damaged preset table could not be read");
+            if (unreadableStretches > 0)
+                logDatabase (juce::String (unreadableStretches) + " stretches of the damaged preset table could not be read");
         }
     }
 
