@@ -353,6 +353,12 @@ DBalSqlite3::Health DBalSqlite3::checkFile (const juce::File& file, juce::String
     return health;
 }
 
+bool DBalSqlite3::answersProbe()
+{
+    const juce::ScopedReadLock reading (connectionLock);
+    return contentDatabase;
+}
+
 DBalSqlite3::Health DBalSqlite3::checkHealth (juce::String& why)
 {
     {

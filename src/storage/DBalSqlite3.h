@@ -72,6 +72,9 @@ public:
     // receives what SQLite said when it is not whole.
     static Health checkFile (const juce::File& file, juce::String& why);
 
+    // Whether the connection answered the version probe (and so has its statements).
+    bool answersProbe();
+
     // The same for the layer's file, on its own connection when the probe succeeded on it (the pages
     // read stay in its cache for the queries that follow); otherwise as checkFile.
     Health checkHealth (juce::String& why);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace appdatabase
@@ -81,6 +82,28 @@ struct Statement
     sqlite3_stmt* handle = nullptr;
 };
 } // namespace
+
+juce::File closedMarkFile (const juce::File& database)
+{
+    return database.getSiblingFile (database.getFileName() + ".closed");
+}
+
+juce::String fileIdentity (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return {};
+
+    juce::StringArray fields;
+
+    for (const auto value : { (juce::int64) info.st_size, (juce::int64) info.st_mtim.tv_sec, (juce::int64) info.st_mtim.tv_nsec, (juce::int64) info.st_ctim.tv_sec, (juce::int64) info.st_ctim.tv_nsec, (juce::int64) info.st_ino, (juce::int64) info.st_dev })
+        fields.add (juce::String (value));
+
+    return fields.joinIntoString (" ");
+}
 
 juce::File damagedDatabaseName (const juce::File& database, juce::Time when)
 {

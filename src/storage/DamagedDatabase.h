@@ -20,6 +20,16 @@ struct DamagedDatabaseReport
     juce::String why; // what SQLite said about it
 };
 
+/*  What a clean shut-down leaves beside the database: the file's identity as the system knows it (size,
+    change and modification times to the nanosecond, inode, device). When the next start finds it still
+    matching, nothing has written to the file since the program closed it whole, and the start spares
+    itself the page-by-page check. Any write (a crash's half-done one too), rename or copy changes the
+    change time, which no tool can set back. */
+juce::File closedMarkFile (const juce::File& database);
+
+// Empty when there is no such file.
+juce::String fileIdentity (const juce::File& file);
+
 // The name the damaged database is kept under, beside it: the file's name, ".damaged-" and the local
 // time; another number is added when that name is taken.
 juce::File damagedDatabaseName (const juce::File& database, juce::Time when);

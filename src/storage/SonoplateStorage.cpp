@@ -128,15 +128,36 @@ SonoplateStorage::SonoplateStorage (juce::File root, Options options)
 
 void SonoplateStorage::openCheckedDatabase (const Options& options, bool writtenNow)
 {
+    // Taken before the file is opened: opening it plays back a journal a crash left, which changes it.
+    const auto mark = appdatabase::closedMarkFile (databaseFile);
+    const auto identity = appdatabase::fileIdentity (databaseFile);
+
+    if (mark.existsAsFile() && mark.getSize() < 1024)
+        closedAs = mark.loadFileAsString();
+
     database = std::make_unique<appdatabase::DBal> (databaseFile.getFullPathName().toRawUTF8());
 
     // The file just written was checked page by page before it took its name.
-    if (writtenNow || ! databaseFile.existsAsFile() || databaseFile.getSize() == 0)
+    if (writtenNow)
+    {
+        databaseKnownWhole = true;
         return;
+    }
+
+    if (! databaseFile.existsAsFile() || databaseFile.getSize() == 0)
+        return;
+
+    // Nothing touched it since this program closed it whole: reading every page again would only cost.
+    if (identity.isNotEmpty() && closedAs == identity && database->answersProbe())
+    {
+        databaseKnownWhole = true;
+        return;
+    }
 
     // On the connection the program goes on with: the pages it reads stay in its cache.
     juce::String why;
     const auto health = database->checkHealth (why);
+    databaseKnownWhole = health == appdatabase::DBal::Health::whole;
 
     if (health == appdatabase::DBal::Health::undecided)
         juce::Logger::writeToLog ("Storage: the content database could not be checked (" + why + "); it is used as it is");
@@ -146,6 +167,7 @@ void SonoplateStorage::openCheckedDatabase (const Options& options, bool written
 
     database.reset();
     damagedDatabase = appdatabase::replaceDamagedDatabase (options.embeddedResources, databaseFile, why, writing);
+    databaseKnownWhole = damagedDatabase->replaced;
     database = std::make_unique<appdatabase::DBal> (databaseFile.getFullPathName().toRawUTF8());
 }
 
@@ -188,6 +210,11 @@ SonoplateStorage::~SonoplateStorage()
     // The lookup may work on the database, so it goes first.
     cache.reset();
     database.reset();
+
+    // Closed whole: the next start may trust the file as long as nothing touches it.
+    if (databaseKnownWhole)
+        if (const auto identity = appdatabase::fileIdentity (databaseFile); identity.isNotEmpty() && identity != closedAs)
+            checkedwrite::writeText (appdatabase::closedMarkFile (databaseFile), identity, writing);
 
     userAccount.reset();
     selectedSonoplate = nullptr;

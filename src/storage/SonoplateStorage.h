@@ -232,6 +232,8 @@ private:
 
     checkedwrite::Options writing;
     std::optional<appdatabase::DamagedDatabaseReport> damagedDatabase;
+    bool databaseKnownWhole = false; // written, checked or untouched since a clean close at this start
+    juce::String closedAs; // the identity the last clean close left beside the file
     appdatabase::request::ArtistAndProductSelection getArtistAndProductSelection (const juce::String& artistId, int productId, int effectId) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SonoplateStorage)

@@ -501,6 +501,44 @@ TEST_F (DamagedDatabaseStart, TheDamagedFileIsKeptAsideAndTheReadablePresetsCarr
     }
 }
 
+// A clean close leaves the file's identity beside it, and a start that finds the file just as it was
+// closed does not read every page again. A file changed in place, even with its modification time put
+// back, is checked again.
+TEST_F (DamagedDatabaseStart, AFileUntouchedSinceACleanCloseIsTrustedAndAnyChangeIsCheckedAgain)
+{
+    const auto mark = databaseFile().getSiblingFile ("databaseV1.sqlite3.closed");
+    ASSERT_TRUE (mark.existsAsFile());
+    EXPECT_EQ (mark.loadFileAsString(), appdatabase::fileIdentity (databaseFile()));
+
+    {
+        SonoplateStorage storage (root, options());
+        EXPECT_FALSE (storage.takeDamagedDatabaseReport().has_value());
+        juce::String id;
+        ASSERT_TRUE (storage.storeSonoplate ("Written", id, testsupport::presetData (9, 40), 26, fx::harmony, "Harmony", ""));
+    }
+
+    // The run wrote to it: the mark follows.
+    EXPECT_EQ (mark.loadFileAsString(), appdatabase::fileIdentity (databaseFile()));
+
+    // One byte of a page changed where the file lies, its modification time put back.
+    const auto modified = databaseFile().getLastModificationTime();
+    {
+        const auto offset = (juce::int64) (firstShippedPresetPage() - 1) * pageSize() + 200;
+        juce::FileInputStream in (databaseFile());
+        ASSERT_TRUE (in.setPosition (offset));
+        const auto byte = (char) (in.readByte() ^ 0x01);
+        juce::FileOutputStream out (databaseFile());
+        ASSERT_TRUE (out.setPosition (offset) && out.write (&byte, 1));
+    }
+    ASSERT_TRUE (databaseFile().setLastModificationTime (modified));
+
+    SonoplateStorage storage (root, options());
+    const auto report = storage.takeDamagedDatabaseReport();
+    ASSERT_TRUE (report.has_value());
+    EXPECT_TRUE (report->replaced);
+    EXPECT_EQ (report->presetsCarriedOver, 4);
+}
+
 // A database another connection holds locked cannot be checked: it is used as it is, never taken for
 // damaged.
 TEST_F (DamagedDatabaseStart, ADatabaseThatIsBusyIsNotTakenForDamaged)
@@ -540,7 +578,7 @@ TEST_F (DamagedDatabaseStart, WithoutRoomForAFreshDatabaseTheDamagedOneStaysForA
 
     EXPECT_TRUE (bytesOf (databaseFile()) == zeros);
     EXPECT_TRUE (keptFiles().isEmpty());
-    EXPECT_EQ (root.findChildFiles (juce::File::findFiles, false, "databaseV1.sqlite3.*").size(), 0);
+    EXPECT_EQ (root.findChildFiles (juce::File::findFiles, false, "databaseV1.sqlite3.fresh*").size(), 0);
 
     SonoplateStorage storage (root, options());
     const auto report = storage.takeDamagedDatabaseReport();
