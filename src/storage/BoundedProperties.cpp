@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -412,7 +413,8 @@ CheckedFile::CheckedFile (const juce::File& file, const Limits& limits, const ju
     // Owner only before the move, so the copy aside is never readable by others.
     makeOwnerOnly (file);
 
-    if (file.moveFileTo (aside))
+    // A rename beside it, never a copy: the refused bytes are kept as they are or not at all.
+    if (std::rename (file.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) == 0)
         logLine (what, refused + "; moved aside to " + aside.getFileName() + ", defaults in use");
     else if (file.deleteFile())
         logLine (what, refused + " and could not be moved aside; removed, defaults in use");

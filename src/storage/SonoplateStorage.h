@@ -34,6 +34,9 @@ struct SonoplateStorageOptions
 
     int settingsSaveDelayMs = 3000;
 
+    // The settings file's folder, made when missing; invalid: the cache root.
+    juce::File settingsFolder;
+
     // What every file of the storage is written through (settings, packages, the database written from
     // the resources, the legacy presets' backup); null: the checked writer's own. Tests hand in streams
     // that fail.
@@ -41,8 +44,9 @@ struct SonoplateStorageOptions
 };
 
 /*  Built and destroyed on the message thread, before the content threads start and after they stopped.
-    Construction: settings, cache folders, BE_Base::imageDir, the database file written from the
-    resources when missing (a 0-byte file counts as missing) with the migration of a version-0 database,
+    Construction: settings (in their own folder), cache folders, BE_Base::imageDir, the database file
+    written from the resources when missing (a 0-byte file counts as missing) with the migration of a
+    version-0 database,
     the account, the database opened and checked (one that is damaged is kept aside and replaced, see
     replaceDamagedDatabase), the entity lookup made on it, QueryBase::_cache set, one warm-up read.
     Destruction runs in the reverse order; settings are saved last. */
@@ -57,7 +61,7 @@ public:
     static const juce::String dbSegmentBaseName; // "dbsegmenta"
     static const juce::String backupDefaultAddition; // "backup"
 
-    // cacheRoot: CacheStorage::getCacheStorageRoot() in the program.
+    // cacheRoot: CacheStorage::getCacheStorageRoot() in the program, which also names the settings folder.
     explicit SonoplateStorage (juce::File cacheRoot, Options options = {});
     virtual ~SonoplateStorage();
 
