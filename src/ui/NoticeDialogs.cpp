@@ -45,6 +45,14 @@ void setupReadOnlyText (juce::TextEditor& editor)
     editor.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
 }
 
+// The read-only text of a notice drawn straight on the dialog's body: no ground, no outline.
+void setupBareReadOnlyText (juce::TextEditor& editor)
+{
+    setupReadOnlyText (editor);
+    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00ff0000));
+    editor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00ff0000));
+}
+
 // A read-only notice: its size and header share, laid out once more with that share, and its only
 // button closes it.
 void finishReadOnlyNotice (ButtonDialog& dialog, int width, int height, float headerRatio)
@@ -367,9 +375,7 @@ void UpdateDBContentDialog::progressCompleted (bool success)
 ProcessResultDialog::ProcessResultDialog()
     : ButtonDialog ("Download of SonoPlates completed successfully", {}, dialogs::picture ("dialogdownload_png"), { "OK" })
 {
-    setupReadOnlyText (resultTextEditor);
-    resultTextEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00ff0000));
-    resultTextEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00ff0000));
+    setupBareReadOnlyText (resultTextEditor);
     addAndMakeVisible (resultTextEditor);
     finishReadOnlyNotice (*this, 510, 400, 0.45f);
 }
@@ -386,9 +392,7 @@ void ProcessResultDialog::resized()
 DamagedDatabaseNoticeDialog::DamagedDatabaseNoticeDialog()
     : ButtonDialog ("Library database damaged", {}, dialogs::picture ("dialogexclamation_png"), { "OK" })
 {
-    setupReadOnlyText (detailsTextEditor);
-    detailsTextEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00ff0000));
-    detailsTextEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00ff0000));
+    setupBareReadOnlyText (detailsTextEditor);
     addAndMakeVisible (detailsTextEditor);
     finishReadOnlyNotice (*this, 510, 420, 0.4f);
 }

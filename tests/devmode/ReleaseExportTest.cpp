@@ -12,6 +12,7 @@
 #include "support/content/ContentTransfer.h"
 #include "support/content/LoopbackContentService.h"
 #include "support/juce/FaultyFiles.h"
+#include "support/juce/FolderEntries.h"
 #include "support/juce/DataModelFixture.h"
 #include "support/juce/RecordingMessageListener.h"
 
@@ -80,16 +81,7 @@ int countOf (appdatabase::DBalSqlite3& layer, const juce::String& tableAndCondit
     return textOf (layer, "SELECT COUNT(*) FROM " + tableAndCondition).getIntValue();
 }
 
-juce::StringArray namesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-        names.add (entry.getFile().getFileName());
-
-    names.sort (false);
-    return names;
-}
+using testsupport::namesIn;
 
 bool containsText (const juce::MemoryBlock& bytes, const juce::String& text)
 {

@@ -74,7 +74,7 @@ TEST_F (ShellCommands, DescribesEachIdWithInformationAndLeavesTheOthers)
         ++described;
         EXPECT_TRUE (categories.contains (each.categoryName)) << row.id;
     }
-    EXPECT_EQ (described, 67);
+    EXPECT_EQ (described, 68);
 }
 
 TEST_F (ShellCommands, PerformsTableIdsOnlyAndIsTheManagersTarget)

@@ -4,6 +4,7 @@
 #include "support/KilledChild.h"
 #include "support/ScopedEnvironment.h"
 #include "support/juce/FaultyFiles.h"
+#include "support/juce/FolderEntries.h"
 
 #include <optional>
 
@@ -300,13 +301,7 @@ juce::String setState (const CacheStorage& cache)
 // Every file of the XML folder, hidden ones too.
 juce::StringArray filesIn (const juce::File& folder)
 {
-    juce::StringArray names;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
-        names.add (entry.getFile().getFileName());
-
-    names.sort (false);
-    return names;
+    return testsupport::namesIn (folder, juce::File::findFiles);
 }
 } // namespace
 

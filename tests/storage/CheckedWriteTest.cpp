@@ -5,6 +5,7 @@
 #include "support/SmallDisk.h"
 #include "support/TempFolder.h"
 #include "support/juce/FaultyFiles.h"
+#include "support/juce/FolderEntries.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@ namespace
 {
 using testsupport::FaultyFiles;
 using testsupport::FileFault;
+using testsupport::namesIn;
 
 juce::MemoryBlock patternOf (size_t size, int seed)
 {
@@ -41,17 +43,6 @@ std::string bytesOf (const juce::File& file)
     return asBytes (bytes);
 }
 
-// Every entry of the folder, hidden ones too.
-juce::StringArray namesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-        names.add (entry.getFile().getFileName());
-
-    names.sort (false);
-    return names;
-}
 
 class CheckedWrite : public ::testing::Test
 {
