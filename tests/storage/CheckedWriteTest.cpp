@@ -43,7 +43,6 @@ std::string bytesOf (const juce::File& file)
     return asBytes (bytes);
 }
 
-
 class CheckedWrite : public ::testing::Test
 {
 protected:
