@@ -517,7 +517,22 @@ const juce::var& LibraryViewModel::descend()
 const juce::var& LibraryViewModel::showDetail()
 {
     popNavState();
+    // The list beside the detail is the level now on top: back is offered for where it leads from there.
+    visibleBackButton = backLeadsElsewhere();
     return showSonoplate (true);
+}
+
+bool LibraryViewModel::backLeadsElsewhere()
+{
+    // The back step removes the top and every passed level under it; a passed root passes again on the
+    // way back, so the step leads somewhere only when a level below the top was not passed.
+    auto& stack = currentStack();
+
+    for (int i = 0; i < stack.size() - 1; ++i)
+        if (! stack.getReference (i).skipOnBack)
+            return true;
+
+    return false;
 }
 
 const juce::var& LibraryViewModel::navigate (NavDirection direction, double y, int row)
@@ -572,7 +587,7 @@ const juce::var& LibraryViewModel::navigate (NavDirection direction, double y, i
     }
 
     const int depth = currentStack().size();
-    visibleBackButton = depth >= 2;
+    visibleBackButton = backLeadsElsewhere();
 
     switch (browseMode)
     {

@@ -140,6 +140,8 @@ private:
 
     const juce::var& descend();
     const juce::var& showDetail();
+    // Whether the back step would show another level than the one now shown.
+    bool backLeadsElsewhere();
     void deliverSonoplateSelection (const juce::String& id);
     void deliverBoardSelection (const juce::String& id);
     void deliver (juce::MessageListener* listener, const juce::Message& message);
