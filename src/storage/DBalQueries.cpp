@@ -78,6 +78,8 @@ std::vector<std::pair<const char*, const request::QueryBase*>> DBalQueries::cata
         { "GetFavouriteSonoplates", &getFavouriteSonoplates },
         { "GetSonoplatesWithoutDataForArtistAndProduct", &getSonoplatesWithoutDataForArtistAndProduct },
         { "GetFirstSonoplateEffectNameForArtistAndProduct", &getFirstSonoplateEffectNameForArtistAndProduct },
+        { "GetProductIdsSharingItsName", &getProductIdsSharingItsName },
+        { "GetArtistIdsSharingItsName", &getArtistIdsSharingItsName },
     };
     // clang-format on
 }

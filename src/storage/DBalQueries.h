@@ -88,6 +88,8 @@ public:
     request::GetFavouriteSonoplates getFavouriteSonoplates { *this };
     request::GetSonoplatesWithoutDataForArtistAndProduct getSonoplatesWithoutDataForArtistAndProduct { *this };
     request::GetFirstSonoplateEffectNameForArtistAndProduct getFirstSonoplateEffectNameForArtistAndProduct { *this };
+    request::GetProductIdsSharingItsName getProductIdsSharingItsName { *this };
+    request::GetArtistIdsSharingItsName getArtistIdsSharingItsName { *this };
 };
 
 class DBal : public DBalQueries

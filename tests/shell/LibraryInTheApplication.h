@@ -363,8 +363,8 @@ protected:
         }
     }
 
-    // The instrument chosen on the settings page, then OK.
-    void choose (RadioButton SettingsPage::*button)
+    // The settings page, through its button.
+    void openTheSettingsPage()
     {
         ASSERT_TRUE (gui::click (librarian().settingsButton));
         auto& settings = content->settingsPageScrollable;
@@ -372,6 +372,15 @@ protected:
                                              { return settings.isShowing(); },
                                              "the settings page"));
         ASSERT_TRUE (gui::settle());
+    }
+
+    // The instrument chosen on the settings page, then OK.
+    void choose (RadioButton SettingsPage::*button)
+    {
+        openTheSettingsPage();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        auto& settings = content->settingsPageScrollable;
         auto& chosen = settings.page.*button;
         settings.viewport.setViewPosition (0, chosen.getY() - 10);
         // The row's buttons reach past the page, each under the next: their left ends take the clicks.
