@@ -58,16 +58,16 @@ TEST_F (ContentPreparation, EveryQueryPreparesOnANewDatabaseInTheCatalogueOrder)
         "GetInitializedProductCmsIDsForCmsIDs", "GetSonoplateById", "GetArtistById", "GetProductByCmsID", "GetEffectById",
         "GetSelectedSonoplates", "GetSelectedArtists", "GetSelectedProducts", "GetArtistMapSimple", "GetArtistMap", "GetProductMap",
         "GetEffectMap", "GetProductTypeMap", "GetSelectTypeMap", "GetFavouriteSonoplates",
-        "GetSonoplatesWithoutDataForArtistAndProduct", "GetFirstSonoplateEffectNameForArtistAndProduct", "GetProductIdsSharingItsName",
-        "GetArtistIdsSharingItsName",
+        "GetSonoplatesWithoutDataForArtistAndProduct", "GetFirstSonoplateEffectNameForArtistAndProduct",
+        "GetSonoplateNamesForMidiIDStartingWith", "GetProductIdsSharingItsName", "GetArtistIdsSharingItsName",
     };
     // clang-format on
 
     const auto catalogue = db->catalogue();
     const auto registered = db->getRegisteredQueries();
-    ASSERT_EQ (67, order.size());
-    ASSERT_EQ (67u, catalogue.size());
-    ASSERT_EQ (67u, registered.size());
+    ASSERT_EQ (68, order.size());
+    ASSERT_EQ (68u, catalogue.size());
+    ASSERT_EQ (68u, registered.size());
 
     for (size_t i = 0; i < catalogue.size(); ++i)
     {
