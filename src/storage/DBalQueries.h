@@ -1,4 +1,4 @@
-// The database object the storage holds: the connection and, as members, its 68 query objects.
+// The database object the storage holds: the connection and, as members, its 70 query objects.
 #pragma once
 
 #include "storage/ContentQueries.h"
@@ -89,6 +89,8 @@ public:
     request::GetSonoplatesWithoutDataForArtistAndProduct getSonoplatesWithoutDataForArtistAndProduct { *this };
     request::GetFirstSonoplateEffectNameForArtistAndProduct getFirstSonoplateEffectNameForArtistAndProduct { *this };
     request::GetSonoplateNamesForMidiIDStartingWith getSonoplateNamesForMidiIDStartingWith { *this };
+    request::GetProductIdsSharingItsName getProductIdsSharingItsName { *this };
+    request::GetArtistIdsSharingItsName getArtistIdsSharingItsName { *this };
     request::GetFirstSonoplateEffectNameForEffect getFirstSonoplateEffectNameForEffectAndProduct { *this, false };
     request::GetFirstSonoplateEffectNameForEffect getFirstSonoplateEffectNameForEffectAndProductAndArtist { *this, true };
 };

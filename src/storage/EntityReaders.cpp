@@ -288,12 +288,13 @@ juce::Array<int> GetInitializedProductCmsIDsForCmsIDs::operator() (int productCm
 namespace
 {
 /*  "(t.productId=?3 OR ?4=true) AND (t.effectId=?5 OR ?6=true)", the filters and the editable-only
-    test, asked of each artist once: a preset of the artist (with product and effect rows) that passes,
-    found through the library index by creator (and product when one is selected). The templates view
-    asks only of the templates' artist. The level then costs its artists, not their presets. */
+    test, asked of each artist once: a preset of the artist (with a product row, with or without an
+    effect row) that passes, found through the library index by creator (and product when one is
+    selected). The templates view asks only of the templates' artist. The level then costs its artists,
+    not their presets. */
 std::string selectedArtistsSql()
 {
-    const std::string presetOfArtist = "EXISTS (SELECT 1 FROM sonoplate AS t JOIN product AS p ON p.cmsId = t.productId JOIN effect AS e ON e.cmsId = t.effectId "
+    const std::string presetOfArtist = "EXISTS (SELECT 1 FROM sonoplate AS t JOIN product AS p ON p.cmsId = t.productId LEFT JOIN effect AS e ON e.cmsId = t.effectId "
                                        "WHERE t.creatorId = a.creatorId AND ";
     const std::string rest = std::string (" AND (t.effectId=?5 OR ?6=true) AND ") + standardFilterSql + " AND " + editableOnlySql() + ")";
     const std::string anyProduct = "((?4=false AND " + presetOfArtist + "t.productId=?3" + rest + ") OR (?4=true AND " + presetOfArtist + "1" + rest + "))";
@@ -327,13 +328,16 @@ juce::StringArray GetSelectedArtists::operator() (const SelectionParameters& sel
 namespace
 {
 /*  "(t.creatorId=?1 OR ?2=true) AND (t.effectId=?5 OR ?6=true)", the filters and the editable-only
-    test, asked of each product once: a preset of the product (with artist and effect rows) that passes.
-    Four branches the flags make exclusive (an artist; the templates' artist for the templates view; an
-    effect; neither), so that each finds its preset through the library index of what is selected and
-    a level costs its products, not their presets. */
+    test, asked of each product once: a preset of the product (with an artist row, with or without an
+    effect row: a preset whose effect the content lacks, as the bass products' presets carry none, still
+    leads its product onto the list) that passes. Four branches the flags make exclusive (an artist; the templates' artist
+    for the templates view; an effect; neither), so that each finds its preset through the library index
+    of what is selected and a level costs its products, not their presets. Every product comes once, in
+    name order: products that share a name come one after the other, and the library lists them as one
+    row that stands for all of them. */
 std::string selectedProductsSql()
 {
-    const std::string presetOfProduct = "EXISTS (SELECT 1 FROM sonoplate AS t JOIN artist AS a ON a.creatorId = t.creatorId JOIN effect AS e ON e.cmsId = t.effectId "
+    const std::string presetOfProduct = "EXISTS (SELECT 1 FROM sonoplate AS t JOIN artist AS a ON a.creatorId = t.creatorId LEFT JOIN effect AS e ON e.cmsId = t.effectId "
                                         "WHERE t.productId = p.cmsId AND ";
     const std::string rest = std::string (" AND (t.effectId=?5 OR ?6=true) AND ") + standardFilterSql + " AND " + editableOnlySql() + ")";
     const std::string templatesArtist = "'" + SonoplateQueryBase::templatesArtistId.toStdString() + "'";
@@ -344,7 +348,7 @@ std::string selectedProductsSql()
            + " OR (?2=true AND ?11=true AND " + presetOfProduct + "t.creatorId=" + templatesArtist + rest + ")"
            + " OR (?2=true AND ?11=false AND ?6=false AND " + presetOfProduct + "t.effectId=?5" + rest + ")"
            + " OR (?2=true AND ?11=false AND ?6=true AND " + presetOfProduct + "1" + rest + ")"
-           + " GROUP BY p.name ORDER BY p.name";
+           + " ORDER BY p.name, p.cmsId";
 }
 } // namespace
 
@@ -367,5 +371,33 @@ juce::Array<int> GetSelectedProducts::operator() (const SelectionParameters& sel
         },
         [this]
         { return columnInt (0); }));
+}
+
+GetProductIdsSharingItsName::GetProductIdsSharingItsName (DBalSqlite3& layer)
+    : QueryBase (layer, "SELECT cmsId FROM product WHERE name=(SELECT name FROM product WHERE cmsId=?1) ORDER BY cmsId!=?1, cmsId")
+{
+}
+
+juce::Array<int> GetProductIdsSharingItsName::operator() (int productCmsId)
+{
+    return asIntArray (readRows ([&]
+                                 { bindInt (productCmsId, 1); },
+                                 [this]
+                                 { return columnInt (0); }));
+}
+
+GetArtistIdsSharingItsName::GetArtistIdsSharingItsName (DBalSqlite3& layer)
+    : QueryBase (layer,
+                 "SELECT creatorId FROM artist WHERE name=(SELECT name FROM artist WHERE creatorId=?1) AND creatorId != 'local' "
+                 "ORDER BY creatorId!=?1, creatorId")
+{
+}
+
+juce::StringArray GetArtistIdsSharingItsName::operator() (const juce::String& creatorId)
+{
+    return asStringArray (readRows ([&]
+                                    { bindString (creatorId, 1); },
+                                    [this]
+                                    { return columnString (0); }));
 }
 } // namespace appdatabase::request

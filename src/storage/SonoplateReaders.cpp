@@ -273,7 +273,7 @@ juce::String ArtistAndProductQuery::conditions (const char* effectCondition)
 ArtistAndProductQuery::ArtistAndProductQuery (DBalSqlite3& layer, const juce::String& selectClause)
     : ArtistAndProductQuery (layer,
                              selectClause,
-                             "JOIN product ON sonoplate.productId=product.cmsId WHERE " + conditions ("(effectId=?3 OR effectId=?4)") + " ORDER BY product.name, sonoplate.name, effectId, segment, sonoplate.rowid")
+                             "JOIN product ON sonoplate.productId=product.cmsId WHERE " + conditions ("(effectId=?3 OR effectId=?4 OR ?6=true)") + " ORDER BY product.name, sonoplate.name, sonoplate.rowid")
 {
 }
 
@@ -288,6 +288,7 @@ void ArtistAndProductQuery::bindSelection (const ArtistAndProductSelection& sele
     bindInt (selection.productId, 2);
     bindInt (selection.effectId, 3);
     bindInt (selection.twinEffectId, 4);
+    bindBool (selection.allEffects, 6);
     bindStandardFilters (selection.standard);
     bindBool (selection.userPresets, 12);
 }
@@ -321,7 +322,7 @@ void GetSonoplatesWithoutDataForArtistAndProduct::operator() (SonoplateList& out
 }
 
 GetFirstSonoplateEffectNameForArtistAndProduct::GetFirstSonoplateEffectNameForArtistAndProduct (DBalSqlite3& layer)
-    : ArtistAndProductQuery (layer, {}, firstEffectNameSql ({ conditions ("effectId=?3"), conditions ("effectId=?4 AND ?4!=?3") }, { "effectId", "segment" }, 13, 14))
+    : ArtistAndProductQuery (layer, {}, firstEffectNameSql ({ conditions ("?6=false AND effectId=?3"), conditions ("?6=false AND effectId=?4 AND ?4!=?3"), conditions ("?6=true") }, {}, 13, 14))
 {
 }
 

@@ -59,16 +59,16 @@ TEST_F (ContentPreparation, EveryQueryPreparesOnANewDatabaseInTheCatalogueOrder)
         "GetSelectedSonoplates", "GetSelectedArtists", "GetSelectedProducts", "GetArtistMapSimple", "GetArtistMap", "GetProductMap",
         "GetEffectMap", "GetProductTypeMap", "GetSelectTypeMap", "GetFavouriteSonoplates",
         "GetSonoplatesWithoutDataForArtistAndProduct", "GetFirstSonoplateEffectNameForArtistAndProduct",
-        "GetSonoplateNamesForMidiIDStartingWith", "GetFirstSonoplateEffectNameForEffectAndProduct",
-        "GetFirstSonoplateEffectNameForEffectAndProductAndArtist",
+        "GetSonoplateNamesForMidiIDStartingWith", "GetProductIdsSharingItsName", "GetArtistIdsSharingItsName",
+        "GetFirstSonoplateEffectNameForEffectAndProduct", "GetFirstSonoplateEffectNameForEffectAndProductAndArtist",
     };
     // clang-format on
 
     const auto catalogue = db->catalogue();
     const auto registered = db->getRegisteredQueries();
-    ASSERT_EQ (68, order.size());
-    ASSERT_EQ (68u, catalogue.size());
-    ASSERT_EQ (68u, registered.size());
+    ASSERT_EQ (70, order.size());
+    ASSERT_EQ (70u, catalogue.size());
+    ASSERT_EQ (70u, registered.size());
 
     for (size_t i = 0; i < catalogue.size(); ++i)
     {

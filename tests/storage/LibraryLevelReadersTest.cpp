@@ -12,6 +12,7 @@
 #include <climits>
 #include <functional>
 #include <map>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -32,18 +33,18 @@ const std::string presetColumns = "id, sonoplate.creatorId AS artistId, effectId
 const std::string defaultSelect = "SELECT " + presetColumns + " FROM sonoplate  ";
 const std::string standard = "(segment=?7 OR ?8=true) AND (isFavorite=true OR ?9=false) AND (isFeatured=true OR ?10=false)";
 const std::string editableOnly = "(?11=false OR (t.creatorId='1210' AND t.readPermission>0 AND a.canBeEdited>0 AND p.canBeEdited>0 AND e.canBeEdited>0))";
-const std::string artistsWithPresets = "FROM artist AS a JOIN sonoplate AS t ON t.creatorId = a.creatorId "
-                                       "JOIN product AS p ON p.cmsId = t.productId JOIN effect AS e ON e.cmsId = t.effectId ";
+const std::string artistsWithListedPresets = "FROM artist AS a JOIN sonoplate AS t ON t.creatorId = a.creatorId "
+                                             "JOIN product AS p ON p.cmsId = t.productId LEFT JOIN effect AS e ON e.cmsId = t.effectId ";
 
 std::string oldSelectedProducts()
 {
-    const std::string start = "SELECT p.cmsId AS cmsId, p.name AS name " + artistsWithPresets + "WHERE ";
+    const std::string start = "SELECT p.cmsId AS cmsId, p.name AS name " + artistsWithListedPresets + "WHERE ";
     const std::string end = " AND (t.effectId=?5 OR ?6=true) AND " + standard + " AND " + editableOnly;
     return "SELECT cmsId FROM (" + start + "?2=false AND t.creatorId=?1" + end + " UNION ALL " + start + "?2=true AND ?6=false AND t.effectId=?5" + end
-           + " UNION ALL " + start + "?2=true AND ?6=true" + end + ") GROUP BY name ORDER BY name";
+           + " UNION ALL " + start + "?2=true AND ?6=true" + end + ") GROUP BY name, cmsId ORDER BY name, cmsId";
 }
 
-const std::string oldSelectedArtists = "SELECT a.creatorId " + artistsWithPresets
+const std::string oldSelectedArtists = "SELECT a.creatorId " + artistsWithListedPresets
                                        + "WHERE a.creatorId != 'local' AND (t.productId=?3 OR ?4=true) AND (t.effectId=?5 OR ?6=true) AND " + standard + " AND "
                                        + editableOnly + " GROUP BY a.name, a.creatorId ORDER BY a.name, a.creatorId";
 
@@ -69,7 +70,7 @@ const std::string oldEffectsForProduct = effectColumns + "WHERE t.productId=?1 G
 const std::string oldEffectsForProductAndArtist = effectColumns + "WHERE t.creatorId=?1 AND t.productId=?2 GROUP BY e.name";
 
 const std::string oldArtistAndProduct = defaultSelect + "JOIN product ON sonoplate.productId=product.cmsId "
-                                        + "WHERE sonoplate.creatorId=?1 AND productId=?2 AND (effectId=?3 OR effectId=?4) AND " + standard
+                                        + "WHERE sonoplate.creatorId=?1 AND productId=?2 AND (effectId=?3 OR effectId=?4 OR ?6=true) AND " + standard
                                         + " AND isUser=?12 ORDER BY product.name, sonoplate.name";
 const std::string oldEffectAndProduct = defaultSelect + "JOIN product ON sonoplate.productId=product.cmsId "
                                         + "WHERE (effectId=?1 AND productId=?2) AND (segment=?3 OR ?4) AND (isFavorite=true OR ?5=false) AND isUser=false "
@@ -317,6 +318,9 @@ protected:
                + (filters.ignoreSegment ? " ignoring segments" : "") + (filters.editableOnly ? " editable only" : "");
     }
 
+    // The readers themselves: the storage's getters go on to the namesakes of an artist or product.
+    appdatabase::DBalQueries& db() { return *storage->database; }
+
     // The selection's presets, products and artists (the levels of the by-product and by-artist roots,
     // the favourites and the by-artist presets).
     int compareSelection (const RequestFilters& filters, const Binding& standardBound, const juce::String& artist, int product, int effect)
@@ -326,23 +330,37 @@ protected:
         storage->setSelectedProduct (product);
         storage->setSelectedEffect (effect);
 
-        const auto creator = storage->selectedArtist != nullptr ? storage->selectedArtist->creatorId : juce::String();
-        const int productId = storage->selectedProduct != nullptr ? storage->selectedProduct->cmsId : INT_MAX;
-        const int effectId = storage->selectedEffect != nullptr ? storage->selectedEffect->cmsId : INT_MAX;
-        const auto selection = with (standardBound,
-                                     { { 1, creator },
-                                       { 2, creator.isEmpty() ? 1 : 0 },
-                                       { 3, productId },
-                                       { 4, productId == INT_MAX ? 1 : 0 },
-                                       { 5, effectId },
-                                       { 6, effectId == INT_MAX ? 1 : 0 },
-                                       { 11, filters.editableOnly ? 1 : 0 } });
+        appdatabase::SelectionParameters selection;
+        selection.creatorId = storage->selectedArtist != nullptr ? storage->selectedArtist->creatorId : juce::String();
+        selection.allArtists = selection.creatorId.isEmpty();
+        selection.productId = storage->selectedProduct != nullptr ? storage->selectedProduct->cmsId : INT_MAX;
+        selection.allProducts = storage->selectedProduct == nullptr;
+        selection.effectId = storage->selectedEffect != nullptr ? storage->selectedEffect->cmsId : INT_MAX;
+        selection.allEffects = storage->selectedEffect == nullptr;
+        const auto standardFilters = appdatabase::request::standardFiltersFor (filters);
+        const auto bound = with (standardBound,
+                                 { { 1, selection.creatorId },
+                                   { 2, selection.allArtists ? 1 : 0 },
+                                   { 3, selection.productId },
+                                   { 4, selection.allProducts ? 1 : 0 },
+                                   { 5, selection.effectId },
+                                   { 6, selection.allEffects ? 1 : 0 },
+                                   { 11, filters.editableOnly ? 1 : 0 } });
 
         SonoplateList presets;
-        storage->getSelectedSonoplates (presets);
-        const auto expectedPresets = passingIds (old->presets (oldSelectedSonoplates(), selection), filters);
+        db().getSelectedSonoplates (presets, selection, standardFilters, filters);
+        const auto expectedPresets = passingIds (old->presets (oldSelectedSonoplates(), bound), filters);
         EXPECT_EQ (idsOf (presets), expectedPresets);
         expectRowsAsStored (presets);
+
+        // The favourites view's own reader gives the same as the selection's without a selection.
+        if (selection.allArtists && selection.allProducts && selection.allEffects && standardFilters.favouritesOnly)
+        {
+            SonoplateList favourites;
+            db().getFavouriteSonoplates (favourites, selection, standardFilters, filters);
+            EXPECT_EQ (idsOf (favourites), expectedPresets);
+            expectRowsAsStored (favourites);
+        }
 
         int nonEmpty = presets.isEmpty() ? 0 : 1;
 
@@ -356,7 +374,7 @@ protected:
             for (const auto& p : products)
                 productIds.add (juce::String (p->cmsId));
 
-            for (const auto& id : old->texts (oldSelectedProducts(), selection))
+            for (const auto& id : old->texts (oldSelectedProducts(), bound))
                 if (index->getProductByCmsId (id.getIntValue()) != nullptr)
                     expectedProductIds.add (id);
 
@@ -367,7 +385,7 @@ protected:
         if (artist.isEmpty())
         {
             const auto artists = storage->getSelectedArtistIds();
-            EXPECT_EQ (artists, old->texts (oldSelectedArtists, selection));
+            EXPECT_EQ (artists, old->texts (oldSelectedArtists, bound));
             nonEmpty += artists.isEmpty() ? 0 : 1;
         }
 
@@ -378,8 +396,9 @@ protected:
     int compareProductLevels (const RequestFilters& filters, const Binding& standardBound, int product, const Choices& choices)
     {
         int nonEmpty = 0;
+        const auto standardFilters = appdatabase::request::standardFiltersFor (filters);
         juce::Array<BE_Effect::Ptr> effects;
-        storage->getEffectsForProduct (effects, product);
+        db().getEffectsForProduct (effects, product);
         juce::StringArray found;
 
         for (const auto& e : effects)
@@ -392,7 +411,7 @@ protected:
         nonEmpty += found.isEmpty() ? 0 : 1;
 
         SonoplateGroups groups;
-        storage->getSonoplatesForProductGroupedByArtist (groups, product);
+        db().getSonoplatesForProductGroupedByArtist (groups, product, standardFilters, filters);
         EXPECT_EQ (describe (groups), describeOldGroups (old->presets (oldProductGroupedByArtist, with (standardBound, { { 1, product } })), filters, 2))
             << trace (filters, {}, product, INT_MAX);
         expectRowsAsStored (groups);
@@ -403,16 +422,18 @@ protected:
                 continue;
 
             SCOPED_TRACE (trace (filters, {}, product, effect).toStdString());
-            const auto segmentBinding = Binding { { 3, appdatabase::request::standardFiltersFor (filters).segment },
-                                                  { 4, appdatabase::request::standardFiltersFor (filters).allSegments ? 1 : 0 },
-                                                  { 5, filters.listFilter == 1 ? 1 : 0 } };
+            const auto segmentBinding = Binding { { 3, standardFilters.segment }, { 4, standardFilters.allSegments ? 1 : 0 }, { 5, standardFilters.favouritesOnly ? 1 : 0 } };
             const auto rows = old->presets (oldEffectAndProduct, with (segmentBinding, { { 1, effect }, { 2, product } }));
             const auto first = firstPassingName (rows, filters);
-            EXPECT_EQ (storage->getFirstSonoplateEffectNameForEffectAndProduct (effect, product).value_or ("(none)"), first);
+            EXPECT_EQ (db().getFirstSonoplateEffectNameForEffectAndProduct (effect, product, {}, standardFilters.segment, standardFilters.allSegments, standardFilters.favouritesOnly, filters)
+                           .value_or ("(none)"),
+                       first);
+            expectFirstAsTheStoragesList (storage->getFirstSonoplateEffectNameForEffectAndProduct (effect, product), [&] (SonoplateList& list)
+                                          { storage->getSonoplatesForEffectAndProduct (list, effect, product); });
             nonEmpty += first == "(none)" ? 0 : 1;
 
-            storage->getSonoplatesForEffectGroupedByArtist (groups, effect, product);
             const auto twin = SonoplateStorage::getTwinEffectId (product, effect);
+            db().getSonoplatesForEffectGroupedByArtist (groups, effect, twin, product, standardFilters, filters);
             EXPECT_EQ (describe (groups), describeOldGroups (old->presets (oldEffectGroupedByArtist, with (standardBound, { { 1, effect }, { 2, twin }, { 3, product } })), filters, 2));
             expectRowsAsStored (groups);
         }
@@ -427,8 +448,9 @@ protected:
             return 0;
 
         int nonEmpty = 0;
+        const auto standardFilters = appdatabase::request::standardFiltersFor (filters);
         juce::Array<BE_Effect::Ptr> effects;
-        storage->getEffectsForProductAndArtist (effects, product, artist);
+        db().getEffectsForProductAndArtist (effects, artist, product);
         juce::StringArray found, expected;
 
         for (const auto& e : effects)
@@ -439,45 +461,67 @@ protected:
         EXPECT_EQ (found, expected) << "effects of " << artist << " for product " << product;
 
         SonoplateGroups groups;
-        storage->getSonoplatesForArtistGroupedByProduct (groups, artist);
+        db().getSonoplatesForArtistGroupedByProduct (groups, artist, standardFilters, filters);
         EXPECT_EQ (describe (groups), describeOldGroups (old->presets (oldArtistGroupedByProduct, with (standardBound, { { 1, artist } })), filters, 0))
             << trace (filters, artist, INT_MAX, INT_MAX);
         expectRowsAsStored (groups);
 
-        storage->getSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect (groups, artist, product);
+        db().getSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect (groups, artist, product, standardFilters, filters);
         EXPECT_EQ (describe (groups), describeOldGroups (old->presets (oldArtistAndProductGroupedByEffect, with (standardBound, { { 1, artist }, { 2, product } })), filters, 1))
             << trace (filters, artist, product, INT_MAX);
         expectRowsAsStored (groups);
 
+        // Every effect as well: no effect selected reads the presets of all of them.
         for (const int effect : choices.effects)
         {
-            if (effect == INT_MAX)
-                continue;
-
             SCOPED_TRACE (trace (filters, artist, product, effect).toStdString());
+            appdatabase::request::ArtistAndProductSelection selection;
+            selection.creatorId = artist;
+            selection.productId = product;
+            selection.effectId = effect;
+            selection.twinEffectId = SonoplateStorage::getTwinEffectId (product, effect);
+            selection.allEffects = effect == INT_MAX;
+            selection.standard = standardFilters;
+            selection.userPresets = storage->isUsersOwnCreatorId (artist);
             const auto listBinding = with (standardBound,
                                            { { 1, artist },
                                              { 2, product },
                                              { 3, effect },
-                                             { 4, SonoplateStorage::getTwinEffectId (product, effect) },
-                                             { 12, storage->isUsersOwnCreatorId (artist) ? 1 : 0 } });
+                                             { 4, selection.twinEffectId },
+                                             { 6, selection.allEffects ? 1 : 0 },
+                                             { 12, selection.userPresets ? 1 : 0 } });
             const auto rows = old->presets (oldArtistAndProduct, listBinding);
 
             SonoplateList presets;
-            storage->getSonoplatesWithoutDataForArtistAndProduct (presets, artist, product, effect);
+            db().getSonoplatesWithoutDataForArtistAndProduct (presets, selection, filters);
             EXPECT_EQ (idsOf (presets), passingIds (rows, filters));
             expectRowsAsStored (presets);
-            EXPECT_EQ (storage->getFirstSonoplateEffectNameForArtistAndProduct (artist, product, effect).value_or ("(none)"), firstPassingName (rows, filters));
+            EXPECT_EQ (db().getFirstSonoplateEffectNameForArtistAndProduct (selection, filters).value_or ("(none)"), firstPassingName (rows, filters));
             nonEmpty += presets.isEmpty() ? 0 : 1;
 
-            const auto segmentBinding = Binding { { 4, appdatabase::request::standardFiltersFor (filters).segment },
-                                                  { 5, appdatabase::request::standardFiltersFor (filters).allSegments ? 1 : 0 },
-                                                  { 6, filters.listFilter == 1 ? 1 : 0 } };
+            if (effect == INT_MAX)
+                continue;
+
+            const auto segmentBinding = Binding { { 4, standardFilters.segment }, { 5, standardFilters.allSegments ? 1 : 0 }, { 6, standardFilters.favouritesOnly ? 1 : 0 } };
             const auto contentRows = old->presets (oldEffectProductAndArtist, with (segmentBinding, { { 1, effect }, { 2, product }, { 3, artist } }));
-            EXPECT_EQ (storage->getFirstSonoplateEffectNameForEffectAndProductAndArtist (effect, product, artist).value_or ("(none)"), firstPassingName (contentRows, filters));
+            EXPECT_EQ (db().getFirstSonoplateEffectNameForEffectAndProductAndArtist (effect, product, artist, standardFilters.segment, standardFilters.allSegments, standardFilters.favouritesOnly, filters)
+                           .value_or ("(none)"),
+                       firstPassingName (contentRows, filters));
+            expectFirstAsTheStoragesList (storage->getFirstSonoplateEffectNameForEffectAndProductAndArtist (effect, product, artist), [&] (SonoplateList& list)
+                                          { storage->getSonoplatesForEffectAndProductAndArtist (list, effect, product, artist); });
         }
 
         return nonEmpty;
+    }
+
+    // The storage's first template name of an effect level, namesakes and all, against the first of the
+    // storage's own list.
+    template <typename ReadList>
+    static void expectFirstAsTheStoragesList (const std::optional<juce::String>& first, ReadList&& readList)
+    {
+        SonoplateList list;
+        readList (list);
+        EXPECT_EQ (first.value_or ("(none)"), list.isEmpty() ? juce::String ("(none)") : list.getFirst()->sonoplateEffectName);
     }
 
     static juce::String firstPassingName (const std::vector<OldRow>& rows, const RequestFilters& filters)

@@ -118,6 +118,7 @@ protected:
 
         SonoplateStorage::Options options;
         options.account = account;
+        options.openFile = openFile;
         options.makeCache = [this] (SettingsStorage&, const juce::File&, appdatabase::DBalQueries&)
         {
             auto made = std::make_unique<appdatabase::LocalEntityIndex>();
@@ -136,6 +137,7 @@ protected:
     testsupport::TempFolder home { "sonoplate-facade" };
     juce::File root = asFile (home.path() / "SonoPlate");
     std::shared_ptr<LocalAccountIdentity> account = std::make_shared<LocalAccountIdentity>();
+    checkedwrite::StreamOpener openFile; // what the storage writes its files through (null: the writer's own)
     appdatabase::LocalEntityIndex* index = nullptr; // owned by the storage
     std::unique_ptr<SonoplateStorage> storage;
 };
