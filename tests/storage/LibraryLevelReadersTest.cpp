@@ -554,8 +554,8 @@ protected:
     std::unique_ptr<OldDatabase> old;
 };
 
-// Synthetic databases of two sizes: artists of about fifty presets, forty products of three effects, user
-// presets and templates.
+// Synthetic databases of three sizes: artists of about fifty presets, forty products of three effects, user
+// presets and templates; at 1,000 each artist's presets lie in two products, at the others in many.
 class LibraryLevelReadersAtSize : public LibraryLevelReaders
     , public ::testing::WithParamInterface<int>
 {
@@ -579,7 +579,7 @@ TEST_P (LibraryLevelReadersAtSize, GiveWhatTheStatementsTheyReplacedGave)
     EXPECT_GT (compareEverything (choices), 300);
 }
 
-INSTANTIATE_TEST_SUITE_P (Sizes, LibraryLevelReadersAtSize, ::testing::Values (300, 2400));
+INSTANTIATE_TEST_SUITE_P (Sizes, LibraryLevelReadersAtSize, ::testing::Values (300, 1000, 2400));
 
 // The named fixture with the rows a library at scale holds: names of every script, an artist with many
 // presets (of the same name twice, in several segments), presets whose effect is unknown, a product
