@@ -29,6 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -49,13 +50,22 @@ struct Desktop
     const juce::ScopedJuceInitialiser_GUI juce;
 };
 
+// About fifty presets for each artist. An artist count that is a multiple of the products times their
+// effects (30,000 presets: 600 artists) puts each artist's presets of a product into one effect, so that
+// the by-artist walk would find no effect level to click: forty more artists keep one there.
+int artistCount (int size)
+{
+    const int artists = std::max (1, size / 50);
+    return artists % (productCount * effectsPerProduct) == 0 ? artists + productCount : artists;
+}
+
 class Bench
 {
 public:
     explicit Bench (int size)
         : presetCount (size)
         , userPresetCount (size)
-        , content ("sonoplate-bench-library-navigation", size, { size, true })
+        , content ("sonoplate-bench-library-navigation", size, { size, true, artistCount (size) })
     {
         auto& storage = content.get().storage;
         std::map<int, juce::Array<BE_Effect::Ptr>> effects;
