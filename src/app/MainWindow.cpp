@@ -37,6 +37,8 @@ MainWindow::MainWindow (const juce::String& name, std::unique_ptr<juce::Componen
 
     // The native window, not shown yet, with the ground the server fills it with until the first paint.
     addToDesktop();
+    readQueuedEvents = juce::VBlankAttachment (this, [this]
+                                               { nativewindow::handleEventsReadAlready (*this); });
     nativewindow::setGround (*this, getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
     const bool maximise = place();
 
