@@ -64,6 +64,24 @@ bool isMonoName (const juce::String& name)
     return name == "Andale Mono" || name == juce::Font::getDefaultMonospacedFontName();
 }
 
+// Space between a tab's label and its sides.
+constexpr float tabLabelPadding = 4.0f;
+
+// A tab's label in the Small font, in at most two lines broken between words: the width of the narrowest
+// such layout, so that many tabs share a narrow bar.
+float tabLabelWidth (const juce::String& text)
+{
+    const auto font = qv_lookAndFeelHelpers::getDefaultSmallFont();
+    auto words = juce::StringArray::fromTokens (text.trim(), false);
+    words.removeEmptyStrings();
+    auto narrowest = font.getStringWidthFloat (text.trim());
+
+    for (int split = 1; split < words.size(); ++split)
+        narrowest = juce::jmin (narrowest, juce::jmax (font.getStringWidthFloat (words.joinIntoString (" ", 0, split)), font.getStringWidthFloat (words.joinIntoString (" ", split))));
+
+    return narrowest;
+}
+
 // A circle of diameter d on the ring's middle circle at angle a: the round end of a rotary ring.
 void addRingCap (juce::Path& path, float cx, float cy, float middleRadius, float d, float angle)
 {
@@ -541,16 +559,26 @@ void qv_LookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphics& 
     g.setColour (juce::Colour (panel));
     g.strokePath (shape, juce::PathStrokeType (1.0f));
 
-    // The text area is the one JUCE lays the tab's text in (its area calculation is private here).
-    const auto textArea = button.getTextArea().toFloat();
+    // The label keeps its lines; where the bar gives the tab less than their width it is squeezed across.
+    const auto textArea = button.getTextArea().toFloat().reduced (tabLabelPadding, 0.0f);
+    const auto natural = tabLabelWidth (button.getButtonText()) + 1.0f; // the layout's rounding
     juce::AttributedString label;
     label.append (button.getButtonText().trim(), qv_lookAndFeelHelpers::getDefaultSmallFont(), juce::Colour (text));
     label.setJustification (juce::Justification::centred);
     label.setWordWrap (juce::AttributedString::byWord);
 
     juce::TextLayout layout;
-    layout.createLayout (label, textArea.getWidth());
-    layout.draw (g, textArea);
+    layout.createLayout (label, natural);
+
+    const auto squeeze = textArea.getWidth() > 0.0f ? juce::jmin (1.0f, textArea.getWidth() / natural) : 1.0f;
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::scale (squeeze, 1.0f, textArea.getCentreX(), textArea.getCentreY()));
+    layout.draw (g, textArea.withSizeKeepingCentre (natural, textArea.getHeight()));
+}
+
+int qv_LookAndFeel::getTabButtonBestWidth (juce::TabBarButton& button, int)
+{
+    return (int) std::ceil (tabLabelWidth (button.getButtonText()) + 1.0f + 2.0f * tabLabelPadding);
 }
 
 void qv_LookAndFeel::drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int, int)

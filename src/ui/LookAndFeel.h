@@ -73,6 +73,8 @@ public:
     void drawFileBrowserRow (juce::Graphics&, int width, int height, const juce::File&, const juce::String& filename, juce::Image* icon, const juce::String& fileSizeDescription, const juce::String& fileTimeDescription, bool isDirectory, bool isItemSelected, int itemIndex, juce::DirectoryContentsDisplayComponent&) override;
     void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
     void drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int w, int h) override;
+    // As wide as the label in at most two lines, so the tabs of a narrow editor share its bar.
+    int getTabButtonBestWidth (juce::TabBarButton&, int tabDepth) override;
 
     // A document window's own close, minimise and maximise buttons: a grey disc with a black symbol.
     class GlassWindowButton : public juce::Button
