@@ -32,6 +32,8 @@ MainWindow::MainWindow (const juce::String& name, std::unique_ptr<juce::Componen
         content = std::move (makeEmptyMainContent().component);
 
     mainContent = content.get();
+    // The window passes the keyboard focus on to its content, where Tab can move it on.
+    setWantsKeyboardFocus (false);
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, maximumSide, maximumSide);
 

@@ -48,6 +48,14 @@ void setDefaultLargeFont (juce::Graphics& g, bool)
 juce::Font orbaltFont1() { return embedded (ui::EmbeddedFace::condensedBold); }
 juce::Font orbaltFont2() { return embedded (ui::EmbeddedFace::sansBold); }
 juce::Font orbaltFont3() { return embedded (ui::EmbeddedFace::serifItalic); }
+
+void drawFocusFrame (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize)
+{
+    g.setColour (juce::Colour (qv_colours::focusFrame));
+    g.drawRoundedRectangle (area.reduced (1.0f), cornerSize, 2.0f);
+    g.setColour (juce::Colour (qv_colours::darkest));
+    g.drawRoundedRectangle (area.reduced (2.5f), juce::jmax (0.0f, cornerSize - 1.5f), 1.0f);
+}
 } // namespace qv_lookAndFeelHelpers
 
 namespace
@@ -63,6 +71,9 @@ bool isMonoName (const juce::String& name)
 {
     return name == "Andale Mono" || name == juce::Font::getDefaultMonospacedFontName();
 }
+
+// How far the focus frame lies outside the focused control.
+constexpr int focusFrameMargin = 4;
 
 // Space between a tab's label and its sides.
 constexpr float tabLabelPadding = 4.0f;
@@ -574,6 +585,17 @@ void qv_LookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphics& 
     juce::Graphics::ScopedSaveState state (g);
     g.addTransform (juce::AffineTransform::scale (squeeze, 1.0f, textArea.getCentreX(), textArea.getCentreY()));
     layout.draw (g, textArea.withSizeKeepingCentre (natural, textArea.getHeight()));
+}
+
+std::unique_ptr<juce::FocusOutline> qv_LookAndFeel::createFocusOutlineForComponent (juce::Component&)
+{
+    struct Frame : public juce::FocusOutline::OutlineWindowProperties
+    {
+        juce::Rectangle<int> getOutlineBounds (juce::Component& focused) override { return focused.getScreenBounds().expanded (focusFrameMargin); }
+        void drawOutline (juce::Graphics& g, int width, int height) override { qv_lookAndFeelHelpers::drawFocusFrame (g, juce::Rectangle<int> (width, height).toFloat(), 6.0f); }
+    };
+
+    return std::make_unique<juce::FocusOutline> (std::make_unique<Frame>());
 }
 
 int qv_LookAndFeel::getTabButtonBestWidth (juce::TabBarButton& button, int)
