@@ -267,6 +267,10 @@ void SearchResultsList::pickRow (int row)
 
     pickedSonoplateId = presetPickedBy (contentType, getItem (row));
     owner.searchResultsListRowSelected (row);
+
+    // A click selects the row in the list box as it goes; Return does it here.
+    if (listBox != nullptr)
+        showPickedRow();
     repaint();
 }
 

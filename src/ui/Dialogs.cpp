@@ -391,6 +391,7 @@ void ButtonDialog::pressFromKeyboard (juce::Button& button)
         return;
 
     keyPressPending = &button;
+    button.addListener (this); // its red buttons have it from the start; a check box gets it here
     button.triggerClick();
 }
 

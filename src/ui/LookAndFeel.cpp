@@ -52,9 +52,9 @@ juce::Font orbaltFont3() { return embedded (ui::EmbeddedFace::serifItalic); }
 void drawFocusFrame (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize)
 {
     g.setColour (juce::Colour (qv_colours::focusFrame));
-    g.drawRoundedRectangle (area.reduced (1.0f), cornerSize, 2.0f);
+    g.drawRoundedRectangle (area.reduced (1.25f), cornerSize, 2.5f);
     g.setColour (juce::Colour (qv_colours::darkest));
-    g.drawRoundedRectangle (area.reduced (2.5f), juce::jmax (0.0f, cornerSize - 1.5f), 1.0f);
+    g.drawRoundedRectangle (area.reduced (3.0f), juce::jmax (0.0f, cornerSize - 2.0f), 1.0f);
 }
 } // namespace qv_lookAndFeelHelpers
 
@@ -591,7 +591,13 @@ std::unique_ptr<juce::FocusOutline> qv_LookAndFeel::createFocusOutlineForCompone
 {
     struct Frame : public juce::FocusOutline::OutlineWindowProperties
     {
-        juce::Rectangle<int> getOutlineBounds (juce::Component& focused) override { return focused.getScreenBounds().expanded (focusFrameMargin); }
+        // Kept inside the parent, which clips it: a control at its parent's edge still shows the whole ring.
+        juce::Rectangle<int> getOutlineBounds (juce::Component& focused) override
+        {
+            const auto around = focused.getScreenBounds().expanded (focusFrameMargin);
+            const auto* parent = focused.getParentComponent();
+            return parent != nullptr ? around.getIntersection (parent->getScreenBounds()) : around;
+        }
         void drawOutline (juce::Graphics& g, int width, int height) override { qv_lookAndFeelHelpers::drawFocusFrame (g, juce::Rectangle<int> (width, height).toFloat(), 6.0f); }
     };
 

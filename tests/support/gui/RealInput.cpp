@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 // Last: Xlib's macros would break the headers above.
@@ -358,6 +359,29 @@ bool wheel (const Target& target, int notches)
 bool pressKey (const juce::KeyPress& keyPress)
 {
     return keystroke (keySymFor (keyPress.getKeyCode()), keyPress.getModifiers(), keyPress.getTextDescription());
+}
+
+bool holdKey (const juce::KeyPress& keyPress, int repeats)
+{
+    auto* connection = control();
+    const auto code = ::XKeysymToKeycode (connection, keySymFor (keyPress.getKeyCode()));
+    if (code == 0)
+    {
+        ADD_FAILURE() << "holding " << keyPress.getTextDescription() << ": the keyboard map has no key code for it";
+        return false;
+    }
+
+    // The server's own repeat is a release and a press of the key with one time stamp (XTEST ignores a
+    // press of a key that is down): here each pair has the time it is sent, all sent at once.
+    const auto held = modifierCodes (keyPress.getModifiers());
+    holdModifiers (held, true);
+    for (int i = 0; i < std::max (1, repeats); ++i)
+    {
+        key (code, true);
+        key (code, false);
+    }
+    holdModifiers (held, false);
+    return sent();
 }
 
 bool typeText (const juce::String& text)

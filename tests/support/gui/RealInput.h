@@ -54,6 +54,10 @@ bool wheel (const Target& target, int notches);
 // A key with its modifiers (shift, ctrl or command, alt), to the window that has the keyboard focus.
 bool pressKey (const juce::KeyPress& key);
 
+// A key held down for repeats presses, as the server's auto-repeat delivers them: each press sent at once
+// after the one before, none waiting for the program to handle the last; then settles.
+bool holdKey (const juce::KeyPress& key, int repeats);
+
 // Types the text (UTF-8) key by key; a character that the server's keyboard map lacks goes on a spare
 // key code for its keystroke, and the map is put back afterwards. "\n" is Return, "\t" Tab.
 bool typeText (const juce::String& text);
