@@ -12,6 +12,8 @@
 // product and by artist), each from the state the walk's clicks before it reach from the tab's root. The
 // application's answer to a picked preset (its selection) is there; the detail pane is not.
 // BM_ScrollUserPresets scrolls the 10,000 user presets a page at a time; no statement may run meanwhile.
+// BM_ArrowThroughUserPresets moves the keyboard frame one row down them, as each repeat of a held arrow
+// does (goal: far below the 33 ms between repeats); nothing is picked and no statement runs.
 #include "SyntheticContentModel.h"
 
 #include "app/LibraryMessages.h"
@@ -499,4 +501,53 @@ const bool pageStepsRegistered = []
 }();
 
 BENCHMARK (BM_ScrollUserPresets)->Unit (benchmark::kMillisecond);
+
+// One arrow press on the 10,000 user presets: the frame a row on and the list scrolled to it (Home after
+// the last row); every statement run on the database meanwhile is counted.
+void BM_ArrowThroughUserPresets (benchmark::State& state)
+{
+    auto& f = fixture();
+    auto& page = f.librarian();
+    f.startPageFromRoots (Librarian::templatesTab);
+    f.switchTo (Librarian::userTab);
+    page.searchResultsListRowSelected (0);
+    page.searchResultsListRowSelected (0);
+
+    auto& list = page.searchResultsList;
+    if (list.listBox == nullptr || list.getNumRows() != userPresetCount)
+    {
+        state.SkipWithError ("the user presets were not listed");
+        return;
+    }
+
+    const juce::KeyPress down (juce::KeyPress::downKey), home (juce::KeyPress::homeKey);
+    list.keyPressedInList (home);
+    const auto picked = list.pickedSonoplateId;
+
+    auto* handle = f.content.get().storage.database->getHandle();
+    int statements = 0;
+    sqlite3_trace_v2 (
+        handle,
+        SQLITE_TRACE_STMT,
+        [] (unsigned, void* counter, void*, void*) -> int
+        {
+            ++*static_cast<int*> (counter);
+            return 0;
+        },
+        &statements);
+
+    for (auto _ : state)
+        list.keyPressedInList (list.framedRow >= userPresetCount - 1 ? home : down);
+
+    sqlite3_trace_v2 (handle, 0, nullptr, nullptr);
+
+    if (statements != 0)
+        state.SkipWithError ("statements ran while the frame moved");
+    else if (list.pickedSonoplateId != picked)
+        state.SkipWithError ("an arrow picked a preset");
+
+    state.counters["statements"] = statements;
+}
+
+BENCHMARK (BM_ArrowThroughUserPresets)->Unit (benchmark::kMicrosecond);
 } // namespace
