@@ -416,9 +416,34 @@ void BM_PageBack (benchmark::State& state, const Walk& walk, int clicks)
     state.counters["rows"] = page.searchResultsList.getNumRows();
 }
 
-// One page of the 10,000 user presets further down (back to the top after the last), as a wheel turn
-// moves the list; every statement run on the database meanwhile is counted.
-void BM_ScrollUserPresets (benchmark::State& state)
+// Counts the statements run on the database while it lives.
+class StatementCounter
+{
+public:
+    explicit StatementCounter (sqlite3* database)
+        : handle (database)
+    {
+        sqlite3_trace_v2 (
+            handle,
+            SQLITE_TRACE_STMT,
+            [] (unsigned, void* counter, void*, void*) -> int
+            {
+                ++*static_cast<int*> (counter);
+                return 0;
+            },
+            &statements);
+    }
+
+    ~StatementCounter() { sqlite3_trace_v2 (handle, 0, nullptr, nullptr); }
+
+    int statements = 0;
+
+private:
+    sqlite3* handle;
+};
+
+// The page on the User tab down to its 10,000 user presets; null when they are not listed.
+SearchResultsList* userPresetsShown()
 {
     auto& f = fixture();
     auto& page = f.librarian();
@@ -427,38 +452,40 @@ void BM_ScrollUserPresets (benchmark::State& state)
     page.searchResultsListRowSelected (0);
     page.searchResultsListRowSelected (0);
 
-    auto* box = page.searchResultsList.listBox.get();
+    auto& list = page.searchResultsList;
+    return list.listBox != nullptr && list.getNumRows() == userPresetCount ? &list : nullptr;
+}
 
-    if (box == nullptr || page.searchResultsList.getNumRows() != userPresetCount)
+// One page of the 10,000 user presets further down (back to the top after the last), as a wheel turn
+// moves the list; every statement run on the database meanwhile is counted.
+void BM_ScrollUserPresets (benchmark::State& state)
+{
+    auto& f = fixture();
+    auto* list = userPresetsShown();
+
+    if (list == nullptr)
     {
         state.SkipWithError ("the user presets were not listed");
         return;
     }
 
-    auto& viewport = *box->getViewport();
+    auto& viewport = *list->listBox->getViewport();
     const int pageHeight = viewport.getViewHeight();
     const int bottom = viewport.getViewedComponent()->getHeight() - pageHeight;
-    auto* handle = f.content.get().storage.database->getHandle();
-    int statements = 0;
-    sqlite3_trace_v2 (
-        handle,
-        SQLITE_TRACE_STMT,
-        [] (unsigned, void* counter, void*, void*) -> int
-        {
-            ++*static_cast<int*> (counter);
-            return 0;
-        },
-        &statements);
-
     viewport.setViewPosition (0, 0);
 
-    for (auto _ : state)
+    int statements = 0;
     {
-        const int y = viewport.getViewPositionY();
-        viewport.setViewPosition (0, y >= bottom ? 0 : juce::jmin (bottom, y + pageHeight));
-    }
+        const StatementCounter counter (f.content.get().storage.database->getHandle());
 
-    sqlite3_trace_v2 (handle, 0, nullptr, nullptr);
+        for (auto _ : state)
+        {
+            const int y = viewport.getViewPositionY();
+            viewport.setViewPosition (0, y >= bottom ? 0 : juce::jmin (bottom, y + pageHeight));
+        }
+
+        statements = counter.statements;
+    }
 
     if (statements != 0)
         state.SkipWithError ("statements ran while scrolling");
@@ -507,39 +534,29 @@ BENCHMARK (BM_ScrollUserPresets)->Unit (benchmark::kMillisecond);
 void BM_ArrowThroughUserPresets (benchmark::State& state)
 {
     auto& f = fixture();
-    auto& page = f.librarian();
-    f.startPageFromRoots (Librarian::templatesTab);
-    f.switchTo (Librarian::userTab);
-    page.searchResultsListRowSelected (0);
-    page.searchResultsListRowSelected (0);
+    auto* shown = userPresetsShown();
 
-    auto& list = page.searchResultsList;
-    if (list.listBox == nullptr || list.getNumRows() != userPresetCount)
+    if (shown == nullptr)
     {
         state.SkipWithError ("the user presets were not listed");
         return;
     }
 
+    auto& list = *shown;
+
     const juce::KeyPress down (juce::KeyPress::downKey), home (juce::KeyPress::homeKey);
     list.keyPressedInList (home);
     const auto picked = list.pickedSonoplateId;
 
-    auto* handle = f.content.get().storage.database->getHandle();
     int statements = 0;
-    sqlite3_trace_v2 (
-        handle,
-        SQLITE_TRACE_STMT,
-        [] (unsigned, void* counter, void*, void*) -> int
-        {
-            ++*static_cast<int*> (counter);
-            return 0;
-        },
-        &statements);
+    {
+        const StatementCounter counter (f.content.get().storage.database->getHandle());
 
-    for (auto _ : state)
-        list.keyPressedInList (list.framedRow >= userPresetCount - 1 ? home : down);
+        for (auto _ : state)
+            list.keyPressedInList (list.framedRow >= userPresetCount - 1 ? home : down);
 
-    sqlite3_trace_v2 (handle, 0, nullptr, nullptr);
+        statements = counter.statements;
+    }
 
     if (statements != 0)
         state.SkipWithError ("statements ran while the frame moved");

@@ -1135,32 +1135,53 @@ TEST_F (LibraryInTheApplication, ReturnInTheLibraryOpensNothing)
     nothingOpened();
 }
 
-TEST_F (LibraryInTheApplication, ArrowKeysFrameTheUserPresetsAndReturnPicksTheThird)
+// Product 105 connected and user presets of its own, listed on the User tab.
+class LibraryKeys : public LibraryInTheApplication
 {
-    constexpr int product = 105;
-    start (testsupport::DeviceProfile::fromProductTable (product));
-    const auto cms = productDefinitions::ProductTable (ProductDefinitions::productsDefinitions()).findLast (product)->cmsProductId;
-    const auto shipped = firstText ("SELECT id FROM sonoplate WHERE isUser=0 AND productId=" + juce::String (cms) + " ORDER BY id");
-    ASSERT_TRUE (shipped.isNotEmpty());
-    juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
-    for (const auto* name : { "First", "Second", "Third", "Fourth" })
+protected:
+    static constexpr int product = 105;
+
+    static int productCms() { return productDefinitions::ProductTable (ProductDefinitions::productsDefinitions()).findLast (product)->cmsProductId; }
+
+    // Started with the product connected and, once the start-up thread is done, user presets of the names
+    // copied from its first shipped preset; their ids in that order.
+    void startWithUserPresets (std::initializer_list<const char*> names, juce::StringArray& ids)
     {
-        juce::String id;
-        gateway->copySonoplate (shipped, name, id);
-        ASSERT_TRUE (id.isNotEmpty());
+        start (testsupport::DeviceProfile::fromProductTable (product));
+        waitForTheStartUpThread();
+        const auto shipped = firstText ("SELECT id FROM sonoplate WHERE isUser=0 AND productId=" + juce::String (productCms()) + " ORDER BY id");
+        ASSERT_TRUE (shipped.isNotEmpty());
+        juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
+        for (const auto* name : names)
+        {
+            juce::String id;
+            gateway->copySonoplate (shipped, name, id);
+            ASSERT_TRUE (id.isNotEmpty()) << name;
+            ids.add (id);
+        }
     }
 
     // The User tab and the product's row: its user presets, none picked.
-    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[0]));
-    ASSERT_TRUE (gui::settle());
-    int productRow = -1;
-    for (int i = 0; i < list().getNumRows(); ++i)
-        if ((int) list().getItem (i)[Library::jsonKeyProductCmsID] == cms)
-            productRow = i;
-    ASSERT_GE (productRow, 0);
-    ASSERT_TRUE (clickRow (productRow));
-    ASSERT_TRUE (gui::settle());
-    ASSERT_EQ (list().contentType, Library::jsonKeyUserSonoplateListItems.toString());
+    void openTheUserPresets (int boundMs = 5000)
+    {
+        ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[0]));
+        ASSERT_TRUE (gui::settle());
+        int productRow = -1;
+        for (int i = 0; i < list().getNumRows(); ++i)
+            if ((int) list().getItem (i)[Library::jsonKeyProductCmsID] == productCms())
+                productRow = i;
+        ASSERT_GE (productRow, 0);
+        ASSERT_TRUE (clickRow (productRow));
+        ASSERT_TRUE (gui::settle (boundMs));
+        ASSERT_EQ (list().contentType, Library::jsonKeyUserSonoplateListItems.toString());
+    }
+};
+
+TEST_F (LibraryKeys, ArrowKeysFrameTheUserPresetsAndReturnPicksTheThird)
+{
+    juce::StringArray ids;
+    startWithUserPresets ({ "First", "Second", "Third", "Fourth" }, ids);
+    ASSERT_NO_FATAL_FAILURE (openTheUserPresets());
     ASSERT_GE (list().getNumRows(), 4);
 
     const auto selectedBefore = app->core().model().storage.getSelectedSonoplate();
@@ -1196,38 +1217,23 @@ TEST_F (LibraryInTheApplication, ArrowKeysFrameTheUserPresetsAndReturnPicksTheTh
     gui::snapshot (list(), "third-row-picked");
 }
 
-TEST_F (LibraryInTheApplication, AnArrowHeldOnTenThousandUserPresetsMovesARowARepeatAndSendsNothing)
+TEST_F (LibraryKeys, AnArrowHeldOnTenThousandUserPresetsMovesARowARepeatAndSendsNothing)
 {
-    constexpr int product = 105;
     constexpr int presets = 10000;
-    start (testsupport::DeviceProfile::fromProductTable (product));
-    waitForTheStartUpThread();
-    const auto cms = productDefinitions::ProductTable (ProductDefinitions::productsDefinitions()).findLast (product)->cmsProductId;
-    const auto shipped = firstText ("SELECT id FROM sonoplate WHERE isUser=0 AND productId=" + juce::String (cms) + " ORDER BY id");
-    juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
-    juce::String first;
-    gateway->copySonoplate (shipped, "Held 00000", first);
-    ASSERT_TRUE (first.isNotEmpty());
+    juce::StringArray ids;
+    startWithUserPresets ({ "Held 00000" }, ids);
+    if (HasFatalFailure())
+        return;
+    const auto first = ids[0];
 
     // The others as copies of that one, made in one statement.
-    const auto firstQuoted = "'" + first.replace ("'", "''") + "'";
-    execute (("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + juce::String (presets - 1) + ") "
-                                                                                                                         "INSERT INTO sonoplate (id, creatorId, effectId, productId, modelId, sonoplateEffectName, name, description, segment, isUser, data, version, created, updated) "
-                                                                                                                         "SELECT s.id || '-' || n.i, s.creatorId, s.effectId, s.productId, s.modelId, s.sonoplateEffectName, printf ('Held %05d', n.i), s.description, s.segment, 1, s.data, s.version, s.created, s.updated "
-                                                                                                                         "FROM n, sonoplate s WHERE s.id = "
-              + firstQuoted)
-                 .toRawUTF8());
+    juce::String sql ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + juce::String (presets - 1) + ") ");
+    sql << "INSERT INTO sonoplate (id, creatorId, effectId, productId, modelId, sonoplateEffectName, name, description, segment, isUser, data, version, created, updated) ";
+    sql << "SELECT s.id || '-' || n.i, s.creatorId, s.effectId, s.productId, s.modelId, s.sonoplateEffectName, printf ('Held %05d', n.i), s.description, s.segment, 1, s.data, s.version, s.created, s.updated ";
+    sql << "FROM n, sonoplate s WHERE s.id = '" << first.replace ("'", "''") << "'";
+    execute (sql.toRawUTF8());
 
-    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[0]));
-    ASSERT_TRUE (gui::settle());
-    int productRow = -1;
-    for (int i = 0; i < list().getNumRows(); ++i)
-        if ((int) list().getItem (i)[Library::jsonKeyProductCmsID] == cms)
-            productRow = i;
-    ASSERT_GE (productRow, 0);
-    ASSERT_TRUE (clickRow (productRow));
-    ASSERT_TRUE (gui::settle (30000));
-    ASSERT_EQ (list().contentType, Library::jsonKeyUserSonoplateListItems.toString());
+    ASSERT_NO_FATAL_FAILURE (openTheUserPresets (30000));
     ASSERT_GE (list().getNumRows(), presets);
 
     const auto selectedBefore = app->core().model().storage.getSelectedSonoplate();
@@ -1260,28 +1266,14 @@ TEST_F (LibraryInTheApplication, AnArrowHeldOnTenThousandUserPresetsMovesARowARe
                                          "the picked preset sent to the device"));
 }
 
-TEST_F (LibraryInTheApplication, TabWalksTheDetailPaneInReadingOrderWithTheFocusFrameOnEachControl)
+TEST_F (LibraryKeys, TabWalksTheDetailPaneInReadingOrderWithTheFocusFrameOnEachControl)
 {
     // A user preset of the connected product: the pane offers export, edit and store (the description's
     // own buttons keep the focus in its text and are for the mouse).
-    constexpr int product = 105;
-    start (testsupport::DeviceProfile::fromProductTable (product));
-    const auto cms = productDefinitions::ProductTable (ProductDefinitions::productsDefinitions()).findLast (product)->cmsProductId;
-    juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
-    juce::String mine;
-    gateway->copySonoplate (firstText ("SELECT id FROM sonoplate WHERE isUser=0 AND productId=" + juce::String (cms) + " ORDER BY id"), "Mine", mine);
-    ASSERT_TRUE (mine.isNotEmpty());
-
-    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[0]));
-    ASSERT_TRUE (gui::settle());
-    for (int i = 0; i < list().getNumRows(); ++i)
-        if ((int) list().getItem (i)[Library::jsonKeyProductCmsID] == cms)
-        {
-            ASSERT_TRUE (clickRow (i));
-            break;
-        }
-    ASSERT_TRUE (gui::settle());
-    ASSERT_EQ (list().contentType, Library::jsonKeyUserSonoplateListItems.toString());
+    juce::StringArray ids;
+    startWithUserPresets ({ "Mine" }, ids);
+    ASSERT_NO_FATAL_FAILURE (openTheUserPresets());
+    const auto mine = ids[0];
     ASSERT_TRUE (clickRow (rowOf (mine)));
     ASSERT_TRUE (gui::settle());
     auto& detail = page->getDetailViewComponent();
@@ -1319,28 +1311,11 @@ TEST_F (LibraryInTheApplication, TabWalksTheDetailPaneInReadingOrderWithTheFocus
     EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), walked.getLast());
 }
 
-TEST_F (LibraryInTheApplication, KeysWhileTheContentIsDisabledDoNothingAndTheFocusComesBackAfter)
+TEST_F (LibraryKeys, KeysWhileTheContentIsDisabledDoNothingAndTheFocusComesBackAfter)
 {
-    constexpr int product = 105;
-    start (testsupport::DeviceProfile::fromProductTable (product));
-    const auto cms = productDefinitions::ProductTable (ProductDefinitions::productsDefinitions()).findLast (product)->cmsProductId;
-    juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
-    for (const auto* name : { "One", "Two", "Three" })
-    {
-        juce::String id;
-        gateway->copySonoplate (firstText ("SELECT id FROM sonoplate WHERE isUser=0 AND productId=" + juce::String (cms) + " ORDER BY id"), name, id);
-        ASSERT_TRUE (id.isNotEmpty());
-    }
-    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[0]));
-    ASSERT_TRUE (gui::settle());
-    for (int i = 0; i < list().getNumRows(); ++i)
-        if ((int) list().getItem (i)[Library::jsonKeyProductCmsID] == cms)
-        {
-            ASSERT_TRUE (clickRow (i));
-            break;
-        }
-    ASSERT_TRUE (gui::settle());
-    ASSERT_EQ (list().contentType, Library::jsonKeyUserSonoplateListItems.toString());
+    juce::StringArray ids;
+    startWithUserPresets ({ "One", "Two", "Three" }, ids);
+    ASSERT_NO_FATAL_FAILURE (openTheUserPresets());
     ASSERT_TRUE (gui::pressKey (downPress));
     ASSERT_EQ (list().framedRow, 0);
 
