@@ -47,6 +47,12 @@ public:
     }
 
     bool keyPressed (const juce::KeyPress& key) override { return list.keyPressedInList (key); }
+    bool keyStateChanged (bool isKeyDown) override
+    {
+        if (! isKeyDown)
+            keyboardfocus::forgetReleasedKeys();
+        return false;
+    }
     void focusGained (juce::Component::FocusChangeType cause) override { list.listFocusChanged (true, cause); }
     void focusLost (juce::Component::FocusChangeType cause) override { list.listFocusChanged (false, cause); }
 
@@ -312,8 +318,8 @@ bool SearchResultsList::keyPressedInList (const juce::KeyPress& key)
 
     if (key == juce::KeyPress::returnKey)
     {
-        // Only a row the frame shows: a press does not make Return pick.
-        if (frameShown && juce::isPositiveAndBelow (framedRow, rows))
+        // Only a row the frame shows (a press does not make Return pick), once while Return is held.
+        if (frameShown && juce::isPositiveAndBelow (framedRow, rows) && keyboardfocus::isFirstPress (key))
             pickRow (framedRow);
         return true;
     }

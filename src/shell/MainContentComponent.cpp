@@ -204,22 +204,19 @@ void MainContentComponent::resized()
 //==============================================================================
 bool MainContentComponent::keyPressed (const juce::KeyPress& key)
 {
-    if (key == juce::KeyPress::escapeKey && settingsPageScrollable.isVisible() && ! dialogShowing)
-    {
+    // Escape held down closes once: its repeats reach nothing beneath.
+    if (key != juce::KeyPress::escapeKey)
+        return false;
+
+    if (keyboardfocus::isFirstPress (key) && settingsPageScrollable.isVisible() && ! dialogShowing)
         invokeCommand (ids::settingsDone);
-        return true;
-    }
+    return true;
+}
 
-    // A focused button that leaves the key to its page is pressed as a click would press it.
-    if (key == juce::KeyPress::returnKey || key == juce::KeyPress::spaceKey)
-    {
-        if (auto* button = dynamic_cast<juce::Button*> (focusedInside()); button != nullptr && button->isEnabled() && button->isShowing())
-        {
-            button->triggerClick();
-            return true;
-        }
-    }
-
+bool MainContentComponent::keyStateChanged (bool isKeyDown)
+{
+    if (! isKeyDown)
+        keyboardfocus::forgetReleasedKeys();
     return false;
 }
 

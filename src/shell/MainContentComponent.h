@@ -43,9 +43,11 @@ public:
     void timerCallback (int timerId) override;
 
     //==============================================================================
-    // Keys. Escape closes the settings overlay; Return and Space press a page's focused button; Tab walks
-    // the controls shown in reading order. While a dialog is on screen the focus stays in it.
+    // Keys. Escape closes the settings overlay; Tab walks the controls shown in reading order (a focused
+    // button takes Return and Space, see keyboardfocus::Rules). While a dialog is on screen the focus stays
+    // in it.
     bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     void focusGained (juce::Component::FocusChangeType cause) override;
     void focusOfChildComponentChanged (juce::Component::FocusChangeType cause) override;

@@ -111,6 +111,13 @@ bool DialogBase::keyPressed (const juce::KeyPress& key)
     return ! key.isKeyCode (juce::KeyPress::tabKey);
 }
 
+bool DialogBase::keyStateChanged (bool isKeyDown)
+{
+    if (! isKeyDown)
+        keyboardfocus::forgetReleasedKeys();
+    return false;
+}
+
 std::unique_ptr<juce::ComponentTraverser> DialogBase::createKeyboardFocusTraverser()
 {
     return std::make_unique<keyboardfocus::Traverser>();
@@ -348,6 +355,10 @@ juce::Button* ButtonDialog::getEscapeButton()
 
 bool ButtonDialog::keyPressed (const juce::KeyPress& key)
 {
+    const auto answered = key == juce::KeyPress::returnKey || key == juce::KeyPress::spaceKey || key == juce::KeyPress::escapeKey;
+    if (answered && ! keyboardfocus::isFirstPress (key))
+        return true; // a key held down presses once
+
     auto* focused = dynamic_cast<juce::Button*> (juce::Component::getCurrentlyFocusedComponent());
     if (focused != nullptr && ! isParentOf (focused))
         focused = nullptr;

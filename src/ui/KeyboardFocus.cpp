@@ -1,5 +1,9 @@
 #include "ui/KeyboardFocus.h"
 
+#include "ui/Dialogs.h"
+
+#include <algorithm>
+
 namespace keyboardfocus
 {
 namespace
@@ -12,6 +16,13 @@ bool keepsFocusFromPress (const juce::Component& component)
 {
     return isHolder (component) || dynamic_cast<const juce::TextEditor*> (&component) != nullptr || dynamic_cast<const juce::ComboBox*> (&component) != nullptr
            || dynamic_cast<const juce::ListBox*> (&component) != nullptr;
+}
+
+// The keys whose press has been acted on and that have not been seen going up since.
+std::vector<int>& keysActedOn()
+{
+    static std::vector<int> keys;
+    return keys;
 }
 
 std::vector<juce::Component*> withoutHolders (std::vector<juce::Component*> components)
@@ -52,6 +63,25 @@ juce::Component* holderOf (juce::Component& component)
     return nullptr;
 }
 
+bool isFirstPress (const juce::KeyPress& key)
+{
+    auto& keys = keysActedOn();
+    const auto code = key.getKeyCode();
+    if (std::find (keys.begin(), keys.end(), code) != keys.end())
+        return false;
+
+    keys.push_back (code);
+    return true;
+}
+
+void forgetReleasedKeys()
+{
+    auto& keys = keysActedOn();
+    keys.erase (std::remove_if (keys.begin(), keys.end(), [] (int code)
+                                { return ! juce::KeyPress::isKeyCurrentlyDown (code); }),
+                keys.end());
+}
+
 //==============================================================================
 juce::Component* Traverser::getNextComponent (juce::Component* current)
 {
@@ -89,16 +119,38 @@ Rules::Rules()
 
 Rules::~Rules()
 {
+    if (auto* previous = listenedTo.get())
+        previous->removeKeyListener (this);
     juce::Desktop::getInstance().removeGlobalMouseListener (this);
     juce::Desktop::getInstance().removeFocusChangeListener (this);
 }
 
 void Rules::globalFocusChanged (juce::Component* focused)
 {
-    // Called just before JUCE looks for the focused component's outline.
+    // Called just before JUCE looks for the focused component's outline. A key let go while the focus was
+    // in another window is not seen going up.
+    forgetReleasedKeys();
     lastSettledFocus = focused;
     if (focused != nullptr)
         focused->setHasFocusOutline (! isHolder (*focused) && ! hasOwnFrame (*focused));
+
+    // The focused button's keys come here before the button's own handling.
+    if (auto* previous = listenedTo.get())
+        previous->removeKeyListener (this);
+    listenedTo = dynamic_cast<juce::Button*> (focused);
+    if (auto* button = listenedTo.get())
+        button->addKeyListener (this);
+}
+
+bool Rules::keyPressed (const juce::KeyPress& key, juce::Component* origin)
+{
+    auto* button = dynamic_cast<juce::Button*> (origin);
+    if (button == nullptr || (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey) || button->findParentComponentOfClass<DialogBase>() != nullptr)
+        return false;
+
+    if (isFirstPress (key) && button->isEnabled() && button->isShowing())
+        button->triggerClick();
+    return true;
 }
 
 void Rules::mouseDown (const juce::MouseEvent&)

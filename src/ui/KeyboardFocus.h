@@ -19,6 +19,12 @@ bool hasOwnFrame (const juce::Component& component);
 // The holder the component lies in (itself when it is one), or null.
 juce::Component* holderOf (juce::Component& component);
 
+// Whether this press of the key is its first since it went down, not a repeat of a key held down: a held
+// Return presses the button or picks the row once, and its repeats reach nothing after (a dialog gone, the
+// page beneath). The keys let go are forgotten by forgetReleasedKeys, which the pages call as a key goes up.
+bool isFirstPress (const juce::KeyPress& key);
+void forgetReleasedKeys();
+
 // JUCE's order (explicit orders first, then top to bottom, left to right), the holders passed by.
 class Traverser : public juce::KeyboardFocusTraverser
 {
@@ -30,10 +36,12 @@ public:
 };
 
 // Installed by the main content for the program's life: the focus frame for whichever control has the
-// focus, and a control a mouse press focused hands the focus to its holder (a text field, a choice box and
-// a list keep it: they are used by typing).
+// focus; a control a mouse press focused hands the focus to its holder (a text field, a choice box and a
+// list keep it: they are used by typing); a focused button of a page is pressed by Return and by Space,
+// once while the key is held (a dialog's buttons are the dialog's).
 class Rules : private juce::FocusChangeListener
     , private juce::MouseListener
+    , private juce::KeyListener
 {
 public:
     Rules();
@@ -42,8 +50,10 @@ public:
 private:
     void globalFocusChanged (juce::Component* focused) override;
     void mouseDown (const juce::MouseEvent& e) override;
+    bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
 
     juce::WeakReference<juce::Component> lastSettledFocus;
+    juce::WeakReference<juce::Component> listenedTo;
 
     JUCE_DECLARE_NON_COPYABLE (Rules)
 };

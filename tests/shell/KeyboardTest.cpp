@@ -263,6 +263,47 @@ TEST_F (ShellKeys, AHeldKeyPressesOnceAndNoKeyGetsPastADialog)
     EXPECT_FALSE (c.settingsPageScrollable.isVisible());
 }
 
+TEST_F (ShellKeys, ReturnHeldDownAnswersOneNoticeAndItsRepeatsReachNothingAfter)
+{
+    auto& c = *content;
+
+    // A notice on screen, another waiting behind it.
+    ASSERT_TRUE (show (ids::sonoplateExported, c.exportedSonoplateSuccessfullyDialog));
+    invoke (ids::sonoplateImported);
+    ASSERT_EQ (c.dialogQueue.size(), 1);
+    invoked.clearQuick();
+
+    // Counts the presses that reach the second notice's button.
+    struct Presses : public juce::KeyListener
+    {
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+        {
+            count += key == juce::KeyPress::returnKey ? 1 : 0;
+            return false;
+        }
+        int count = 0;
+    } presses;
+    auto& second = *c.importedSonoplateSuccessfullyDialog.buttons[0];
+    second.addKeyListener (&presses);
+
+    // Return held down: the first press answers the first notice, the server's repeats of it reach the
+    // second one and answer nothing.
+    ASSERT_TRUE (gui::keyDown (returnKey));
+    const auto repeated = testsupport::pumpUntil ([&presses]
+                                                  { return presses.count >= 3; },
+                                                  "the held key's repeats at the second notice",
+                                                  15000);
+    ASSERT_TRUE (gui::keyUp (returnKey));
+    second.removeKeyListener (&presses);
+    ASSERT_TRUE (repeated);
+    EXPECT_EQ (shownDialog(), &c.importedSonoplateSuccessfullyDialog);
+    EXPECT_EQ (idsText (invoked), idsText ({ ids::hideProgressDialog, ids::sonoplateImported }));
+
+    // Pressed again, Return answers it.
+    ASSERT_TRUE (gui::pressKey (returnKey));
+    EXPECT_EQ (shownDialog(), nullptr);
+}
+
 TEST_F (ShellKeys, EscapeClosesTheSettingsAndTheFocusComesBack)
 {
     auto& c = *content;

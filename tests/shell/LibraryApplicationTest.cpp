@@ -1527,3 +1527,52 @@ TEST_F (FolderOfTheReleaseBefore, WhenTheDataFolderHasNoRoomEverythingStaysAndIs
     EXPECT_TRUE (filesBelow (juce::File (juce::String (small.path().string()))).empty());
     EXPECT_TRUE (filesBelow (ProgramFolders::forDesktop().settings).empty());
 }
+
+TEST_F (LibraryKeys, ReturnHeldOnARowThatLeadsOnOpensItsLevelAndPicksNothingThere)
+{
+    juce::StringArray ids;
+    startWithUserPresets ({ "Alpha", "Beta" }, ids);
+    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[0]));
+    ASSERT_TRUE (gui::settle());
+    ASSERT_EQ (list().contentType, Library::jsonKeyProductListItems.toString());
+    int productRow = -1;
+    for (int i = 0; i < list().getNumRows(); ++i)
+        if ((int) list().getItem (i)[Library::jsonKeyProductCmsID] == productCms())
+            productRow = i;
+    ASSERT_GE (productRow, 0);
+
+    // Tab on to the list (past the caption's buttons), the frame on the product's row by the arrows.
+    for (int i = 0; i < 6 && ! list().listBox->hasKeyboardFocus (true); ++i)
+        ASSERT_TRUE (gui::pressKey (tabPress));
+    ASSERT_TRUE (list().listBox->hasKeyboardFocus (true)) << gui::describe (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_TRUE (gui::pressKey (juce::KeyPress (juce::KeyPress::homeKey)));
+    for (int i = 0; i < productRow; ++i)
+        ASSERT_TRUE (gui::pressKey (downPress));
+    ASSERT_EQ (list().framedRow, productRow);
+    const auto selected = app->core().model().storage.getSelectedSonoplate();
+
+    struct Presses : public juce::KeyListener
+    {
+        bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+        {
+            count += key == juce::KeyPress::returnKey ? 1 : 0;
+            return false;
+        }
+        int count = 0;
+    } presses;
+    list().listBox->addKeyListener (&presses);
+
+    // Held: the first press opens the product's presets, the repeats land on them and pick none.
+    ASSERT_TRUE (gui::keyDown (returnPress));
+    const auto repeated = testsupport::pumpUntil ([&presses]
+                                                  { return presses.count >= 4; },
+                                                  "the held key's repeats",
+                                                  15000);
+    ASSERT_TRUE (gui::keyUp (returnPress));
+    list().listBox->removeKeyListener (&presses);
+    ASSERT_TRUE (repeated);
+    EXPECT_EQ (list().contentType, Library::jsonKeyUserSonoplateListItems.toString());
+    EXPECT_TRUE (pickedRows().empty());
+    EXPECT_EQ (app->core().model().storage.getSelectedSonoplate(), selected);
+    EXPECT_FALSE (page->getDetailViewComponent().isVisible());
+}

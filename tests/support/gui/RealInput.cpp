@@ -361,15 +361,40 @@ bool pressKey (const juce::KeyPress& keyPress)
     return keystroke (keySymFor (keyPress.getKeyCode()), keyPress.getModifiers(), keyPress.getTextDescription());
 }
 
+namespace
+{
+::KeyCode keyCodeFor (const juce::KeyPress& keyPress, const char* action)
+{
+    const auto code = ::XKeysymToKeycode (control(), keySymFor (keyPress.getKeyCode()));
+    if (code == 0)
+        ADD_FAILURE() << action << " " << keyPress.getTextDescription() << ": the keyboard map has no key code for it";
+    return code;
+}
+} // namespace
+
+bool keyDown (const juce::KeyPress& keyPress)
+{
+    const auto code = keyCodeFor (keyPress, "pressing");
+    if (code == 0)
+        return false;
+    key (code, true);
+    return sent();
+}
+
+bool keyUp (const juce::KeyPress& keyPress)
+{
+    const auto code = keyCodeFor (keyPress, "letting go of");
+    if (code == 0)
+        return false;
+    key (code, false);
+    return sent();
+}
+
 bool holdKey (const juce::KeyPress& keyPress, int repeats)
 {
-    auto* connection = control();
-    const auto code = ::XKeysymToKeycode (connection, keySymFor (keyPress.getKeyCode()));
+    const auto code = keyCodeFor (keyPress, "holding");
     if (code == 0)
-    {
-        ADD_FAILURE() << "holding " << keyPress.getTextDescription() << ": the keyboard map has no key code for it";
         return false;
-    }
 
     // The server's own repeat is a release and a press of the key with one time stamp (XTEST ignores a
     // press of a key that is down): here each pair has the time it is sent, all sent at once.

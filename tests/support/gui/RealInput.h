@@ -54,6 +54,11 @@ bool wheel (const Target& target, int notches);
 // A key with its modifiers (shift, ctrl or command, alt), to the window that has the keyboard focus.
 bool pressKey (const juce::KeyPress& key);
 
+// The key pressed and kept down, as by a hand: the server repeats it at its own pace until keyUp lets it
+// go. Both settle.
+bool keyDown (const juce::KeyPress& key);
+bool keyUp (const juce::KeyPress& key);
+
 // A key held down for repeats presses, as the server's auto-repeat delivers them: each press sent at once
 // after the one before, none waiting for the program to handle the last; then settles.
 bool holdKey (const juce::KeyPress& key, int repeats);
