@@ -1133,6 +1133,22 @@ TEST_F (LibraryInTheApplication, ReturnInTheLibraryOpensNothing)
     ASSERT_TRUE (gui::settle());
     ASSERT_TRUE (gui::pressKey (returnPress));
     nothingOpened();
+
+    // The settings button reached by Tab wears the frame, and then Space opens the settings; Escape closes
+    // them and the focus is back on the button.
+    auto& settingsButton = librarian().settingsButton;
+    for (int i = 0; i < 12 && ! settingsButton.hasKeyboardFocus (false); ++i)
+        ASSERT_TRUE (gui::pressKey (tabPress));
+    ASSERT_TRUE (settingsButton.hasKeyboardFocus (false)) << gui::describe (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_TRUE (gui::settle());
+    EXPECT_TRUE (focusFrameShownRound (settingsButton, librarian()));
+    ASSERT_TRUE (gui::pressKey (juce::KeyPress (juce::KeyPress::spaceKey)));
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return content->settingsPageScrollable.isVisible(); },
+                                         "the settings"));
+    ASSERT_TRUE (gui::pressKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (content->settingsPageScrollable.isVisible());
+    EXPECT_TRUE (settingsButton.hasKeyboardFocus (false)) << gui::describe (juce::Component::getCurrentlyFocusedComponent());
 }
 
 // Product 105 connected and user presets of its own, listed on the User tab.
