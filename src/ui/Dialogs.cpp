@@ -381,9 +381,10 @@ bool ButtonDialog::keyPressed (const juce::KeyPress& key)
 
     if (key == juce::KeyPress::escapeKey)
     {
+        // One without buttons (a process's progress) waits for its process, as a click does.
         if (auto* target = getEscapeButton())
             pressFromKeyboard (*target);
-        else if (isShowing())
+        else if (isShowing() && ! buttons.isEmpty())
             closeDialog();
         return true;
     }

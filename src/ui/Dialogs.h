@@ -108,7 +108,7 @@ public:
     // The main action Return presses: the last button shown that is not drawn as a cancel button.
     virtual juce::Button* getDefaultButton();
     // The button Escape presses: the cancel button shown, else the first one shown (the one that closes);
-    // null: Escape closes the dialog without pressing any.
+    // null: Escape closes the dialog without pressing any (one without buttons stays).
     virtual juce::Button* getEscapeButton();
 
     // The top edge of the lowest component above the buttons.

@@ -242,17 +242,23 @@ TEST_F (ShellKeys, AHeldKeyPressesOnceAndNoKeyGetsPastADialog)
     EXPECT_EQ (std::count (invoked.begin(), invoked.end(), ids::removeLibraryRow), 1) << idsText (invoked);
     EXPECT_EQ (shownDialog(), nullptr);
 
-    // A popup without buttons keeps every key: Escape does not close the settings beneath it, Return
-    // presses nothing there.
+    // A popup without buttons (the sync error, an import's progress) keeps every key: Escape does not
+    // close it or the settings beneath it, Return presses nothing there.
     invoke (ids::showSettings);
     ASSERT_TRUE (c.settingsPageScrollable.isVisible());
-    ASSERT_TRUE (show (ids::showSyncErrorPopup, c.syncErrorDialog));
-    for (const auto& key : { escapeKey, returnKey, spaceKey })
-        ASSERT_TRUE (gui::pressKey (key));
-    EXPECT_EQ (shownDialog(), &c.syncErrorDialog);
-    EXPECT_TRUE (c.settingsPageScrollable.isVisible());
-    EXPECT_TRUE (invoked.isEmpty()) << idsText (invoked);
-    ASSERT_NO_FATAL_FAILURE (closeAll());
+    for (auto* popup : { static_cast<juce::Component*> (&c.syncErrorDialog), static_cast<juce::Component*> (&c.importSonoplatesDialog) })
+    {
+        SCOPED_TRACE (gui::describe (popup));
+        c.showDialog (*popup);
+        ASSERT_TRUE (gui::settle());
+        invoked.clearQuick();
+        for (const auto& key : { escapeKey, returnKey, spaceKey })
+            ASSERT_TRUE (gui::pressKey (key));
+        EXPECT_EQ (shownDialog(), popup);
+        EXPECT_TRUE (c.settingsPageScrollable.isVisible());
+        EXPECT_TRUE (invoked.isEmpty()) << idsText (invoked);
+        ASSERT_NO_FATAL_FAILURE (closeAll());
+    }
 
     // A notice over the settings: Escape closes the notice, a second one the settings.
     ASSERT_TRUE (show (ids::sonoplateExported, c.exportedSonoplateSuccessfullyDialog));
