@@ -279,28 +279,15 @@ TEST_F (ShellKeys, ReturnHeldDownAnswersOneNoticeAndItsRepeatsReachNothingAfter)
     ASSERT_EQ (c.dialogQueue.size(), 1);
     invoked.clearQuick();
 
-    // Counts the presses that reach the second notice's button.
-    struct Presses : public juce::KeyListener
-    {
-        bool keyPressed (const juce::KeyPress& key, juce::Component*) override
-        {
-            count += key == juce::KeyPress::returnKey ? 1 : 0;
-            return false;
-        }
-        int count = 0;
-    } presses;
-    auto& second = *c.importedSonoplateSuccessfullyDialog.buttons[0];
-    second.addKeyListener (&presses);
-
     // Return held down: the first press answers the first notice, the server's repeats of it reach the
     // second one and answer nothing.
+    const gui::KeyPressesSeen presses (*c.importedSonoplateSuccessfullyDialog.buttons[0], returnKey);
     ASSERT_TRUE (gui::keyDown (returnKey));
     const auto repeated = testsupport::pumpUntil ([&presses]
-                                                  { return presses.count >= 3; },
+                                                  { return presses.count() >= 3; },
                                                   "the held key's repeats at the second notice",
                                                   15000);
     ASSERT_TRUE (gui::keyUp (returnKey));
-    second.removeKeyListener (&presses);
     ASSERT_TRUE (repeated);
     EXPECT_EQ (shownDialog(), &c.importedSonoplateSuccessfullyDialog);
     EXPECT_EQ (idsText (invoked), idsText ({ ids::hideProgressDialog, ids::sonoplateImported }));

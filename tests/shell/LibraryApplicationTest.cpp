@@ -1567,25 +1567,14 @@ TEST_F (LibraryKeys, ReturnHeldOnARowThatLeadsOnOpensItsLevelAndPicksNothingTher
     ASSERT_EQ (list().framedRow, productRow);
     const auto selected = app->core().model().storage.getSelectedSonoplate();
 
-    struct Presses : public juce::KeyListener
-    {
-        bool keyPressed (const juce::KeyPress& key, juce::Component*) override
-        {
-            count += key == juce::KeyPress::returnKey ? 1 : 0;
-            return false;
-        }
-        int count = 0;
-    } presses;
-    list().listBox->addKeyListener (&presses);
-
     // Held: the first press opens the product's presets, the repeats land on them and pick none.
+    const gui::KeyPressesSeen presses (*list().listBox, returnPress);
     ASSERT_TRUE (gui::keyDown (returnPress));
     const auto repeated = testsupport::pumpUntil ([&presses]
-                                                  { return presses.count >= 4; },
+                                                  { return presses.count() >= 4; },
                                                   "the held key's repeats",
                                                   15000);
     ASSERT_TRUE (gui::keyUp (returnPress));
-    list().listBox->removeKeyListener (&presses);
     ASSERT_TRUE (repeated);
     EXPECT_EQ (list().contentType, Library::jsonKeyUserSonoplateListItems.toString());
     EXPECT_TRUE (pickedRows().empty());

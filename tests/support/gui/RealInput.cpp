@@ -372,6 +372,25 @@ namespace
 }
 } // namespace
 
+KeyPressesSeen::KeyPressesSeen (juce::Component& c, const juce::KeyPress& key)
+    : component (&c)
+    , counted (key)
+{
+    c.addKeyListener (this);
+}
+
+KeyPressesSeen::~KeyPressesSeen()
+{
+    if (auto* c = component.getComponent())
+        c->removeKeyListener (this);
+}
+
+bool KeyPressesSeen::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    seen += key == counted ? 1 : 0;
+    return false;
+}
+
 bool keyDown (const juce::KeyPress& keyPress)
 {
     const auto code = keyCodeFor (keyPress, "pressing");
