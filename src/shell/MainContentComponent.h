@@ -161,6 +161,7 @@ public:
     ImportedSonoplateUnsuccessfullyDialog importedSonoplateUnsuccessfullyDialog;
     ImportSonoplatesDialog importSonoplatesDialog;
     ExportedSonoplateSuccessfullyDialog exportedSonoplateSuccessfullyDialog;
+    DamagedDatabaseNoticeDialog damagedDatabaseNoticeDialog;
     SynchronizedSonoplatesSuccessfullyDialog synchronizedSonoplatesSuccessfullyDialog;
     DownloadBetaContentDialog downloadBetaContentDialog;
     CleanDBContentDialog cleanDBContentDialog;
