@@ -91,8 +91,12 @@ void ForcedTransferIntoAFreshDatabase (benchmark::State& state, int size)
         s.freshDatabase();
         state.ResumeTiming();
 
+        // A refused package (larger than the import takes) ends the run: no iteration may follow an error.
         if (! s.cache->UpdateDatabaseFromCachedXmlFiles (true, nullptr, nullptr))
+        {
             state.SkipWithError ("the transfer failed");
+            return;
+        }
     }
 
     if (s.text ("SELECT count(*) FROM sonoplate") != std::to_string (size))
@@ -107,11 +111,17 @@ void SecondRunWithNothingNew (benchmark::State& state, int size)
     s.freshDatabase();
 
     if (! s.cache->UpdateDatabaseFromCachedXmlFiles (false, nullptr, nullptr))
+    {
         state.SkipWithError ("the first transfer failed");
+        return;
+    }
 
     for (auto _ : state)
         if (! s.cache->UpdateDatabaseFromCachedXmlFiles (false, nullptr, nullptr))
+        {
             state.SkipWithError ("the transfer failed");
+            break;
+        }
 }
 
 void IndexRebuildAfterTheTransfer (benchmark::State& state, int size)
@@ -120,7 +130,10 @@ void IndexRebuildAfterTheTransfer (benchmark::State& state, int size)
     s.freshDatabase();
 
     if (! s.cache->UpdateDatabaseFromCachedXmlFiles (false, nullptr, nullptr))
+    {
         state.SkipWithError ("the transfer failed");
+        return;
+    }
 
     for (auto _ : state)
         s.cache->InitBusinessEntitiesFromDatabase (nullptr);
