@@ -3,8 +3,10 @@
 #include "templates/SharedConstants.h"
 #include "templates/SonoplateEffectEditorMetadata.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 Parameter* Parameters::getParameter (int index)
 {
@@ -130,13 +132,14 @@ StatusParameterToControlWithProductControlType StatusParameterToControlWithProdu
 
 juce::String stringFromLatin1 (std::string_view text)
 {
-    juce::String result;
-    result.preallocateBytes (text.size() * 2);
+    // Each byte is the code point of its value. Built in one go: a juce::String appended to a character
+    // at a time measures itself at every step.
+    std::vector<juce::juce_wchar> codePoints (text.size());
+    std::transform (text.begin(), text.end(), codePoints.begin(), [] (char c)
+                    { return static_cast<juce::juce_wchar> (static_cast<unsigned char> (c)); });
 
-    for (const auto c : text)
-        result += static_cast<juce::juce_wchar> (static_cast<unsigned char> (c));
-
-    return result;
+    const auto* start = codePoints.data();
+    return juce::String (juce::CharPointer_UTF32 (start), juce::CharPointer_UTF32 (start + codePoints.size()));
 }
 
 juce::String stringFromUtf8 (std::string_view text)

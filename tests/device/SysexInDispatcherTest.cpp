@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <thread>
 
@@ -82,7 +83,9 @@ TEST_F (SysexInDispatcherTest, FramesAddedBeforeStartComeAsOneBatchInOrder)
     EXPECT_EQ (listener.getBatches()[1], (std::vector<int> { 4 }));
 }
 
-TEST_F (SysexInDispatcherTest, FramesFromAWriterThreadArriveOnceInOrder)
+// A writer faster than the message thread: what waits beyond the dispatcher's bound is dropped, oldest
+// first, and every other frame arrives once, in order.
+TEST_F (SysexInDispatcherTest, FramesFromAWriterThreadArriveOnceInOrderOrAreCountedAsDropped)
 {
     constexpr int frameCount = 100000;
     SysexInDispatcher dispatcher;
@@ -95,25 +98,26 @@ TEST_F (SysexInDispatcherTest, FramesFromAWriterThreadArriveOnceInOrder)
                                 dispatcher.addMidiMessage (numberedFrame (number));
                         });
 
-    const auto allArrived = [&]
+    const auto received = [&]
     {
-        size_t total = 0;
+        std::vector<int> numbers;
         for (const auto& batch : listener.getBatches())
-            total += batch.size();
-        return total >= (size_t) frameCount;
+            numbers.insert (numbers.end(), batch.begin(), batch.end());
+        return numbers;
     };
 
-    const auto arrived = testsupport::pumpUntil (allArrived, 60000);
+    const auto accounted = testsupport::pumpUntil ([&]
+                                                   { return (int) received().size() + dispatcher.getNumDroppedFrames() >= frameCount; },
+                                                   60000);
     writer.join();
-    ASSERT_TRUE (arrived);
+    ASSERT_TRUE (accounted);
 
-    std::vector<int> received;
-    for (const auto& batch : listener.getBatches())
-        received.insert (received.end(), batch.begin(), batch.end());
-
-    std::vector<int> expected (frameCount);
-    std::iota (expected.begin(), expected.end(), 0);
-    EXPECT_EQ (received, expected);
+    const auto numbers = received();
+    EXPECT_EQ ((int) numbers.size() + dispatcher.getNumDroppedFrames(), frameCount);
+    EXPECT_TRUE (std::is_sorted (numbers.begin(), numbers.end()));
+    EXPECT_EQ (std::adjacent_find (numbers.begin(), numbers.end()), numbers.end());
+    ASSERT_FALSE (numbers.empty());
+    EXPECT_EQ (numbers.back(), frameCount - 1) << "the newest frame is never the one dropped";
     EXPECT_EQ (dispatcher.getNumPendingFrames(), 0);
 }
 
