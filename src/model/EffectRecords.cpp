@@ -1,12 +1,13 @@
 #include "model/EffectRecords.h"
 
+#include "entities/CodePoints.h"
+
 #include "templates/SharedConstants.h"
 #include "templates/SonoplateEffectEditorMetadata.h"
 
 #include <algorithm>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 Parameter* Parameters::getParameter (int index)
 {
@@ -132,14 +133,11 @@ StatusParameterToControlWithProductControlType StatusParameterToControlWithProdu
 
 juce::String stringFromLatin1 (std::string_view text)
 {
-    // Each byte is the code point of its value. Built in one go: a juce::String appended to a character
-    // at a time measures itself at every step.
-    std::vector<juce::juce_wchar> codePoints (text.size());
+    // Each byte is the code point of its value.
+    codepoints::CodePoints codePoints (text.size());
     std::transform (text.begin(), text.end(), codePoints.begin(), [] (char c)
                     { return static_cast<juce::juce_wchar> (static_cast<unsigned char> (c)); });
-
-    const auto* start = codePoints.data();
-    return juce::String (juce::CharPointer_UTF32 (start), juce::CharPointer_UTF32 (start + codePoints.size()));
+    return codepoints::toString (codePoints);
 }
 
 juce::String stringFromUtf8 (std::string_view text)
