@@ -1,5 +1,6 @@
 #include "device/SysexInDispatcher.h"
 #include "device/ThreadEnding.h"
+#include "support/juce/CapturingLogger.h"
 #include "support/juce/RecordingMessageListener.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,79 @@ TEST_F (SysexInDispatcherTest, FramesFromAWriterThreadArriveOnceInOrderOrAreCoun
     ASSERT_FALSE (numbers.empty());
     EXPECT_EQ (numbers.back(), frameCount - 1) << "the newest frame is never the one dropped";
     EXPECT_EQ (dispatcher.getNumPendingFrames(), 0);
+}
+
+// While the message thread is busy with a batch (the test does not run the message loop meanwhile), the
+// next waits: at most maximumWaitingFrames frames, the oldest giving way, all counted, with one log line
+// as the drops begin and one with their count once a batch comes without new drops.
+TEST_F (SysexInDispatcherTest, OneBatchIsInTheQueueAndTheFramesBehindItAreBounded)
+{
+    testsupport::CapturingLogger log;
+    SysexInDispatcher dispatcher;
+    dispatcher.setListener (&listener);
+    dispatcher.startThread();
+
+    // The first frame goes into the queue at once and stays there: the message loop does not run.
+    dispatcher.addMidiMessage (numberedFrame (0));
+    ASSERT_TRUE (testsupport::awaitWithoutPumping ([&]
+                                                   { return ! dispatcher.hasPendingFrames(); },
+                                                   "the first batch posted"));
+
+    constexpr int more = 5000;
+    for (int number = 1; number <= more; ++number)
+        dispatcher.addMidiMessage (numberedFrame (number));
+
+    EXPECT_EQ (dispatcher.getNumPendingFrames(), SysexInDispatcher::maximumWaitingFrames);
+    EXPECT_EQ (dispatcher.getNumDroppedFrames(), more - SysexInDispatcher::maximumWaitingFrames);
+
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return listener.getBatches().size() == 2; }));
+    std::vector<int> newest (SysexInDispatcher::maximumWaitingFrames);
+    std::iota (newest.begin(), newest.end(), more - SysexInDispatcher::maximumWaitingFrames + 1);
+    EXPECT_EQ (listener.getBatches()[0], (std::vector<int> { 0 }));
+    EXPECT_EQ (listener.getBatches()[1], newest);
+
+    dispatcher.addMidiMessage (numberedFrame (more + 1));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return listener.getBatches().size() == 3; }));
+
+    int starts = 0, counts = 0;
+    for (const auto& line : log.getLines())
+    {
+        starts += line.contains ("the oldest of the device's frames waiting for it are dropped") ? 1 : 0;
+        counts += line.contains (juce::String (more - SysexInDispatcher::maximumWaitingFrames) + " of the device's frames were dropped") ? 1 : 0;
+    }
+    EXPECT_EQ (starts, 1);
+    EXPECT_EQ (counts, 1);
+}
+
+// Long frames behind a batch in the queue wait within maximumWaitingBytes.
+TEST_F (SysexInDispatcherTest, TheFramesBehindABatchAreBoundedInBytes)
+{
+    SysexInDispatcher dispatcher;
+    dispatcher.setListener (&listener);
+    dispatcher.startThread();
+
+    dispatcher.addMidiMessage (numberedFrame (0));
+    ASSERT_TRUE (testsupport::awaitWithoutPumping ([&]
+                                                   { return ! dispatcher.hasPendingFrames(); },
+                                                   "the first batch posted"));
+
+    const auto longFrame = [] (int number)
+    {
+        std::vector<juce::uint8> bytes (100 * 1000, 0x01);
+        bytes[0] = 0xF0;
+        bytes[7] = (juce::uint8) number;
+        bytes.back() = 0xF7;
+        return juce::MidiMessage (bytes.data(), (int) bytes.size());
+    };
+
+    for (int number = 1; number <= 30; ++number)
+        dispatcher.addMidiMessage (longFrame (number));
+
+    const auto kept = SysexInDispatcher::maximumWaitingBytes / (100 * 1000);
+    EXPECT_EQ (dispatcher.getNumPendingFrames(), kept);
+    EXPECT_EQ (dispatcher.getNumDroppedFrames(), 30 - kept);
 }
 
 TEST_F (SysexInDispatcherTest, WithoutListenerBatchesAreDropped)
