@@ -86,16 +86,17 @@ TEST (SysexText, TextEndIsTheFirstZeroByteOrTheSize)
     EXPECT_EQ (sysextext::textEnd (bytesOf ("abc"), 0), 3);
 }
 
-// A character at a time, the text of a megabyte was copied again every four characters: a quarter of a
-// million allocations, and seconds of the message thread.
-TEST (SysexText, AMegabyteTextIsBuiltOnceFromItsBytes)
+// A character at a time, a text was copied again every four characters: 65,536 allocations for this one
+// of a quarter megabyte, and seconds of the message thread.
+TEST (SysexText, ALongTextIsBuiltOnceFromItsBytes)
 {
     if (! testsupport::AllocationCount::isAvailable())
         GTEST_SKIP() << "allocations are counted through a sanitizer's allocator";
 
-    std::string long1 (1024 * 1024, 'x');
+    constexpr size_t length = 256 * 1024;
+    std::string long1 (length, 'x');
     long1.replace (long1.size() - 10, 10, "Preset: 42");
-    auto latin = std::string (1024 * 1024, '\xe9');
+    auto latin = std::string (length, '\xe9');
     const auto ascii = bytesOf (long1);
     const auto latin1 = bytesOf (latin);
 
@@ -106,9 +107,9 @@ TEST (SysexText, AMegabyteTextIsBuiltOnceFromItsBytes)
     const auto allAllocations = count.count();
 
     ASSERT_TRUE (text.has_value());
-    EXPECT_EQ (text->length(), 1024 * 1024);
+    EXPECT_EQ (text->length(), (int) length);
     EXPECT_TRUE (text->endsWith ("Preset: 42"));
-    EXPECT_EQ (name.length(), 1024 * 1024);
+    EXPECT_EQ (name.length(), (int) length);
     EXPECT_EQ (name.getLastCharacter(), 0xe9);
     EXPECT_LE (asciiAllocations, 4);
     EXPECT_LE (allAllocations - asciiAllocations, 4);

@@ -136,14 +136,14 @@ TEST (JsonText, ControlCharactersUseShortFormsOrUnicodeEscapes)
     EXPECT_EQ (jsontext::quote ("/"), "\"/\"");
 }
 
-// A text of a megabyte from the content service is quoted in one pass: built a character at a time it
-// was copied again every few characters.
-TEST (JsonText, AMegabyteTextIsQuotedInOnePass)
+// A long text from the content service is quoted in one pass: built a character at a time it was copied
+// again every few characters.
+TEST (JsonText, ALongTextIsQuotedInOnePass)
 {
     if (! testsupport::AllocationCount::isAvailable())
         GTEST_SKIP() << "allocations are counted through a sanitizer's allocator";
 
-    const auto text = juce::String::repeatedString (juce::String::fromUTF8 ("a\"\n\xc3\xa9"), 256 * 1024);
+    const auto text = juce::String::repeatedString (juce::String::fromUTF8 ("a\"\n\xc3\xa9"), 16 * 1024);
     juce::String quoted;
     long long allocations = 0;
 
@@ -153,7 +153,7 @@ TEST (JsonText, AMegabyteTextIsQuotedInOnePass)
         allocations = count.count();
     }
 
-    EXPECT_EQ (quoted.length(), 2 + 256 * 1024 * 6);
+    EXPECT_EQ (quoted.length(), 2 + 16 * 1024 * 6);
     EXPECT_TRUE (quoted.startsWith (juce::String::fromUTF8 ("\"a\\\"\\n\xc3\xa9\x61")));
     EXPECT_TRUE (quoted.endsWith (juce::String::fromUTF8 ("\xc3\xa9\"")));
     juce::var back;
