@@ -5,6 +5,7 @@
 // device's next frame.
 #include "support/AllocationCount.h"
 #include "support/app/ConnectedDeviceFixture.h"
+#include "support/gui/GuiTest.h"
 #include "support/juce/CapturingLogger.h"
 
 #include "device/ApplicationSpecificCommandProtocolHandler.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 namespace
 {
@@ -412,6 +414,118 @@ TEST_P (BoardTransferInOneBurst, Completes)
 }
 
 INSTANTIATE_TEST_SUITE_P (ProductTable, BoardTransferInOneBurst, ::testing::ValuesIn (productsWithBoardPayloads()));
+
+//==============================================================================
+// A flood of everything at once, fed as fast as the port takes it, while a person clicks a button and the
+// window repaints: each click is taken and each repaint drawn while the flood goes on, and when it ends
+// the device's next frame is read.
+TEST_F (DeviceInputBounds, TheWindowPaintsAndTakesClicksDuringAFlood)
+{
+    auto& app = connectedQuietly (boardProduct);
+    DecodedMessages decoded;
+    app.getSysexParser()->listener = &decoded;
+
+    struct Panel : juce::Component
+    {
+        Panel()
+        {
+            button.onClick = [this]
+            { ++clicks; };
+            addAndMakeVisible (button);
+            setSize (240, 120);
+        }
+
+        void resized() override { button.setBounds (getLocalBounds().removeFromTop (40).reduced (4)); }
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            g.fillAll (juce::Colours::darkgrey);
+        }
+
+        juce::TextButton button { "Edit" };
+        int clicks = 0, paints = 0;
+    };
+
+    Panel panel;
+    testsupport::gui::TestWindow window (panel);
+
+    const auto frameOf = [] (std::uint8_t command, const FrameBytes& payload)
+    {
+        juce::Array<juce::uint8> bytes (payload.data(), (int) payload.size());
+        SysexHelpers::addSysexHeaderAndPackData ((juce::uint16) boardProduct, command, bytes);
+        return FrameBytes (bytes.begin(), bytes.end());
+    };
+
+    // One round of the flood: texts as long as a frame may carry, one longer than any product sends,
+    // chain directions for the payload worker and many short frames of a command nobody reads.
+    std::vector<FrameBytes> round;
+    for (int i = 0; i < 4; ++i)
+        round.push_back (frameOf (0x0F, textOf ((size_t) SysexHelpers::maximumPayloadBytes, "Preset: 0" + std::to_string (i))));
+    round.push_back (frameOf (0x0F, textOf (1024 * 1024, "Preset: 09")));
+    const std::string direction = R"({"Command":"ChainDirection"})";
+    for (int i = 0; i < 10; ++i)
+    {
+        FrameBytes json (direction.begin(), direction.end());
+        json.push_back (0);
+        round.push_back (frameOf (0x48, json));
+    }
+    for (int i = 0; i < 2000; ++i)
+        round.push_back (frameOf (0x7E, { 1, 2, 3 }));
+
+    std::atomic<bool> flooding { true };
+    std::atomic<int> rounds { 0 };
+    std::thread feeder ([&]
+                        {
+                            while (flooding.load())
+                            {
+                                // A round more once the port has taken the last: the flood keeps pace with the port.
+                                const auto target = ports.countDelivered() + (int) round.size();
+                                ports.injectInputs (portName, round);
+                                while (flooding.load() && ports.countDelivered() < target)
+                                    juce::Thread::yield();
+                                ++rounds;
+                            } });
+
+    const auto bytesBefore = testsupport::AllocationCount::currentlyAllocatedBytes();
+    bool allTaken = true;
+
+    for (int i = 1; i <= 5 && allTaken; ++i)
+    {
+        const auto roundsBefore = rounds.load();
+        const auto paintsBefore = panel.paints;
+
+        allTaken = testsupport::gui::click (panel.button)
+                   && pumpUntil ([&]
+                                 { return panel.clicks == i; },
+                                 "click " + std::to_string (i) + " taken");
+        panel.repaint();
+        allTaken = allTaken && pumpUntil ([&]
+                                          { return panel.paints > paintsBefore; },
+                                          "the repaint after click " + std::to_string (i));
+        // The flood went on meanwhile.
+        allTaken = allTaken && pumpUntil ([&]
+                                          { return rounds.load() > roundsBefore; },
+                                          "a round of the flood during click " + std::to_string (i));
+    }
+
+    if (testsupport::AllocationCount::isAvailable())
+    {
+        EXPECT_LT (testsupport::AllocationCount::currentlyAllocatedBytes(), bytesBefore + 16 * 1024 * 1024) << "bytes held during the flood, over " << bytesBefore;
+    }
+
+    flooding = false;
+    feeder.join();
+    EXPECT_TRUE (allTaken);
+    EXPECT_EQ (panel.clicks, 5);
+    EXPECT_GT (connection().getNumOversizedFrames(), 0);
+
+    send (0x06, textOf (8, "after"));
+    EXPECT_TRUE (pumpUntil ([&]
+                            { return decoded.getSerials().contains ("xxxafter"); },
+                            "the frame after the flood",
+                            30000));
+    app.getSysexParser()->listener = application.get();
+}
 
 //==============================================================================
 // A settings update as large as a frame allows, of settings the program has never seen: the caps keep
