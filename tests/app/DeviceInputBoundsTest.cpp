@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
+#include <functional>
 
 namespace
 {
@@ -416,21 +416,23 @@ TEST_P (BoardTransferInOneBurst, Completes)
 INSTANTIATE_TEST_SUITE_P (ProductTable, BoardTransferInOneBurst, ::testing::ValuesIn (productsWithBoardPayloads()));
 
 //==============================================================================
-// A flood of everything at once, fed as fast as the port takes it, while a person clicks a button and the
-// window repaints: each click is taken and each repaint drawn while the flood goes on, and when it ends
-// the device's next frame is read.
-TEST_F (DeviceInputBounds, TheWindowPaintsAndTakesClicksDuringAFlood)
+// Bursts of every kind of frame, each waiting at the port when a person clicks a button and the window
+// repaints: the click is taken and the repaint drawn after at most a few batches of the burst, not behind
+// all of it, and when the bursts end the device's next frame is read. Each burst is bounded, so a program
+// that queued every batch would be found slow to answer, not take the machine's memory.
+TEST_F (DeviceInputBounds, TheWindowPaintsAndTakesClicksWhileABurstWaits)
 {
     auto& app = connectedQuietly (boardProduct);
     DecodedMessages decoded;
     app.getSysexParser()->listener = &decoded;
+    CountingDispatch counting;
+    counting.core = &app;
+    dispatcher().setListener (&counting);
 
     struct Panel : juce::Component
     {
         Panel()
         {
-            button.onClick = [this]
-            { ++clicks; };
             addAndMakeVisible (button);
             setSize (240, 120);
         }
@@ -439,11 +441,14 @@ TEST_F (DeviceInputBounds, TheWindowPaintsAndTakesClicksDuringAFlood)
         void paint (juce::Graphics& g) override
         {
             ++paints;
+            if (onPaint)
+                onPaint();
             g.fillAll (juce::Colours::darkgrey);
         }
 
         juce::TextButton button { "Edit" };
-        int clicks = 0, paints = 0;
+        int paints = 0;
+        std::function<void()> onPaint;
     };
 
     Panel panel;
@@ -456,74 +461,77 @@ TEST_F (DeviceInputBounds, TheWindowPaintsAndTakesClicksDuringAFlood)
         return FrameBytes (bytes.begin(), bytes.end());
     };
 
-    // One round of the flood: texts as long as a frame may carry, one longer than any product sends,
-    // chain directions for the payload worker and many short frames of a command nobody reads.
-    std::vector<FrameBytes> round;
-    for (int i = 0; i < 4; ++i)
-        round.push_back (frameOf (0x0F, textOf ((size_t) SysexHelpers::maximumPayloadBytes, "Preset: 0" + std::to_string (i))));
-    round.push_back (frameOf (0x0F, textOf (1024 * 1024, "Preset: 09")));
+    // One burst: texts, one frame longer than any product sends, chain directions for the payload worker
+    // and short frames of a command nobody reads.
+    std::vector<FrameBytes> burst;
+    for (int i = 0; i < 200; ++i)
+        burst.push_back (frameOf (0x0F, textOf (32 * 1024, "Preset: 0" + std::to_string (i % 10))));
+    burst.push_back (frameOf (0x0F, textOf (1024 * 1024, "Preset: 09")));
     const std::string direction = R"({"Command":"ChainDirection"})";
     for (int i = 0; i < 10; ++i)
     {
         FrameBytes json (direction.begin(), direction.end());
         json.push_back (0);
-        round.push_back (frameOf (0x48, json));
+        burst.push_back (frameOf (0x48, json));
     }
-    for (int i = 0; i < 2000; ++i)
-        round.push_back (frameOf (0x7E, { 1, 2, 3 }));
-
-    std::atomic<bool> flooding { true };
-    std::atomic<int> rounds { 0 };
-    std::thread feeder ([&]
-                        {
-                            while (flooding.load())
-                            {
-                                // A round more once the port has taken the last: the flood keeps pace with the port.
-                                const auto target = ports.countDelivered() + (int) round.size();
-                                ports.injectInputs (portName, round);
-                                while (flooding.load() && ports.countDelivered() < target)
-                                    juce::Thread::yield();
-                                ++rounds;
-                            } });
+    for (int i = 0; i < 1000; ++i)
+        burst.push_back (frameOf (0x7E, { 1, 2, 3 }));
 
     const auto bytesBefore = testsupport::AllocationCount::currentlyAllocatedBytes();
-    bool allTaken = true;
-
-    for (int i = 1; i <= 5 && allTaken; ++i)
+    int clicks = 0;
+    int batchesAtClick = 0, batchesAtPaint = 0;
+    panel.button.onClick = [&]
     {
-        const auto roundsBefore = rounds.load();
-        const auto paintsBefore = panel.paints;
+        ++clicks;
+        batchesAtClick = counting.batches.load();
+    };
 
-        allTaken = testsupport::gui::click (panel.button)
-                   && pumpUntil ([&]
-                                 { return panel.clicks == i; },
-                                 "click " + std::to_string (i) + " taken");
+    for (int round = 1; round <= 5; ++round)
+    {
+        SCOPED_TRACE ("round " + std::to_string (round));
+
+        // The burst waits at the port before the person acts; the message loop does not run meanwhile.
+        const auto deliveredBefore = ports.countDelivered();
+        ports.injectInputs (portName, burst);
+        ASSERT_TRUE (testsupport::awaitWithoutPumping ([&]
+                                                       { return ports.countDelivered() >= deliveredBefore + (int) burst.size(); },
+                                                       "the burst at the port"));
+
+        const auto beforeClick = counting.batches.load();
+        ASSERT_TRUE (testsupport::gui::click (panel.button));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return clicks == round; },
+                                "the click taken"));
+        EXPECT_LE (batchesAtClick - beforeClick, 4) << "batches handled before the click";
+
+        const auto beforePaint = counting.batches.load();
+        const auto paintsBefore = panel.paints;
+        panel.onPaint = [&]
+        { batchesAtPaint = counting.batches.load(); };
         panel.repaint();
-        allTaken = allTaken && pumpUntil ([&]
-                                          { return panel.paints > paintsBefore; },
-                                          "the repaint after click " + std::to_string (i));
-        // The flood went on meanwhile.
-        allTaken = allTaken && pumpUntil ([&]
-                                          { return rounds.load() > roundsBefore; },
-                                          "a round of the flood during click " + std::to_string (i));
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return panel.paints > paintsBefore; },
+                                "the repaint"));
+        panel.onPaint = nullptr;
+        EXPECT_LE (batchesAtPaint - beforePaint, 4) << "batches handled before the repaint";
+
+        // The rest of the burst is handled or dropped before the next.
+        ASSERT_TRUE (pumpUntil ([&]
+                                { return ! dispatcher().hasPendingFrames() && parser().getNumQueuedPayloads() == 0; },
+                                "the burst handled"));
     }
 
     if (testsupport::AllocationCount::isAvailable())
     {
-        EXPECT_LT (testsupport::AllocationCount::currentlyAllocatedBytes(), bytesBefore + 16 * 1024 * 1024) << "bytes held during the flood, over " << bytesBefore;
+        EXPECT_LT (testsupport::AllocationCount::currentlyAllocatedBytes(), bytesBefore + 16 * 1024 * 1024) << "bytes held after the bursts, over " << bytesBefore;
     }
 
-    flooding = false;
-    feeder.join();
-    EXPECT_TRUE (allTaken);
-    EXPECT_EQ (panel.clicks, 5);
-    EXPECT_GT (connection().getNumOversizedFrames(), 0);
+    EXPECT_EQ (connection().getNumOversizedFrames(), 5);
 
     send (0x06, textOf (8, "after"));
     EXPECT_TRUE (pumpUntil ([&]
                             { return decoded.getSerials().contains ("xxxafter"); },
-                            "the frame after the flood",
-                            30000));
+                            "the frame after the bursts"));
     app.getSysexParser()->listener = application.get();
 }
 
