@@ -4,6 +4,7 @@
 // as large as a frame allows. The program keeps to its bounds, logs what it drops, and reads the
 // device's next frame.
 #include "support/AllocationCount.h"
+#include "support/SettingsRecords.h"
 #include "support/app/ConnectedDeviceFixture.h"
 #include "support/gui/GuiTest.h"
 #include "support/juce/CapturingLogger.h"
@@ -553,15 +554,9 @@ TEST_F (DeviceInputBounds, ASettingsUpdateAsLargeAsAFrameAllowsIsKeptWithinTheCa
     };
     const auto before = settingsCount();
 
-    dm::SettingsGroup flood;
-    flood.name = "FloodGroup";
+    auto flood = testsupport::group ("FloodGroup", {});
     for (int i = 0; i < 3000; ++i)
-    {
-        dm::Setting setting;
-        setting.key = "k" + std::to_string (i);
-        setting.value = "1";
-        flood.settings.push_back (setting);
-    }
+        flood.settings.push_back (testsupport::setting ("k" + std::to_string (i), "1"));
 
     const auto answersBefore = countReceived (95);
     ports.whilePaused ([&]
@@ -576,12 +571,7 @@ TEST_F (DeviceInputBounds, ASettingsUpdateAsLargeAsAFrameAllowsIsKeptWithinTheCa
     EXPECT_EQ (countContaining (log.getLines(), "settings were not kept"), 1);
 
     // The next update of a setting the program keeps is taken.
-    dm::SettingsGroup tempo;
-    tempo.name = dm::keys::groupNames::productSettings;
-    dm::Setting setting;
-    setting.key = dm::keys::names::productSettings::tempo;
-    setting.value = "97";
-    tempo.settings.push_back (setting);
+    const auto tempo = testsupport::group (dm::keys::groupNames::productSettings, { testsupport::setting (dm::keys::names::productSettings::tempo, "97") });
     ports.whilePaused ([&]
                        { device->sendSettingsUpdate ({ tempo }); });
     ASSERT_TRUE (pumpUntil ([&]

@@ -5,6 +5,7 @@
 
 #include "device/SettingsMerge.h"
 #include "framework/datamodel/FrameworkConstants.h"
+#include "support/SettingsRecords.h"
 #include "support/juce/CapturingLogger.h"
 
 #include <functional>
@@ -127,22 +128,8 @@ TEST_F (ApplicationHandlerLive, ALiveUpdateIsAnsweredWithTheUndefinedStatus)
 }
 
 //==============================================================================
-dm::Setting setting (const std::string& key, const std::string& value, const std::string& unit = {})
-{
-    dm::Setting s;
-    s.key = key;
-    s.value = value;
-    s.unit = unit;
-    return s;
-}
-
-dm::SettingsGroup group (const std::string& name, std::vector<dm::Setting> settings)
-{
-    dm::SettingsGroup g;
-    g.name = name;
-    g.settings = std::move (settings);
-    return g;
-}
+using testsupport::group;
+using testsupport::setting;
 
 dm::SettingsGroup systemState (const std::string& board, const std::string& slot)
 {

@@ -2,6 +2,8 @@
 // with every received one gave, duplicates and all; beyond them it keeps what fits and counts the rest.
 #include "device/SettingsMerge.h"
 
+#include "support/SettingsRecords.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -11,23 +13,8 @@ namespace
 {
 namespace dm = framework::datamodel;
 
-dm::Setting setting (const std::string& key, const std::string& value, const std::string& unit = {})
-{
-    dm::Setting s;
-    s.key = key;
-    s.value = value;
-    s.unit = unit;
-    return s;
-}
-
-dm::SettingsGroup group (const std::string& name, std::vector<dm::Setting> settings, bool readonly = false)
-{
-    dm::SettingsGroup g;
-    g.name = name;
-    g.readonly = readonly;
-    g.settings = std::move (settings);
-    return g;
-}
+using testsupport::group;
+using testsupport::setting;
 
 // The merge as the program made it before it had indices: every received setting looked for in every
 // stored group of its name, every stored setting looked for among all received ones.

@@ -57,6 +57,18 @@ private:
 class SysexInDispatcherTest : public ::testing::Test
 {
 protected:
+    // Starts the dispatcher and has it post frame 0 as a batch of its own. The message loop does not run
+    // until the test runs it, so that batch stays in the queue and every frame added now waits behind it.
+    bool holdOneBatchInTheQueue (SysexInDispatcher& dispatcher)
+    {
+        dispatcher.setListener (&listener);
+        dispatcher.startThread();
+        dispatcher.addMidiMessage (numberedFrame (0));
+        return testsupport::awaitWithoutPumping ([&]
+                                                 { return ! dispatcher.hasPendingFrames(); },
+                                                 "the first batch posted");
+    }
+
     const juce::ScopedJuceInitialiser_GUI juce;
     BatchRecorder listener;
 };
@@ -129,14 +141,7 @@ TEST_F (SysexInDispatcherTest, OneBatchIsInTheQueueAndTheFramesBehindItAreBounde
 {
     testsupport::CapturingLogger log;
     SysexInDispatcher dispatcher;
-    dispatcher.setListener (&listener);
-    dispatcher.startThread();
-
-    // The first frame goes into the queue at once and stays there: the message loop does not run.
-    dispatcher.addMidiMessage (numberedFrame (0));
-    ASSERT_TRUE (testsupport::awaitWithoutPumping ([&]
-                                                   { return ! dispatcher.hasPendingFrames(); },
-                                                   "the first batch posted"));
+    ASSERT_TRUE (holdOneBatchInTheQueue (dispatcher));
 
     constexpr int more = 5000;
     for (int number = 1; number <= more; ++number)
@@ -170,13 +175,7 @@ TEST_F (SysexInDispatcherTest, OneBatchIsInTheQueueAndTheFramesBehindItAreBounde
 TEST_F (SysexInDispatcherTest, TheFramesBehindABatchAreBoundedInBytes)
 {
     SysexInDispatcher dispatcher;
-    dispatcher.setListener (&listener);
-    dispatcher.startThread();
-
-    dispatcher.addMidiMessage (numberedFrame (0));
-    ASSERT_TRUE (testsupport::awaitWithoutPumping ([&]
-                                                   { return ! dispatcher.hasPendingFrames(); },
-                                                   "the first batch posted"));
+    ASSERT_TRUE (holdOneBatchInTheQueue (dispatcher));
 
     const auto longFrame = [] (int number)
     {
