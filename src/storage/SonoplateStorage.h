@@ -32,10 +32,13 @@ struct SonoplateStorageOptions
     std::function<std::unique_ptr<appdatabase::EntityLookup> (SettingsStorage&, const juce::File& cacheRoot, appdatabase::DBalQueries& database)> makeCache;
 
     int settingsSaveDelayMs = 3000;
+
+    // The settings file's folder, made when missing; invalid: the cache root.
+    juce::File settingsFolder;
 };
 
 /*  Built and destroyed on the message thread, before the content threads start and after they stopped.
-    Construction: settings, cache folders, BE_Base::imageDir, the database file written from the
+    Construction: settings (in their own folder), cache folders, BE_Base::imageDir, the database file written from the
     resources when missing (a 0-byte file counts as missing) with the migration of a version-0 database,
     the account, the database opened, the entity lookup made on it, QueryBase::_cache set, one warm-up
     read. Destruction runs in the reverse order; settings are saved last. */
@@ -50,7 +53,7 @@ public:
     static const juce::String dbSegmentBaseName; // "dbsegmenta"
     static const juce::String backupDefaultAddition; // "backup"
 
-    // cacheRoot: CacheStorage::getCacheStorageRoot() in the program.
+    // cacheRoot: CacheStorage::getCacheStorageRoot() in the program, which also names the settings folder.
     explicit SonoplateStorage (juce::File cacheRoot, Options options = {});
     virtual ~SonoplateStorage();
 
