@@ -124,6 +124,10 @@ public:
     // answers true: callers add a number while a name is taken, and the store that follows fails.
     bool sonoplateNameForMidiIdIsUnique (const juce::String& name, int midiId);
 
+    // The names of the current creator's presets for the MIDI id that are name itself or begin with
+    // name + " (": one query, among which a free "name (k)" is found. Empty when the database fails.
+    juce::StringArray getNumberedSonoplateNamesForMidiId (const juce::String& name, int midiId);
+
     // Every preset that has a product row and an artist row (a user preset needs none), ordered by
     // artist, product and preset name.
     // Any thread: its statement is used by nothing else.

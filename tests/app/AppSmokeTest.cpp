@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/SingleInstanceLock.h"
 #include "storage/DBalSqlite3.h"
 #include "support/TempFolder.h"
 #include "support/gui/GuiEnvironment.h"
@@ -13,9 +14,11 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace
@@ -110,4 +113,69 @@ TEST (ApplicationSmoke, OneInstancePerUserNotPerMachine)
 
     expectCleanExit (second.close (display));
     expectCleanExit (first.close (display));
+}
+
+// Whatever stands at the lock's name when the program starts: the first start replaces it by its own lock
+// file and shows its window, the second start of the same user ends at once, quietly, and the first
+// stays. What a link led to is left as it was.
+TEST (ApplicationSmoke, OneInstanceWhateverStandsAtTheLocksName)
+{
+    Display* display = testsupport::gui::display().connection();
+    ASSERT_NE (display, nullptr);
+
+    struct Row
+    {
+        const char* what;
+        std::function<void (const juce::File& lock, const juce::File& outside)> make;
+    };
+
+    const Row rows[] = {
+        { "a link to a file of the user's", [] (const juce::File& lock, const juce::File& outside)
+          {
+              ASSERT_TRUE (outside.replaceWithText ("the user's"));
+              ASSERT_TRUE (outside.createSymbolicLink (lock, false));
+          } },
+        { "a folder", [] (const juce::File& lock, const juce::File&)
+          {
+              ASSERT_TRUE (lock.createDirectory().wasOk());
+              ASSERT_TRUE (lock.getChildFile ("inner").replaceWithText ("x"));
+          } },
+        { "a FIFO", [] (const juce::File& lock, const juce::File&)
+          { ASSERT_EQ (::mkfifo (lock.getFullPathName().toRawUTF8(), 0600), 0); } },
+    };
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        testsupport::TempFolder home;
+        const juce::File outside (juce::String ((home.path() / "outside.txt").string()));
+
+        // The program's folder under this home, where the program keeps its lock.
+        const juce::File folder (juce::String ((home.path() / ".local" / "share" / "SonoPlate").string()));
+        ASSERT_TRUE (folder.createDirectory().wasOk());
+        const auto lock = folder.getChildFile (SingleInstanceLock::fileName);
+        row.make (lock, outside);
+        if (::testing::Test::HasFatalFailure())
+            return;
+
+        ProgramProcess first (withHome (home.path().string()));
+        ASSERT_TRUE (first.started());
+        EXPECT_NE (first.waitForWindow (display, std::chrono::seconds (60)), 0u) << "the first start showed no window";
+
+        ProgramProcess second (withHome (home.path().string()));
+        ASSERT_TRUE (second.started());
+        const auto secondStatus = second.waitForExit (std::chrono::seconds (60));
+        EXPECT_TRUE (secondStatus.has_value()) << "the second start kept running beside the first";
+        if (secondStatus)
+            EXPECT_TRUE (testsupport::gui::endedCleanly (secondStatus)) << "status " << *secondStatus;
+        EXPECT_NE (findViewableWindow (display, "SonoPlate", first.processId()), 0u) << "the open program went with the second start";
+
+        expectCleanExit (first.close (display));
+
+        struct stat status = {};
+        ASSERT_EQ (::lstat (lock.getFullPathName().toRawUTF8(), &status), 0);
+        EXPECT_TRUE (S_ISREG (status.st_mode));
+        if (outside.existsAsFile())
+            EXPECT_EQ (outside.loadFileAsString(), "the user's");
+    }
 }
