@@ -48,6 +48,13 @@ void BriskoApplication::handleContentReadyMessage (const juce::Message&)
     if (views().isLibrarianGettingReady())
         views().finishLibrarianGettingReady();
 
+    // Until a device comes, the page beside the library asks for one.
+    if (! model().connected.load() && model().emptyContentMessage.isEmpty())
+    {
+        model().emptyContentMessage = EmptyContentViewMessages::connectDeviceMessage;
+        views().showEmptyContentMessage();
+    }
+
     // 6.
     showWhatsNewIfDue();
 }
@@ -197,6 +204,13 @@ void BriskoApplication::handleMidiDeviceConnectedMessage (const juce::Message& m
     // 3., 4. A command-protocol device that went during its initial requests left the transmission
     // suspended; only this device's own initial requests suspend it again.
     m.setConnected (true, midiId);
+
+    if (m.emptyContentMessage == EmptyContentViewMessages::connectDeviceMessage)
+    {
+        m.emptyContentMessage = EmptyContentViewMessages::noMessage;
+        views().showEmptyContentMessage();
+    }
+
     const juce::ScopedLock hold (transmitLock);
     transmitSuspended = false;
 

@@ -200,6 +200,12 @@ public:
     // generations of effects; 0 when there is none.
     static int getTwinEffectId (int productId, int effectId);
 
+    // The products and artists that share the name of the one given, it first: the library lists one
+    // row per name, and each reader above with a product or an artist reads them all. None selected,
+    // an id without a row and the user's own creator id stand alone.
+    juce::Array<int> getProductIdsSharingTheNameOf (int productId);
+    juce::StringArray getArtistIdsSharingTheNameOf (const juce::String& creatorId);
+
     // ---- the legacy preset store (SonoplateStorageLegacyImport.cpp), message thread at start-up ----
 
     // Imports the presets of the legacy preset file in the cache root as user presets, once: the file
@@ -225,6 +231,11 @@ public:
 private:
     appdatabase::SelectionParameters getSelectionParameters() const;
     appdatabase::request::ArtistAndProductSelection getArtistAndProductSelection (const juce::String& artistId, int productId, int effectId) const;
+    // Calls read (artist, product) for each pair of the artist's and the product's namesakes; how many.
+    template <typename Read>
+    int forEachNamesake (const juce::String& artistId, int productId, Read&& read);
+    template <typename Reader>
+    void readArtistAndProduct (Reader& reader, appdatabase::request::SonoplateList& out, const juce::String& artistId, int productId, int effectId);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SonoplateStorage)
 };
