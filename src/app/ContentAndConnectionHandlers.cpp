@@ -55,6 +55,13 @@ void BriskoApplication::handleContentReadyMessage (const juce::Message&)
         views().showEmptyContentMessage();
     }
 
+    // A damaged database found at this start is told once, before what is new.
+    if (const auto report = model().storage.takeDamagedDatabaseReport())
+    {
+        views().setDamagedDatabaseReport (*report);
+        views().invokeCommand (ApplicationCommandIds::showDamagedDatabaseNotice);
+    }
+
     // 6.
     showWhatsNewIfDue();
 }
