@@ -270,10 +270,14 @@ juce::String ArtistAndProductQuery::conditions (const char* effectCondition)
     return withStandardFilters ("sonoplate.creatorId=?1 AND productId=?2 AND " + juce::String (effectCondition) + " AND ", " AND isUser=?12");
 }
 
+// The effect test, true for every row when no effect is chosen, cannot narrow an index search; with
+// the join on productId the planner then took the product's index and read every preset of the
+// product for one artist's few. The unary plus keeps the join off that index, so the artist and
+// product narrow the library index.
 ArtistAndProductQuery::ArtistAndProductQuery (DBalSqlite3& layer, const juce::String& selectClause)
     : ArtistAndProductQuery (layer,
                              selectClause,
-                             "JOIN product ON sonoplate.productId=product.cmsId WHERE " + conditions ("(effectId=?3 OR effectId=?4 OR ?6=true)") + " ORDER BY product.name, sonoplate.name, sonoplate.rowid")
+                             "JOIN product ON +sonoplate.productId=product.cmsId WHERE " + conditions ("(effectId=?3 OR effectId=?4 OR ?6=true)") + " ORDER BY product.name, sonoplate.name, sonoplate.rowid")
 {
 }
 
