@@ -457,12 +457,28 @@ void GetUserSonoplatesForProductAndSonoplateEffect::operator() (SonoplateList& o
                               bindString (sonoplateEffectName, 2); });
 }
 
+namespace
+{
+// Editable only, a preset must be a template (the rest of the test stays in evaluateFilters). The
+// templates' branch names their artist, so it reads the templates of the effect through the library
+// index of artist, product and effect and none of the effect's other presets.
+juce::String effectGroupedByArtistSql()
+{
+    const auto branch = [] (const juce::String& which)
+    {
+        return "SELECT " + SonoplateQueryBase::presetColumnsWithoutData
+               + ", artist.name AS byArtist, effect.name AS byEffect, sonoplate.rowid AS stored FROM sonoplate "
+                 "JOIN effect ON sonoplate.effectId=effect.cmsId JOIN artist ON sonoplate.creatorId=artist.creatorId WHERE "
+               + which + " AND (effectId=?1 OR effectId=?2) AND productId=?3 AND " + standardFilterSql + " AND isUser=FALSE";
+    };
+
+    return branch ("?11=false") + " UNION ALL " + branch ("?11=true AND sonoplate.creatorId='" + SonoplateQueryBase::templatesArtistId + "'")
+           + " ORDER BY byArtist, byEffect, stored";
+}
+} // namespace
+
 GetSonoplatesForEffectGroupedByArtist::GetSonoplatesForEffectGroupedByArtist (DBalSqlite3& layer)
-    : SonoplateQueryBase (layer,
-                          listSelectClause,
-                          withStandardFilters ("JOIN effect ON sonoplate.effectId=effect.cmsId JOIN artist ON sonoplate.creatorId=artist.creatorId "
-                                               "WHERE (effectId=?1 OR effectId=?2) AND productId=?3 AND ",
-                                               " AND isUser=FALSE ORDER BY artist.name, effect.name, sonoplate.rowid"))
+    : SonoplateQueryBase (layer, {}, effectGroupedByArtistSql())
 {
 }
 
@@ -479,7 +495,8 @@ void GetSonoplatesForEffectGroupedByArtist::operator() (SonoplateGroups& out,
                                              bindInt (effectId, 1);
                                              bindInt (twinEffectId, 2);
                                              bindInt (productId, 3);
-                                             bindStandardFilters (standard); });
+                                             bindStandardFilters (standard);
+                                             bindBool (filters.editableOnly, 11); });
     group (out, presets, GroupBy::artist, filters);
 }
 

@@ -1,6 +1,6 @@
-// What the library's artist-and-product readers cost the database: one artist's presets of a product
-// take as many of SQLite's steps after other artists have filled the product many times over as before,
-// since a level reads the rows it shows, not the product's.
+// What the library's levels of one artist's presets cost the database: an artist's presets of a product,
+// and the templates of an effect, take as many of SQLite's steps after other artists have filled the
+// product many times over as before, since a level reads the rows it shows, not the product's.
 #include "StorageTestSupport.h"
 
 #include "storage/WriteTransaction.h"
@@ -25,7 +25,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (root.createDirectory());
-        ASSERT_TRUE (testsupport::createSyntheticDatabase (databaseFile(), 400)); // eight artists
+        testsupport::SyntheticExtras extras;
+        extras.templatePresets = true;
+        ASSERT_TRUE (testsupport::createSyntheticDatabase (databaseFile(), 400, extras)); // eight artists and the templates
         openStorage();
     }
 
@@ -62,12 +64,13 @@ protected:
     }
 };
 
-TEST_F (LibraryReadCost, AnArtistsPresetsOfAProductCostTheSameHoweverFullTheProductIs)
+TEST_F (LibraryReadCost, AnArtistsPresetsCostTheSameHoweverFullTheProductIs)
 {
     struct Case
     {
         std::string name;
         int listFilter;
+        bool editableOnly;
         int effectId;
         std::function<int (SonoplateStorage&, int)> read;
     };
@@ -87,16 +90,31 @@ TEST_F (LibraryReadCost, AnArtistsPresetsOfAProductCostTheSameHoweverFullTheProd
     const auto firstName = [] (SonoplateStorage& s, int effectId)
     { return s.getFirstSonoplateEffectNameForArtistAndProduct (artist, product, effectId).has_value() ? 1 : 0; };
 
+    const auto templatesOfAnEffect = [] (SonoplateStorage& s, int effectId)
+    {
+        appdatabase::request::SonoplateGroups groups;
+        s.getSonoplatesForEffectGroupedByArtist (groups, effectId, product);
+        int count = 0;
+
+        for (const auto& [artistName, presets] : groups)
+            count += presets.size();
+
+        return count;
+    };
+
     std::vector<Case> cases;
 
     for (const auto& [filterName, filter] : { std::pair<std::string, int> { "all", 0 }, { "favourites", 1 }, { "guitar", 3 } })
         for (const auto& [effectName, effectId] : { std::pair<std::string, int> { "every effect", noEffect }, { "one effect", effect } })
         {
             const auto name = filterName + ", " + effectName;
-            cases.push_back ({ "presets, " + name, filter, effectId, full });
-            cases.push_back ({ "presets without data, " + name, filter, effectId, withoutData });
-            cases.push_back ({ "first template name, " + name, filter, effectId, firstName });
+            cases.push_back ({ "presets, " + name, filter, false, effectId, full });
+            cases.push_back ({ "presets without data, " + name, filter, false, effectId, withoutData });
+            cases.push_back ({ "first template name, " + name, filter, false, effectId, firstName });
         }
+
+    for (const int filter : { 0, 3 })
+        cases.push_back ({ "the templates of an effect, filter " + std::to_string (filter), filter, true, effect, templatesOfAnEffect });
 
     const auto measureAll = [&]
     {
@@ -106,6 +124,7 @@ TEST_F (LibraryReadCost, AnArtistsPresetsOfAProductCostTheSameHoweverFullTheProd
         {
             storage->requestFilters = {};
             storage->requestFilters.listFilter = c.listFilter;
+            storage->requestFilters.editableOnly = c.editableOnly;
             costs.push_back (costOf ([&]
                                      { return c.read (*storage, c.effectId); }));
         }
