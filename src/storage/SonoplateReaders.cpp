@@ -163,10 +163,16 @@ juce::String SonoplateQueryBase::firstEffectNameSql (const juce::StringArray& br
     const auto firstTiesOrdered = tieOrder.isEmpty() ? juce::String() : ", " + tieOrder.joinIntoString (", ");
     juce::StringArray selects;
 
+    // Editable only, a branch reads the templates alone: naming their artist lets it search the library
+    // index by artist, where the test after the search went through every preset named before them.
+    const auto editableOnly = "?" + juce::String (editableOnlyParameter);
+    const juce::String artistTests[] = { editableOnly + "=false", editableOnly + "=true AND sonoplate.creatorId='" + templatesArtistId + "'" };
+
     for (const auto& branch : branches)
-        selects.add ("SELECT * FROM (SELECT sonoplate.rowid AS at, sonoplate.name AS byName" + tiesSelected
-                     + " FROM sonoplate JOIN product ON sonoplate.productId=product.cmsId WHERE " + branch + " AND (?" + juce::String (editableOnlyParameter)
-                     + "=false OR sonoplate.creatorId='" + templatesArtistId + "') ORDER BY sonoplate.name" + tiesOrdered + ", sonoplate.rowid " + limit + ")");
+        for (const auto& artistTest : artistTests)
+            selects.add ("SELECT * FROM (SELECT sonoplate.rowid AS at, sonoplate.name AS byName" + tiesSelected
+                         + " FROM sonoplate JOIN product ON sonoplate.productId=product.cmsId WHERE " + branch + " AND " + artistTest + " ORDER BY sonoplate.name"
+                         + tiesOrdered + ", sonoplate.rowid " + limit + ")");
 
     return "SELECT s.creatorId, s.effectId, s.productId, s.readPermission, s.sonoplateEffectName FROM (" + selects.joinIntoString (" UNION ALL ")
            + ") AS first JOIN sonoplate AS s ON s.rowid=first.at ORDER BY first.byName" + firstTiesOrdered + ", first.at " + limit;

@@ -1,5 +1,5 @@
 // What the library's levels of one artist's presets cost the database: an artist's presets of a product,
-// and the templates of an effect, take as many of SQLite's steps after other artists have filled the
+// and the templates of an effect and its first template name, take as many of SQLite's steps after other artists have filled the
 // product many times over as before, since a level reads the rows it shows, not the product's.
 #include "StorageTestSupport.h"
 
@@ -113,8 +113,15 @@ TEST_F (LibraryReadCost, AnArtistsPresetsCostTheSameHoweverFullTheProductIs)
             cases.push_back ({ "first template name, " + name, filter, false, effectId, firstName });
         }
 
+    const auto firstTemplateOfAnEffect = [] (SonoplateStorage& s, int effectId)
+    { return s.getFirstSonoplateEffectNameForEffectAndProduct (effectId, product).has_value() ? 1 : 0; };
+
     for (const int filter : { 0, 3 })
-        cases.push_back ({ "the templates of an effect, filter " + std::to_string (filter), filter, true, effect, templatesOfAnEffect });
+    {
+        const auto name = ", filter " + std::to_string (filter);
+        cases.push_back ({ "the templates of an effect" + name, filter, true, effect, templatesOfAnEffect });
+        cases.push_back ({ "an effect's first template name" + name, filter, true, effect, firstTemplateOfAnEffect });
+    }
 
     const auto measureAll = [&]
     {
