@@ -430,12 +430,14 @@ std::optional<juce::String> GetFirstSonoplateEffectNameForEffect::operator() (in
                                        filters);
 }
 
+// The product's presets are found in the library index, which holds the filters' columns, so a filter
+// drops a preset before its row is read; by the product's own index every row of the product was read.
 GetSonoplatesForProductGroupedByArtist::GetSonoplatesForProductGroupedByArtist (DBalSqlite3& layer)
     : SonoplateQueryBase (layer,
                           listSelectClause,
                           withStandardFilters ("JOIN product ON sonoplate.productId=product.cmsId JOIN artist ON sonoplate.creatorId=artist.creatorId "
-                                               "WHERE productId=?1 AND ",
-                                               " AND isUser=FALSE ORDER BY artist.name, product.name, sonoplate.rowid"))
+                                               "WHERE sonoplate.rowid IN (SELECT rowid FROM sonoplate WHERE productId=?1 AND ",
+                                               " AND isUser=FALSE) ORDER BY artist.name, product.name, sonoplate.rowid"))
 {
 }
 
@@ -548,14 +550,15 @@ constexpr const char* selectedOrderSql = " ORDER BY 23, 24, 6, 25"; // product n
     (effectId=?5 OR ?6=true)" and the filters, as four branches that the flags make exclusive: an
     artist; no artist but a product; only an effect; nothing. Each branch adds only what its flags
     imply, so together they give the same rows; a condition of "OR ?N" can use no index, the branch's
-    own equality can, and the flags are tested once before a branch reads anything. */
+    own equality can, and the flags are tested once before a branch reads anything. A product's presets
+    are found in the library index, whose columns the filters test, so a preset filtered out is not read. */
 juce::String selectedSonoplatesSql()
 {
     const auto branchStart = selectedBranchStart();
     const juce::String branchEnd = juce::String (" AND (productId=?3 OR ?4=true) AND (effectId=?5 OR ?6=true) AND ") + standardFilterSql;
 
     return branchStart + "?2=false AND sonoplate.creatorId=?1" + branchEnd
-           + " UNION ALL " + branchStart + "?2=true AND ?4=false AND productId=?3" + anyArtistSql + branchEnd
+           + " UNION ALL " + branchStart + "?2=true AND ?4=false AND sonoplate.rowid IN (SELECT rowid FROM sonoplate WHERE productId=?3" + branchEnd + ")" + anyArtistSql + branchEnd
            + " UNION ALL " + branchStart + "?2=true AND ?4=true AND ?6=false AND effectId=?5" + anyArtistSql + branchEnd
            + " UNION ALL " + selectedBranchStart ("NOT INDEXED") + "?2=true AND ?4=true AND ?6=true" + anyArtistSql + branchEnd
            + selectedOrderSql;
