@@ -500,22 +500,28 @@ const juce::var& LibraryViewModel::changeUserView (UserView view, double y, bool
     viewChosen = true;
 
     auto& filters = storage->requestFilters;
-    filters.listFilter = 0;
     const auto guitarOrBass = dataModel->getAllGuitarOrBassSorting();
-
-    if (guitarOrBass == "Guitar")
-        filters.listFilter = 3;
-    else if (guitarOrBass == "Bass")
-        filters.listFilter = 4;
-
+    setListFilter (guitarOrBass == "Guitar" ? ListFilter::guitar : guitarOrBass == "Bass" ? ListFilter::bass : ListFilter::none);
     filters.editableOnly = view == templates;
     filters.ignoreSegment = view == user;
     browseConfiguration = dataModel->getByArtistOrByProductSorting();
 
-    if (view == library || view == templates)
-        browseMode = browseConfiguration == "ByProduct" ? 0 : 1;
-    else
-        browseMode = (int) view;
+    switch (view)
+    {
+        case favorites:
+            browseMode = BrowseMode::favourites;
+            break;
+        case user:
+            browseMode = BrowseMode::userPresets;
+            break;
+        case boards:
+            browseMode = BrowseMode::boards;
+            break;
+        case library:
+        case templates:
+            browseMode = browseConfiguration == "ByProduct" ? BrowseMode::byProduct : BrowseMode::byArtist;
+            break;
+    }
 
     currentView = view;
 
@@ -616,26 +622,31 @@ const juce::var& LibraryViewModel::navigate (NavDirection direction, double y, i
 
     switch (browseMode)
     {
-        case 0:
-            return showByProduct (depth);
-        case 1:
-            return showByArtist (depth);
-        case 2:
-            return showFavourites (depth);
-        case 3:
-            return showUserPresets (depth);
-        case 4:
-            return showBoards (depth);
-        default:
-            return emptyDocument;
+        case BrowseMode::byProduct:
+            return showByProduct (static_cast<ProductLevel> (depth));
+        case BrowseMode::byArtist:
+            return showByArtist (static_cast<ArtistLevel> (depth));
+        case BrowseMode::favourites:
+            return showFavourites (static_cast<FavouritesLevel> (depth));
+        case BrowseMode::userPresets:
+            return showUserPresets (static_cast<UserLevel> (depth));
+        case BrowseMode::boards:
+            return showBoards (static_cast<BoardsLevel> (depth));
     }
+
+    return emptyDocument;
+}
+
+void LibraryViewModel::setListFilter (ListFilter filter)
+{
+    storage->requestFilters.listFilter = static_cast<int> (filter);
 }
 
 //==============================================================================
 // The product and artist trees: the caption of the view, and the favourite button only on a detail.
-void LibraryViewModel::enterBrowseTree (int depth)
+void LibraryViewModel::enterBrowseTree (bool onADetail)
 {
-    if (depth <= 4)
+    if (! onADetail)
         visibleFavoriteButton = false;
 
     textContentFrame = currentView == library ? libraryCaption : templatesCaption;
@@ -707,13 +718,13 @@ const juce::var& LibraryViewModel::descendOrListSonoplates (const PresetList& pr
     return listSonoplates (presets);
 }
 
-const juce::var& LibraryViewModel::showByProduct (int depth)
+const juce::var& LibraryViewModel::showByProduct (ProductLevel level)
 {
-    enterBrowseTree (depth);
+    enterBrowseTree (level > ProductLevel::presets);
 
-    switch (depth)
+    switch (level)
     {
-        case 1:
+        case ProductLevel::products:
         {
             clearSelection();
             juce::Array<BE_Product::Ptr> products;
@@ -730,7 +741,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
             return listProductsOnly (products);
         }
 
-        case 2:
+        case ProductLevel::effects:
         {
             const int productId = selectedProductId();
 
@@ -745,7 +756,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
             return filterEffectsAndList (candidates, false);
         }
 
-        case 3:
+        case ProductLevel::artists:
         {
             const int productId = selectedProductId();
             PresetGroups groups;
@@ -777,7 +788,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
             return listSonoplatesGroupedByArtistShowWithProduct (groups);
         }
 
-        case 4:
+        case ProductLevel::presets:
         {
             PresetList presets;
             storage->getSonoplatesWithoutDataForArtistAndProduct (presets, selectedArtistId(), selectedProductId(), effectToRead (selectedProductId()));
@@ -785,7 +796,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
             return descendOrListSonoplates (presets);
         }
 
-        case 5:
+        case ProductLevel::detail:
             return showDetail();
 
         default:
@@ -793,17 +804,17 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
     }
 }
 
-const juce::var& LibraryViewModel::showByArtist (int depth)
+const juce::var& LibraryViewModel::showByArtist (ArtistLevel level)
 {
-    enterBrowseTree (depth);
+    enterBrowseTree (level > ArtistLevel::presets);
 
-    switch (depth)
+    switch (level)
     {
-        case 1:
+        case ArtistLevel::artists:
             clearSelection();
             return listArtists();
 
-        case 2:
+        case ArtistLevel::products:
         {
             const auto artist = storage->selectedArtist;
 
@@ -818,7 +829,7 @@ const juce::var& LibraryViewModel::showByArtist (int depth)
             return listSonoplatesGroupedByProduct (groups);
         }
 
-        case 3:
+        case ArtistLevel::effects:
         {
             const int productId = selectedProductId();
 
@@ -852,7 +863,7 @@ const juce::var& LibraryViewModel::showByArtist (int depth)
             return filterEffectsAndList (candidates, true);
         }
 
-        case 4:
+        case ArtistLevel::presets:
         {
             PresetList presets;
             storage->getSelectedSonoplates (presets);
@@ -860,7 +871,7 @@ const juce::var& LibraryViewModel::showByArtist (int depth)
             return descendOrListSonoplates (presets);
         }
 
-        case 5:
+        case ArtistLevel::detail:
             return showDetail();
 
         default:
@@ -868,12 +879,12 @@ const juce::var& LibraryViewModel::showByArtist (int depth)
     }
 }
 
-const juce::var& LibraryViewModel::showFavourites (int depth)
+const juce::var& LibraryViewModel::showFavourites (FavouritesLevel level)
 {
     visibleBackButton = false;
-    storage->requestFilters.listFilter = 1;
+    setListFilter (ListFilter::favourites);
 
-    if (depth == 1)
+    if (level == FavouritesLevel::presets)
     {
         visibleFavoriteButton = false;
         textContentFrame = "Favorites";
@@ -884,19 +895,19 @@ const juce::var& LibraryViewModel::showFavourites (int depth)
         return listSonoplates (presets);
     }
 
-    if (depth == 2)
+    if (level == FavouritesLevel::detail)
         return showDetail();
 
     return emptyDocument;
 }
 
-const juce::var& LibraryViewModel::showUserPresets (int depth)
+const juce::var& LibraryViewModel::showUserPresets (UserLevel level)
 {
     textContentFrame = userCaption;
 
-    switch (depth)
+    switch (level)
     {
-        case 1:
+        case UserLevel::products:
         {
             selectArtist (AccountIdentity::localCreatorId);
             storage->setSelectedProduct (noneSelected);
@@ -906,7 +917,7 @@ const juce::var& LibraryViewModel::showUserPresets (int depth)
             return listProductsOnly (products);
         }
 
-        case 2:
+        case UserLevel::effects:
         {
             const int productId = selectedProductId();
 
@@ -938,14 +949,14 @@ const juce::var& LibraryViewModel::showUserPresets (int depth)
             return listEffectsOnly (kept, names);
         }
 
-        case 3:
+        case UserLevel::presets:
         {
             PresetList presets;
             storage->getSonoplatesWithoutDataForArtistAndProduct (presets, selectedArtistId(), selectedProductId(), effectToRead (selectedProductId()));
             return listUserSonoplates (presets);
         }
 
-        case 4:
+        case UserLevel::detail:
             return showDetail();
 
         default:
@@ -953,11 +964,11 @@ const juce::var& LibraryViewModel::showUserPresets (int depth)
     }
 }
 
-const juce::var& LibraryViewModel::showBoards (int depth)
+const juce::var& LibraryViewModel::showBoards (BoardsLevel level)
 {
     textContentFrame = boardsCaption;
 
-    if (depth == 1)
+    if (level == BoardsLevel::boards)
     {
         if (connectedMidiId() == 0x0102)
             return listBoardsOJ2();
@@ -966,7 +977,7 @@ const juce::var& LibraryViewModel::showBoards (int depth)
         return listBoardsGeneric();
     }
 
-    if (depth == 2)
+    if (level == BoardsLevel::detail)
     {
         popNavState();
         visibleBackButton = false;

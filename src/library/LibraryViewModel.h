@@ -30,6 +30,65 @@ public:
         back = 3
     };
 
+    // How the view shown is walked: the library and templates views by product or by artist.
+    enum class BrowseMode
+    {
+        byProduct,
+        byArtist,
+        favourites,
+        userPresets,
+        boards
+    };
+
+    // The levels of each walk, numbered as the depth of the navigation stack that shows them.
+    enum class ProductLevel
+    {
+        products = 1,
+        effects,
+        artists,
+        presets,
+        detail
+    };
+
+    enum class ArtistLevel
+    {
+        artists = 1,
+        products,
+        effects,
+        presets,
+        detail
+    };
+
+    enum class UserLevel
+    {
+        products = 1,
+        effects,
+        presets,
+        detail
+    };
+
+    enum class FavouritesLevel
+    {
+        presets = 1,
+        detail
+    };
+
+    enum class BoardsLevel
+    {
+        boards = 1,
+        detail
+    };
+
+    // The storage's list filter, as its request filters number it.
+    enum class ListFilter
+    {
+        none = 0,
+        favourites = 1,
+        featured = 2,
+        guitar = 3,
+        bass = 4
+    };
+
     static constexpr int noneSelected = 0x7fffffff;
 
     struct NavState
@@ -113,8 +172,8 @@ public:
     juce::String browseConfiguration;
     juce::SharedResourcePointer<DataModel> dataModel;
     SonoplateStorage* storage = nullptr;
-    int currentView = templates;
-    int browseMode = 0;
+    UserView currentView = templates;
+    BrowseMode browseMode = BrowseMode::byProduct;
     bool visibleFavoriteButton = false;
     bool visibleBackButton = false;
     juce::String textContentFrame;
@@ -131,7 +190,7 @@ private:
     void recordSelection (NavState& state, double y, bool skip) const;
     void clearSelection();
     void selectArtist (const juce::String& creatorId);
-    void enterBrowseTree (int depth);
+    void enterBrowseTree (bool onADetail);
     void selectFirstEffectOf (int productId);
     // The effects of the product and of the products that share its name.
     juce::Array<int> effectIdsOf (int productId);
@@ -159,11 +218,12 @@ private:
     void deliverBoardSelection (const juce::String& id);
     void deliver (juce::MessageListener* listener, const juce::Message& message);
 
-    const juce::var& showByProduct (int depth);
-    const juce::var& showByArtist (int depth);
-    const juce::var& showFavourites (int depth);
-    const juce::var& showUserPresets (int depth);
-    const juce::var& showBoards (int depth);
+    const juce::var& showByProduct (ProductLevel level);
+    const juce::var& showByArtist (ArtistLevel level);
+    const juce::var& showFavourites (FavouritesLevel level);
+    const juce::var& showUserPresets (UserLevel level);
+    const juce::var& showBoards (BoardsLevel level);
+    void setListFilter (ListFilter filter);
 
     const juce::var& listArtists();
     const juce::var& listBoardsGeneric();
