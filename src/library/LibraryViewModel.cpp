@@ -1,13 +1,11 @@
 #include "library/LibraryViewModel.h"
 
 #include "app/LibraryMessages.h"
+#include "entities/JsonText.h"
 #include "templates/SharedConstants.h"
 #include "templates/SonoplateEffectTemplates.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <string>
-#include <string_view>
 
 namespace Library
 {
@@ -16,230 +14,6 @@ namespace
 juce::DynamicObject::Ptr newItem()
 {
     return new juce::DynamicObject();
-}
-
-/*  The text juce::JSON::toString (value, false, 15) gives, byte for byte (its layout: two spaces a
-    level, "\r\n" line ends, "\uXXXX" for what is not printable ASCII), appended to out. Its formatter
-    writes a character at a time through a virtual stream call, which made it a quarter of a list
-    step; here a run of plain characters is one append. Numbers other than integers and anything that
-    is neither text, flag, integer, array nor object are left to juce's own formatter. */
-class JsonText
-{
-public:
-    static void append (std::string& out, const juce::var& value, int indent)
-    {
-        if (value.isString())
-            appendQuoted (out, value.toString().getCharPointer());
-        else if (value.isVoid())
-            out += "null";
-        else if (value.isUndefined())
-            out += "undefined";
-        else if (value.isBool())
-            out += (bool) value ? "true" : "false";
-        else if (value.isInt() || value.isInt64())
-            out += std::to_string ((juce::int64) value);
-        else if (const auto* array = value.getArray())
-            appendArray (out, *array, indent);
-        else if (auto* object = value.getDynamicObject())
-            appendObject (out, *object, indent);
-        else
-            out += juce::JSON::toString (value, false, 15).toStdString();
-    }
-
-private:
-    static constexpr int indentStep = 2;
-
-    static void newLine (std::string& out) { out += juce::NewLine::getDefault(); }
-
-    static void appendArray (std::string& out, const juce::Array<juce::var>& array, int indent)
-    {
-        out += '[';
-
-        if (! array.isEmpty())
-        {
-            newLine (out);
-
-            for (int i = 0; i < array.size(); ++i)
-            {
-                out.append ((size_t) (indent + indentStep), ' ');
-                append (out, array.getReference (i), indent + indentStep);
-
-                if (i < array.size() - 1)
-                    out += ',';
-
-                newLine (out);
-            }
-
-            out.append ((size_t) indent, ' ');
-        }
-
-        out += ']';
-    }
-
-    static void appendObject (std::string& out, juce::DynamicObject& object, int indent)
-    {
-        out += '{';
-        newLine (out);
-        const auto& properties = object.getProperties();
-
-        for (int i = 0; i < properties.size(); ++i)
-        {
-            out.append ((size_t) (indent + indentStep), ' ');
-            appendQuoted (out, properties.getName (i).getCharPointer());
-            out += ": ";
-            append (out, properties.getValueAt (i), indent + indentStep);
-
-            if (i < properties.size() - 1)
-                out += ',';
-
-            newLine (out);
-        }
-
-        out.append ((size_t) indent, ' ');
-        out += '}';
-    }
-
-    static void appendEscape (std::string& out, juce::uint32 unit)
-    {
-        char escape[8];
-        std::snprintf (escape, sizeof (escape), "\\u%04x", (unsigned) unit);
-        out += escape;
-    }
-
-    static void appendQuoted (std::string& out, juce::CharPointer_UTF8 text)
-    {
-        out += '"';
-        const auto* bytes = text.getAddress();
-
-        for (;;)
-        {
-            const auto* run = bytes;
-
-            for (auto byte = (unsigned char) *run; byte >= 32 && byte < 127 && byte != '"' && byte != '\\'; byte = (unsigned char) *run)
-                ++run;
-
-            out.append (bytes, (size_t) (run - bytes));
-            bytes = run;
-
-            if (*bytes == 0)
-                break;
-
-            juce::CharPointer_UTF8 next (bytes);
-            const auto c = (juce::uint32) next.getAndAdvance();
-            bytes = next.getAddress();
-
-            switch (c)
-            {
-                case '"':
-                    out += "\\\"";
-                    break;
-                case '\\':
-                    out += "\\\\";
-                    break;
-                case '\a':
-                    out += "\\a";
-                    break;
-                case '\b':
-                    out += "\\b";
-                    break;
-                case '\f':
-                    out += "\\f";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                case '\r':
-                    out += "\\r";
-                    break;
-                case '\n':
-                    out += "\\n";
-                    break;
-                default:
-                    if (c > 0xffff)
-                    {
-                        appendEscape (out, 0xd800 + ((c - 0x10000) >> 10));
-                        appendEscape (out, 0xdc00 + ((c - 0x10000) & 0x3ff));
-                    }
-                    else
-                    {
-                        appendEscape (out, c);
-                    }
-            }
-        }
-
-        out += '"';
-    }
-};
-
-// juce::JSON::toString escapes a character outside the basic plane as two \\u surrogates, which
-// juce::JSON::parse reads back as two broken characters: such pairs are written as the character itself.
-juce::String joinEscapedSurrogates (const juce::String& json)
-{
-    // One scan of the bytes for a high surrogate's escape; most texts have none.
-    const std::string_view bytes (json.toRawUTF8(), json.getNumBytesAsUTF8());
-    bool found = false;
-
-    for (auto at = bytes.find ("\\ud"); at != std::string_view::npos && ! found; at = bytes.find ("\\ud", at + 3))
-        found = at + 4 < bytes.size() && std::string_view ("89abAB").find (bytes[at + 4]) != std::string_view::npos;
-
-    if (! found)
-        return json;
-
-    auto hexAt = [] (juce::String::CharPointerType p) -> int
-    {
-        int value = 0;
-
-        for (int i = 0; i < 4; ++i)
-        {
-            const auto digit = juce::CharacterFunctions::getHexDigitValue (p.getAndAdvance());
-
-            if (digit < 0)
-                return -1;
-
-            value = (value << 4) + digit;
-        }
-
-        return value;
-    };
-
-    juce::MemoryOutputStream result (json.getNumBytesAsUTF8());
-    auto p = json.getCharPointer();
-
-    while (! p.isEmpty())
-    {
-        const auto c = p.getAndAdvance();
-
-        if (c != '\\' || p.isEmpty())
-        {
-            result.appendUTF8Char (c);
-            continue;
-        }
-
-        const auto next = p.getAndAdvance();
-
-        if (next == 'u' && p.length() >= 10)
-        {
-            const int high = hexAt (p);
-            auto low = p + 4;
-
-            if (high >= 0xd800 && high <= 0xdbff && *low == '\\' && *(low + 1) == 'u')
-            {
-                const int lowValue = hexAt (low + 2);
-
-                if (lowValue >= 0xdc00 && lowValue <= 0xdfff)
-                {
-                    result.appendUTF8Char ((juce::juce_wchar) (0x10000 + ((high - 0xd800) << 10) + (lowValue - 0xdc00)));
-                    p += 10;
-                    continue;
-                }
-            }
-        }
-
-        result.appendUTF8Char (c);
-        result.appendUTF8Char (next);
-    }
-
-    return result.toUTF8();
 }
 
 juce::String replaceProductName (const juce::String& text, const juce::String& productName)
@@ -395,12 +169,10 @@ void LibraryViewModel::resetAllViewsToRoot()
 
 const juce::String& LibraryViewModel::storeAnswer (const juce::var& answer)
 {
-    std::string text;
-    text.reserve (juce::jmax ((size_t) 4096, lastText.getNumBytesAsUTF8())); // mostly the size of the last
-    JsonText::append (text, answer, 0);
+    const auto sizeHint = juce::jmax ((size_t) 4096, lastText.getNumBytesAsUTF8()); // mostly the size of the last
     unwrittenAnswer = juce::var();
     textPending = false;
-    lastText = joinEscapedSurrogates (juce::String (juce::CharPointer_UTF8 (text.data()), juce::CharPointer_UTF8 (text.data() + text.size())));
+    lastText = jsontext::multiLine (answer, sizeHint);
     return lastText;
 }
 
@@ -501,7 +273,8 @@ const juce::var& LibraryViewModel::changeUserView (UserView view, double y, bool
 
     auto& filters = storage->requestFilters;
     const auto guitarOrBass = dataModel->getAllGuitarOrBassSorting();
-    setListFilter (guitarOrBass == "Guitar" ? ListFilter::guitar : guitarOrBass == "Bass" ? ListFilter::bass : ListFilter::none);
+    setListFilter (guitarOrBass == "Guitar" ? ListFilter::guitar : guitarOrBass == "Bass" ? ListFilter::bass
+                                                                                          : ListFilter::none);
     filters.editableOnly = view == templates;
     filters.ignoreSegment = view == user;
     browseConfiguration = dataModel->getByArtistOrByProductSorting();
