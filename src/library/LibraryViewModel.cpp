@@ -2,6 +2,7 @@
 
 #include "app/LibraryMessages.h"
 #include "entities/JsonText.h"
+#include "library/LibraryItems.h"
 #include "templates/SharedConstants.h"
 #include "templates/SonoplateEffectTemplates.h"
 
@@ -366,26 +367,21 @@ const juce::var& LibraryViewModel::navigate (NavDirection direction, double y, i
             auto* top = document.getDynamicObject();
             const auto contentType = objGetStringValueOrDefault (top, jsonKeyContentType, {});
             const auto items = top != nullptr ? top->getProperty (jsonKeyItems) : juce::var();
-            const auto item = items.isArray() && row < items.size() ? items[row] : juce::var();
-            auto* chosen = item.getDynamicObject();
+            const auto chosen = RowSelection::read (items.isArray() && row < items.size() ? items[row] : juce::var());
 
             if (contentType == jsonKeyBoardsListItems.toString())
             {
-                const auto boardId = objGetStringValueOrDefault (chosen, jsonKeyBoardId, {});
-
-                if (boardId.isNotEmpty())
-                    deliverBoardSelection (boardId);
+                if (chosen.boardId.isNotEmpty())
+                    deliverBoardSelection (chosen.boardId);
             }
             else
             {
-                const auto presetId = objGetStringValueOrDefault (chosen, jsonKeySonoplateId, {});
+                if (chosen.sonoplateId.isNotEmpty())
+                    deliverSonoplateSelection (chosen.sonoplateId);
 
-                if (presetId.isNotEmpty())
-                    deliverSonoplateSelection (presetId);
-
-                selectArtist (objGetStringValueOrDefault (chosen, jsonKeyArtistId, selectedArtistId()));
-                storage->setSelectedProduct (objGetIntValueOrDefault (chosen, jsonKeyProductCmsID, selectedProductId()));
-                storage->setSelectedEffect (objGetIntValueOrDefault (chosen, jsonKeyEffectId, selectedEffectId()));
+                selectArtist (chosen.artistId.value_or (selectedArtistId()));
+                storage->setSelectedProduct (chosen.productId.value_or (selectedProductId()));
+                storage->setSelectedEffect (chosen.effectId.value_or (selectedEffectId()));
             }
         }
     }
@@ -844,24 +840,6 @@ void LibraryViewModel::buildTopLevelJsonObj (juce::Array<juce::var>& items, cons
     top->setProperty (jsonKeyItems, juce::var (items));
     top->setProperty (jsonKeyUiState, uiState.get());
     result = top.get();
-}
-
-juce::String LibraryViewModel::objGetStringValueOrDefault (juce::DynamicObject* item, const juce::Identifier& key, const juce::String& fallback)
-{
-    if (item == nullptr)
-        return fallback;
-
-    const auto& value = item->getProperty (key);
-    return value.isString() ? value.toString() : fallback;
-}
-
-int LibraryViewModel::objGetIntValueOrDefault (juce::DynamicObject* item, const juce::Identifier& key, int fallback)
-{
-    if (item == nullptr)
-        return fallback;
-
-    const auto& value = item->getProperty (key);
-    return value.isInt() ? (int) value : fallback;
 }
 
 struct LibraryViewModel::RowParts

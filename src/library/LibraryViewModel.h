@@ -146,10 +146,6 @@ public:
     void buildTopLevelJsonObj (juce::Array<juce::var>& items, const juce::String& contentType, juce::var& result);
     void jsonAddSonoplateBasics (juce::DynamicObject* item, const BE_Sonoplate::Ptr& preset);
 
-    // The value under key when item is not null and holds a string (an int32 for the int reader).
-    static juce::String objGetStringValueOrDefault (juce::DynamicObject* item, const juce::Identifier& key, const juce::String& fallback);
-    static int objGetIntValueOrDefault (juce::DynamicObject* item, const juce::Identifier& key, int fallback);
-
     // ---- the builders ----
     const juce::var& listProductsOnly (const juce::Array<BE_Product::Ptr>& products);
     const juce::var& listEffectsOnly (const juce::Array<BE_Effect::Ptr>& effects, const juce::StringArray& templateNames);
