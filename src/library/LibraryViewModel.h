@@ -10,7 +10,9 @@
 namespace Library
 {
 /*  One instance per process, shared through juce::SharedResourcePointer. Message thread only. Every
-    read goes through the storage facade; nothing is cached between navigations. */
+    read goes through the storage facade; nothing is cached between navigations. The navigation is in
+    LibraryViewModel.cpp, the documents it shows in LibraryDocuments.cpp; the views read the documents
+    through the records of LibraryItems.h. */
 class LibraryViewModel
 {
 public:
@@ -142,7 +144,7 @@ public:
     const juce::String& jsonText();
     void setJsonText (const juce::String& text);
 
-    // ---- the documents ----
+    // ---- the documents (LibraryDocuments.cpp) ----
     void buildTopLevelJsonObj (juce::Array<juce::var>& items, const juce::String& contentType, juce::var& result);
     void jsonAddSonoplateBasics (juce::DynamicObject* item, const BE_Sonoplate::Ptr& preset);
 
