@@ -61,25 +61,29 @@ BoardSlotItem BoardSlotItem::read (const juce::var& slot)
     return read;
 }
 
+void PresetItem::readShared (const juce::var& item)
+{
+    sonoplateId = text (item, jsonKeySonoplateId);
+    primaryText = text (item, jsonKeyPrimaryText);
+    secondaryText = text (item, jsonKeySecondaryText);
+    artistImage = text (item, jsonKeyArtistImage);
+    effectIcon = text (item, jsonKeyEffectIconUpdate);
+    effectDisabled = flag (item, jsonKeySonoPlateEffectIsDisabled);
+    isForConnectedProduct = flag (item, jsonKeySonoplateIsForConnectedProduct);
+    isUser = flag (item, jsonKeySonoplateIsUser);
+}
+
 ListRow ListRow::read (const juce::var& item)
 {
     ListRow row;
-    row.primaryText = text (item, jsonKeyPrimaryText);
-    row.secondaryText = text (item, jsonKeySecondaryText);
+    row.readShared (item);
     row.browseConfiguration = text (item, jsonKeyCurrentBrowseConfiguration);
-    row.sonoplateId = text (item, jsonKeySonoplateId);
-    row.effectDisabled = flag (item, jsonKeySonoPlateEffectIsDisabled);
-    row.isForConnectedProduct = flag (item, jsonKeySonoplateIsForConnectedProduct);
     row.isMultiple = flag (item, jsonKeySonoplateIsMultiple);
     row.isMultiEffectVersion = flag (item, jsonKeyProductIsMultiEffectVersion);
     row.isMultiEffect = flag (item, jsonKeyProductIsMultiEffect);
-    row.isUser = flag (item, jsonKeySonoplateIsUser);
     row.settingsButtonIsEnabled = flag (item, jsonKeySettingsButtonIsEnabled);
-
-    row.artistImage = text (item, jsonKeyArtistImage);
     row.productImage = text (item, jsonKeyProductImage);
     row.productPancakeImage = text (item, jsonKeyProductPancakeImage);
-    row.effectIcon = text (item, jsonKeyEffectIconUpdate);
     row.pancakeEffectIcon = text (item, jsonKeyPancakeEffectIconUpdate);
 
     row.boardId = text (item, jsonKeyBoardId);
@@ -104,20 +108,13 @@ ListRow ListRow::read (const juce::var& item)
 PresetDetail PresetDetail::read (const juce::var& item)
 {
     PresetDetail detail;
-    detail.sonoplateId = text (item, jsonKeySonoplateId);
-    detail.primaryText = text (item, jsonKeyPrimaryText);
-    detail.secondaryText = text (item, jsonKeySecondaryText);
+    detail.readShared (item);
     detail.productType = text (item, jsonKeyProductType);
     detail.productFormType = text (item, jsonKeyProductFormType);
-    detail.artistImage = text (item, jsonKeyArtistImage);
-    detail.effectIcon = text (item, jsonKeyEffectIconUpdate);
     detail.description = text (item, jsonKeySonoplateDescription);
     detail.artistBiography = text (item, jsonKeyArtistBiography);
     detail.youTubeId = text (item, jsonKeySonoplateYouTubeId);
-    detail.isForConnectedProduct = flag (item, jsonKeySonoplateIsForConnectedProduct);
     detail.canBeEdited = flag (item, jsonKeySonoplateCanBeEdited);
-    detail.isUser = flag (item, jsonKeySonoplateIsUser);
-    detail.effectDisabled = flag (item, jsonKeySonoPlateEffectIsDisabled);
     detail.isFavorite = flag (item, jsonKeySonoplateIsFavorite);
     return detail;
 }

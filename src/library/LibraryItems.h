@@ -26,27 +26,33 @@ struct BoardSlotItem
     static BoardSlotItem read (const juce::var& slot);
 };
 
-// One row of a list document as the row views read it: what the item lacks (or no item) reads as
-// empty text and false.
-struct ListRow
+// What a list row and a preset detail both show. What the item lacks (or no item) reads as empty text
+// and false.
+struct PresetItem
 {
+    juce::String sonoplateId;
     juce::String primaryText;
     juce::String secondaryText;
-    juce::String browseConfiguration;
-    juce::String sonoplateId;
+    juce::String artistImage;
+    juce::String effectIcon;
     bool effectDisabled = false;
     bool isForConnectedProduct = false;
+    bool isUser = false;
+
+protected:
+    void readShared (const juce::var& item);
+};
+
+// One row of a list document as the row views read it.
+struct ListRow : PresetItem
+{
+    juce::String browseConfiguration;
     bool isMultiple = false;
     bool isMultiEffectVersion = false;
     bool isMultiEffect = false;
-    bool isUser = false;
     bool settingsButtonIsEnabled = false;
-
-    // The pictures' paths.
-    juce::String artistImage;
     juce::String productImage;
     juce::String productPancakeImage;
-    juce::String effectIcon;
     juce::String pancakeEffectIcon;
 
     // A board row.
@@ -62,22 +68,14 @@ struct ListRow
 };
 
 // The item of a preset detail document.
-struct PresetDetail
+struct PresetDetail : PresetItem
 {
-    juce::String sonoplateId;
-    juce::String primaryText;
-    juce::String secondaryText;
     juce::String productType;
     juce::String productFormType;
-    juce::String artistImage;
-    juce::String effectIcon;
     juce::String description;
     juce::String artistBiography;
     juce::String youTubeId;
-    bool isForConnectedProduct = false;
     bool canBeEdited = false;
-    bool isUser = false;
-    bool effectDisabled = false;
     bool isFavorite = false;
 
     static PresetDetail read (const juce::var& item);
