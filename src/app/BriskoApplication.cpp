@@ -294,15 +294,7 @@ void BriskoApplication::timerCallback (int timerId)
     switch (timerId)
     {
         case replyWatchdogTimerId:
-            // One shot: the device had its time to send what it owes after connecting.
-            if (! awaitedReplies.empty())
-            {
-                views().invokeCommand (ApplicationCommandIds::showSyncErrorPopup);
-                deviceNotResponding = true;
-            }
-
-            awaitingReplies = false;
-            stopTimer (timerId);
+            gate.watchdogExpired();
             break;
 
         case stressTestTimerId:
@@ -313,7 +305,7 @@ void BriskoApplication::timerCallback (int timerId)
             sendLocked = false;
             views().setMainContentEnabled (true);
 
-            if (! awaitingReplies && ! stressTestRunning)
+            if (! gate.isWaiting() && ! stressTestRunning)
                 stopTimer (timerId);
             break;
 
@@ -355,7 +347,7 @@ void BriskoApplication::handleMessage (const juce::Message& message)
         return;
     }
 
-    if (deviceNotResponding.load() && ! passesWhileNotResponding (type))
+    if (! gate.lets (type))
         return;
 
     if (isPayloadOfADeviceThatWent (message, type))
@@ -365,7 +357,7 @@ void BriskoApplication::handleMessage (const juce::Message& message)
     }
 
     dispatch (message);
-    countAwaitedReply (type);
+    gate.countReply (type);
 }
 
 bool BriskoApplication::isPayloadOfADeviceThatWent (const juce::Message& message, int type) const
@@ -374,17 +366,6 @@ bool BriskoApplication::isPayloadOfADeviceThatWent (const juce::Message& message
     // connected: it belongs to none of that device's transfers or replies.
     const auto* payload = type == MessageType::AsyncDataReceivedMessage ? dynamic_cast<const AsyncDataReceivedMessage*> (&message) : nullptr;
     return payload != nullptr && sysexParser != nullptr && payload->connection != sysexParser->getPayloadConnection();
-}
-
-bool BriskoApplication::passesWhileNotResponding (int type) noexcept
-{
-    // Besides the disconnection, replies a dialog or the login page waits for: dropped, they would stay
-    // up for good.
-    return type == MessageType::MidiDeviceDisconnectMessage
-           || (type >= MessageType::SignUpResponseReceivedMessage && type <= MessageType::LogOutResponseReceivedMessage)
-           || (type >= MessageType::DownloadAndUpdateAllOnlineContentIsDoneMessage && type <= MessageType::DeviceAppearOfflineMessage
-               && type != MessageType::DeviceDisconnectedRecievedMessage)
-           || type == MessageType::UserLoggedInToPersonalCloudSolutionMessage;
 }
 
 const std::vector<BriskoApplication::DispatchRow>& BriskoApplication::dispatchRows()
@@ -509,23 +490,6 @@ void BriskoApplication::dispatch (const juce::Message& message)
 {
     if (auto handler = findHandler (getMessageType (message)))
         (this->*handler) (message);
-}
-
-void BriskoApplication::countAwaitedReply (int type)
-{
-    const auto found = std::find (awaitedReplies.begin(), awaitedReplies.end(), type);
-
-    if (found == awaitedReplies.end())
-        return;
-
-    awaitedReplies.erase (found);
-
-    // The watchdog is left alone: it stops itself.
-    if (awaitedReplies.empty())
-    {
-        views().setMainContentEnabled (true);
-        views().onMidiDeviceConnected();
-    }
 }
 
 //==============================================================================
@@ -763,13 +727,7 @@ void BriskoApplication::runDisconnection()
     views().showEmptyContentMessage();
     views().relayout();
     views().setMainContentEnabled (true);
-    deviceNotResponding = false;
-
-    // The gate of a device that went: its watchdog must not fire on the next one, nor its awaited
-    // replies open that one's gate.
-    awaitedReplies.clear();
-    awaitingReplies = false;
-    stopTimer (replyWatchdogTimerId);
+    gate.forgetDevice();
 
     // 13., 14. The next session starts with the version request, which discovery sends.
     if (commandProtocolHandler != nullptr)

@@ -5,10 +5,12 @@
 #pragma once
 
 #include "app/ApplicationAccount.h"
+#include "app/ApplicationTimers.h"
 #include "app/ApplicationViews.h"
 #include "app/BeamingPlayer.h"
 #include "app/DirectoryCorrector.h"
 #include "app/MainWindow.h"
+#include "app/ReplyGate.h"
 #include "app/UItoGenericJuceGateway.h"
 
 #include "account/Credentials.h"
@@ -30,16 +32,6 @@
 #include <vector>
 
 class GoogleAnalyticsDestination;
-
-// The application timers' periods in milliseconds; tests shorten them.
-struct ApplicationTimerPeriods
-{
-    int replyWatchdogMs = 4000; // timer 2
-    int stressTestMs = 1000; // timer 3
-    int sendLockMs = 2000; // timer 4
-    int sendLockShortMs = 100; // timer 5
-    int transmitMs = 300; // timer 6
-};
 
 // What the core is built with. Every member has the program's default.
 struct BriskoApplicationOptions
@@ -82,15 +74,16 @@ class BriskoApplication : public juce::MessageListener
     , public juce::MultiTimer
     , public DirectoryCorrector
     , public DeviceViews
+    , public ApplicationTimers
 {
 public:
     static constexpr const char* applicationName = "SonoPlate";
 
-    static constexpr int replyWatchdogTimerId = 2;
-    static constexpr int stressTestTimerId = 3;
-    static constexpr int sendLockTimerId = 4;
-    static constexpr int sendLockShortTimerId = 5;
-    static constexpr int transmitTimerId = 6;
+    static constexpr int replyWatchdogTimerId = ApplicationTimerIds::replyWatchdog;
+    static constexpr int stressTestTimerId = ApplicationTimerIds::stressTest;
+    static constexpr int sendLockTimerId = ApplicationTimerIds::sendLock;
+    static constexpr int sendLockShortTimerId = ApplicationTimerIds::sendLockShort;
+    static constexpr int transmitTimerId = ApplicationTimerIds::transmit;
 
     explicit BriskoApplication (BriskoApplicationOptions options = {});
     ~BriskoApplication() override;
@@ -99,8 +92,10 @@ public:
     void shutdown();
 
     //==============================================================================
-    // Starts an application timer with its configured period; an unknown id does nothing.
-    void startApplicationTimer (int timerId);
+    // ApplicationTimers: each with its configured period.
+    void startApplicationTimer (int timerId) override;
+    void stopApplicationTimer (int timerId) override { stopTimer (timerId); }
+    bool isApplicationTimerRunning (int timerId) const override { return isTimerRunning (timerId); }
 
     void timerCallback (int timerId) override;
 
@@ -115,7 +110,7 @@ public:
     void refuseDevice (const juce::String& reason);
 
     // Whether the gate lets type t through while the device does not respond.
-    static bool passesWhileNotResponding (int type) noexcept;
+    static bool passesWhileNotResponding (int type) noexcept { return ReplyGate::passesWhileNotResponding (type); }
 
     // DeviceViews: the device link's calls, each to its page.
     void refreshLibrary() override;
@@ -183,6 +178,7 @@ public:
     ApplicationSpecificCommandProtocolHandler* getCommandProtocolHandler() const noexcept { return commandProtocolHandler.get(); }
     CommandProtocolTransport* getTransport() const noexcept { return transport.get(); }
     DataModel& model() noexcept { return dataModel.get(); }
+    ReplyGate& replyGate() noexcept { return gate; }
     const juce::File& getCacheRoot() const noexcept { return cacheRoot; }
     const jpsdk::Credentials& getCredentials() const noexcept { return credentials; }
     const framework::commandProtocol::command::VersionRequest& getVersionRequest() const noexcept { return *versionRequest; }
@@ -197,14 +193,11 @@ public:
     //==============================================================================
     // State the message handlers share.
     jpsdk::Credentials credentials;
-    bool awaitingReplies = false;
-    std::atomic<bool> deviceNotResponding { false };
     bool stressTestRunning = false;
     bool sendLocked = false;
     // deviceStateLock before transmitLock, both before the session's locks: the order in CommandProtocolHandler.h.
     juce::CriticalSection deviceStateLock;
     juce::CriticalSection transmitLock;
-    std::vector<int> awaitedReplies; // message thread only
     std::unique_ptr<BeamingPlayer> beamingPlayer; // none in this version
 
 private:
@@ -220,7 +213,6 @@ private:
     static MessageHandler findHandler (int type);
 
     void dispatch (const juce::Message& message);
-    void countAwaitedReply (int type);
     bool isPayloadOfADeviceThatWent (const juce::Message& message, int type) const;
 
     void forwardToTransport (const juce::Message&);
@@ -368,6 +360,7 @@ private:
 
     ApplicationViews noViews;
     std::unique_ptr<ApplicationViews> currentViews;
+    ReplyGate gate { *this, [this]() -> ApplicationViews& { return views(); } };
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<sysexCommandParser> sysexParser;
     std::unique_ptr<USBMidiConnection> midiConnection;

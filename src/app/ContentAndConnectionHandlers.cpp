@@ -254,28 +254,26 @@ void BriskoApplication::handleMidiDeviceConnectedMessage (const juce::Message& m
     // 9.-11.
     const auto applicationTable = m.products.getApplicationTable();
     const auto expected = applicationTable.getExpectedCommandsToReceiveWhenConnected (midiId);
-    awaitedReplies.assign (expected.begin(), expected.end());
+    gate.expect ({ expected.begin(), expected.end() });
 
     const auto* definition = m.products.getDefinitions().findFirst (midiId);
     const bool commandProtocol = definition != nullptr && definition->usesCommandProtocol;
     const auto initialRequests = commandProtocol ? applicationTable.getInitialRequestsToSendWhenConnected (midiId)
                                                  : productDefinitions::ApplicationSpecificProductTable::Record::Requests {};
 
-    if (! awaitedReplies.empty())
+    // The replies the device owes hold the interface; without any, its initial requests do.
+    if (! gate.holdUntilRepliesArrive())
     {
-        views().setMainContentEnabled (false);
-        startApplicationTimer (replyWatchdogTimerId);
-        awaitingReplies = true;
-    }
-    else if (! commandProtocol)
-    {
-        views().setMainContentEnabled (true);
-    }
-    else if (! initialRequests.empty())
-    {
-        // The initial-requests-handled message brings the interface and the transmission back.
-        views().setMainContentEnabled (false);
-        transmitSuspended = true;
+        if (! commandProtocol)
+        {
+            views().setMainContentEnabled (true);
+        }
+        else if (! initialRequests.empty())
+        {
+            // The initial-requests-handled message brings the interface and the transmission back.
+            views().setMainContentEnabled (false);
+            transmitSuspended = true;
+        }
     }
 
     if (! commandProtocol)

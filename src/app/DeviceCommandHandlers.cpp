@@ -281,7 +281,7 @@ void BriskoApplication::handleToggleStatusParameterMessage (const juce::Message&
 
 void BriskoApplication::handleStressTestStartStopMessage (const juce::Message& message)
 {
-    if (awaitingReplies)
+    if (gate.isWaiting())
         return;
 
     if (static_cast<const StressTestStartStopMessage&> (message).shouldBeOn)

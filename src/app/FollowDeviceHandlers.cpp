@@ -574,7 +574,7 @@ void BriskoApplication::applyBoardPayload (const juce::var& payload)
     }
 
     // While the connection still waits for the device's first replies, the list is not shown yet.
-    if (awaitedReplies.empty())
+    if (! gate.awaitsReplies())
         postMessage (new OnBoardReceivedReceivedMessage());
 }
 

@@ -72,7 +72,7 @@ void BriskoApplication::handleSendSonoplateToPedalMessage (const juce::Message&)
 
         case DeviceKind::multiEffectBoard:
             // Dropped, not queued: the board is still busy with the last preset or its connection.
-            if (! awaitedReplies.empty() || sendLocked)
+            if (gate.awaitsReplies() || sendLocked)
                 break;
 
             sendSonoplateToTarget();
@@ -150,7 +150,7 @@ void BriskoApplication::handleSonoplateChangedAckMessage (const juce::Message& m
     if (! sendLocked || ! isTimerRunning (sendLockTimerId))
         return;
 
-    if (! awaitingReplies && ! stressTestRunning)
+    if (! gate.isWaiting() && ! stressTestRunning)
         stopTimer (sendLockTimerId);
 
     sendLocked = false;

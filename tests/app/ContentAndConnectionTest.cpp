@@ -195,13 +195,13 @@ TEST_F (ContentAndConnection, InitialRequestsHandledResumesTransmissionAndEnable
 {
     auto& app = initialisedCore();
     app.transmitSuspended = true;
-    app.awaitedReplies = { 5 };
+    app.replyGate().expect ({ 5 });
 
     deliver (app, InitialRequestsHandledMessage());
 
     EXPECT_FALSE (app.transmitSuspended);
     EXPECT_EQ (views->calls, (juce::StringArray { "onMidiDeviceConnected", "setMainContentEnabled 1" }));
-    EXPECT_EQ (app.awaitedReplies, std::vector<int> { 5 });
+    EXPECT_EQ (app.replyGate().awaitedReplies(), std::vector<int> { 5 });
 }
 
 TEST_F (ContentAndConnection, ASerialNumberRefreshesTheInfoTextsOnlyWhenItChanged)
@@ -228,8 +228,8 @@ TEST_F (ContentAndConnection, APedalWithoutRepliesToAwaitIsServedAtOnce)
     EXPECT_EQ (app.model().connectedProduct.firmwareVersion, firmwareWord (9, 0, 0));
     EXPECT_EQ (app.getSysexParser()->pendingPresetNumber, 10);
     EXPECT_EQ (app.getSysexParser()->hardwareStatusParser, nullptr); // no status parser made for it
-    EXPECT_TRUE (app.awaitedReplies.empty());
-    EXPECT_FALSE (app.awaitingReplies);
+    EXPECT_TRUE (app.replyGate().awaitedReplies().empty());
+    EXPECT_FALSE (app.replyGate().isWaiting());
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::replyWatchdogTimerId));
     EXPECT_TRUE (app.isTimerRunning (BriskoApplication::transmitTimerId));
     EXPECT_EQ (views->calls, (juce::StringArray { "setMainContentEnabled 1", "onMidiDeviceConnected" }));
@@ -252,8 +252,8 @@ TEST_F (ContentAndConnection, ABoardAwaitingRepliesIsDisabledUnderTheWatchdog)
     auto& app = initialisedCore();
     connect (app, 52, firmwareWord (1, 3, 6));
 
-    EXPECT_EQ (app.awaitedReplies, (std::vector<int> { 5, 17, 8 }));
-    EXPECT_TRUE (app.awaitingReplies);
+    EXPECT_EQ (app.replyGate().awaitedReplies(), (std::vector<int> { 5, 17, 8 }));
+    EXPECT_TRUE (app.replyGate().isWaiting());
     EXPECT_TRUE (app.isTimerRunning (BriskoApplication::replyWatchdogTimerId));
     EXPECT_EQ (views->calls, (juce::StringArray { "setMainContentEnabled 0", "onMidiDeviceConnected" }));
 }
@@ -284,7 +284,7 @@ TEST_F (ContentAndConnection, ACommandProtocolDeviceWaitsForItsInitialRequests)
     EXPECT_TRUE (app.model().connected.load());
     EXPECT_EQ (app.model().products.getConnectedMidiId(), testsupport::DeviceProfile::multiEffectBoardId);
     EXPECT_TRUE (app.transmitSuspended);
-    EXPECT_FALSE (app.awaitingReplies);
+    EXPECT_FALSE (app.replyGate().isWaiting());
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::replyWatchdogTimerId));
     EXPECT_TRUE (app.isTimerRunning (BriskoApplication::transmitTimerId));
     EXPECT_EQ (views->calls, juce::StringArray { "setMainContentEnabled 0" });

@@ -646,17 +646,17 @@ TEST_F (DeviceCommandHandlers, TheStressTestTimerFollowsItsMessagesUnlessReplies
     EXPECT_TRUE (app.stressTestRunning);
 
     // While the connected device owes replies, neither start nor stop counts.
-    app.awaitingReplies = true;
+    app.replyGate().setWaiting (true);
     deliver (StressTestStartStopMessage (false));
     EXPECT_TRUE (running());
     EXPECT_TRUE (app.stressTestRunning);
-    app.awaitingReplies = false;
+    app.replyGate().setWaiting (false);
 
     deliver (StressTestStartStopMessage (false));
     EXPECT_FALSE (running());
     EXPECT_FALSE (app.stressTestRunning);
 
-    app.awaitingReplies = true;
+    app.replyGate().setWaiting (true);
     deliver (StressTestStartStopMessage (true));
     EXPECT_FALSE (running());
     EXPECT_FALSE (app.stressTestRunning);

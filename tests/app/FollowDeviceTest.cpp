@@ -160,9 +160,9 @@ protected:
         // The tests send the device's reports themselves and run the transmission's ticks.
         app.stopTimer (BriskoApplication::replyWatchdogTimerId);
         app.stopTimer (BriskoApplication::transmitTimerId);
-        app.awaitedReplies.clear();
-        app.awaitingReplies = false;
-        app.deviceNotResponding = false;
+        app.replyGate().expect ({});
+        app.replyGate().setWaiting (false);
+        app.replyGate().setDeviceNotResponding (false);
         app.transmitSuspended = false;
         app.setCurrentAndTargetValues (app.model().products.getCurrentProduct());
     }
@@ -1022,12 +1022,12 @@ TEST_F (BoardPayloads, AwaitedRepliesHoldTheNoticeAndAnotherLibraryViewTheCaptio
 {
     auto& app = started();
 
-    app.awaitedReplies = { MessageType::SetSonoplateFromIdMessage };
+    app.replyGate().expect ({ MessageType::SetSonoplateFromIdMessage });
     payload (boardJson (1, 2, "early", 9, 9, fiveEmpty));
     EXPECT_EQ (boardIndexOf ("early"), 9);
     EXPECT_EQ (views->count ("libraryShowsBoards"), 0);
 
-    app.awaitedReplies.clear();
+    app.replyGate().expect ({});
     views->showsBoards = false;
     payload (boardJson (2, 2, "late", 10, 10, fiveEmpty));
     EXPECT_EQ (views->count ("libraryShowsBoards"), 1);

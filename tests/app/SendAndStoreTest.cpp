@@ -117,13 +117,13 @@ protected:
                                 10000));
 
         // A board owes its preset report besides its status packages.
-        if (openGate && ! app.awaitedReplies.empty())
+        if (openGate && ! app.replyGate().awaitedReplies().empty())
         {
             testsupport::FrameBytes report (32, 0);
             report.insert (report.end(), { 0, 0, '[', ']', 0 });
             device->sendCommand (0x42, report);
             EXPECT_TRUE (pumpUntil ([&]
-                                    { return app.awaitedReplies.empty(); },
+                                    { return app.replyGate().awaitedReplies().empty(); },
                                     "the reply gate open",
                                     10000));
         }
@@ -132,7 +132,7 @@ protected:
         if (openGate)
         {
             EXPECT_TRUE (pumpUntil ([&]
-                                    { return ! app.awaitingReplies; },
+                                    { return ! app.replyGate().isWaiting(); },
                                     "the reply watchdog done",
                                     10000));
         }
@@ -421,7 +421,7 @@ TEST_F (SendAndStore, NothingGoesToABoardStillOwingItsConnectionRepliesButTheEve
     // The board's preset report never came: the gate stays closed, and the watchdog waits.
     options.periods.replyWatchdogMs = 60000;
     auto& app = connectedTo (52, false);
-    ASSERT_FALSE (app.awaitedReplies.empty());
+    ASSERT_FALSE (app.replyGate().awaitedReplies().empty());
     storeAndSelect ("Lead", juce::MemoryBlock (64, true));
 
     send (app);
