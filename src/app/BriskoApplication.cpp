@@ -83,6 +83,19 @@ BriskoApplication::BriskoApplication (BriskoApplicationOptions optionsToUse)
 
     transmission = std::make_unique<Transmission> (*this);
     deviceChangeHandlers = std::make_unique<DeviceChangeHandlers> (*transmission, *this);
+    presets = std::make_unique<PresetSending> (PresetSending::Uses {
+        dataModel.get(),
+        [this]() -> ApplicationViews& { return views(); },
+        *this,
+        gate,
+        *this,
+        midiConnection,
+        [this]
+        {
+            const juce::ScopedLock hold (transmitLock);
+            resendAllParameters = true;
+        },
+        [this] (const juce::String& name) { logEvent (name); } });
 }
 
 BriskoApplication::~BriskoApplication()
@@ -301,12 +314,7 @@ void BriskoApplication::timerCallback (int timerId)
             break;
 
         case sendLockTimerId:
-            // The board never acknowledged the preset: the interface comes back anyway.
-            sendLocked = false;
-            views().setMainContentEnabled (true);
-
-            if (! gate.isWaiting() && ! stressTestRunning)
-                stopTimer (timerId);
+            presets->sendLockExpired();
             break;
 
         case sendLockShortTimerId:

@@ -8,8 +8,10 @@
 #include "app/ApplicationTimers.h"
 #include "app/ApplicationViews.h"
 #include "app/BeamingPlayer.h"
+#include "app/ConnectedDevice.h"
 #include "app/DirectoryCorrector.h"
 #include "app/MainWindow.h"
+#include "app/PresetSending.h"
 #include "app/ReplyGate.h"
 #include "app/UItoGenericJuceGateway.h"
 
@@ -157,18 +159,6 @@ public:
     bool transmitSuspended = false;
 
     //==============================================================================
-    // Presets to the device (SendAndStoreHandlers.cpp). Message thread.
-
-    // The selected preset into a multi-effect board's edit buffer (0x41) with the slot's values;
-    // nothing when none is selected.
-    void sendSonoplateToTarget();
-    // The preset's stored data as a preset dump (0x02, or pieces of 0x28 where the product asks for
-    // them); refused with a log line when it holds no data or would need more than 255 pieces.
-    void storeSonoplateInTarget (BE_Sonoplate::Ptr preset);
-    // The board-slot assignment (1004) of the preset; nothing for an empty id or board -1.
-    void sendSetPresetOnBoardAndSlot (const juce::String& presetId, int board, int slot);
-
-    //==============================================================================
     // The views of the main content; calls do nothing before the window exists and after it went.
     ApplicationViews& views() noexcept { return currentViews != nullptr ? *currentViews : noViews; }
 
@@ -179,6 +169,7 @@ public:
     CommandProtocolTransport* getTransport() const noexcept { return transport.get(); }
     DataModel& model() noexcept { return dataModel.get(); }
     ReplyGate& replyGate() noexcept { return gate; }
+    PresetSending& presetSending() noexcept { return *presets; }
     const juce::File& getCacheRoot() const noexcept { return cacheRoot; }
     const jpsdk::Credentials& getCredentials() const noexcept { return credentials; }
     const framework::commandProtocol::command::VersionRequest& getVersionRequest() const noexcept { return *versionRequest; }
@@ -193,8 +184,6 @@ public:
     //==============================================================================
     // State the message handlers share.
     jpsdk::Credentials credentials;
-    bool stressTestRunning = false;
-    bool sendLocked = false;
     // deviceStateLock before transmitLock, both before the session's locks: the order in CommandProtocolHandler.h.
     juce::CriticalSection deviceStateLock;
     juce::CriticalSection transmitLock;
@@ -281,7 +270,7 @@ private:
     void handleBoardSwappedMessage (const juce::Message&);
     void handleSendSettingToConnectedProductMessage (const juce::Message&);
     void handleToggleStatusParameterMessage (const juce::Message&);
-    void handleStressTestStartStopMessage (const juce::Message&);
+    void handleStressTestStartStopMessage (const juce::Message& m) { presets->handleStressTestStartStopMessage (m); }
     void handleEraseUserPageMessage (const juce::Message&);
     void handleRetransmitDSPCoefMessage (const juce::Message&);
     void handleCalibrateHallSensorMessage (const juce::Message&);
@@ -321,19 +310,11 @@ private:
     void rebuildEditorForSelectedSlot();
     void showLibraryPathForSelectedSlot();
 
-    // Presets to the device (SendAndStoreHandlers.cpp).
-    enum class DeviceKind
-    {
-        commandProtocol,
-        multiEffectBoard,
-        singleEffect
-    };
-    DeviceKind connectedDeviceKind();
-    int currentSlotIndex();
-    void handleSendSonoplateToPedalMessage (const juce::Message&);
-    void handleSonoplateChangedAckMessage (const juce::Message&);
-    void handleStoreSonoplateToTargetMessage (const juce::Message&);
-    void sendWholePreset (const juce::String& presetId);
+    // Presets to the device (PresetSending).
+    int currentSlotIndex() { return connectedDevice::currentSlotIndex (model()); }
+    void handleSendSonoplateToPedalMessage (const juce::Message& m) { presets->handleSendSonoplateToPedalMessage (m); }
+    void handleSonoplateChangedAckMessage (const juce::Message& m) { presets->handleSonoplateChangedAckMessage (m); }
+    void handleStoreSonoplateToTargetMessage (const juce::Message& m) { presets->handleStoreSonoplateToTargetMessage (m); }
 
     // Forgets the device in the model, the parser, the pages and the protocol session, then announces
     // the disconnection when a device was connected. Safe to run again for a device already forgotten.
@@ -372,10 +353,11 @@ private:
     Effect* resolveEffect (const EffectAddress& address);
     Modifier* resolveModifier (const ModifierAddress& address);
     void transmitModifiers (int modifierSlot);
-    void sendCommandProtocolRequest (const framework::commandProtocol::CommandProtocolBase& request);
+    void sendCommandProtocolRequest (const framework::commandProtocol::CommandProtocolBase& request) { connectedDevice::sendCommandProtocolRequest (*this, request); }
     void handleDeviceChangeMessage (const juce::Message&);
     std::unique_ptr<Transmission> transmission;
     std::unique_ptr<DeviceChangeHandlers> deviceChangeHandlers;
+    std::unique_ptr<PresetSending> presets;
 
     bool tornDown = false;
 

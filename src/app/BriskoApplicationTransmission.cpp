@@ -269,12 +269,6 @@ void BriskoApplication::transmitParameter (Parameter parameter)
         midiConnection->prepareAndSendSysexData (sysexcommand::parameterValue, payload);
 }
 
-void BriskoApplication::sendCommandProtocolRequest (const framework::commandProtocol::CommandProtocolBase& request)
-{
-    const juce::Message::Ptr message = new SendCommandProtocolMessage (request.getSerialized());
-    handleMessage (*message);
-}
-
 void BriskoApplication::setCurrentAndTargetValues (Product* product)
 {
     const juce::ScopedLock hold (transmitLock);

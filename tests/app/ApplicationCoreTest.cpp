@@ -281,15 +281,15 @@ TEST_F (ApplicationCore, SendLockTimerReEnablesAndRepeatsOnlyWhileTheStressTestR
     const auto enabled = [this]
     { return views->count ("setMainContentEnabled 1"); };
 
-    app.sendLocked = true;
-    app.stressTestRunning = true;
+    app.presetSending().setSendLocked (true);
+    app.presetSending().setStressTestRunning (true);
     app.startApplicationTimer (BriskoApplication::sendLockTimerId);
     ASSERT_TRUE (pumpUntil ([&]
                             { return enabled() >= 3; }));
     EXPECT_TRUE (app.isTimerRunning (BriskoApplication::sendLockTimerId));
-    EXPECT_FALSE (app.sendLocked);
+    EXPECT_FALSE (app.presetSending().isSendLocked());
 
-    app.stressTestRunning = false;
+    app.presetSending().setStressTestRunning (false);
     ASSERT_TRUE (pumpUntil ([&]
                             { return ! app.isTimerRunning (BriskoApplication::sendLockTimerId); }));
 

@@ -634,32 +634,32 @@ TEST_F (DeviceCommandHandlers, TheStressTestTimerFollowsItsMessagesUnlessReplies
 
     deliver (StressTestStartStopMessage (false));
     EXPECT_FALSE (running());
-    EXPECT_FALSE (app.stressTestRunning);
+    EXPECT_FALSE (app.presetSending().isStressTestRunning());
 
     deliver (StressTestStartStopMessage (true));
     EXPECT_TRUE (running());
     EXPECT_EQ (app.getTimerInterval (BriskoApplication::stressTestTimerId), 1000);
-    EXPECT_TRUE (app.stressTestRunning);
+    EXPECT_TRUE (app.presetSending().isStressTestRunning());
 
     deliver (StressTestStartStopMessage (true));
     EXPECT_TRUE (running());
-    EXPECT_TRUE (app.stressTestRunning);
+    EXPECT_TRUE (app.presetSending().isStressTestRunning());
 
     // While the connected device owes replies, neither start nor stop counts.
     app.replyGate().setWaiting (true);
     deliver (StressTestStartStopMessage (false));
     EXPECT_TRUE (running());
-    EXPECT_TRUE (app.stressTestRunning);
+    EXPECT_TRUE (app.presetSending().isStressTestRunning());
     app.replyGate().setWaiting (false);
 
     deliver (StressTestStartStopMessage (false));
     EXPECT_FALSE (running());
-    EXPECT_FALSE (app.stressTestRunning);
+    EXPECT_FALSE (app.presetSending().isStressTestRunning());
 
     app.replyGate().setWaiting (true);
     deliver (StressTestStartStopMessage (true));
     EXPECT_FALSE (running());
-    EXPECT_FALSE (app.stressTestRunning);
+    EXPECT_FALSE (app.presetSending().isStressTestRunning());
 }
 
 TEST_F (DeviceCommandHandlers, ThePairingMessageAsksThePageAndTheEmptyPageLogsOnThisSystem)

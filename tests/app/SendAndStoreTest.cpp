@@ -285,7 +285,7 @@ TEST_F (SendAndStore, AMultiEffectBoardGetsOneEditBufferCommandWithTheSlotsValue
     const auto blob = bytesOf (slotBlob ("Ab"));
 
     send (app);
-    EXPECT_TRUE (app.sendLocked);
+    EXPECT_TRUE (app.presetSending().isSendLocked());
     EXPECT_TRUE (app.isTimerRunning (BriskoApplication::sendLockTimerId));
     EXPECT_EQ (views->calls.indexOf ("setMainContentEnabled 0"), views->calls.size() - 1);
     EXPECT_GE (views->calls.indexOf ("rebuildEditorModel"), 0);
@@ -315,7 +315,7 @@ TEST_F (SendAndStore, WhileTheBoardHasNotAcknowledgedAFurtherSendIsDroppedAndThe
 
     // The acknowledgement: enabled again, the lock released and its timer stopped.
     ASSERT_TRUE (pumpUntil ([&]
-                            { return ! app.sendLocked; },
+                            { return ! app.presetSending().isSendLocked(); },
                             "the acknowledgement"));
     EXPECT_EQ (views->calls[views->calls.size() - 1], "setMainContentEnabled 1");
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::sendLockTimerId));
@@ -339,7 +339,7 @@ TEST_F (SendAndStore, AnAcknowledgementAfterTheLockExpiredOnlyUpdatesTheDisabled
 
     send (app);
     ASSERT_TRUE (pumpUntil ([&]
-                            { return ! app.sendLocked; },
+                            { return ! app.presetSending().isSendLocked(); },
                             "the lock's expiry"));
     EXPECT_EQ (views->count ("setMainContentEnabled 1"), 1);
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::sendLockTimerId));
@@ -384,13 +384,13 @@ TEST_F (SendAndStore, AcknowledgementsReleaseALockOnceAndOnlyTypeOneUpdatesTheDi
         if (c.locked)
         {
             send (app);
-            ASSERT_TRUE (app.sendLocked);
+            ASSERT_TRUE (app.presetSending().isSendLocked());
         }
 
         views->calls.clear();
         app.handleMessage (SonoplateChangedAckMessage ((std::int8_t) c.type, c.json));
 
-        EXPECT_FALSE (app.sendLocked);
+        EXPECT_FALSE (app.presetSending().isSendLocked());
         EXPECT_FALSE (app.isTimerRunning (BriskoApplication::sendLockTimerId));
         EXPECT_EQ (views->count ("setMainContentEnabled 1"), c.locked ? 1 : 0);
         EXPECT_EQ (app.model().connectedProduct.disabledEffects, c.disabledAfter);
@@ -407,7 +407,7 @@ TEST_F (SendAndStore, ASilentBoardIsReleasedByTheTimerAndThePresetIsNotSentAgain
 
     send (app);
     ASSERT_TRUE (pumpUntil ([&]
-                            { return ! app.sendLocked; },
+                            { return ! app.presetSending().isSendLocked(); },
                             "the lock's expiry"));
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::sendLockTimerId));
     EXPECT_EQ (views->count ("setMainContentEnabled 1"), 1);
@@ -427,7 +427,7 @@ TEST_F (SendAndStore, NothingGoesToABoardStillOwingItsConnectionRepliesButTheEve
     send (app);
     flush (app);
     EXPECT_TRUE (device->getEditBuffers().empty());
-    EXPECT_FALSE (app.sendLocked);
+    EXPECT_FALSE (app.presetSending().isSendLocked());
     EXPECT_EQ (views->count ("setMainContentEnabled"), 0);
     EXPECT_EQ (countEvents ("send sonoplate to pedal"), 1);
 }
@@ -455,7 +455,7 @@ TEST_F (SendAndStore, ASingleEffectPedalGetsTheEmptyCommandThenEveryValueSinglyI
 
     send (app);
     EXPECT_TRUE (app.resendAllParameters);
-    EXPECT_FALSE (app.sendLocked);
+    EXPECT_FALSE (app.presetSending().isSendLocked());
     app.transmitParametersIfNeeded();
     flush (app);
 
