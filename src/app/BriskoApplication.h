@@ -4,12 +4,15 @@
 // (Main.cpp) builds one and forwards initialise and shutdown; tests build one with their own options.
 #pragma once
 
+#include "app/AccountReplyHandlers.h"
 #include "app/ApplicationAccount.h"
 #include "app/ApplicationTimers.h"
 #include "app/ApplicationViews.h"
 #include "app/BeamingPlayer.h"
 #include "app/ConnectedDevice.h"
+#include "app/ContentReplies.h"
 #include "app/DirectoryCorrector.h"
+#include "app/FollowDeviceHandlers.h"
 #include "app/MainWindow.h"
 #include "app/PresetSending.h"
 #include "app/ReplyGate.h"
@@ -169,9 +172,10 @@ public:
     CommandProtocolTransport* getTransport() const noexcept { return transport.get(); }
     DataModel& model() noexcept { return dataModel.get(); }
     ReplyGate& replyGate() noexcept { return gate; }
+    AccountReplyHandlers& accountReplies() noexcept { return accounts; }
     PresetSending& presetSending() noexcept { return *presets; }
     const juce::File& getCacheRoot() const noexcept { return cacheRoot; }
-    const jpsdk::Credentials& getCredentials() const noexcept { return credentials; }
+    const jpsdk::Credentials& getCredentials() const noexcept { return accounts.getCredentials(); }
     const framework::commandProtocol::command::VersionRequest& getVersionRequest() const noexcept { return *versionRequest; }
 
     // The products registered with the connection, in the order of midiIds (the model's application
@@ -183,7 +187,6 @@ public:
 
     //==============================================================================
     // State the message handlers share.
-    jpsdk::Credentials credentials;
     // deviceStateLock before transmitLock, both before the session's locks: the order in CommandProtocolHandler.h.
     juce::CriticalSection deviceStateLock;
     juce::CriticalSection transmitLock;
@@ -219,19 +222,16 @@ private:
     void handleSyncErrorMessage (const juce::Message&);
     void handleEnableUserInterfaceMessage (const juce::Message&);
     void handleCommandProtocolVersionMessage (const juce::Message&);
-    void handleUserLoggedInToPersonalCloudSolutionMessage (const juce::Message&);
+    void handleUserLoggedInToPersonalCloudSolutionMessage (const juce::Message& m) { accounts.handleUserLoggedInToPersonalCloudSolutionMessage (m); }
     void handleCommandProtocolRequestGivenUpMessage (const juce::Message&);
 
     // The account worker's replies (types 70 to 75).
-    void handleSignUpResponseReceivedMessage (const juce::Message&);
-    void handleLogInResponseReceivedMessage (const juce::Message&);
-    void handleUpdateArtistNameResponseReceivedMessage (const juce::Message&);
-    void handleUpdateEmailResponseReceivedMessage (const juce::Message&);
-    void handleUpdatePasswordResponseReceivedMessage (const juce::Message&);
-    void handleLogOutResponseReceivedMessage (const juce::Message&);
-    void handleSignedInReply (const juce::Message&);
-    void handleProfileReply (const juce::Message&, bool storesCredentials);
-    void keepAccountCredentials();
+    void handleSignUpResponseReceivedMessage (const juce::Message& m) { accounts.handleSignUpResponseReceivedMessage (m); }
+    void handleLogInResponseReceivedMessage (const juce::Message& m) { accounts.handleLogInResponseReceivedMessage (m); }
+    void handleUpdateArtistNameResponseReceivedMessage (const juce::Message& m) { accounts.handleUpdateArtistNameResponseReceivedMessage (m); }
+    void handleUpdateEmailResponseReceivedMessage (const juce::Message& m) { accounts.handleUpdateEmailResponseReceivedMessage (m); }
+    void handleUpdatePasswordResponseReceivedMessage (const juce::Message& m) { accounts.handleUpdatePasswordResponseReceivedMessage (m); }
+    void handleLogOutResponseReceivedMessage (const juce::Message& m) { accounts.handleLogOutResponseReceivedMessage (m); }
 
     // Incoming SysEx frames (IncomingSysex.cpp): each frame of a batch unpacked once and its command
     // turned into a message, a parser call or a hand-over to the command protocol.
@@ -286,29 +286,25 @@ private:
     bool connectedMirrorsLibraryEdits();
     void sendServiceCommand (int messageType);
     void sendSysex (juce::uint8 command, juce::Array<juce::uint8> payload);
-    // Content-service replies and the device connection (ContentAndConnectionHandlers.cpp).
-    void handleContentReadyMessage (const juce::Message&);
-    void handleDownloadAndUpdateActiveBetaContentIsDoneMessage (const juce::Message&);
-    void handleCleanDatabaseAndDownloadPublicContentIsDoneMessage (const juce::Message&);
-    void handleProgressUpdateMessage (const juce::Message&);
-    void handleDownloadAndUpdatePublicContentIsDoneMessage (const juce::Message&);
+    // Content-service replies (ContentReplies).
+    void handleContentReadyMessage (const juce::Message& m) { content->handleContentReadyMessage (m); }
+    void handleDownloadAndUpdateActiveBetaContentIsDoneMessage (const juce::Message& m) { content->handleDownloadAndUpdateActiveBetaContentIsDoneMessage (m); }
+    void handleCleanDatabaseAndDownloadPublicContentIsDoneMessage (const juce::Message& m) { content->handleCleanDatabaseAndDownloadPublicContentIsDoneMessage (m); }
+    void handleProgressUpdateMessage (const juce::Message& m) { content->handleProgressUpdateMessage (m); }
+    void handleDownloadAndUpdatePublicContentIsDoneMessage (const juce::Message& m) { content->handleDownloadAndUpdatePublicContentIsDoneMessage (m); }
+    // The device connection (ConnectionHandlers.cpp).
     void handleInitialRequestsHandledMessage (const juce::Message&);
     void handleSerialNumberMessage (const juce::Message&);
     void handleMidiDeviceConnectedMessage (const juce::Message&);
-    void updateLibraryHiddenItems();
-    void showWhatsNewIfDue();
     void setUpParserFor (Product* product);
-    // Following the device (FollowDeviceHandlers.cpp): presets, slots, values and toggle switches chosen
-    // on the device, and the boards and signal-chain direction it sends as JSON. Message thread.
-    void handlePresetChangedMessage (const juce::Message&);
-    void handleSetSonoplateFromIDMessage (const juce::Message&);
-    void handleEffectsReceivedMessage (const juce::Message&);
-    void handleToggleSwitchChangedMessage (const juce::Message&);
-    void handleAsyncDataReceivedMessage (const juce::Message&);
-    void handleOnBoardReceivedMessage (const juce::Message&);
-    void applyBoardPayload (const juce::var& payload);
-    void rebuildEditorForSelectedSlot();
-    void showLibraryPathForSelectedSlot();
+    // Following the device (FollowDeviceHandlers): presets, slots, values and toggle switches chosen on
+    // the device, and the boards and signal-chain direction it sends as JSON.
+    void handlePresetChangedMessage (const juce::Message& m) { following->handlePresetChangedMessage (m); }
+    void handleSetSonoplateFromIDMessage (const juce::Message& m) { following->handleSetSonoplateFromIDMessage (m); }
+    void handleEffectsReceivedMessage (const juce::Message& m) { following->handleEffectsReceivedMessage (m); }
+    void handleToggleSwitchChangedMessage (const juce::Message& m) { following->handleToggleSwitchChangedMessage (m); }
+    void handleAsyncDataReceivedMessage (const juce::Message& m) { following->handleAsyncDataReceivedMessage (m); }
+    void handleOnBoardReceivedMessage (const juce::Message& m) { following->handleOnBoardReceivedMessage (m); }
 
     // Presets to the device (PresetSending).
     int currentSlotIndex() { return connectedDevice::currentSlotIndex (model()); }
@@ -342,6 +338,7 @@ private:
     ApplicationViews noViews;
     std::unique_ptr<ApplicationViews> currentViews;
     ReplyGate gate { *this, [this]() -> ApplicationViews& { return views(); } };
+    AccountReplyHandlers accounts { dataModel.get(), [this]() -> ApplicationViews& { return views(); }, account };
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<sysexCommandParser> sysexParser;
     std::unique_ptr<USBMidiConnection> midiConnection;
@@ -358,6 +355,8 @@ private:
     std::unique_ptr<Transmission> transmission;
     std::unique_ptr<DeviceChangeHandlers> deviceChangeHandlers;
     std::unique_ptr<PresetSending> presets;
+    std::unique_ptr<ContentReplies> content;
+    std::unique_ptr<FollowDeviceHandlers> following;
 
     bool tornDown = false;
 

@@ -124,7 +124,7 @@ TEST_F (MessageDispatch, GateAwaitedRepliesAndTheCoresOwnCases)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        app.credentials.loggedIn = false;
+        app.accountReplies().startSession (app.getCredentials().sessionToken);
         app.replyGate().setDeviceNotResponding (c.notResponding);
         app.replyGate().expect (c.awaitedBefore);
         views->calls.clear();
