@@ -52,8 +52,8 @@ BriskoApplication::BriskoApplication (BriskoApplicationOptions optionsToUse)
     if (options.makeAccount != nullptr)
         account = options.makeAccount();
 
-    transmission = std::make_unique<Transmission> (*this);
-    deviceChangeHandlers = std::make_unique<DeviceChangeHandlers> (*transmission, *this);
+    transmitter = std::make_unique<ParameterTransmitter> (dataModel.get(), *this, midiConnection);
+    deviceChangeHandlers = std::make_unique<DeviceChangeHandlers> (*transmitter, *this);
     presets = std::make_unique<PresetSending> (PresetSending::Uses {
         dataModel.get(),
         [this]() -> ApplicationViews& { return views(); },
@@ -63,8 +63,8 @@ BriskoApplication::BriskoApplication (BriskoApplicationOptions optionsToUse)
         midiConnection,
         [this]
         {
-            const juce::ScopedLock hold (transmitLock);
-            resendAllParameters = true;
+            const juce::ScopedLock hold (transmitter->transmitLock());
+            transmitter->resendAll();
         },
         [this] (const juce::String& name) { logEvent (name); } });
     content = std::make_unique<ContentReplies> (ContentReplies::Uses {
@@ -76,11 +76,11 @@ BriskoApplication::BriskoApplication (BriskoApplicationOptions optionsToUse)
     following = std::make_unique<FollowDeviceHandlers> (FollowDeviceHandlers::Uses {
         dataModel.get(),
         [this]() -> ApplicationViews& { return views(); },
-        *transmission,
+        *transmitter,
         gate,
         *this,
         midiConnection,
-        [this] { resendAllParameters = true; } });
+        [this] { transmitter->resendAll(); } });
 }
 
 BriskoApplication::~BriskoApplication()
@@ -818,4 +818,31 @@ void BriskoApplication::tearDown()
 
     account.reset();
     ownedPortBackend.reset();
+}
+
+//==============================================================================
+void BriskoApplication::handleDeviceChangeMessage (const juce::Message& message)
+{
+    auto& handlers = *deviceChangeHandlers;
+
+    switch (getMessageType (message))
+    {
+        case MessageType::handleLiveSonoplateUpdateEffectLayerReceivedMessage:
+            handlers.handleLiveSonoplateEffectLayerReceivedMessage (message);
+            break;
+        case MessageType::handleLiveSonoplateUpdateModifierLayerReceivedMessage:
+            handlers.handleLiveSonoplateModifierLayerReceivedMessage (message);
+            break;
+        case MessageType::onLiveSonoplateReceivedMessage:
+            handlers.handleLiveSonoplateReceivedMessage (message);
+            break;
+        case MessageType::onAssignedSonoplateUpdateRequestReceivedMessage:
+            handlers.handleAssignedSonoplateUpdateRequestMessage (message);
+            break;
+        case MessageType::onSystemStateCurrentBoardAndSlotReceivedMessage:
+            handlers.handleSystemStateCurrentBoardAndSlotReceivedMessage (message);
+            break;
+        default:
+            break;
+    }
 }

@@ -14,6 +14,7 @@
 #include "app/DirectoryCorrector.h"
 #include "app/FollowDeviceHandlers.h"
 #include "app/MainWindow.h"
+#include "app/ParameterTransmitter.h"
 #include "app/PresetSending.h"
 #include "app/ReplyGate.h"
 #include "app/UItoGenericJuceGateway.h"
@@ -74,7 +75,13 @@ struct BriskoApplicationOptions
 
     Everything runs on the message thread, except handleMessage, which a producer may call from its own
     thread: a payload of the SysEx parser's worker is posted on to the message thread from there, and
-    the dispatch runs every message there. */
+    the dispatch runs every message there.
+
+    The handlers are grouped by area, each a class that owns its state and is built with what it uses:
+    the reply gate (ReplyGate), presets to the device (PresetSending), following the device
+    (FollowDeviceHandlers, DeviceChangeHandlers), the parameter transmission (ParameterTransmitter), the
+    account's replies (AccountReplyHandlers) and the content service's (ContentReplies). The dispatch rows
+    name the core's handle…Message methods; where an area holds the handler they only forward. */
 class BriskoApplication : public juce::MessageListener
     , public juce::MultiTimer
     , public DirectoryCorrector
@@ -129,37 +136,16 @@ public:
     void showLibraryDetail() override;
 
     //==============================================================================
-    // Parameter transmission: the values last sent beside the model's targets; timer 6 sends the
-    // differences. Targets are kept as addresses and resolved under the model's locks when used, so a
-    // slot whose effects or modifiers were replaced is read as it is now, never through a stale pointer.
-    // Message thread; transmitLock before the model's locks.
-    struct EffectAddress
-    {
-        int slot = -1;
-        int effect = -1;
-    };
-    struct ModifierAddress
-    {
-        int slot = -1;
-        juce::String id;
-    };
+    // Parameter transmission (ParameterTransmitter): timer 6 sends what changed.
+    void transmitParametersIfNeeded() { transmitter->transmitParametersIfNeeded(); }
+    void transmitParameter (Parameter parameter) { transmitter->transmitParameter (parameter); }
+    void setCurrentAndTargetValues (Product* product) { transmitter->setCurrentAndTargetValues (product); }
+    void setCurrentValuesToTargetValues() { transmitter->setCurrentValuesToTargetValues(); }
+    void setEffectCurrentToTargetValues (Product* product, int slot, int effect) { transmitter->setEffectCurrentToTargetValues (product, slot, effect); }
 
-    void transmitParametersIfNeeded();
-    void transmitParameter (Parameter parameter);
-    void setCurrentAndTargetValues (Product* product);
-    void setCurrentValuesToTargetValues();
-    void setCurrentModifierValuesToTargetValuesForSlot (int slot);
-    void setEffectCurrentToTargetValues (Product* product, int slot, int effect);
-
-    ParameterTransmission& getParameterTransmission() noexcept;
+    ParameterTransmission& getParameterTransmission() noexcept { return *transmitter; }
+    ParameterTransmitter& parameterTransmitter() noexcept { return *transmitter; }
     DeviceChangeHandlers& getDeviceChangeHandlers() noexcept { return *deviceChangeHandlers; }
-
-    juce::Array<Parameter> currentParameters;
-    juce::Array<EffectAddress> targetParameterLists; // in target order
-    juce::Array<ModifierArray> currentModifiers; // per slot: owned copies
-    std::vector<std::vector<ModifierAddress>> targetModifiers; // per slot
-    bool resendAllParameters = false;
-    bool transmitSuspended = false;
 
     //==============================================================================
     // The views of the main content; calls do nothing before the window exists and after it went.
@@ -186,11 +172,8 @@ public:
                                                                                              const framework::serializer::SerializerGeneric& versionRequest);
 
     //==============================================================================
-    // State the message handlers share.
-    // deviceStateLock before transmitLock, both before the session's locks: the order in CommandProtocolHandler.h.
-    juce::CriticalSection deviceStateLock;
-    juce::CriticalSection transmitLock;
-    std::unique_ptr<BeamingPlayer> beamingPlayer; // none in this version
+    // The player that beams the selected preset as sound; none in this version, tests set one.
+    std::unique_ptr<BeamingPlayer> beamingPlayer;
 
 private:
     using MessageHandler = void (BriskoApplication::*) (const juce::Message&);
@@ -345,14 +328,9 @@ private:
     std::unique_ptr<ApplicationSpecificCommandProtocolHandler> commandProtocolHandler;
     std::unique_ptr<CommandProtocolTransport> transport;
 
-    // Parameter transmission's private side.
-    class Transmission;
-    Effect* resolveEffect (const EffectAddress& address);
-    Modifier* resolveModifier (const ModifierAddress& address);
-    void transmitModifiers (int modifierSlot);
     void sendCommandProtocolRequest (const framework::commandProtocol::CommandProtocolBase& request) { connectedDevice::sendCommandProtocolRequest (*this, request); }
     void handleDeviceChangeMessage (const juce::Message&);
-    std::unique_ptr<Transmission> transmission;
+    std::unique_ptr<ParameterTransmitter> transmitter;
     std::unique_ptr<DeviceChangeHandlers> deviceChangeHandlers;
     std::unique_ptr<PresetSending> presets;
     std::unique_ptr<ContentReplies> content;
@@ -362,25 +340,3 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BriskoApplication)
 };
-
-// The device link's view of the core's parameter transmission.
-class BriskoApplication::Transmission : public ParameterTransmission
-{
-public:
-    explicit Transmission (BriskoApplication& c)
-        : core (c)
-    {
-    }
-
-    juce::CriticalSection& deviceStateLock() override { return core.deviceStateLock; }
-    juce::CriticalSection& transmitLock() override { return core.transmitLock; }
-    void setTransmitSuspended (bool suspended) override { core.transmitSuspended = suspended; }
-    void setCurrentValuesToTargetValues() override { core.setCurrentValuesToTargetValues(); }
-    void setEffectCurrentToTargetValues (Product* product, int slot, int effect) override { core.setEffectCurrentToTargetValues (product, slot, effect); }
-    void setCurrentAndTargetValues (Product* product) override { core.setCurrentAndTargetValues (product); }
-
-private:
-    BriskoApplication& core;
-};
-
-inline ParameterTransmission& BriskoApplication::getParameterTransmission() noexcept { return *transmission; }

@@ -16,9 +16,9 @@ void BriskoApplication::handleInitialRequestsHandledMessage (const juce::Message
 {
     // One hold for all four steps: no tick runs between the copy and the clearing of the flag, so
     // what the device reported is never sent back.
-    const juce::ScopedLock hold (transmitLock);
-    setCurrentValuesToTargetValues();
-    transmitSuspended = false;
+    const juce::ScopedLock hold (transmitter->transmitLock());
+    transmitter->setCurrentValuesToTargetValues();
+    transmitter->setTransmitSuspended (false);
     views().onMidiDeviceConnected();
     views().setMainContentEnabled (true);
 }
@@ -74,16 +74,13 @@ void BriskoApplication::handleMidiDeviceConnectedMessage (const juce::Message& m
         views().showEmptyContentMessage();
     }
 
-    const juce::ScopedLock hold (transmitLock);
-    transmitSuspended = false;
+    const juce::ScopedLock hold (transmitter->transmitLock());
+    transmitter->setTransmitSuspended (false);
 
     // One modifier copy per slot of the product.
     auto* product = m.products.getCurrentProduct();
     const auto slotCount = product != nullptr ? product->slots.size() : 0;
-    currentModifiers.clearQuick();
-    for (int t = 0; t < slotCount; ++t)
-        currentModifiers.add ({});
-    targetModifiers.assign ((size_t) slotCount, {});
+    transmitter->resetModifierCopies (slotCount);
 
     // The firmware version, and the parser set up for the product.
     m.connectedProduct.firmwareVersion = connected->firmwareVersion;
@@ -128,7 +125,7 @@ void BriskoApplication::handleMidiDeviceConnectedMessage (const juce::Message& m
         {
             // The initial-requests-handled message brings the interface and the transmission back.
             views().setMainContentEnabled (false);
-            transmitSuspended = true;
+            transmitter->setTransmitSuspended (true);
         }
     }
 

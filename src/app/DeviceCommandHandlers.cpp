@@ -74,7 +74,7 @@ void BriskoApplication::sendSysex (juce::uint8 command, juce::Array<juce::uint8>
 void BriskoApplication::handleSonoplateRenamedMessage (const juce::Message& message)
 {
     // A preset, board or slot change from the device must not land half-way through the rename.
-    const juce::ScopedLock hold (deviceStateLock);
+    const juce::ScopedLock hold (transmitter->deviceStateLock());
     const auto& renamed = static_cast<const SonoplateRenamedMessage&> (message);
     auto& m = model();
 

@@ -194,12 +194,12 @@ TEST_F (ContentAndConnection, ProgressReachesOnlyTheDialogOnScreen)
 TEST_F (ContentAndConnection, InitialRequestsHandledResumesTransmissionAndEnablesWhileRepliesAreAwaited)
 {
     auto& app = initialisedCore();
-    app.transmitSuspended = true;
+    app.getParameterTransmission().setTransmitSuspended (true);
     app.replyGate().expect ({ 5 });
 
     deliver (app, InitialRequestsHandledMessage());
 
-    EXPECT_FALSE (app.transmitSuspended);
+    EXPECT_FALSE (app.parameterTransmitter().isSuspended());
     EXPECT_EQ (views->calls, (juce::StringArray { "onMidiDeviceConnected", "setMainContentEnabled 1" }));
     EXPECT_EQ (app.replyGate().awaitedReplies(), std::vector<int> { 5 });
 }
@@ -235,7 +235,7 @@ TEST_F (ContentAndConnection, APedalWithoutRepliesToAwaitIsServedAtOnce)
     EXPECT_EQ (views->calls, (juce::StringArray { "setMainContentEnabled 1", "onMidiDeviceConnected" }));
 
     // The values as the model holds them are the values last sent.
-    EXPECT_FALSE (app.currentParameters.isEmpty());
+    EXPECT_FALSE (app.parameterTransmitter().getCurrentParameters().isEmpty());
 
     ASSERT_EQ (countEvents ("midi connected"), 1);
     EXPECT_EQ (lastEvent ("midi connected")->parameters["el"], "Dorvane Delay App");
@@ -283,7 +283,7 @@ TEST_F (ContentAndConnection, ACommandProtocolDeviceWaitsForItsInitialRequests)
 
     EXPECT_TRUE (app.model().connected.load());
     EXPECT_EQ (app.model().products.getConnectedMidiId(), testsupport::DeviceProfile::multiEffectBoardId);
-    EXPECT_TRUE (app.transmitSuspended);
+    EXPECT_TRUE (app.parameterTransmitter().isSuspended());
     EXPECT_FALSE (app.replyGate().isWaiting());
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::replyWatchdogTimerId));
     EXPECT_TRUE (app.isTimerRunning (BriskoApplication::transmitTimerId));

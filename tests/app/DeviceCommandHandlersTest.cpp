@@ -478,7 +478,7 @@ TEST_F (DeviceCommandHandlers, RenamingTheSelectedPresetSelectsItAgainAndRefresh
     ASSERT_EQ (selectedId(), id);
     EXPECT_EQ (m.storage.getSelectedSonoplate()->name, "Renamed");
     EXPECT_EQ (edited.value, storedValue) << "the stored values were loaded again";
-    EXPECT_FALSE (app.transmitSuspended);
+    EXPECT_FALSE (app.parameterTransmitter().isSuspended());
 
     // What counts as sent equals the targets: a tick sends nothing.
     flushSends (app);
@@ -504,7 +504,7 @@ TEST_F (DeviceCommandHandlers, RenamingTheSelectedPresetWithoutADeviceSkipsTheEd
 
     EXPECT_EQ (views->calls, juce::StringArray ({ "setEditorTitle New name", "updateDetailViewTitle", "refreshLibrarySearch 1" }));
     EXPECT_EQ (selectedId(), fixture::userLead);
-    EXPECT_FALSE (app.transmitSuspended);
+    EXPECT_FALSE (app.parameterTransmitter().isSuspended());
 }
 
 //==============================================================================

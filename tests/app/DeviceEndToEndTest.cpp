@@ -99,7 +99,7 @@ protected:
 
     bool served (BriskoApplication& app)
     {
-        return app.model().connected.load() && app.getCommandProtocolHandler()->getState() == State::idle && ! app.transmitSuspended;
+        return app.model().connected.load() && app.getCommandProtocolHandler()->getState() == State::idle && ! app.parameterTransmitter().isSuspended();
     }
 
     // Pumps until the device has received n more frames of that SysEx command.
@@ -270,7 +270,7 @@ TEST_F (DeviceEndToEnd, APedalAfterACommandProtocolBoardThatWentDuringItsInitial
 
     auto& app = startWith (commandProtocolBoard);
     ASSERT_TRUE (pumpUntil ([&]
-                            { return app.model().connected.load() && app.transmitSuspended; }));
+                            { return app.model().connected.load() && app.parameterTransmitter().isSuspended(); }));
     devicePorts->removePorts (displayNameOf (commandProtocolBoard));
     ASSERT_TRUE (pumpUntil ([&]
                             { return ! app.model().connected.load(); }));
@@ -280,7 +280,7 @@ TEST_F (DeviceEndToEnd, APedalAfterACommandProtocolBoardThatWentDuringItsInitial
     ASSERT_TRUE (pumpUntil ([&]
                             { return app.model().connected.load(); }));
     EXPECT_EQ (app.model().products.getConnectedMidiId(), pedal);
-    EXPECT_FALSE (app.transmitSuspended);
+    EXPECT_FALSE (app.parameterTransmitter().isSuspended());
 
     auto* p = parameterOfSelectedSlot (app, 0, 0);
     ASSERT_NE (p, nullptr);
@@ -297,7 +297,7 @@ TEST_F (DeviceEndToEnd, TheCommandProtocolBoardIsServedAfterItsInitialRequestsAn
 
     ASSERT_TRUE (pumpUntil ([&]
                             { return app.model().connected.load(); }));
-    EXPECT_TRUE (app.transmitSuspended);
+    EXPECT_TRUE (app.parameterTransmitter().isSuspended());
     EXPECT_EQ (views->count ("onMidiDeviceConnected"), 0);
 
     ASSERT_TRUE (pumpUntil ([&]
@@ -523,9 +523,9 @@ TEST_F (ServedTransmission, ResendAllSendsOneUpdatePerEffectParameterAndPerContr
     ASSERT_GT (effectValues, 0u);
     ASSERT_GT (controlled, 0u);
 
-    app.resendAllParameters = true;
+    app.parameterTransmitter().resendAll();
     app.transmitParametersIfNeeded();
-    EXPECT_FALSE (app.resendAllParameters);
+    EXPECT_FALSE (app.parameterTransmitter().resendsAll());
 
     ASSERT_TRUE (pumpUntil ([&]
                             { return idleWith (app, effectValues + controlled); }));
@@ -597,12 +597,12 @@ TEST_F (ServedTransmission, EditsWhileSuspendedAreTakenAsSentWhenTheInitialReque
     auto* p = parameterOfSelectedSlot (app, 0, 0);
     ASSERT_NE (p, nullptr);
 
-    app.transmitSuspended = true;
+    app.getParameterTransmission().setTransmitSuspended (true);
     p->value += 1;
     app.transmitParametersIfNeeded();
 
     app.handleMessage (InitialRequestsHandledMessage());
-    EXPECT_FALSE (app.transmitSuspended);
+    EXPECT_FALSE (app.parameterTransmitter().isSuspended());
     app.transmitParametersIfNeeded();
 
     // A later edit is the first thing that goes out.

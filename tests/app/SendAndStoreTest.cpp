@@ -112,7 +112,7 @@ protected:
     {
         const bool commandProtocol = DeviceProfile::fromProductTable (connectedId)->usesCommandProtocol;
         EXPECT_TRUE (pumpUntil ([&]
-                                { return app.model().connected.load() && (! commandProtocol || (sessionDone (app) && ! app.transmitSuspended)); },
+                                { return app.model().connected.load() && (! commandProtocol || (sessionDone (app) && ! app.parameterTransmitter().isSuspended())); },
                                 "the device served",
                                 10000));
 
@@ -454,7 +454,7 @@ TEST_F (SendAndStore, ASingleEffectPedalGetsTheEmptyCommandThenEveryValueSinglyI
     storeAndSelect ("Lead", juce::MemoryBlock (64, true));
 
     send (app);
-    EXPECT_TRUE (app.resendAllParameters);
+    EXPECT_TRUE (app.parameterTransmitter().resendsAll());
     EXPECT_FALSE (app.presetSending().isSendLocked());
     app.transmitParametersIfNeeded();
     flush (app);
