@@ -5,7 +5,6 @@
 #include "app/Beaming.h"
 #include "app/GoogleAnalyticsDestination.h"
 
-
 #include "device/CommandProtocolMessages.h"
 #include "device/HardwareStatusMessages.h"
 #include "device/JuceMidiPortBackend.h"
@@ -56,7 +55,7 @@ BriskoApplication::BriskoApplication (BriskoApplicationOptions optionsToUse)
     deviceChangeHandlers = std::make_unique<DeviceChangeHandlers> (*transmitter, *this);
     presets = std::make_unique<PresetSending> (PresetSending::Uses {
         dataModel.get(),
-        [this]() -> ApplicationViews& { return views(); },
+        viewsAccess(),
         *this,
         gate,
         *this,
@@ -66,21 +65,23 @@ BriskoApplication::BriskoApplication (BriskoApplicationOptions optionsToUse)
             const juce::ScopedLock hold (transmitter->transmitLock());
             transmitter->resendAll();
         },
-        [this] (const juce::String& name) { logEvent (name); } });
+        [this] (const juce::String& name)
+        { logEvent (name); } });
     content = std::make_unique<ContentReplies> (ContentReplies::Uses {
         dataModel.get(),
-        [this]() -> ApplicationViews& { return views(); },
+        viewsAccess(),
         midiConnection,
         commandProtocolHandler,
         *versionRequest });
     following = std::make_unique<FollowDeviceHandlers> (FollowDeviceHandlers::Uses {
         dataModel.get(),
-        [this]() -> ApplicationViews& { return views(); },
+        viewsAccess(),
         *transmitter,
         gate,
         *this,
         midiConnection,
-        [this] { transmitter->resendAll(); } });
+        [this]
+        { transmitter->resendAll(); } });
 }
 
 BriskoApplication::~BriskoApplication()

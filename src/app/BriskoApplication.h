@@ -320,8 +320,14 @@ private:
 
     ApplicationViews noViews;
     std::unique_ptr<ApplicationViews> currentViews;
-    ReplyGate gate { *this, [this]() -> ApplicationViews& { return views(); } };
-    AccountReplyHandlers accounts { dataModel.get(), [this]() -> ApplicationViews& { return views(); }, account };
+    // The views as the areas reach them: the page's while the window exists, calls that do nothing else.
+    std::function<ApplicationViews&()> viewsAccess()
+    {
+        return [this]() -> ApplicationViews&
+        { return views(); };
+    }
+    ReplyGate gate { *this, viewsAccess() };
+    AccountReplyHandlers accounts { dataModel.get(), viewsAccess(), account };
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<sysexCommandParser> sysexParser;
     std::unique_ptr<USBMidiConnection> midiConnection;
