@@ -174,6 +174,19 @@ protected:
         return ids;
     }
 
+    // The same with the version requests before any other request counted once: discovery asks again
+    // each interval until an answer is in, as often as the machine's speed makes it. A version request
+    // after another request stays, and fails the comparison.
+    std::vector<std::uint32_t> requestIdsWithDiscoveryOnce() const
+    {
+        auto ids = requestIdsReceived();
+        const auto firstOther = std::find_if (ids.begin(), ids.end(), [] (std::uint32_t id)
+                                              { return id != cp::commandIdVersionRequest; });
+        if (firstOther - ids.begin() > 1)
+            ids.erase (ids.begin() + 1, firstOther);
+        return ids;
+    }
+
     // A fresh set of ports and a device of the product for another run in the same test.
     void startOver()
     {
@@ -216,7 +229,7 @@ TEST_F (DeviceLinkTest, TheMultiEffectBoardConnectsWithItsBoardsPresetsSelection
     std::vector<std::uint32_t> expected { 4, 1002 };
     expected.insert (expected.end(), presetReads, 32u); // the board presets missing from the database
     expected.insert (expected.end(), { 92, 32, 1012, 6 }); // settings, the selected preset, live, event
-    EXPECT_EQ (requestIdsReceived(), expected);
+    EXPECT_EQ (requestIdsWithDiscoveryOnce(), expected);
 
     // Boards ready once the board presets are in; the phase's end last of all.
     const auto boardsReady = link.firstIndexOf (T::BoardsContentReadyMessage);
@@ -263,7 +276,7 @@ TEST_F (DeviceLinkTest, TheDelayWithBoardsSendsItsSevenRequestsLastFirstAndFills
     for (auto r = requests.rbegin(); r != requests.rend(); ++r)
         expected.push_back ((*r)->commandId);
     // Between them, the reads of the board presets missing from the database.
-    auto received = requestIdsReceived();
+    auto received = requestIdsWithDiscoveryOnce();
     const auto reads = std::count (received.begin(), received.end(), 32u);
     EXPECT_EQ (reads, static_cast<std::ptrdiff_t> (emulator->commandProtocolState().presets.size()));
     received.erase (std::remove (received.begin(), received.end(), 32u), received.end());
