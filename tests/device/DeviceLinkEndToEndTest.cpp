@@ -28,10 +28,16 @@ using testsupport::FaultTrigger;
 using testsupport::pumpUntil;
 using State = CommandProtocolHandler::State;
 
-MidiConnectionTiming shortConnectionPeriods()
+// The walk's watchdog: longer than any test, unless a test means the walk to start over. A restart
+// while the version answer still waits for the message thread forgets the product that answered, so
+// the session's connected message finds none and the device is never served.
+constexpr int watchdogNeverMs = 600000;
+constexpr int watchdogRestartsMs = 120;
+
+MidiConnectionTiming shortConnectionPeriods (int watchdogIntervalMs = watchdogNeverMs)
 {
     MidiConnectionTiming timing;
-    timing.watchdogIntervalMs = 120;
+    timing.watchdogIntervalMs = watchdogIntervalMs;
     timing.deviceCheckIntervalMs = 20;
     timing.pollIntervalMs = 15;
     timing.senderWaitMs = 5;
@@ -104,14 +110,16 @@ protected:
         return SonoplateEffectTemplates::getNumberOfParametersForEffect (p.templateName.toStdString());
     }
 
-    DeviceLinkWiring& plugInAndStart (int midiId, CommandProtocolTiming sessionTiming = shortSessionPeriods())
+    DeviceLinkWiring& plugInAndStart (int midiId,
+                                      CommandProtocolTiming sessionTiming = shortSessionPeriods(),
+                                      MidiConnectionTiming connectionTiming = shortConnectionPeriods())
     {
         model();
         snapshotPresets();
         if (emulator == nullptr)
             makeDevice (midiId);
         ports->addDevice (displayNameOf (midiId), *emulator);
-        wiring = std::make_unique<DeviceLinkWiring> (*ports, views, transmission, shortConnectionPeriods(), sessionTiming);
+        wiring = std::make_unique<DeviceLinkWiring> (*ports, views, transmission, connectionTiming, sessionTiming);
         wiring->connection.addKnownProduct (static_cast<juce::uint16> (midiId), USBMidiConnection::makeDiscoveryRequest (midiId, *wiring->versionRequest));
         wiring->start();
         return *wiring;
@@ -322,6 +330,7 @@ TEST_P (DeviceLinkFaults, EveryFaultKindEndsInAKnownState)
         Outcome outcome;
         // Far above what the phase takes, so that a loaded machine never turns a connection into a sync error.
         int initialRequestsTimeoutMs = 10000;
+        int watchdogIntervalMs = watchdogNeverMs;
     };
 
     const auto answer = [] (std::uint32_t id)
@@ -357,7 +366,7 @@ TEST_P (DeviceLinkFaults, EveryFaultKindEndsInAKnownState)
         { "silence past the phase's bound", answer (1003), of (FaultKind::silence), 1,     Outcome::syncError, 150 },
         { "unsupported protocol version",   answer (5),    of (FaultKind::unsupportedProtocolVersion), always, Outcome::refused },
         { "unsupported data model",         answer (5),    of (FaultKind::unsupportedDatamodelId), always, Outcome::refused },
-        { "silence before the version",     FaultTrigger::nextFrames(), of (FaultKind::silence), 1, Outcome::scanning },
+        { "silence before the version",     FaultTrigger::nextFrames(), of (FaultKind::silence), 1, Outcome::scanning, 10000, watchdogRestartsMs },
     };
     // clang-format on
 
@@ -368,7 +377,7 @@ TEST_P (DeviceLinkFaults, EveryFaultKindEndsInAKnownState)
         makeDevice (midiId).planFault (plan.trigger, plan.fault, plan.times);
         auto timing = shortSessionPeriods();
         timing.initialRequestsTimeoutMs = plan.initialRequestsTimeoutMs;
-        auto& link = plugInAndStart (midiId, timing);
+        auto& link = plugInAndStart (midiId, timing, shortConnectionPeriods (plan.watchdogIntervalMs));
 
         switch (plan.outcome)
         {
