@@ -246,6 +246,20 @@ protected:
                                        { return ! invoked().empty(); },
                                        "command 0x200260");
     }
+
+    // Every row at rest and every message posted by then delivered: whatever else the deletion was to
+    // invoke has been invoked.
+    bool rowsAtRest()
+    {
+        const auto resting = testsupport::pumpUntil ([this]
+                                                     {
+                                                         for (int i = firstVisibleRow(); i < firstVisibleRow() + 8; ++i)
+                                                             if (auto* content = row (i); content != nullptr && content->animator.isAnimating())
+                                                                 return false;
+                                                         return true; },
+                                                     "every row at rest");
+        return resting && testsupport::drainMessages();
+    }
 };
 
 TEST_F (ResultListDeletion, TheConfirmedPresetIsDeletedOnceWhenTheRowHasSlidAway)
@@ -269,9 +283,7 @@ TEST_F (ResultListDeletion, TheConfirmedPresetIsDeletedOnceWhenTheRowHasSlidAway
     EXPECT_EQ (shown.takeConfirmedDeletion(), "");
 
     // Only once, and asynchronously.
-    EXPECT_FALSE (testsupport::pumpUntil ([this]
-                                          { return invoked().size() > 1; },
-                                          300));
+    ASSERT_TRUE (rowsAtRest());
     EXPECT_EQ (invoked(), (std::vector<gui::RecordingCommandTarget::Invocation> { { ids::deleteUserSonoplate, Delivery::asynchronous } }));
 }
 
@@ -289,9 +301,7 @@ TEST_F (ResultListDeletion, ARefreshAndAnotherOpenedRowDoNotChangeThePresetDelet
     EXPECT_EQ (shown.openRowSonoplateId, fx::userOrphan);
 
     ASSERT_TRUE (deletionInvoked());
-    EXPECT_FALSE (testsupport::pumpUntil ([this]
-                                          { return invoked().size() > 1; },
-                                          400));
+    ASSERT_TRUE (rowsAtRest());
     EXPECT_EQ (invoked(), (std::vector<gui::RecordingCommandTarget::Invocation> { { ids::deleteUserSonoplate, Delivery::asynchronous } }));
     EXPECT_EQ (shown.takeConfirmedDeletion(), fx::userLead);
     EXPECT_EQ (shown.takeConfirmedDeletion(), "");
@@ -318,9 +328,8 @@ TEST_F (ResultListDeletion, OnlyTheOpenRowDeletes)
     auto& shown = showList (6);
     shown.setListItems (userDocument (10));
     animateDeleteForAllRows();
-    EXPECT_FALSE (testsupport::pumpUntil ([this]
-                                          { return ! invoked().empty(); },
-                                          400));
+    ASSERT_TRUE (rowsAtRest());
+    EXPECT_TRUE (invoked().empty());
     EXPECT_EQ (shown.takeConfirmedDeletion(), "");
 }
 
