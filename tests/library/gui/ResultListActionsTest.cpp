@@ -84,7 +84,6 @@ TEST_F (ResultListActions, TheSettingsButtonOpensOneRowAtATime)
     shown.setListItems (userDocument (10));
 
     ASSERT_TRUE (clickSettings (0));
-    EXPECT_TRUE (row (0)->animator.isAnimating()) << "the row slides";
     ASSERT_TRUE (slidTo (0, -195));
     EXPECT_EQ (shown.openButtonsRow, 0);
     EXPECT_EQ (shown.openRowSonoplateId, fx::userLead);
@@ -102,6 +101,19 @@ TEST_F (ResultListActions, TheSettingsButtonOpensOneRowAtATime)
     ASSERT_TRUE (clickSettings (3));
     ASSERT_TRUE (slidTo (3, 0));
     EXPECT_EQ (shown.openButtonsRow, -1);
+}
+
+TEST_F (ResultListActions, TheSettingsButtonSlidesTheRowOpen)
+{
+    // A slide far longer than a click takes on a loaded machine: the click returns during it.
+    SearchResultsList::Timing slow;
+    slow.slideMs = 600000;
+    auto& shown = showList (6, slow);
+    shown.setListItems (userDocument (10));
+
+    ASSERT_TRUE (clickSettings (0));
+    EXPECT_TRUE (row (0)->animator.isAnimating()) << "the row slides";
+    EXPECT_GT (row (0)->getX(), -195) << "the row jumped open";
 }
 
 TEST_F (ResultListActions, ARowOpenedOffScreenIsClosedWhenShownAgain)
