@@ -60,7 +60,7 @@ class Home
 public:
     Home()
     {
-        const auto root = juce::File (juce::String (folder.path().string())).getChildFile (".config/Application Support/SonoPlate");
+        const auto root = juce::File (juce::String (folder.path().string())).getChildFile (".config/SonoPlate");
         root.createDirectory();
         juce::PropertiesFile settings (root.getChildFile ("SonoPlate." + SettingsStorage::filenameSuffix),
                                        SettingsStorage::propertiesFileOptions ("SonoPlate", SettingsStorage::filenameSuffix, 0));
@@ -84,7 +84,10 @@ struct Run
 // Starts the program and waits for its viewable window; nothing when it ended without one.
 std::optional<Run> startOnce (const std::string& home)
 {
+    // The program's folders in this HOME, whatever the outer environment names.
     ::setenv ("HOME", home.c_str(), 1);
+    ::unsetenv ("XDG_DATA_HOME");
+    ::unsetenv ("XDG_CONFIG_HOME");
     const char* argv[] = { programPath.c_str(), nullptr };
 
     Run run;

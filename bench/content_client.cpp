@@ -3,17 +3,11 @@
 // checked against the reply limit), one picture fetched into the image folder, one picture whose answer
 // carries as many header names as the header bound lets through, and the rebuild of the entity index
 // from a database of 10,000 presets.
-#include "BenchFailure.h"
+#include "LoopbackCache.h"
 
 #include "content/BoundedFetch.h"
-#include "content/Cache.h"
 #include "content/ContentServiceConfig.h"
 #include "contentfixture/ContentFixture.h"
-#include "support/TempFolder.h"
-#include "support/content/LoopbackContentService.h"
-#include "support/juce/ContentFixture.h"
-
-#include <juce_events/juce_events.h>
 
 #include <benchmark/benchmark.h>
 
@@ -24,44 +18,21 @@ namespace
 constexpr int presetCount = 10000;
 const juce::String benchKey = "BENCH_KEY";
 
-juce::File asFile (const std::filesystem::path& path)
-{
-    return juce::File (juce::String (path.string()));
-}
-
-using benchsupport::fail;
-
 // One service, one settings file, one database of 10,000 presets and one cache on them, for every case.
-struct Setup
+struct Setup : benchsupport::LoopbackCache
 {
     Setup()
+        : LoopbackCache ("sonoplate-bench-content", presetCount)
     {
         const auto content = contentfixture::buildScaledContent (presetCount);
         package = contentfixture::createDocument (content::operations::getAllSonoplatesFullBeta, content);
         service.setFixture (benchKey, { { content::operations::getAllSonoplatesFullBeta, package } });
         picture = contentfixture::pictureAddresses (content)[0].replace (contentfixture::pictureBase, service.getPictureBase());
-
-        if (! testsupport::createSyntheticDatabase (root.getChildFile ("content.sqlite3"), presetCount))
-            fail ("the synthetic database could not be made");
-
-        database = std::make_unique<appdatabase::DBal> (root.getChildFile ("content.sqlite3").getFullPathName().toRawUTF8());
-        settings.SetSetting (SettingsStorage::settingsKeyWebserver, service.getHost());
-
-        CacheOptions options; // the production limits
-        options.allowLoopbackHttp = true;
-        cache = std::make_unique<Cache> (settings, root, *database, options);
         cache->setServerReached (true);
     }
 
-    const juce::ScopedJuceInitialiser_GUI juce;
-    testsupport::TempFolder folder { "sonoplate-bench-content" };
-    juce::File root = asFile (folder.path());
-    SettingsStorage settings { root, 600000 };
-    testsupport::LoopbackContentService service;
     juce::String package;
     juce::String picture;
-    std::unique_ptr<appdatabase::DBal> database;
-    std::unique_ptr<Cache> cache;
 };
 
 Setup& setup()
@@ -91,7 +62,7 @@ void SoapCallOfTheLargestPackage (benchmark::State& state)
     if (replyBytes == 0)
         state.SkipWithError ("no reply");
 
-    // The limit was set at four times this package; far less headroom means the limit needs a look.
+    // The limit is twice the largest package with room for longer texts; less headroom means a look at it.
     if (packageBytes * 2 > limit)
         state.SkipWithError ("the reply limit is less than twice the largest package");
 

@@ -1,8 +1,8 @@
 // links: sonoplate::content
-// max_len: 67108864
+// max_len: 41943040
 // Text from the content service or a cached package: parseContentDocument, then the field readers of the
 // content records on every element of the document.
-// The largest input is the largest reply the content client takes (64 MiB); a cached package is one.
+// The largest input is the largest reply the content client takes (40 MiB); a cached package is one.
 #include "FuzzSupport.h"
 #include "content/ContentXmlRecords.h"
 #include "storage/ContentDocument.h"
@@ -31,15 +31,28 @@ void readRecord (const juce::XmlElement& record)
     contentxml::unpackPresetDump (juce::MemoryBlock (record.getAllSubText().toRawUTF8(), record.getAllSubText().getNumBytesAsUTF8()));
 }
 
+// Elements, texts and attributes of the document so far.
+int objects = 0;
+
 void readAll (const juce::XmlElement& element, int depth)
 {
     if (depth > appdatabase::maximumContentDocumentDepth)
         std::abort(); // the parser let through a document deeper than it promises
 
     readRecord (element);
+    objects += element.isTextElement() ? 1 : 1 + element.getNumAttributes(); // a text keeps itself as an attribute
+
+    int children = 0;
 
     for (const auto* child : element.getChildIterator())
+    {
         readAll (*child, depth + 1);
+        ++children;
+    }
+
+    // More than the checks before parsing counted.
+    if (children > appdatabase::maximumContentDocumentChildren || objects > appdatabase::maximumContentDocumentElements)
+        std::abort();
 }
 } // namespace
 
@@ -57,6 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     if (root != nullptr && ! safe)
         std::abort(); // parsed what the checks before parsing refuse
+
+    objects = 0;
 
     if (root != nullptr)
         readAll (*root, 1);

@@ -1,12 +1,12 @@
 // links: sonoplate::content
 // needs: graphics
-// max_len: 67108865
+// max_len: 41943041
 // A cached content package into the content database through the program's transfer: the first byte
 // picks the package, the rest is its text; the other five packages are empty documents. The model the
 // validator reads, the database and the cache are made once; each input starts from empty tables and
 // leaves its package empty again.
 // The largest input is the choice byte and the largest package: the largest reply the content client
-// takes (64 MiB), which is what a cached package holds.
+// takes (40 MiB), which is what a cached package holds.
 #include "FuzzSupport.h"
 #include "content/Cache.h"
 #include "model/DataModel.h"

@@ -12,7 +12,8 @@ common=(g++ cmake ninja-build ccache pkg-config
         fontconfig) # its font cache: without it the first character from an installed face scans every font file
 testing=(locales googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libxtst-dev clang libclang-rt-14-dev
          libcpp-httplib-dev
-         openbox) # a window manager the main window's tests start on their private display
+         openbox # a window manager the main window's tests start on their private display
+         desktop-file-utils appstream) # the checks of the installed desktop entry and metainfo
 mode=${1:-run}
 
 wanted=("${common[@]}")

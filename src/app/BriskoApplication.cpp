@@ -23,9 +23,17 @@
 
 namespace
 {
-juce::File resolveCacheRoot (const BriskoApplicationOptions& options)
+ProgramFolders wantedFolders (const BriskoApplicationOptions& options)
 {
-    return options.cacheRoot != juce::File() ? options.cacheRoot : CacheStorage::getCacheStorageRoot();
+    if (options.folders.data == juce::File())
+        return ProgramFolders::forDesktop();
+
+    auto folders = options.folders;
+
+    if (folders.settings == juce::File())
+        folders.settings = folders.data;
+
+    return folders;
 }
 
 constexpr std::uint32_t dataModelVersion = 8;
@@ -60,9 +68,9 @@ AccountReply readAccountReply (const juce::Message& message)
 } // namespace
 
 BriskoApplication::BriskoApplication (BriskoApplicationOptions optionsToUse)
-    : DirectoryCorrector (resolveCacheRoot (optionsToUse))
+    : DirectoryCorrector (wantedFolders (optionsToUse), ProgramFolders::previousFolder())
     , options (std::move (optionsToUse))
-    , cacheRoot (resolveCacheRoot (options))
+    , cacheRoot (folders.data)
     , versionRequest (std::make_shared<framework::commandProtocol::command::VersionRequest> (framework::commandWrappers::context))
 {
     JUCE_ASSERT_MESSAGE_THREAD

@@ -50,9 +50,10 @@ struct BriskoApplicationOptions
     // The main window's content and its views; empty: an empty page whose views only enable it.
     std::function<MainContent()> makeMainContent;
 
-    // The folder of the settings, the database and the analytics events; invalid: the user's
-    // (CacheStorage::getCacheStorageRoot()). The model's environment must name the same folder.
-    juce::File cacheRoot;
+    // The folders of the program's files (the database, the analytics events and the rest) and of the
+    // settings, into which the previous folder is moved; an invalid data folder: the desktop's
+    // (ProgramFolders::forDesktop()). A model environment that names a folder must name the same.
+    ProgramFolders folders;
 
     ApplicationTimerPeriods periods;
     MidiConnectionTiming connection;
@@ -69,8 +70,8 @@ struct BriskoApplicationOptions
     std::function<void()> requestQuit;
 };
 
-/*  Construction (message thread, before the model exists): the folder migration, then the model, the view
-    model and the account worker are taken. initialise runs the start-up in its fixed order, shutdown the
+/*  Construction (message thread, before the model exists): the folder migration, which settles the
+    folders the model then finds, then the model, the view model and the account worker are taken. initialise runs the start-up in its fixed order, shutdown the
     first part of the shut-down; the destructor tears down the rest: protocol handler, transport,
     connection, SysEx parser, window, the content service's threads, then the shared objects.
 

@@ -12,7 +12,7 @@
 #include "model/CredentialStore.h"
 #include "model/ModelEnvironment.h"
 #include "shell/ShellContent.h"
-#include "storage/CacheStorage.h"
+#include "storage/ProgramFolders.h"
 #include "ui/LoginAndProfilePages.h"
 
 #include <BinaryData.h>
@@ -81,11 +81,20 @@ public:
 
     void initialise (const juce::String&) override
     {
-        instanceLock = std::make_unique<SingleInstanceLock> (CacheStorage::getCacheStorageRoot().getChildFile (SingleInstanceLock::fileName));
-        if (instanceLock->heldByAnotherProcess())
+        const auto folders = ProgramFolders::forDesktop();
+        instanceLock = std::make_unique<SingleInstanceLock> (folders.data.getChildFile (SingleInstanceLock::fileName));
+
+        // A release before this one keeps its lock in the previous folder, which this start moves: held
+        // there, that one is this user's open program.
+        const auto previous = ProgramFolders::previousFolder();
+        if (! instanceLock->heldByAnotherProcess() && ProgramFolders::isRealFolder (previous))
+            previousLock = std::make_unique<SingleInstanceLock> (previous.getChildFile (SingleInstanceLock::fileName));
+
+        if (instanceLock->heldByAnotherProcess() || (previousLock != nullptr && previousLock->heldByAnotherProcess()))
         {
             // This user's program is already open; as with JUCE's rule, this start ends quietly.
             instanceLock.reset();
+            previousLock.reset();
             quit();
             return;
         }
@@ -95,6 +104,7 @@ public:
             juce::Logger::writeToLog ("Start-up: the model's environment was not installed");
 
         BriskoApplicationOptions options;
+        options.folders = folders;
         options.requestQuit = [this]
         { systemRequestedQuit(); };
         options.makeAccount = []
@@ -117,6 +127,7 @@ public:
 
 private:
     std::unique_ptr<SingleInstanceLock> instanceLock;
+    std::unique_ptr<SingleInstanceLock> previousLock;
     std::unique_ptr<BriskoApplication> core;
 };
 } // namespace

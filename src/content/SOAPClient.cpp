@@ -25,6 +25,39 @@ juce::XmlElement* firstChildElement (const juce::XmlElement& parent)
     return nullptr;
 }
 
+// Keeps what is written up to a limit; past it, keeps nothing more and remembers that more came.
+class CappedMemoryStream : public juce::OutputStream
+{
+public:
+    explicit CappedMemoryStream (juce::int64 limitBytes)
+        : limit (juce::jmax ((juce::int64) 0, limitBytes))
+    {
+    }
+
+    void flush() override {}
+    bool setPosition (juce::int64) override { return false; }
+    juce::int64 getPosition() override { return (juce::int64) memory.getDataSize(); }
+
+    bool write (const void* data, size_t bytes) override
+    {
+        if (overflowed || (juce::int64) bytes > limit - (juce::int64) memory.getDataSize())
+        {
+            overflowed = true;
+            return false;
+        }
+
+        return memory.write (data, bytes);
+    }
+
+    bool hasOverflowed() const noexcept { return overflowed; }
+    juce::String toUTF8() const { return memory.toUTF8(); }
+
+private:
+    const juce::int64 limit;
+    juce::MemoryOutputStream memory;
+    bool overflowed = false;
+};
+
 juce::String serviceAddressOf (const juce::String& webserver, const juce::String& webservice, bool allowLoopbackHttp)
 {
     if (! content::isHostWithOptionalPort (webserver) || webservice.contains (".."))
@@ -101,10 +134,15 @@ void SOAPClient::SOAPRequestOverHTTP (const juce::String& operation, const juce:
         if (! utf8text::isWellFormed (data, bytes.getSize()))
             return logFailure (operation, "the answer is no UTF-8 text");
 
-        reply = resultDocumentOf (juce::String::fromUTF8 (data, (int) bytes.getSize()));
+        // One whole copy of the reply at a time: the bytes go once they are text.
+        auto text = juce::String::fromUTF8 (data, (int) bytes.getSize());
+        bytes.reset();
+
+        juce::String why;
+        reply = resultDocumentOf (std::move (text), options.maximumReplyBytes, &why);
 
         if (reply.isEmpty())
-            logFailure (operation, "the answer holds no result element (status " + juce::String (result.statusCode) + ")");
+            logFailure (operation, (why.isNotEmpty() ? why : juce::String ("the answer holds no result element")) + " (status " + juce::String (result.statusCode) + ")");
     }
     catch (...)
     {
@@ -113,9 +151,14 @@ void SOAPClient::SOAPRequestOverHTTP (const juce::String& operation, const juce:
     }
 }
 
-juce::String SOAPClient::resultDocumentOf (const juce::String& envelopeText)
+juce::String SOAPClient::resultDocumentOf (juce::String envelopeText, juce::int64 maximumBytes, juce::String* why)
 {
-    const auto document = appdatabase::parseContentDocument (envelopeText);
+    juce::String refusal;
+    auto document = appdatabase::parseContentDocument (envelopeText, &refusal);
+    envelopeText = {};
+
+    if (why != nullptr && refusal.isNotEmpty())
+        *why = "the answer is refused: " + refusal;
 
     if (document == nullptr || ! document->getTagName().equalsIgnoreCase ("s:Envelope"))
         return {};
@@ -141,5 +184,17 @@ juce::String SOAPClient::resultDocumentOf (const juce::String& envelopeText)
     if (result == nullptr || ! result->getTagName().contains (SOAP::resultSuffix))
         return {};
 
-    return result->toString();
+    // Written out, a result can be many times its reply (indentation, escapes): it may not pass the limit.
+    CappedMemoryStream written (maximumBytes);
+    result->writeTo (written);
+    document.reset();
+
+    if (written.hasOverflowed())
+    {
+        if (why != nullptr)
+            *why = "the result written out is larger than " + juce::String (maximumBytes) + " bytes";
+        return {};
+    }
+
+    return written.toUTF8();
 }

@@ -34,11 +34,6 @@ constexpr ModifierColour modifierColours[] = {
 };
 // clang-format on
 
-juce::File cacheRootOf (const ModelEnvironment& environment)
-{
-    return environment.cacheRoot != juce::File() ? environment.cacheRoot : CacheStorage::getCacheStorageRoot();
-}
-
 // The settings page's JSON object, or a void var when the stored text is no JSON object.
 juce::var settingsPageObject (const SettingsStorage& settings)
 {
@@ -73,7 +68,7 @@ DataModel::DataModel()
     , products (productDefinitions::ProductTable (ProductDefinitions::productsDefinitions()),
                 environment.get().applicationRecords,
                 environment.get().parserFactory.get())
-    , storage (cacheRootOf (environment.get()), environment.get().storageOptions())
+    , storage (environment.get().storageRoot(), environment.get().storageOptions())
     , serviceInterface (environment.get().contentHook.getServiceFactory() != nullptr ? environment.get().contentHook.getServiceFactory() (*this) : nullptr)
     , privacyPolicyUrl (applicationVersion::privacyPolicyUrl())
 {

@@ -4,6 +4,7 @@
 #include "model/CredentialStore.h"
 
 #include "products/ApplicationSpecificProductDefinitions.h"
+#include "storage/ProgramFolders.h"
 
 #include <mutex>
 
@@ -34,10 +35,19 @@ ModelEnvironment::ContentHook::ContentHook (CacheFactory cacheFactory, ContentSe
 {
 }
 
+juce::File ModelEnvironment::storageRoot() const
+{
+    return cacheRoot != juce::File() ? cacheRoot : ProgramFolders::inUse().data;
+}
+
 SonoplateStorage::Options ModelEnvironment::storageOptions() const
 {
     auto options = storage;
     options.makeCache = contentHook.getCacheFactory();
+
+    if (cacheRoot == juce::File() && options.settingsFolder == juce::File())
+        options.settingsFolder = ProgramFolders::inUse().settings;
+
     return options;
 }
 

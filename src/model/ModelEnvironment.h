@@ -48,13 +48,14 @@ struct ModelEnvironment
         ContentServiceFactory makeService;
     };
 
-    // The folder of the settings file, the database and the cache folders; an invalid File means the
-    // user's application-data folder (CacheStorage::getCacheStorageRoot()).
+    // The folder of the database and the cache folders; an invalid File means the program's folder
+    // this run uses (ProgramFolders::inUse, which the application's start-up settles).
     juce::File cacheRoot;
 
     // The storage's seams: embedded database resources, the account identity (LocalAccountIdentity when
-    // null) and the settings' save delay. Its cache factory stays empty: the content hook brings it
-    // (install refuses an environment that sets it here).
+    // null), the settings' save delay and folder (invalid: the cache root when one is named here, the
+    // program's settings folder in use when not). Its cache factory stays empty: the content hook brings
+    // it (install refuses an environment that sets it here).
     SonoplateStorage::Options storage;
 
     // The records of this application the product list is built from, in order: the shipped table by
@@ -80,8 +81,11 @@ struct ModelEnvironment
     // and for an environment whose storage options carry a cache factory of their own.
     static bool install (ModelEnvironment environment);
 
+    // The folder the model builds its storage on: cacheRoot, or the program's folder in use.
+    juce::File storageRoot() const;
+
     // The storage options the model builds its storage with: storage, with the content hook's cache
-    // factory.
+    // factory and the settings folder as above.
     SonoplateStorage::Options storageOptions() const;
 
     // Back to the defaults; refused (false) while a model exists.

@@ -77,8 +77,12 @@ MainContentComponent::MainContentComponent (ShellOptions shellOptions)
 
 MainContentComponent::~MainContentComponent()
 {
+    // An import ends between two files before anything it stores into or reports to goes.
+    presetImport.reset();
+
     // The window's geometry is the main window's to store: only it knows the frame around it.
     stopTimer (editorFreezeTimerId);
+    stopTimer (importProgressTimerId);
 
     // The window may have released the manager already; never make a new one here.
     if (applicationCommandManager != nullptr && applicationCommandManager->getFirstCommandTarget (0) == this)
@@ -200,6 +204,13 @@ void MainContentComponent::resized()
 
 void MainContentComponent::timerCallback (int timerId)
 {
+    if (timerId == importProgressTimerId)
+    {
+        if (presetImport != nullptr)
+            importSonoplatesDialog.showFilesDone (presetImport->getFilesDone(), presetImport->getNumFiles());
+        return;
+    }
+
     if (timerId != editorFreezeTimerId)
         return;
 
@@ -891,11 +902,55 @@ void MainContentComponent::onDeviceAppearOffline()
 
 void MainContentComponent::importUserSonoplatesFromFiles()
 {
-    const auto files = libraryPage != nullptr ? libraryPage->getFilesToImport() : juce::Array<juce::File> {};
-    auto& model = *dataModel;
-    const std::span<const std::uint8_t> key (model.exportKey.get(), (size_t) juce::jmax (0, model.exportKeyLength));
+    // Its dialog covers the window while it runs: only a command from elsewhere gets here meanwhile.
+    if (presetImport != nullptr)
+    {
+        juce::Logger::writeToLog ("Preset import: an import is running; no second one is started");
+        return;
+    }
 
-    const auto imported = presetimport::importFiles (files, model.storage, key, model.products.getApplicationTable());
+    const auto files = libraryPage != nullptr ? libraryPage->getFilesToImport() : juce::Array<juce::File> {};
+    if (files.isEmpty())
+    {
+        finishImport (0);
+        return;
+    }
+
+    auto& model = *dataModel;
+    const auto* keyBytes = model.exportKey.get();
+    std::vector<std::uint8_t> key (keyBytes, keyBytes + juce::jmax (0, model.exportKeyLength));
+
+    presetImport = std::make_unique<presetimport::ImportThread> (files,
+                                                                 model.storage,
+                                                                 std::move (key),
+                                                                 model.products.getApplicationTable(),
+                                                                 [safe = juce::Component::SafePointer<MainContentComponent> (this)] (int imported)
+                                                                 {
+                                                                     if (safe != nullptr)
+                                                                         safe->finishImport (imported);
+                                                                 });
+
+    // Under a dialog already on screen the import runs without its own; the notice waits its turn.
+    if (! dialogShowing)
+    {
+        importSonoplatesDialog.showFilesDone (0, files.size());
+        importSonoplatesDialog.startTimer (ProgressBarDialog::tickIntervalMs);
+        showDialog (importSonoplatesDialog);
+    }
+
+    startTimer (importProgressTimerId, importProgressPeriodMs);
+}
+
+void MainContentComponent::finishImport (int imported)
+{
+    stopTimer (importProgressTimerId);
+    presetImport.reset();
+
+    // Its dots stop whether another dialog took its place meanwhile or not.
+    const bool onScreen = dialogShowing && popupWindow.popupComponent == &importSonoplatesDialog;
+    resetProgressDialog (importSonoplatesDialog);
+    if (onScreen)
+        invokeCommand (ids::hideProgressDialog);
 
     if (imported > 0)
     {

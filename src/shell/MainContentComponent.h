@@ -7,6 +7,7 @@
 #include "editor/EditorViewModel.h"
 #include "model/DataModel.h"
 #include "model/ViewModel.h"
+#include "shell/PresetFileImport.h"
 #include "ui/Dialogs.h"
 #include "ui/LookAndFeel.h"
 #include "ui/NameDialogs.h"
@@ -83,6 +84,8 @@ public:
     void onProgressEnabledProcessDone (ProgressBarDialog& dialog, juce::CommandID commandId, bool succeeded, const juce::String& text);
     void onDeviceAppearOffline();
 
+    // Starts the import of the library page's chosen files on a thread of its own behind its progress
+    // dialog; the notice follows when the last file is done. One import at a time.
     void importUserSonoplatesFromFiles();
 
     // A sign-up or log-in succeeded: the log-in page goes and, as after "Skip", the pages the profile
@@ -104,6 +107,8 @@ public:
     //==============================================================================
     static constexpr juce::uint32 backgroundColour = 0xff0e222c;
     static constexpr int editorFreezeTimerId = 1;
+    static constexpr int importProgressTimerId = 2; // while an import runs: its dialog follows it
+    static constexpr int importProgressPeriodMs = 100;
     static constexpr float popupBackgroundAlpha = 0.6f;
 
     const ShellOptions options;
@@ -141,6 +146,7 @@ public:
     UploadedSonoplateSuccessfullyDialog uploadedSonoplateSuccessfullyDialog;
     ImportedSonoplateSuccessfullyDialog importedSonoplateSuccessfullyDialog;
     ImportedSonoplateUnsuccessfullyDialog importedSonoplateUnsuccessfullyDialog;
+    ImportSonoplatesDialog importSonoplatesDialog;
     ExportedSonoplateSuccessfullyDialog exportedSonoplateSuccessfullyDialog;
     SynchronizedSonoplatesSuccessfullyDialog synchronizedSonoplatesSuccessfullyDialog;
     DownloadBetaContentDialog downloadBetaContentDialog;
@@ -153,6 +159,9 @@ public:
     bool dialogShowing = false; // set by every show step, cleared only by the hide command
     juce::Array<int> dialogQueue; // show commands waiting for the popup host, each at most once
 
+    // The import that runs, or null; after the dialogs and the model, so it ends before they go.
+    std::unique_ptr<presetimport::ImportThread> presetImport;
+
 private:
     // The dialog host rules.
     void showOrQueue (juce::CommandID command, juce::Component& dialog, const std::function<void()>& setup = {});
@@ -160,6 +169,9 @@ private:
     void hidePopup (juce::CommandID showCommand, juce::Component& dialog);
     void showSyncError();
     void replaceDialog (juce::Component& dialog);
+
+    // The last file of the import is done: its dialog goes, the list is refreshed and the notice shows.
+    void finishImport (int imported);
 
     bool performDialogCommand (juce::CommandID id);
     bool performPageCommand (juce::CommandID id);

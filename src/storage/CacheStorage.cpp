@@ -2,6 +2,7 @@
 
 #include "storage/BoundedProperties.h"
 #include "storage/ContentDocument.h"
+#include "storage/ProgramFolders.h"
 
 #include <cstdio>
 #include <cstring>
@@ -13,7 +14,7 @@
 #endif
 
 const juce::String CacheStorage::appleLibrarySubFolder { "Application Support" };
-const juce::String CacheStorage::folderName { "SonoPlate" };
+const juce::String CacheStorage::folderName { ProgramFolders::folderName };
 const juce::String CacheStorage::xmlFolderName { "XML" };
 const juce::String CacheStorage::imgFolderName { "img" };
 
@@ -51,24 +52,9 @@ bool keepAside (const juce::File& package, const juce::File& keptAside)
     return package.copyFileTo (partial) && renameOver (partial, keptAside);
 }
 
-juce::File existingFolder (const juce::File& folder)
-{
-    if (! folder.isDirectory())
-        folder.createDirectory();
+} // namespace
 
-    return folder;
-}
-
-// The program's own folders hold the settings, the database and downloads: its user's alone.
-juce::File ownerOnlyFolder (const juce::File& folder)
-{
-    existingFolder (folder);
-    boundedproperties::makeOwnerOnly (folder);
-    return folder;
-}
-
-// Byte-for-byte equality, read in chunks; anything missing or unreadable counts as different.
-bool identicalFiles (const juce::File& a, const juce::File& b)
+bool CacheStorage::identicalFiles (const juce::File& a, const juce::File& b)
 {
     if (! a.existsAsFile() || ! b.existsAsFile() || a.getSize() != b.getSize())
         return false;
@@ -97,12 +83,10 @@ bool identicalFiles (const juce::File& a, const juce::File& b)
             return false;
     }
 }
-} // namespace
 
 juce::File CacheStorage::getCacheStorageRoot()
 {
-    const auto support = existingFolder (juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (appleLibrarySubFolder));
-    return ownerOnlyFolder (support.getChildFile (folderName));
+    return ProgramFolders::inUse().data;
 }
 
 CacheStorage::CacheStorage()
@@ -118,8 +102,9 @@ CacheStorage::CacheStorage (juce::File cacheRoot)
     if (root.isDirectory())
         boundedproperties::makeOwnerOnly (root);
 
-    ownerOnlyFolder (xmlFolder);
-    ownerOnlyFolder (imgFolder);
+    // The program's own folders hold the database and downloads: its user's alone.
+    ProgramFolders::makeOwnerOnlyFolder (xmlFolder);
+    ProgramFolders::makeOwnerOnlyFolder (imgFolder);
     enabled = root.getFullPathName().isNotEmpty() && xmlFolder.isDirectory() && imgFolder.isDirectory();
 
     if (! enabled)

@@ -27,13 +27,14 @@ public:
         forceInitFromXml = 1
     };
 
-    static const juce::String appleLibrarySubFolder; // "Application Support"
+    static const juce::String appleLibrarySubFolder; // "Application Support": only in the previous folder's path
     static const juce::String folderName; // "SonoPlate"
     static const juce::String xmlFolderName; // "XML"
     static const juce::String imgFolderName; // "img"
 
-    // The user application-data folder / "Application Support" / "SonoPlate", each folder created when
-    // missing (a failure is ignored: the path is returned all the same).
+    // The program's folder this run uses (ProgramFolders::inUse: $XDG_DATA_HOME/SonoPlate, or the
+    // previous folder when the start-up could not move it), made when missing; a folder that cannot be
+    // made is returned all the same.
     static juce::File getCacheStorageRoot();
 
     // On getCacheStorageRoot().
@@ -70,6 +71,9 @@ public:
 
     // Whether the marker file of that type exists in the XML folder as a file ("NA" for other values).
     bool FlagIsSet (int type) const;
+
+    // Byte-for-byte equality, read in chunks; anything missing or unreadable counts as different.
+    static bool identicalFiles (const juce::File& a, const juce::File& b);
 
     static juce::String xmlFileName (XmlFileTypes type); // empty for a value outside the table
     static juce::String flagFileName (int type);

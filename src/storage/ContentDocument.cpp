@@ -73,7 +73,7 @@ bool instructionBeforeText (const char* text, size_t size)
 }
 } // namespace
 
-bool isSafeToParse (const juce::String& text)
+juce::String whyUnsafeToParse (const juce::String& text)
 {
     const auto* bytes = text.toRawUTF8();
     const auto size = std::strlen (bytes);
@@ -82,19 +82,42 @@ bool isSafeToParse (const juce::String& text)
     // a character cut off at the end (a truncated reply or file) would be read past the buffer.
     if (size > static_cast<size_t> (std::numeric_limits<int>::max())
         || ! utf8text::isWellFormed (bytes, size))
-        return false;
+        return "it is no UTF-8 text";
 
     // Texts that make JUCE's parser hang or read past their end.
     if (instructionBeforeText (bytes, size) || endsInHexReference (bytes, size) || referenceNamedByMarkup (bytes, size))
-        return false;
+        return "it holds markup the parser cannot read safely";
 
+    // What the parser will make of the text, counted as it goes: elements, attributes and texts in all,
+    // and the children of each element open at each level. A text run between two tags is one text
+    // (comments inside it do not end it, as they do not for the parser); CDATA is one text of its own.
     int depth = 0;
+    int elements = 0;
+    int children[maximumContentDocumentDepth + 1] = {};
+    bool tooManyChildren = false;
+    bool inText = false;
+
+    const auto add = [&] (int count)
+    {
+        elements += count;
+        auto& siblings = children[juce::jlimit (0, maximumContentDocumentDepth, depth)];
+        siblings += count;
+        tooManyChildren = tooManyChildren || siblings > maximumContentDocumentChildren;
+    };
+    const auto endText = [&]
+    {
+        if (inText)
+            add (1);
+        inText = false;
+    };
+
     size_t i = 0;
 
     while (i < size)
     {
         if (bytes[i] != '<')
         {
+            inText = inText || ! juce::CharacterFunctions::isWhitespace (bytes[i]);
             ++i;
             continue;
         }
@@ -102,15 +125,24 @@ bool isSafeToParse (const juce::String& text)
         if (startsAt (bytes, size, i, "<!--"))
             i = after (bytes, size, i + 4, "-->");
         else if (startsAt (bytes, size, i, "<![CDATA["))
+        {
+            endText();
+            add (1);
             i = after (bytes, size, i + 9, "]]>");
+        }
         else if (startsAt (bytes, size, i, "<?"))
+        {
+            endText();
             i = after (bytes, size, i + 2, "?>");
+        }
         else if (startsAt (bytes, size, i, "<!"))
-            return false; // DOCTYPE and its declarations
+            return "it holds a DOCTYPE or another declaration";
         else
         {
+            endText();
             const bool closing = startsAt (bytes, size, i, "</");
             char quote = 0;
+            int attributes = 0;
             size_t end = i + 1;
 
             for (; end < size; ++end)
@@ -120,32 +152,63 @@ bool isSafeToParse (const juce::String& text)
                 if (quote != 0)
                     quote = c == quote ? 0 : quote;
                 else if (c == '"' || c == '\'')
+                {
                     quote = c;
+                    ++attributes; // each value in quotes is one attribute to the parser
+                }
                 else if (c == '>')
                     break;
             }
 
             if (end >= size)
-                return false; // an unclosed tag: no well-formed document either
+                return "it ends inside a tag"; // no well-formed document either
 
             if (closing)
                 --depth;
-            else if (bytes[end - 1] != '/' && ++depth > maximumContentDocumentDepth)
-                return false;
+            else
+            {
+                add (1 + attributes);
+
+                if (bytes[end - 1] != '/')
+                {
+                    if (++depth > maximumContentDocumentDepth)
+                        return "it nests elements deeper than " + juce::String (maximumContentDocumentDepth) + " levels";
+
+                    if (depth >= 0)
+                        children[depth] = 0;
+                }
+            }
 
             i = end + 1;
         }
 
         if (i == std::string::npos)
-            return false; // an unclosed comment, CDATA section or instruction
+            return "it ends inside a comment, CDATA or an instruction";
+
+        // Checked as the counts grow, so a flood is refused where it passes the bound.
+        if (elements > maximumContentDocumentElements)
+            return "it holds more than " + juce::String (maximumContentDocumentElements) + " elements";
+
+        if (tooManyChildren)
+            return "an element holds more than " + juce::String (maximumContentDocumentChildren) + " children";
     }
 
-    return true;
+    return {};
 }
 
-std::unique_ptr<juce::XmlElement> parseContentDocument (const juce::String& text)
+bool isSafeToParse (const juce::String& text)
 {
-    if (text.isEmpty() || ! isSafeToParse (text))
+    return whyUnsafeToParse (text).isEmpty();
+}
+
+std::unique_ptr<juce::XmlElement> parseContentDocument (const juce::String& text, juce::String* refusal)
+{
+    const auto why = text.isEmpty() ? juce::String ("it is empty") : whyUnsafeToParse (text);
+
+    if (refusal != nullptr)
+        *refusal = why;
+
+    if (why.isNotEmpty())
         return nullptr;
 
     return juce::XmlDocument (text).getDocumentElement();

@@ -239,6 +239,30 @@ bool SonoplateNameForMidiIDIsUnique::operator() (const juce::String& creatorId, 
     return ! readFirst (execution, [] {});
 }
 
+GetSonoplateNamesForMidiIDStartingWith::GetSonoplateNamesForMidiIDStartingWith (DBalSqlite3& layer)
+    : QueryBase (layer, "SELECT name FROM sonoplate WHERE creatorId=?1 AND modelId=?2 AND (name=?3 OR substr(name, 1, ?4)=?5)")
+{
+}
+
+juce::StringArray GetSonoplateNamesForMidiIDStartingWith::operator() (const juce::String& creatorId, const juce::String& name, const juce::String& prefix, int modelId)
+{
+    // substr counts characters, as juce::String's length does.
+    const auto rows = readRows ([&]
+                                {
+                                    bindString (creatorId, 1);
+                                    bindInt (modelId, 2);
+                                    bindString (name, 3);
+                                    bindInt (prefix.length(), 4);
+                                    bindString (prefix, 5); },
+                                [this]
+                                { return columnString (0); });
+
+    juce::StringArray names;
+    for (const auto& row : rows)
+        names.add (row);
+    return names;
+}
+
 UpdateArtistImage::UpdateArtistImage (DBalSqlite3& layer)
     : QueryBase (layer, "UPDATE artist SET locationImageMain=?2 WHERE creatorId=?1")
 {

@@ -162,6 +162,15 @@ public:
     bool operator() (const juce::String& creatorId, const juce::String& name, int modelId);
 };
 
+// The names of that creator's presets for the model that are name itself or begin with prefix, in one
+// statement: what a free numbered name ("name (k)") is looked for among.
+class GetSonoplateNamesForMidiIDStartingWith : public QueryBase
+{
+public:
+    explicit GetSonoplateNamesForMidiIDStartingWith (DBalSqlite3& layer);
+    juce::StringArray operator() (const juce::String& creatorId, const juce::String& name, const juce::String& prefix, int modelId);
+};
+
 class UpdateArtistImage : public QueryBase
 {
 public:

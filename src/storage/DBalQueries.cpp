@@ -78,6 +78,7 @@ std::vector<std::pair<const char*, const request::QueryBase*>> DBalQueries::cata
         { "GetFavouriteSonoplates", &getFavouriteSonoplates },
         { "GetSonoplatesWithoutDataForArtistAndProduct", &getSonoplatesWithoutDataForArtistAndProduct },
         { "GetFirstSonoplateEffectNameForArtistAndProduct", &getFirstSonoplateEffectNameForArtistAndProduct },
+        { "GetSonoplateNamesForMidiIDStartingWith", &getSonoplateNamesForMidiIDStartingWith },
     };
     // clang-format on
 }

@@ -1,4 +1,4 @@
-// The database object the storage holds: the connection and, as members, its 65 query objects.
+// The database object the storage holds: the connection and, as members, its 66 query objects.
 #pragma once
 
 #include "storage/ContentQueries.h"
@@ -88,6 +88,7 @@ public:
     request::GetFavouriteSonoplates getFavouriteSonoplates { *this };
     request::GetSonoplatesWithoutDataForArtistAndProduct getSonoplatesWithoutDataForArtistAndProduct { *this };
     request::GetFirstSonoplateEffectNameForArtistAndProduct getFirstSonoplateEffectNameForArtistAndProduct { *this };
+    request::GetSonoplateNamesForMidiIDStartingWith getSonoplateNamesForMidiIDStartingWith { *this };
 };
 
 class DBal : public DBalQueries

@@ -103,12 +103,12 @@ juce::PropertiesFile::Options SettingsStorage::propertiesFileOptions (const juce
     return options;
 }
 
-SettingsStorage::SettingsStorage (const juce::File& cacheRoot, int millisecondsBeforeSaving)
+SettingsStorage::SettingsStorage (const juce::File& folder, int millisecondsBeforeSaving)
 {
     fillDefaults();
 
-    // JUCE's own place for the file on Linux is elsewhere: name it in the cache root.
-    const auto file = cacheRoot.getChildFile (CacheStorage::folderName + "." + filenameSuffix);
+    // JUCE's own place for the file on Linux is elsewhere: name it in the folder.
+    const auto file = folder.getChildFile (CacheStorage::folderName + "." + filenameSuffix);
     userSettings = std::make_unique<boundedproperties::PropertiesFile> (file, propertiesFileOptions (CacheStorage::folderName, filenameSuffix, millisecondsBeforeSaving),
                                                                       boundedproperties::settingsLimits, "Settings", settingsKeyAccountPassword);
     userSettings->setFallbackPropertySet (&defaults);

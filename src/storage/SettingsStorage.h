@@ -1,4 +1,5 @@
-// The settings file "SonoPlate.Properties" in the cache root, with a default for every key.
+// The settings file "SonoPlate.Properties" in the settings folder ($XDG_CONFIG_HOME/SonoPlate in the
+// program), with a default for every key.
 #pragma once
 
 #include "storage/BoundedProperties.h"
@@ -69,14 +70,14 @@ public:
     static juce::String defaultLatestVersionUrl();
     static juce::String defaultAnalyticsEndpoint();
 
-    // The options of the application's properties files in the cache root (the settings, the legacy
-    // presets): per user, keys case-sensitive, compressed binary, no inter-process lock.
+    // The options of the application's properties files (the settings, the legacy presets): per user,
+    // keys case-sensitive, compressed binary, no inter-process lock.
     static juce::PropertiesFile::Options propertiesFileOptions (const juce::String& applicationName,
                                                                 const juce::String& suffix,
                                                                 int millisecondsBeforeSaving);
 
-    // Opens (reads) cacheRoot / "SonoPlate.Properties" and installs the defaults as its fallback.
-    explicit SettingsStorage (const juce::File& cacheRoot, int millisecondsBeforeSaving = 3000);
+    // Opens (reads) folder / "SonoPlate.Properties" and installs the defaults as its fallback.
+    explicit SettingsStorage (const juce::File& folder, int millisecondsBeforeSaving = 3000);
     ~SettingsStorage(); // saves an unsaved change
 
     // The settings as read and written; reads fall back to the defaults.

@@ -1,5 +1,7 @@
 #include "storage/SonoplateStorage.h"
 
+#include "storage/ProgramFolders.h"
+
 #include <cstdio>
 
 const juce::String SonoplateStorage::filename { "database" };
@@ -27,6 +29,17 @@ std::unique_ptr<appdatabase::EntityLookup> makeCache (const SonoplateStorageOpti
         made = std::make_unique<appdatabase::LocalEntityIndex>();
 
     return made;
+}
+
+// The settings' folder, made (its user's alone) when it is not the cache root, which the cache storage
+// makes.
+juce::File settingsFolderOf (const juce::File& cacheRoot, const SonoplateStorageOptions& options)
+{
+    if (options.settingsFolder == juce::File() || options.settingsFolder == cacheRoot)
+        return cacheRoot;
+
+    ProgramFolders::makeOwnerOnlyFolder (options.settingsFolder);
+    return options.settingsFolder;
 }
 
 bool execute (sqlite3* db, const char* sql)
@@ -95,7 +108,7 @@ bool SonoplateStorage::migrateVersionZeroDatabase (const juce::File& databaseToF
 }
 
 SonoplateStorage::SonoplateStorage (juce::File root, Options options)
-    : settings (root, options.settingsSaveDelayMs)
+    : settings (settingsFolderOf (root, options), options.settingsSaveDelayMs)
     , cacheStorage (root)
     , databaseFile (root.getChildFile (filename + currentVersion + "." + filenameSuffix))
     , cacheRoot (root)

@@ -32,10 +32,13 @@ struct SonoplateStorageOptions
     std::function<std::unique_ptr<appdatabase::EntityLookup> (SettingsStorage&, const juce::File& cacheRoot, appdatabase::DBalQueries& database)> makeCache;
 
     int settingsSaveDelayMs = 3000;
+
+    // The settings file's folder, made when missing; invalid: the cache root.
+    juce::File settingsFolder;
 };
 
 /*  Built and destroyed on the message thread, before the content threads start and after they stopped.
-    Construction: settings, cache folders, BE_Base::imageDir, the database file written from the
+    Construction: settings (in their own folder), cache folders, BE_Base::imageDir, the database file written from the
     resources when missing (a 0-byte file counts as missing) with the migration of a version-0 database,
     the account, the database opened, the entity lookup made on it, QueryBase::_cache set, one warm-up
     read. Destruction runs in the reverse order; settings are saved last. */
@@ -50,7 +53,7 @@ public:
     static const juce::String dbSegmentBaseName; // "dbsegmenta"
     static const juce::String backupDefaultAddition; // "backup"
 
-    // cacheRoot: CacheStorage::getCacheStorageRoot() in the program.
+    // cacheRoot: CacheStorage::getCacheStorageRoot() in the program, which also names the settings folder.
     explicit SonoplateStorage (juce::File cacheRoot, Options options = {});
     virtual ~SonoplateStorage();
 
@@ -120,6 +123,10 @@ public:
     // False when the current creator has a preset of that name for the MIDI id. A failing database
     // answers true: callers add a number while a name is taken, and the store that follows fails.
     bool sonoplateNameForMidiIdIsUnique (const juce::String& name, int midiId);
+
+    // The names of the current creator's presets for the MIDI id that are name itself or begin with
+    // name + " (": one query, among which a free "name (k)" is found. Empty when the database fails.
+    juce::StringArray getNumberedSonoplateNamesForMidiId (const juce::String& name, int midiId);
 
     // Every preset that has a product row and an artist row (a user preset needs none), ordered by
     // artist, product and preset name.

@@ -119,6 +119,11 @@ bool SonoplateStorage::sonoplateNameForMidiIdIsUnique (const juce::String& name,
     return database->sonoplateNameForMidiIDIsUnique (userAccount->getCreatorId(), name, midiId);
 }
 
+juce::StringArray SonoplateStorage::getNumberedSonoplateNamesForMidiId (const juce::String& name, int midiId)
+{
+    return database->getSonoplateNamesForMidiIDStartingWith (userAccount->getCreatorId(), name, name + " (", midiId);
+}
+
 appdatabase::request::SonoplateList SonoplateStorage::getAllSonoplates()
 {
     appdatabase::request::SonoplateList presets;

@@ -364,6 +364,29 @@ void UpdateDBContentDialog::progressCompleted (bool success)
 }
 
 //==============================================================================
+ImportSonoplatesDialog::ImportSonoplatesDialog()
+    : ProgressBarDialog ("User sonoplate import", {}, dialogs::picture ("dialogdownload_png"), {})
+{
+    setSize (510, 250);
+    headerRatio = 0.7f;
+    resized();
+}
+
+ImportSonoplatesDialog::~ImportSonoplatesDialog() = default;
+
+void ImportSonoplatesDialog::showFilesDone (int done, int total)
+{
+    progress = total > 0 ? juce::jlimit (0.0, 1.0, (double) done / (double) total) : 0.0;
+    progressText = "Importing file " + juce::String (juce::jmin (done + 1, total)) + " of " + juce::String (total) + "...";
+    subtitleLabel->setText (progressText + "\n" + pleaseWaitText, juce::dontSendNotification);
+}
+
+int ImportSonoplatesDialog::getDefaultBottomComponentTopY()
+{
+    return getHeight() - bottomMargin - progressBarHeight;
+}
+
+//==============================================================================
 ProcessResultDialog::ProcessResultDialog()
     : ButtonDialog ("Download of SonoPlates completed successfully", {}, dialogs::picture ("dialogdownload_png"), { "OK" })
 {

@@ -134,6 +134,24 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdateDBContentDialog)
 };
 
+// Shown while preset files are imported: the bar and the line under the title follow the files done. No
+// button: the import's notice takes its place at the end.
+class ImportSonoplatesDialog : public ProgressBarDialog
+{
+public:
+    ImportSonoplatesDialog();
+    ~ImportSonoplatesDialog() override;
+
+    // done of total files.
+    void showFilesDone (int done, int total);
+
+    // Without buttons the bar sits where their row would be.
+    int getDefaultBottomComponentTopY() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ImportSonoplatesDialog)
+};
+
 class ProcessResultDialog : public ButtonDialog
 {
 public:

@@ -113,7 +113,7 @@ TEST_F (ApplicationCore, AStoredClientIdAndAccessTokenAreUsed)
 
 TEST_F (ApplicationCore, TheEarlierInstallationsSettingsAreMovedBeforeTheModelReadsThem)
 {
-    const auto earlier = environment.cacheRoot.getParentDirectory().getChildFile ("SonoPlateEditor");
+    const auto earlier = ProgramFolders::previousFolder().getParentDirectory().getChildFile ("SonoPlateEditor");
     ASSERT_TRUE (earlier.createDirectory().wasOk());
     {
         juce::PropertiesFile file (earlier.getChildFile ("SonoPlateEditor.settings"),
@@ -134,7 +134,7 @@ TEST_F (ApplicationCore, TheEarlierInstallationsSettingsAreMovedBeforeTheModelRe
 // goes on (JUCE's reader spent minutes on either).
 TEST_F (ApplicationCore, CraftedFilesOfTheEarlierInstallationAreRefusedAtTheStart)
 {
-    const auto earlier = environment.cacheRoot.getParentDirectory().getChildFile ("SonoPlateEditor");
+    const auto earlier = ProgramFolders::previousFolder().getParentDirectory().getChildFile ("SonoPlateEditor");
     const auto settingsBytes = testsupport::compressedPropertiesWithDistinctKeys (300000);
     const auto presetsBytes = testsupport::compressedPropertiesWithLongKey (juce::int64 (2) << 30);
     ASSERT_TRUE (earlier.createDirectory().wasOk());

@@ -8,6 +8,7 @@
 #include "storage/SettingsStorage.h"
 #include "support/TempFolder.h"
 #include "support/gui/GuiEnvironment.h"
+#include "support/gui/ProgramProcess.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -34,7 +35,6 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 using testsupport::gui::findViewableWindow;
-using testsupport::gui::sendCloseRequest;
 
 bool waitFor (const std::function<bool()>& condition, Clock::duration bound)
 {
@@ -146,12 +146,12 @@ class ProgramUnderWindowManager : public ::testing::Test
 protected:
     Display* display = testsupport::gui::display().connection();
     testsupport::TempFolder home;
-    pid_t pid = 0;
+    std::optional<testsupport::gui::ProgramProcess> program;
     Window window = 0;
 
     juce::File settingsFile() const
     {
-        return juce::File (juce::String (home.path().string())).getChildFile (".config/Application Support/SonoPlate/SonoPlate." + SettingsStorage::filenameSuffix);
+        return juce::File (juce::String (home.path().string())).getChildFile (".config/SonoPlate/SonoPlate." + SettingsStorage::filenameSuffix);
     }
 
     std::unique_ptr<juce::PropertiesFile> settings() const
@@ -163,11 +163,13 @@ protected:
     // Starts the program and waits until the window manager shows its window and has settled it.
     void start()
     {
-        setenv ("HOME", home.path().string().c_str(), 1);
-        const char* argv[] = { SONOPLATE_APP_PATH, nullptr };
-        ASSERT_EQ (::posix_spawn (&pid, SONOPLATE_APP_PATH, nullptr, nullptr, const_cast<char**> (argv), environ), 0);
-        ASSERT_TRUE (waitFor ([&] { return (window = findViewableWindow (display, "SonoPlate", pid)) != 0; }, std::chrono::seconds (60)))
-            << "no window named SonoPlate appeared";
+        testsupport::gui::ProgramProcess::Options options;
+        options.program = SONOPLATE_APP_PATH;
+        options.home = home.path().string();
+        program.emplace (options);
+        ASSERT_TRUE (program->started());
+        window = program->waitForWindow (display, std::chrono::seconds (60));
+        ASSERT_NE (window, 0u) << "no window named SonoPlate appeared";
 
         waitUntilPlaced();
     }
@@ -195,38 +197,10 @@ protected:
 
     void close()
     {
-        std::optional<int> status;
-        waitFor ([&]
-                 {
-                     int raw = 0;
-                     if (::waitpid (pid, &raw, WNOHANG) == pid)
-                     {
-                         status = raw;
-                         return true;
-                     }
-                     if (const auto current = findViewableWindow (display, "SonoPlate", pid); current != 0)
-                         sendCloseRequest (display, current);
-                     return false;
-                 },
-                 std::chrono::seconds (60));
-
-        if (! status)
-        {
-            ::kill (pid, SIGKILL);
-            ::waitpid (pid, nullptr, 0);
-        }
-        pid = 0;
+        const auto status = program->close (display);
+        program.reset();
         window = 0;
-        ASSERT_TRUE (status.has_value() && WIFEXITED (*status) && WEXITSTATUS (*status) == 0) << "the program did not end cleanly";
-    }
-
-    void TearDown() override
-    {
-        if (pid != 0)
-        {
-            ::kill (pid, SIGKILL);
-            ::waitpid (pid, nullptr, 0);
-        }
+        ASSERT_TRUE (testsupport::gui::endedCleanly (status)) << "the program did not end cleanly";
     }
 
     juce::Rectangle<int> screen() const { return { 0, 0, DisplayWidth (display, DefaultScreen (display)), DisplayHeight (display, DefaultScreen (display)) }; }

@@ -4,6 +4,7 @@
 #include "ServiceTestSupport.h"
 
 #include "content/ContentServiceConfig.h"
+#include "support/juce/CapturingLogger.h"
 
 namespace
 {
@@ -254,6 +255,74 @@ TEST_F (Refresh, ACommitThatFailsAtAnyFileLeavesAllSixOldAndNoTemporary)
 
         EXPECT_EQ (cache->storage.getXmlFolder().getNumberOfChildFiles (juce::File::findFiles), 5);
         ASSERT_TRUE (cacheFile (blocked).deleteRecursively());
+    }
+}
+
+// Replies that pass every other check (no declaration, shallow, no entity) but hold more elements than
+// the records of a package can fill are refused before they are parsed: the run stops at that package
+// with a log line, the cache files stay as they were. The bounds themselves are no tighter than a
+// package of twice the largest records. Records whose names are no text are refused the same way.
+TEST_F (Refresh, AnElementFloodIsRefusedBeforeItIsParsedAndTheCacheStaysAsItWas)
+{
+    struct Row
+    {
+        const char* what;
+        juce::int64 sizeBytes;
+        int elementsPerRecord;
+        const char* logged; // empty: the reply is taken
+        std::string piece = "<a/>";
+    };
+
+    constexpr auto children = appdatabase::maximumContentDocumentChildren;
+    const std::string nulName ("<a:Name>x\0y</a:Name>", 20);
+    // clang-format off
+    const Row rows[] = {
+        { "a result of \"<a/>\" up to the reply limit",           4 * 1024 * 1024 - 1024, 0,      "more than 20000 children" },
+        { "the same in records of 10,000, each below the bound", 4 * 1024 * 1024 - 1024, 10000,  "more than 960000 elements" },
+        { "a result of as many \"<a/>\" as the bound allows",     0,                      0,      "" },
+        { "records whose names are no UTF-8",                    64 * 1024,              1,      "no UTF-8 text",       "<a:Name>x\xC3(</a:Name>" },
+        { "records whose names hold a NUL byte",                 64 * 1024,              1,      "no result element",   nulName },
+    };
+    // clang-format on
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        writeOldCacheFiles();
+        const auto before = cacheFiles();
+        service.clearFaults();
+        service.clearRequests();
+
+        Fault fault;
+        fault.kind = Kind::elementFlood;
+        fault.elementsPerRecord = row.elementsPerRecord;
+        fault.floodPiece = row.piece;
+        // "<a/>" are four bytes each: a few fewer than the bound fit behind the envelope.
+        fault.sizeBytes = row.sizeBytes > 0 ? row.sizeBytes : 4 * children;
+        service.addFault (content::operations::getAllSonoplatesFullBeta, fault);
+
+        testsupport::CapturingLogger log;
+        bool downloaded = true;
+        const auto refreshed = refresh (downloaded, true);
+        const auto lines = log.getLines().joinIntoString ("\n");
+
+        if (juce::String (row.logged).isEmpty())
+        {
+            EXPECT_TRUE (refreshed) << lines;
+            EXPECT_EQ (service.getRequestCount(), 6);
+            const auto stored = appdatabase::parseContentDocument (cacheFile (CacheStorage::sonoplates).loadFileAsString());
+            ASSERT_NE (stored, nullptr);
+            EXPECT_LE (stored->getNumChildElements(), children);
+            EXPECT_GT (stored->getNumChildElements(), children - 100);
+            continue;
+        }
+
+        EXPECT_FALSE (refreshed);
+        EXPECT_FALSE (downloaded);
+        EXPECT_EQ (service.getRequestCount(), 1);
+        EXPECT_EQ (cacheFiles(), before);
+        EXPECT_EQ (temporaries(), 0);
+        EXPECT_TRUE (lines.contains (content::operations::getAllSonoplatesFullBeta) && lines.contains (row.logged)) << lines;
     }
 }
 } // namespace

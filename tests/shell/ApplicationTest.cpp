@@ -5,7 +5,7 @@
 
 #include "device/CommandProtocolMessages.h"
 #include "library/LibrarianPage.h"
-#include "storage/CacheStorage.h"
+#include "storage/ProgramFolders.h"
 
 namespace gui = testsupport::gui;
 using testsupport::ApplicationUnderTest;
@@ -15,7 +15,7 @@ namespace
 // The settings file as the next start reads it.
 juce::String storedSetting (const juce::String& key)
 {
-    SettingsStorage settings (CacheStorage::getCacheStorageRoot());
+    SettingsStorage settings (ProgramFolders::forDesktop().settings);
     return settings.getUserSettings()->getValue (key);
 }
 } // namespace

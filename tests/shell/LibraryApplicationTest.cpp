@@ -14,8 +14,13 @@
 
 #include "framework/commands/Commands.h"
 
+#include "storage/ProgramFolders.h"
+#include "support/ScopedEnvironment.h"
+#include "support/ScratchFileSystem.h"
+#include "support/juce/CapturingLogger.h"
 #include "support/juce/PresetRows.h"
 
+#include <juce_cryptography/juce_cryptography.h>
 #include <sqlite3.h>
 
 #include <functional>
@@ -1058,4 +1063,192 @@ TEST_F (LibraryInTheApplication, AnInstrumentChosenOnTheSettingsPageListsItsPres
             return;
         EXPECT_EQ (rows(), everything[tab]) << "tab " << tab;
     }
+}
+
+//==============================================================================
+// The folder a release before this one kept everything in (data and settings together, under
+// ~/.config/Application Support) at the next start: moved into the new folders, or, where a disk has no
+// room, kept and used; either way nothing is lost and the user's presets are listed.
+class FolderOfTheReleaseBefore : public LibraryInTheApplication
+{
+protected:
+    // A first start in the new folders leaves two user presets, then those folders become the one folder
+    // of the release before, in staging (pictures, content packages, database, settings and all).
+    void leaveTheFolderOfTheReleaseBefore()
+    {
+        start();
+        waitForTheStartUpThread();
+        const auto shipped = storedIds();
+        ASSERT_FALSE (shipped.isEmpty());
+        {
+            juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
+            gateway->copySonoplate (shipped[0], "Kept Lead", mine.getReference (0));
+            gateway->copySonoplate (shipped[0], "Kept Rhythm", mine.getReference (1));
+        }
+        ASSERT_TRUE (mine[0].isNotEmpty() && mine[1].isNotEmpty());
+        clientId = app->core().model().storage.settings.getUserSettings()->getValue (SettingsStorage::settingsKeyCid);
+        ASSERT_EQ (clientId.length(), 32);
+        app->shutdown();
+        app.reset();
+
+        const auto folders = ProgramFolders::forDesktop();
+        ASSERT_TRUE (folders.data.moveFileTo (staging));
+        ASSERT_TRUE (folders.settings.getChildFile ("SonoPlate.Properties").moveFileTo (staging.getChildFile ("SonoPlate.Properties")));
+        ASSERT_TRUE (folders.settings.deleteRecursively());
+        staging.getChildFile ("SonoPlate.lock").deleteFile();
+        ASSERT_TRUE (staging.getChildFile ("databaseV1.sqlite3").existsAsFile());
+        ASSERT_TRUE (staging.getChildFile ("img").isDirectory());
+        ASSERT_TRUE (staging.getChildFile ("XML").isDirectory());
+        left = filesBelow (staging);
+    }
+
+    // The staged folder where the release before kept it, in the HOME in use.
+    void placeTheFolderOfTheReleaseBefore()
+    {
+        const auto previous = ProgramFolders::previousFolder();
+        ASSERT_TRUE (previous.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (staging.copyDirectoryTo (previous));
+        ASSERT_EQ (filesBelow (previous), left);
+    }
+
+    // Every file below folder by its relative name, with the digest of its bytes.
+    static std::map<juce::String, juce::String> filesBelow (const juce::File& folder)
+    {
+        std::map<juce::String, juce::String> found;
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+            found[file.getRelativePathFrom (folder)] = juce::MD5 (file).toHexString();
+        return found;
+    }
+
+    // The ids of the presets the User tab lists, down its first rows.
+    juce::StringArray listedUserPresets()
+    {
+        juce::StringArray ids;
+        EXPECT_TRUE (gui::click (*librarian().navigationBar.buttons[0]));
+        for (int step = 0; step < 4 && list().contentType != Library::jsonKeyUserSonoplateListItems.toString() && list().getNumRows() > 0; ++step)
+            EXPECT_TRUE (clickRow (0)) << list().contentType;
+        for (int i = 0; i < list().getNumRows(); ++i)
+            ids.add (list().getItem (i)[Library::jsonKeySonoplateId].toString());
+        ids.sort (false);
+        return ids;
+    }
+
+    // Started again: both presets listed, the settings read as they were.
+    void expectTheUsersPresetsAndSettings()
+    {
+        start();
+        if (HasFatalFailure())
+            return;
+        auto expected = mine;
+        expected.sort (false);
+        EXPECT_EQ (listedUserPresets(), expected);
+        EXPECT_EQ (app->core().model().storage.settings.getUserSettings()->getValue (SettingsStorage::settingsKeyCid), clientId);
+    }
+
+    // Every file is there; the pictures, which no start writes again, hold the same bytes (the content
+    // packages may come anew from the loopback service, whose address is another each start).
+    void expectEveryFileIn (const juce::File& data, const juce::File& settings)
+    {
+        for (const auto& [name, digest] : left)
+        {
+            const auto file = name.startsWith ("SonoPlate.Properties") ? settings.getChildFile (name) : data.getChildFile (name);
+            EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+            if (name.startsWith ("img/"))
+                EXPECT_EQ (juce::MD5 (file).toHexString(), digest) << file.getFullPathName();
+        }
+    }
+
+    // Started again in the folder of the release before, which stayed: everything is in it and the log
+    // says why, with "<previous>" standing for the folder.
+    void expectThePreviousFolderKept (const juce::String& why)
+    {
+        testsupport::CapturingLogger log;
+        expectTheUsersPresetsAndSettings();
+        const auto previous = ProgramFolders::previousFolder();
+        EXPECT_EQ (app->core().getCacheRoot(), previous);
+        expectEveryFileIn (previous, previous);
+        const auto lines = log.getLines().joinIntoString ("\n");
+        EXPECT_TRUE (lines.contains (why.replace ("<previous>", previous.getFullPathName()))) << lines;
+    }
+
+    testsupport::TempFolder scratch { "sonoplate-release-before" };
+    const juce::File staging = juce::File (juce::String (scratch.path().string())).getChildFile ("staged");
+    juce::StringArray mine { "", "" };
+    juce::String clientId;
+    std::map<juce::String, juce::String> left;
+};
+
+TEST_F (FolderOfTheReleaseBefore, MovesWholeAtTheNextStartAndItsPresetsAreListed)
+{
+    leaveTheFolderOfTheReleaseBefore();
+    placeTheFolderOfTheReleaseBefore();
+    ASSERT_FALSE (HasFatalFailure());
+    const auto folders = ProgramFolders::forDesktop();
+
+    expectTheUsersPresetsAndSettings();
+
+    expectEveryFileIn (folders.data, folders.settings);
+    EXPECT_FALSE (ProgramFolders::previousFolder().getParentDirectory().exists());
+    EXPECT_EQ (app->core().getCacheRoot(), folders.data);
+}
+
+// A home folder whose disk is full: the files move by renaming, which needs no room, so the program
+// starts in the new folders with everything in them.
+TEST_F (FolderOfTheReleaseBefore, OnAFullDiskNothingIsLostAndTheProgramStarts)
+{
+    if (! testsupport::ScratchFileSystem::canMount())
+        GTEST_SKIP() << "a full disk needs root to mount";
+    leaveTheFolderOfTheReleaseBefore();
+
+    const testsupport::ScratchFileSystem disk (scratch.path() / "home", { "8m", {}, false });
+    ASSERT_TRUE (disk.mounted());
+    const testsupport::ScopedEnvironment fullHome ("HOME", disk.path().c_str());
+    placeTheFolderOfTheReleaseBefore();
+    ASSERT_TRUE (disk.fill());
+    ASSERT_FALSE (HasFatalFailure());
+
+    expectTheUsersPresetsAndSettings();
+
+    const auto folders = ProgramFolders::inUse();
+    expectEveryFileIn (folders.data, folders.settings);
+    EXPECT_EQ (folders.data, ProgramFolders::forDesktop().data);
+    EXPECT_FALSE (ProgramFolders::previousFolder().exists());
+}
+
+// A home folder without a file to spare: the new folders cannot be made, so nothing moves and the program
+// starts in the folder of the release before.
+TEST_F (FolderOfTheReleaseBefore, WhenTheNewFoldersCannotBeMadeThePreviousOneIsUsed)
+{
+    if (! testsupport::ScratchFileSystem::canMount())
+        GTEST_SKIP() << "a full disk needs root to mount";
+    leaveTheFolderOfTheReleaseBefore();
+
+    // Files enough for the folder of the release before and the folders above it.
+    const testsupport::ScratchFileSystem disk (scratch.path() / "home", { "8m", std::to_string (left.size() + 16), false });
+    ASSERT_TRUE (disk.mounted());
+    const testsupport::ScopedEnvironment fullHome ("HOME", disk.path().c_str());
+    placeTheFolderOfTheReleaseBefore();
+    ASSERT_TRUE (disk.useUpFiles());
+    ASSERT_FALSE (HasFatalFailure());
+
+    expectThePreviousFolderKept ("nothing is moved and the program uses <previous>");
+}
+
+// The data folder on a disk of its own without room for the database: the files copied there go again,
+// the ones renamed come back, and the program starts in the folder of the release before.
+TEST_F (FolderOfTheReleaseBefore, WhenTheDataFolderHasNoRoomEverythingStaysAndIsUsed)
+{
+    if (! testsupport::ScratchFileSystem::canMount())
+        GTEST_SKIP() << "a full disk needs root to mount";
+    leaveTheFolderOfTheReleaseBefore();
+
+    placeTheFolderOfTheReleaseBefore();
+    const testsupport::ScratchFileSystem small (scratch.path() / "data", { "64k", {}, false });
+    ASSERT_TRUE (small.mounted());
+    const testsupport::ScopedEnvironment dataHome ("XDG_DATA_HOME", small.path().c_str());
+    ASSERT_FALSE (HasFatalFailure());
+
+    expectThePreviousFolderKept ("everything stays in <previous> and the program uses it");
+    EXPECT_TRUE (filesBelow (juce::File (juce::String (small.path().string()))).empty());
+    EXPECT_TRUE (filesBelow (ProgramFolders::forDesktop().settings).empty());
 }

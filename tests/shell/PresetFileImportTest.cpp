@@ -10,7 +10,9 @@
 #include "support/TempFolder.h"
 #include "support/juce/PresetRows.h"
 
+#include <atomic>
 #include <map>
+#include <thread>
 
 using testsupport::presetRows;
 
@@ -103,6 +105,32 @@ protected:
             if (preset->isUser && preset->name == name)
                 found.add (preset);
         return found;
+    }
+
+    // The main content with a recording library page (replacing one made before); that page.
+    shelltest::RecordingLibraryPage* makeContent()
+    {
+        content.reset();
+        shelltest::RecordingLibraryPage* library = nullptr;
+        ShellOptions shellOptions;
+        shellOptions.pages.makeLibraryPage = [&library] (PageHost& host)
+        {
+            auto page = std::make_unique<shelltest::RecordingLibraryPage> (host);
+            library = page.get();
+            return page;
+        };
+        content = std::make_unique<MainContentComponent> (shellOptions);
+        content->setSize (1000, 800);
+        return library;
+    }
+
+    // The import runs on its own thread: its end is when the content lets go of it.
+    bool importEnds (int boundMs = 120000)
+    {
+        return testsupport::pumpUntil ([this]
+                                       { return content->presetImport == nullptr; },
+                                       "the import ends",
+                                       boundMs);
     }
 
     testsupport::TempFolder files { "sonoplate-import" };
@@ -263,22 +291,55 @@ TEST_F (PresetFileImport, NamesRunOutAfterAThousandNumbers)
     EXPECT_EQ (import ({ write ("Full.spr", document()) }), 0);
 }
 
+// The free number comes from one look at the names taken: only "name (k)" in plain decimal counts, for
+// this product and this account, compared as the database compares names.
+TEST_F (PresetFileImport, TheLowestFreeNumberIsFoundAmongTheNamesTaken)
+{
+    ASSERT_NE (good, nullptr);
+    auto& storage = model().storage;
+    const auto midiId = good->modelId;
+    int otherMidiId = 0;
+    for (const auto id : model().products.getApplicationTable().getMidiIdsForApplication())
+        if ((int) id != midiId)
+            otherMidiId = (int) id;
+    ASSERT_NE (otherMidiId, 0);
+
+    const auto storeNamed = [&] (const juce::String& name, int product)
+    {
+        juce::String id;
+        ASSERT_TRUE (storage.storeSonoplate (name, id, good->data, product, good->effectId, good->sonoplateEffectName, {}));
+    };
+
+    for (const auto* name : { "Lead", "Lead (1)", "Lead (3)", "Lead (02)", "Lead (x)", "Lead (2) copy", "Lead (", "lead (2)", "Lead(2)", "50% _off", "50% _off (1)", "50X _off (2)", "Solo (1)" })
+        storeNamed (name, midiId);
+    storeNamed ("Lead (2)", otherMidiId);
+
+    struct Row
+    {
+        const char* name;
+        const char* alsoTaken;
+        const char* expected;
+    };
+    const Row rows[] = {
+        { "Lead", "", "Lead (2)" },
+        { "Lead", "Lead (2)", "Lead (4)" },
+        { "50% _off", "", "50% _off (2)" },
+        { "Solo", "", "Solo" }, // its numbers do not take the name itself
+        { "Solo", "Solo", "Solo (2)" },
+        { "New", "", "New" },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (presetimport::uniqueName (storage, row.name, midiId, row.alsoTaken), juce::String (row.expected)) << row.name << " / " << row.alsoTaken;
+}
+
 TEST_F (PresetFileImport, TheCommandShowsOneNoticeAndRefreshesTheListOnce)
 {
     ASSERT_NE (good, nullptr);
-    ShellOptions shellOptions;
-    shelltest::RecordingLibraryPage* library = nullptr;
-    shellOptions.pages.makeLibraryPage = [&library] (PageHost& host)
-    {
-        auto page = std::make_unique<shelltest::RecordingLibraryPage> (host);
-        library = page.get();
-        return page;
-    };
-    content = std::make_unique<MainContentComponent> (shellOptions);
-    content->setSize (1000, 800);
+    auto* library = makeContent();
 
     library->filesToImport = { write ("One.spr", document()), write ("Bad.spr", "[]"), write ("Two.spr", document()) };
     MainContentComponent::invokeCommand (0x800110);
+    ASSERT_TRUE (importEnds());
     EXPECT_EQ (storedNamed ("One").size(), 1);
     EXPECT_EQ (storedNamed ("Two").size(), 1);
     EXPECT_EQ (library->calls, juce::StringArray ({ "refreshLibrarySearch 1" }));
@@ -290,6 +351,7 @@ TEST_F (PresetFileImport, TheCommandShowsOneNoticeAndRefreshesTheListOnce)
     library->calls.clear();
     library->filesToImport = { write ("Bad.spr", "[]") };
     MainContentComponent::invokeCommand (0x800110);
+    ASSERT_TRUE (importEnds());
     EXPECT_TRUE (library->calls.isEmpty());
     EXPECT_EQ (content->popupWindow.popupComponent, &content->importedSonoplateUnsuccessfullyDialog);
     EXPECT_EQ (library->filesToImport.size(), 1);
@@ -300,6 +362,188 @@ TEST_F (PresetFileImport, TheCommandShowsOneNoticeAndRefreshesTheListOnce)
     MainContentComponent::invokeCommand (0x800110);
     EXPECT_EQ (content->popupWindow.popupComponent, &content->importedSonoplateUnsuccessfullyDialog);
     EXPECT_TRUE (content->popupWindow.isVisible());
+}
+
+namespace
+{
+// Holds the storage's write lock on a thread of its own, as a long content transfer does, until it is
+// released or the bound passes: an import can then be caught between two files.
+class DatabaseHeld
+{
+public:
+    explicit DatabaseHeld (appdatabase::StorageWriteLock& lockToHold)
+        : writeLock (lockToHold)
+        , holder (&DatabaseHeld::hold, this)
+    {
+        held.wait (60000);
+    }
+
+    ~DatabaseHeld() { letGo(); }
+
+    void letGo()
+    {
+        release.signal();
+        if (holder.joinable())
+            holder.join();
+    }
+
+    // A writer waits for the lock: the import is stopped at its next file.
+    bool writerWaits() const { return writeLock.getNumWaitingWriters() > 0; }
+
+private:
+    void hold()
+    {
+        const appdatabase::ScopedStorageWriteLock holding (writeLock);
+        held.signal();
+        release.wait (60000);
+    }
+
+    appdatabase::StorageWriteLock& writeLock;
+    juce::WaitableEvent held, release;
+    std::thread holder;
+};
+
+// Notes each press on the component it listens to, and what the test judged at that moment.
+struct PressProbe : juce::MouseListener
+{
+    void mouseDown (const juce::MouseEvent&) override
+    {
+        ++presses;
+        whileImporting = whileImporting || (isImporting != nullptr && isImporting());
+    }
+
+    std::function<bool()> isImporting;
+    int presses = 0;
+    bool whileImporting = false;
+};
+} // namespace
+
+// A thousand copies of one preset: the window answers a click while the import runs (here held up by a
+// content transfer that has the database), the progress dialog shows how far it is, and every copy is
+// stored under the next free number of one name; then the one notice.
+TEST_F (PresetFileImport, AThousandCopiesImportBehindTheProgressDialogWhileTheWindowAnswers)
+{
+    ASSERT_NE (good, nullptr);
+    constexpr int copies = 1000;
+
+    juce::Array<juce::File> list;
+    const auto text = document();
+    for (int i = 0; i < copies; ++i)
+    {
+        const auto file = folder().getChildFile ("copy" + juce::String (i)).getChildFile ("Lead.spr");
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        const auto bytes = sprfile::encode (text, key());
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        list.add (file);
+    }
+
+    auto* library = makeContent();
+    testsupport::gui::TestWindow window (*content);
+    library->filesToImport = list;
+
+    const auto before = presetRows (model().storage).size();
+    PressProbe probe;
+    probe.isImporting = [this]
+    { return content->presetImport != nullptr && storedNamed ("Lead").size() < copies; };
+    content->importSonoplatesDialog.addMouseListener (&probe, true);
+
+    {
+        DatabaseHeld database (model().storage.database->getWriteLock());
+        MainContentComponent::invokeCommand (0x800110);
+
+        ASSERT_TRUE (testsupport::gui::settle());
+        EXPECT_EQ (content->popupWindow.popupComponent, &content->importSonoplatesDialog);
+        EXPECT_TRUE (content->popupWindow.isVisible());
+        testsupport::gui::snapshot (*content, "import-held");
+
+        ASSERT_TRUE (testsupport::gui::click (content->importSonoplatesDialog));
+        ASSERT_TRUE (testsupport::pumpUntil ([&probe]
+                                             { return probe.presses > 0; },
+                                             "the click is answered",
+                                             10000));
+        EXPECT_TRUE (probe.whileImporting) << "the click was answered only after the import";
+    }
+
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return content->presetImport == nullptr || content->presetImport->getFilesDone() >= copies / 3; },
+                                         "a third of the files are done",
+                                         60000));
+    testsupport::gui::settle();
+    testsupport::gui::snapshot (*content, "import-a-third");
+
+    ASSERT_TRUE (importEnds());
+    content->importSonoplatesDialog.removeMouseListener (&probe);
+
+    // Each copy under its own number, the first under the name itself.
+    EXPECT_EQ (presetRows (model().storage).size(), before + copies);
+    EXPECT_EQ (storedNamed ("Lead").size(), 1);
+    for (const int k : { 1, 2, 500, copies - 1 })
+        EXPECT_EQ (storedNamed ("Lead (" + juce::String (k) + ")").size(), 1) << k;
+    EXPECT_EQ (storedNamed ("Lead (" + juce::String (copies) + ")").size(), 0);
+
+    EXPECT_EQ (library->calls, juce::StringArray ({ "refreshLibrarySearch 1" }));
+    EXPECT_EQ (content->popupWindow.popupComponent, &content->importedSonoplateSuccessfullyDialog);
+    EXPECT_TRUE (content->dialogQueue.isEmpty());
+}
+
+// Quitting during an import: it ends once the files it has read are stored, each whole, nothing after
+// them, and the window goes without waiting for the rest.
+TEST_F (PresetFileImport, QuittingDuringAnImportEndsItBetweenFiles)
+{
+    ASSERT_NE (good, nullptr);
+
+    juce::Array<juce::File> list;
+    for (int i = 0; i < 200; ++i)
+        list.add (write ("Quit " + juce::String (i) + ".spr", document()));
+
+    auto* library = makeContent();
+    library->filesToImport = list;
+    const auto before = presetRows (model().storage);
+
+    {
+        DatabaseHeld database (model().storage.database->getWriteLock());
+        MainContentComponent::invokeCommand (0x800110);
+        ASSERT_NE (content->presetImport, nullptr);
+        ASSERT_TRUE (testsupport::pumpUntil ([&database]
+                                             { return database.writerWaits(); },
+                                             "the import waits for the database with its first files read",
+                                             60000));
+
+        // The quit asks the import to end; the transfer then lets go of the database.
+        content->presetImport->requestStop();
+        database.letGo();
+        content.reset();
+    }
+
+    // The files it had read, stored whole, and none after them.
+    constexpr int read = presetimport::maximumFilesPerTransaction;
+    const auto after = presetRows (model().storage);
+    ASSERT_EQ (after.size(), before.size() + read);
+    for (int i = 0; i < read; ++i)
+    {
+        const auto stored = storedNamed ("Quit " + juce::String (i));
+        ASSERT_EQ (stored.size(), 1) << i;
+        EXPECT_EQ (stored[0]->data, good->data);
+        EXPECT_EQ (stored[0]->sonoplateEffectName, good->sonoplateEffectName);
+    }
+    EXPECT_EQ (storedNamed ("Quit " + juce::String (read)).size(), 0);
+
+    // Gone while it runs freely: it ends between two files, each file it took whole.
+    library = makeContent();
+    library->filesToImport = list;
+    MainContentComponent::invokeCommand (0x800110);
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return content->presetImport != nullptr && content->presetImport->getFilesDone() > 0; },
+                                         "the import is under way",
+                                         60000));
+    content.reset();
+
+    int whole = 0;
+    for (const auto& preset : model().storage.getAllSonoplates())
+        if (preset->isUser && preset->name.startsWith ("Quit ") && preset->data == good->data)
+            ++whole;
+    EXPECT_EQ ((int) presetRows (model().storage).size(), (int) before.size() + whole);
+    EXPECT_GE (whole, 2);
 }
 
 TEST (PresetFileImportHex, DecodesPairsSkippingOtherCharactersAndDroppingAnOddValue)

@@ -1,6 +1,7 @@
 #include "StorageTestSupport.h"
 
 #include "storage/CacheStorage.h"
+#include "support/ScopedEnvironment.h"
 
 #include <optional>
 
@@ -284,47 +285,18 @@ TEST_F (CacheFiles, MarkerFilesAreFilesOnly)
     EXPECT_TRUE (cache.FlagIsSet (7));
 }
 
-// Sets an environment variable (or removes it, for null) for the life of the object.
-class ScopedEnvironment
-{
-public:
-    ScopedEnvironment (const char* nameToSet, const char* value)
-        : name (nameToSet)
-    {
-        if (const auto* previous = std::getenv (name))
-            saved = previous;
-
-        if (value != nullptr)
-            ::setenv (name, value, 1);
-        else
-            ::unsetenv (name);
-    }
-
-    ~ScopedEnvironment()
-    {
-        if (saved.has_value())
-            ::setenv (name, saved->c_str(), 1);
-        else
-            ::unsetenv (name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> saved;
-};
-
-TEST (CacheRoot, IsTheApplicationSupportFolderOfTheUsersDataFolder)
+TEST (CacheRoot, IsTheProgramsFolderInTheUsersDataFolder)
 {
     testsupport::TempFolder home ("sonoplate-home");
     juce::File root;
 
     {
-        const ScopedEnvironment homeFolder ("HOME", home.path().c_str());
-        const ScopedEnvironment configFolder ("XDG_CONFIG_HOME", nullptr);
+        const testsupport::ScopedEnvironment homeFolder ("HOME", home.path().c_str());
+        const testsupport::ScopedEnvironment dataFolder ("XDG_DATA_HOME", nullptr);
         root = CacheStorage::getCacheStorageRoot();
     }
 
-    EXPECT_EQ (asFile (home.path() / ".config" / "Application Support" / "SonoPlate"), root);
+    EXPECT_EQ (asFile (home.path() / ".local" / "share" / "SonoPlate"), root);
     EXPECT_TRUE (root.isDirectory());
 }
 } // namespace

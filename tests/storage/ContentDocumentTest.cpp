@@ -67,4 +67,79 @@ TEST (ContentDocument, KeepsNamesAndTextAsWritten)
     EXPECT_EQ ("r:Result", document->getTagName());
     EXPECT_EQ ("A & B <C>", document->getChildByName ("r:Name")->getAllSubText());
 }
+
+// What the parser would make of a text is counted before it runs: elements, attributes and texts in all,
+// and the children of each element; one past either bound is refused with its reason, the bound itself is
+// not. The counts come from one pass over the text, so these run without building a tree.
+TEST (ContentDocument, RefusesMoreElementsOrChildrenThanPackagesHoldBeforeParsing)
+{
+    using appdatabase::maximumContentDocumentChildren;
+    using appdatabase::maximumContentDocumentElements;
+
+    const auto flat = [] (int count)
+    {
+        return "<r>" + juce::String::repeatedString ("<a/>", count) + "</r>";
+    };
+
+    // Records of 9,999 children each: the root, then 10,000 elements a record.
+    const auto grouped = [] (int elements)
+    {
+        juce::String text ("<root>");
+        int left = elements - 1;
+        while (left > 0)
+        {
+            const auto inRecord = juce::jmin (left - 1, 9999);
+            text << "<r>" << juce::String::repeatedString ("<a/>", inRecord) << "</r>";
+            left -= 1 + inRecord;
+        }
+        return text + "</root>";
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::String text;
+        const char* refusal; // empty: passes
+    };
+
+    const auto children = "more than " + juce::String (maximumContentDocumentChildren) + " children";
+    const auto elements = "more than " + juce::String (maximumContentDocumentElements) + " elements";
+
+    // clang-format off
+    const Case cases[] = {
+        { "as many children as the bound",        flat (maximumContentDocumentChildren),                          "" },
+        { "one child more",                       flat (maximumContentDocumentChildren + 1),                      children.toRawUTF8() },
+        { "texts count as children",              "<r>" + juce::String::repeatedString ("t<a/>", maximumContentDocumentChildren / 2) + "t</r>", children.toRawUTF8() },
+        { "CDATA counts as a child",              flat (maximumContentDocumentChildren) .replace ("</r>", "<![CDATA[x]]></r>"), children.toRawUTF8() },
+        { "comments in a text make no child",     "<r>" + juce::String::repeatedString ("t<!-- c -->", maximumContentDocumentChildren + 1) + "</r>", "" },
+        { "children of nested elements apart",    "<r><s>" + juce::String::repeatedString ("<a/>", maximumContentDocumentChildren) + "</s>"
+                                                  + juce::String::repeatedString ("<a/>", maximumContentDocumentChildren - 1) + "</r>", "" },
+        { "as many elements as the bound",        grouped (maximumContentDocumentElements),                       "" },
+        { "one element more",                     grouped (maximumContentDocumentElements + 1),                   elements.toRawUTF8() },
+        { "attributes count as elements",         "<r" + juce::String::repeatedString (" a=\"1\"", maximumContentDocumentElements) + "/>", elements.toRawUTF8() },
+    };
+    // clang-format on
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto why = appdatabase::whyUnsafeToParse (c.text);
+        if (juce::String (c.refusal).isEmpty())
+            EXPECT_EQ (why, juce::String());
+        else
+            EXPECT_TRUE (why.contains (c.refusal)) << why;
+    }
+
+    // The parser is not reached for a refused text, and says why.
+    juce::String refusal;
+    EXPECT_EQ (appdatabase::parseContentDocument (flat (maximumContentDocumentChildren + 1), &refusal), nullptr);
+    EXPECT_TRUE (refusal.contains (children)) << refusal;
+
+    // A small document: every element, attribute and text the parser makes was counted.
+    const auto small = juce::String ("<r a=\"1\" b='2'>t<!-- c -->u<s/><![CDATA[v]]><s c=\"3\">w</s></r>");
+    const auto parsed = appdatabase::parseContentDocument (small, &refusal);
+    ASSERT_NE (parsed, nullptr);
+    EXPECT_EQ (refusal, juce::String());
+    EXPECT_EQ (parsed->getNumChildElements(), 4); // "tu", <s/>, "v", <s c>
+}
 } // namespace

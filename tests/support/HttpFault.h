@@ -36,6 +36,10 @@ struct HttpFault
         serverErrorEnvelope, // 500 with the usual envelope
         doctypeEntities, // 200, the envelope behind a DOCTYPE with nested internal and an external entity
         deepNesting, // 200, the result element holds depth nested elements
+        // 200, a well-formed envelope whose result holds floodPiece repeated until the answer has sizeBytes,
+        // in records of elementsPerRecord pieces ("<r>...</r>"; 0: all in the result itself); made once
+        // per form and streamed from one copy
+        elementFlood,
         wrongCaseEnvelope, // 200, envelope and body tags in upper case, the rest as usual
         wrongCaseResult, // 200, response and result element names in lower case
         faultBeforeResponse // 200, a fault element before the response element in the body
@@ -47,6 +51,8 @@ struct HttpFault
     int chunkBytes = 64;
     std::int64_t sizeBytes = 8 * 1024 * 1024;
     int depth = 100000;
+    int elementsPerRecord = 0;
+    std::string floodPiece = "<a/>";
     int headerLines = 0;
     int redirectStatus = 307;
 

@@ -634,6 +634,35 @@ Draw product (juce::Colour body)
     };
 }
 
+// The program's icon, drawn to its size: a pedal from above (two knobs, a lamp, a footswitch) on the
+// program's dark ground, in shapes that still read at 16 pixels.
+void programIcon (juce::Graphics& g, float w, float h)
+{
+    const auto unit = juce::jmin (w, h);
+    const auto at = [unit] (float x, float y, float width, float height)
+    { return juce::Rectangle<float> (x * unit, y * unit, width * unit, height * unit); };
+
+    g.setColour (dark);
+    g.fillRoundedRectangle (at (0.03f, 0.03f, 0.94f, 0.94f), 0.2f * unit);
+
+    const auto body = at (0.22f, 0.12f, 0.56f, 0.76f);
+    g.setColour (slate);
+    g.fillRoundedRectangle (body, 0.09f * unit);
+    g.setColour (light);
+    g.drawRoundedRectangle (body.reduced (0.02f * unit), 0.08f * unit, juce::jmax (1.0f, 0.035f * unit));
+
+    for (const auto x : { 0.38f, 0.62f })
+        g.fillEllipse (at (x - 0.075f, 0.22f, 0.15f, 0.15f));
+
+    g.setColour (switchRed);
+    g.fillEllipse (at (0.465f, 0.43f, 0.07f, 0.07f));
+
+    g.setColour (light);
+    g.fillEllipse (at (0.37f, 0.55f, 0.26f, 0.26f));
+    g.setColour (dark);
+    g.drawEllipse (at (0.41f, 0.59f, 0.18f, 0.18f), juce::jmax (1.0f, 0.03f * unit));
+}
+
 const std::map<juce::String, Draw>& drawers()
 {
     static const std::map<juce::String, Draw> table {
@@ -710,16 +739,18 @@ const std::map<juce::String, Draw>& drawers()
         { "productj4pedal.png", product (juce::Colour (0xff2e6b3c)) },
         { "productj9board.png", product (juce::Colour (0xff445b65)) },
         { "productj6board.png", product (juce::Colour (0xff5c4a7b)) },
+        { "sonoplate.png", programIcon },
     };
     return table;
 }
 
 bool writePicture (const juce::StringArray& row, const juce::File& folder)
 {
+    // A name may lie in a folder of the output (the icon's size folders); the drawer goes by the file name.
     const auto name = row[0];
     const auto width = row[1].getIntValue(), height = row[2].getIntValue();
     const auto& table = drawers();
-    const auto drawer = table.find (name);
+    const auto drawer = name.contains ("..") ? table.end() : table.find (name.fromLastOccurrenceOf ("/", false, false));
 
     if (drawer == table.end() || width <= 0 || height <= 0 || width > 4096 || height > 4096)
     {
@@ -744,7 +775,7 @@ bool writePicture (const juce::StringArray& row, const juce::File& folder)
     juce::MemoryBlock existing;
     if (file.loadFileAsData (existing) && existing == png.getMemoryBlock())
         return true;
-    return file.replaceWithData (png.getData(), png.getDataSize());
+    return file.getParentDirectory().createDirectory().wasOk() && file.replaceWithData (png.getData(), png.getDataSize());
 }
 } // namespace
 

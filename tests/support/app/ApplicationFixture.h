@@ -78,7 +78,7 @@ protected:
                                     } };
 
         options.portBackend = &ports;
-        options.cacheRoot = environment.cacheRoot;
+        options.folders = { environment.cacheRoot, environment.cacheRoot };
         options.makeMainContent = [this]
         {
             MainContent content;

@@ -567,6 +567,9 @@ struct LoopbackContentService::Impl
                 response.set_content (toStd (deeplyNested (operation, fault->depth)), xmlType);
                 return;
 
+            case Kind::elementFlood:
+                return streamShared (response, floodOf (operation, *fault));
+
             case Kind::wrongCaseEnvelope:
                 response.set_content (toStd ("<S:ENVELOPE xmlns:S=\"" + juce::String (SOAP::envelopeNamespace) + "\"><S:BODY>"
                                              + responseElement (operation, withoutDeclaration (answer.resultDocument)) + "</S:BODY></S:ENVELOPE>"),
@@ -689,6 +692,63 @@ struct LoopbackContentService::Impl
         return text.toString();
     }
 
+    // Shallow, no declaration, no entity: every check but a count of the elements passes it. Each form is
+    // made once and kept, so a benchmark's answers cost the service no copy of their own.
+    std::shared_ptr<const std::string> floodOf (const juce::String& operation, const Fault& fault)
+    {
+        const auto perRecord = std::max (fault.elementsPerRecord, 0);
+        const auto size = static_cast<size_t> (std::max<std::int64_t> (fault.sizeBytes, 0));
+        const auto key = toStd (operation) + " " + std::to_string (size) + " " + std::to_string (perRecord) + " " + fault.floodPiece;
+
+        const std::scoped_lock hold (floodLock);
+        if (const auto known = floods.find (key); known != floods.end())
+            return known->second;
+
+        const auto head = toStd (juce::String (SOAP::envelopeBegin) + "<" + operation + "Response><" + operation + "Result>");
+        const auto tail = toStd ("</" + operation + "Result></" + operation + "Response>" + SOAP::envelopeEnd);
+        const auto& piece = fault.floodPiece.empty() ? std::string ("<a/>") : fault.floodPiece;
+
+        auto text = std::make_shared<std::string>();
+        text->reserve (size + 64);
+        *text += head;
+
+        for (int inRecord = 0; text->size() + tail.size() + piece.size() + (perRecord > 0 ? 7 : 0) <= size; ++inRecord)
+        {
+            if (perRecord > 0 && inRecord == perRecord)
+            {
+                *text += "</r>";
+                inRecord = 0;
+            }
+
+            if (perRecord > 0 && inRecord == 0)
+                *text += "<r>";
+
+            *text += piece;
+        }
+
+        if (perRecord > 0)
+            *text += "</r>";
+
+        *text += tail;
+        floods.clear(); // one form at a time is kept
+        floods[key] = text;
+        return text;
+    }
+
+    void streamShared (httplib::Response& response, std::shared_ptr<const std::string> body)
+    {
+        static constexpr size_t chunk = 1 << 20;
+        response.set_content_provider (body->size(),
+                                       xmlType,
+                                       [this, body] (size_t offset, size_t, httplib::DataSink& sink)
+                                       {
+                                           if (isStopping())
+                                               return false;
+
+                                           return sink.write (body->data() + offset, std::min (chunk, body->size() - offset));
+                                       });
+    }
+
     static juce::String lowerCaseResponse (const juce::String& operation, const juce::String& resultDocument)
     {
         auto result = juce::parseXML (resultDocument);
@@ -722,6 +782,8 @@ struct LoopbackContentService::Impl
     VersionsAndInfo versions;
     std::vector<ActiveFault> faults;
     std::vector<Request> requests;
+    std::mutex floodLock;
+    std::map<std::string, std::shared_ptr<const std::string>> floods;
 
     httplib::Server server, other;
     int port = 0, otherPort = 0;

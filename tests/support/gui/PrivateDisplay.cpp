@@ -292,6 +292,23 @@ std::optional<std::string> windowName (::Display* display, ::Window window)
     return name;
 }
 
+std::optional<std::string> windowClass (::Display* display, ::Window window)
+{
+    XClassHint hint {};
+    if (::XGetClassHint (display, window, &hint) == 0)
+        return std::nullopt;
+
+    std::optional<std::string> found;
+    if (hint.res_class != nullptr)
+        found = hint.res_class;
+
+    if (hint.res_name != nullptr)
+        ::XFree (hint.res_name);
+    if (hint.res_class != nullptr)
+        ::XFree (hint.res_class);
+    return found;
+}
+
 std::optional<long> windowPid (::Display* display, ::Window window)
 {
     Atom actualType = 0;

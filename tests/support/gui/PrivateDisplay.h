@@ -66,6 +66,8 @@ XWindowId findViewableWindow (XDisplay* display, const std::string& wanted, pid_
 
 // A window's WM_NAME and _NET_WM_PID, when it has them.
 std::optional<std::string> windowName (XDisplay* display, XWindowId window);
+// The class of its WM_CLASS (what a desktop entry's StartupWMClass names), when it has one.
+std::optional<std::string> windowClass (XDisplay* display, XWindowId window);
 std::optional<long> windowPid (XDisplay* display, XWindowId window);
 
 // Asks a window to close the way a window manager does (WM_PROTOCOLS / WM_DELETE_WINDOW).

@@ -6,6 +6,7 @@
 
 #include "model/DataModel.h"
 
+#include "support/ScopedEnvironment.h"
 #include "support/TempFolder.h"
 #include "support/juce/ContentFixture.h"
 
@@ -17,31 +18,18 @@
 
 namespace modeltests
 {
-// Points HOME at a temporary folder for the object's life.
+// Points HOME at a temporary folder for the object's life, without the XDG variables that would place
+// the program's folders elsewhere: nothing a test writes lands in the real home.
 class ScopedHome
 {
 public:
-    ScopedHome()
-    {
-        if (const char* previous = std::getenv ("HOME"))
-            saved = previous;
-
-        ::setenv ("HOME", home.path().c_str(), 1);
-    }
-
-    ~ScopedHome()
-    {
-        if (saved.has_value())
-            ::setenv ("HOME", saved->c_str(), 1);
-        else
-            ::unsetenv ("HOME");
-    }
-
     juce::File folder() const { return juce::File (home.path().string()); }
 
 private:
     testsupport::TempFolder home { "sonoplate-model-home" };
-    std::optional<std::string> saved;
+    testsupport::ScopedEnvironment homeVariable { "HOME", home.path().c_str() };
+    testsupport::ScopedEnvironment dataVariable { "XDG_DATA_HOME", nullptr };
+    testsupport::ScopedEnvironment configVariable { "XDG_CONFIG_HOME", nullptr };
 };
 
 // Installs the environment a test shapes in SetUp, builds the model on first use and releases it (and
