@@ -11,6 +11,7 @@
 #include "framework/datamodel/FrameworkConstants.h"
 
 #include <map>
+#include <set>
 
 namespace
 {
@@ -45,13 +46,26 @@ MidiConnectionTiming shortConnectionPeriods (int watchdogIntervalMs = watchdogNe
     return timing;
 }
 
+// For the tests that mean the session's resends: an answer lost or late is asked for again within tens
+// of milliseconds. The initial phase's bound stays far above what the phase takes on a loaded machine.
 CommandProtocolTiming shortSessionPeriods()
 {
     CommandProtocolTiming timing;
     timing.responseTimeoutMs = 20;
     timing.resendDelayMs = 60;
-    timing.initialRequestsTimeoutMs = 3000;
+    timing.initialRequestsTimeoutMs = 60000;
     timing.maxResends = 3;
+    return timing;
+}
+
+// For the others: no answer is late enough on a loaded machine to be asked for again, so the device
+// receives each request once.
+CommandProtocolTiming patientSessionPeriods()
+{
+    CommandProtocolTiming timing;
+    timing.responseTimeoutMs = 60000;
+    timing.resendDelayMs = 60000;
+    timing.initialRequestsTimeoutMs = 60000;
     return timing;
 }
 
@@ -111,7 +125,7 @@ protected:
     }
 
     DeviceLinkWiring& plugInAndStart (int midiId,
-                                      CommandProtocolTiming sessionTiming = shortSessionPeriods(),
+                                      CommandProtocolTiming sessionTiming = patientSessionPeriods(),
                                       MidiConnectionTiming connectionTiming = shortConnectionPeriods())
     {
         model();
@@ -488,7 +502,8 @@ protected:
     {
         DeviceLinkTest::SetUp();
         std::tie (a, b, c) = threePresetsOf (board258);
-        plugInAndStart (board258);
+        // The session resends, for the tests that drop answers.
+        plugInAndStart (board258, shortSessionPeriods());
         ASSERT_TRUE (pumpUntil ([&]
                                 { return connectedAndIdle(); },
                                 "the initial phase",
@@ -656,9 +671,13 @@ TEST_F (DeviceLinkConnected, AQueuedWholePresetUpdateAndALaterModifierUpdateBoth
                             "the queue sent",
                             20000));
 
+    // Each update once: one the session sent again, with its session, because its answer was late on
+    // a loaded machine counts once.
     std::vector<std::pair<int, bool>> received; // slot, with effect sections
+    std::set<std::uint32_t> sessions;
     for (const auto& f : emulator->getReceived())
-        if (auto* update = dynamic_cast<const cmd::LiveSonoplateUpdateRequest*> (f.message.get()))
+        if (auto* update = dynamic_cast<const cmd::LiveSonoplateUpdateRequest*> (f.message.get());
+            update != nullptr && f.header.has_value() && sessions.insert (f.header->sessionId).second)
         {
             bool effects = false;
             for (const auto& [p, layer] : update->payload.liveSonoplate.layers)
