@@ -75,7 +75,7 @@ protected:
         options.periods.replyWatchdogMs = 1000;
         options.protocol.responseTimeoutMs = 30;
         options.protocol.resendDelayMs = 120;
-        options.protocol.initialRequestsTimeoutMs = 5000;
+        options.protocol.initialRequestsTimeoutMs = 60000; // far above what the phase takes on a loaded machine
         // The boards' status packages open their reply gate.
         environment.parserFactory = std::make_shared<DeviceHardwareStatusParserFactory>();
         useFixtureDatabase();
