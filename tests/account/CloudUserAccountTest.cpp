@@ -375,7 +375,7 @@ TEST_F (AccountWorker, ClearingTheListenerWaitsForAReplyBeingPosted)
                                              "the worker idle"));
 
         // The flag is cleared just before the reply is posted.
-        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) testsupport::defaultWaitMs;
         while (worker().logInRequested.load() && juce::Time::getMillisecondCounter() < deadline)
         {
         }

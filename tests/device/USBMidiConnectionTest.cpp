@@ -249,7 +249,7 @@ TEST_F (USBMidiConnectionTest, AReplyFromAnInputClosedSinceIsStale)
 
     // The reply reaches the input, but the scan moves on before the message thread reads it.
     ports.injectInput (name, fromHex ("F0 00 20 1F 00 67 04 00 01 02 03 04 F7"));
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) testsupport::defaultWaitMs;
     while (ports.countDelivered() < 1 && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::yield();
     ASSERT_EQ (ports.countDelivered(), 1);
