@@ -96,25 +96,6 @@ juce::StringPairArray readAttributes (const juce::XmlElement* element)
     return pairs;
 }
 
-bool writeFileThroughTemporary (const juce::File& file, const juce::String& text)
-{
-    juce::TemporaryFile temporary (file);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
-            return false;
-
-        out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
-}
 } // namespace
 
 juce::String escapeKeyAsXmlName (const juce::String& key)
@@ -193,10 +174,17 @@ Event createEventFromElement (const juce::XmlElement& element)
     return event;
 }
 
-AnalyticsEventsFile::AnalyticsEventsFile (juce::File fileToUse, int maximumEventsToKeep)
+AnalyticsEventsFile::AnalyticsEventsFile (juce::File fileToUse, int maximumEventsToKeep, checkedwrite::StreamOpener openToUse)
     : file (std::move (fileToUse))
     , maximumEvents (juce::jmax (0, maximumEventsToKeep))
+    , open (std::move (openToUse))
 {
+}
+
+int AnalyticsEventsFile::getNumWaitingEvents() const
+{
+    const juce::ScopedLock hold (waitingLock);
+    return static_cast<int> (waiting.size());
 }
 
 std::unique_ptr<juce::XmlElement> AnalyticsEventsFile::readDocument() const
@@ -232,12 +220,29 @@ std::unique_ptr<juce::XmlElement> AnalyticsEventsFile::readDocument() const
 
 bool AnalyticsEventsFile::append (const std::deque<Event>& events) const
 {
+    const juce::ScopedLock hold (waitingLock);
+
+    // Those an earlier append could not write come first: they are older.
+    auto toAdd = waiting;
+    toAdd.insert (toAdd.end(), events.begin(), events.end());
+
+    while (static_cast<int> (toAdd.size()) > maximumEvents)
+        toAdd.pop_front();
+
+    const auto keepWaiting = [this, &toAdd] (const juce::String& why)
+    {
+        waiting = toAdd;
+        juce::Logger::writeToLog ("Analytics: " + why + "; the file keeps the events it had and " + juce::String (static_cast<int> (waiting.size()))
+                                  + " unsent events wait for the next try");
+        return false;
+    };
+
     auto document = readDocument();
 
     if (document == nullptr || document->getTagName() != rootTag)
         document = std::make_unique<juce::XmlElement> (rootTag);
 
-    for (const auto& event : events)
+    for (const auto& event : toAdd)
         document->addChildElement (createEventElement (event).release());
 
     int dropped = 0;
@@ -269,17 +274,15 @@ bool AnalyticsEventsFile::append (const std::deque<Event>& events) const
         juce::Logger::writeToLog ("Analytics: " + juce::String (dropped) + " of the oldest unsent events were dropped to keep their file small");
 
     if (const auto folder = file.getParentDirectory().createDirectory(); folder.failed())
-    {
-        juce::Logger::writeToLog ("Analytics: cannot create the folder of unsent events: " + folder.getErrorMessage());
-        return false;
-    }
+        return keepWaiting ("cannot create the folder of unsent events: " + folder.getErrorMessage());
 
-    if (! writeFileThroughTemporary (file, text))
-    {
-        juce::Logger::writeToLog ("Analytics: cannot write the file of unsent events");
-        return false;
-    }
+    checkedwrite::Options writing;
+    writing.open = open;
 
+    if (const auto written = checkedwrite::writeText (file, text, writing); ! written)
+        return keepWaiting ("cannot write the file of unsent events: " + written.message);
+
+    waiting.clear();
     return true;
 }
 

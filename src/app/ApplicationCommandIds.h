@@ -58,6 +58,7 @@ inline constexpr juce::CommandID sonoplatesSynchronized = 0x201164;
 inline constexpr juce::CommandID sonoplateImported = 0x201165;
 inline constexpr juce::CommandID sonoplateNotImported = 0x201166;
 inline constexpr juce::CommandID sonoplateExported = 0x201167;
+inline constexpr juce::CommandID showDamagedDatabaseNotice = 0x201168; // reads DamagedDatabaseNoticeDialog
 inline constexpr juce::CommandID showProcessResultDialog = 0x201200;
 inline constexpr juce::CommandID unusedDialogCommand = 0x201180; // listed, no information, not performed
 inline constexpr juce::CommandID showSaveSchemeSelectorDialog = 0x202010;

@@ -2,6 +2,8 @@
 // account pages. The shell implements it over its components; tests record the calls.
 #pragma once
 
+#include "storage/DamagedDatabase.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /*  Message thread only. Each call has a neutral default: a content without that view inherits it, so the
@@ -28,6 +30,7 @@ public:
     virtual void onUsageLogReceived (const juce::MemoryBlock& /*block*/) {}
     virtual void updateInfoTexts() {}
     virtual void setWhatsNewText (const juce::String& /*text*/) {}
+    virtual void setDamagedDatabaseReport (const appdatabase::DamagedDatabaseReport& /*report*/) {}
     // The command id of the progress dialog on screen; 0 when none is.
     virtual juce::CommandID shownProgressDialog() { return 0; }
     virtual void setProgress (juce::CommandID /*dialog*/, double /*value*/, const juce::String& /*text*/) {}

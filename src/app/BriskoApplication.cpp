@@ -718,7 +718,8 @@ void BriskoApplication::runDisconnection()
     product.softwareVersion.clear();
     product.semanticVersion.clear();
     product.firmwareVersion = -1;
-    m.emptyContentMessage = EmptyContentViewMessages::noMessage;
+    // The editor and the pane go with the device: the page left says what to do rather than nothing.
+    m.emptyContentMessage = EmptyContentViewMessages::connectDeviceMessage;
 
     // 6.
     if (sysexParser != nullptr)

@@ -48,6 +48,20 @@ void BriskoApplication::handleContentReadyMessage (const juce::Message&)
     if (views().isLibrarianGettingReady())
         views().finishLibrarianGettingReady();
 
+    // Until a device comes, the page beside the library asks for one.
+    if (! model().connected.load() && model().emptyContentMessage.isEmpty())
+    {
+        model().emptyContentMessage = EmptyContentViewMessages::connectDeviceMessage;
+        views().showEmptyContentMessage();
+    }
+
+    // A damaged database found at this start is told once, before what is new.
+    if (const auto report = model().storage.takeDamagedDatabaseReport())
+    {
+        views().setDamagedDatabaseReport (*report);
+        views().invokeCommand (ApplicationCommandIds::showDamagedDatabaseNotice);
+    }
+
     // 6.
     showWhatsNewIfDue();
 }
@@ -197,6 +211,13 @@ void BriskoApplication::handleMidiDeviceConnectedMessage (const juce::Message& m
     // 3., 4. A command-protocol device that went during its initial requests left the transmission
     // suspended; only this device's own initial requests suspend it again.
     m.setConnected (true, midiId);
+
+    if (m.emptyContentMessage == EmptyContentViewMessages::connectDeviceMessage)
+    {
+        m.emptyContentMessage = EmptyContentViewMessages::noMessage;
+        views().showEmptyContentMessage();
+    }
+
     const juce::ScopedLock hold (transmitLock);
     transmitSuspended = false;
 

@@ -2,6 +2,7 @@
 
 #include "app/SingleInstanceLock.h"
 #include "storage/CacheStorage.h"
+#include "storage/CheckedWrite.h"
 #include "storage/SettingsStorage.h"
 #include "storage/SonoplateStorageXML.h"
 
@@ -85,9 +86,12 @@ juce::String copyWhole (const juce::File& from, const juce::File& to, const stru
     }
     else
     {
-        // The one copy the program makes of a file it moves; it is compared with the original before it
-        // stands for it, so a disk that fills under the copy loses nothing.
-        copied = from.copyFileTo (partial) && CacheStorage::identicalFiles (from, partial)
+        // The one copy the program makes of a file it moves, through the checked writer; it is compared
+        // with the original before it stands for it, so a disk that fills under the copy loses nothing.
+        checkedwrite::Options copying;
+        copying.permissions = (int) (info.st_mode & 07777);
+        copying.placement = checkedwrite::Placement::createOnly;
+        copied = checkedwrite::copy (from, partial, copying).wasOk() && CacheStorage::identicalFiles (from, partial)
                  && ::chmod (partial.getFullPathName().toRawUTF8(), info.st_mode & 07777) == 0;
     }
 

@@ -67,7 +67,7 @@ GoogleAnalyticsDestination::GoogleAnalyticsDestination (Configuration configurat
     : juce::ThreadedAnalyticsDestination (threadName)
     , configuration (std::move (configurationToUse))
     , sending (decideSending (configuration))
-    , eventsFile (configuration.eventsFile, configuration.maximumSavedEvents)
+    , eventsFile (configuration.eventsFile, configuration.maximumSavedEvents, configuration.openEventsFile)
     , currentPeriodMs (configuration.initialPeriodMs)
 {
     configuration.eventsFile.getParentDirectory().createDirectory();
@@ -160,7 +160,8 @@ std::optional<bool> GoogleAnalyticsDestination::post (const juce::String& body)
     request.maximumBytes = maximumReplyBytes;
     request.redirects = content::RedirectPolicy::none;
     request.allowLoopbackHttp = true; // the endpoint check lets plain http through only to a loopback host
-    request.shouldExit = [this] { return stopped.load(); };
+    request.shouldExit = [this]
+    { return stopped.load(); };
 
     juce::MemoryBlock reply;
     const auto result = content::fetchToMemory (request, reply);
@@ -186,7 +187,8 @@ void GoogleAnalyticsDestination::saveUnloggedEvents (const std::deque<AnalyticsE
         return;
 
     std::deque<AnalyticsEvent> events;
-    std::copy_if (eventsToSave.begin(), eventsToSave.end(), std::back_inserter (events), [] (const auto& event) { return ! isDrainMark (event); });
+    std::copy_if (eventsToSave.begin(), eventsToSave.end(), std::back_inserter (events), [] (const auto& event)
+                  { return ! isDrainMark (event); });
 
     if (! events.empty())
         eventsFile.append (events);

@@ -27,6 +27,7 @@ public:
         int maximumSavedEvents = 1000; // the file keeps the newest this many
         int requestTimeLimitMs = 5000; // a request still open after this is cancelled
         int shutdownGracePeriodMs = 1000; // the longest the destructor waits for queued hits to go out
+        checkedwrite::StreamOpener openEventsFile; // what the events file is written through; null: the checked writer's own
     };
 
     // What the application starts the destination with: the endpoint and id from its settings, this

@@ -182,7 +182,10 @@ DumpFrames presetDumpFrames (juce::uint16 productId, const juce::Array<juce::uin
 }
 
 //==============================================================================
-std::shared_ptr<framework::commands::SonoplateUpdateRequest> presetStoreRequest (const BE_Sonoplate::Ptr& preset, int midiId, juce::String& refusal)
+std::shared_ptr<framework::commands::SonoplateUpdateRequest> presetStoreRequest (const BE_Sonoplate::Ptr& preset,
+                                                                                 int midiId,
+                                                                                 juce::String& refusal,
+                                                                                 const juce::MemoryBlock* data)
 {
     if (preset == nullptr)
     {
@@ -190,7 +193,8 @@ std::shared_ptr<framework::commands::SonoplateUpdateRequest> presetStoreRequest 
         return nullptr;
     }
 
-    const auto size = preset->data.getSize();
+    const auto& blob = data != nullptr ? *data : preset->data;
+    const auto size = blob.getSize();
 
     if (size == 0)
     {
@@ -204,7 +208,7 @@ std::shared_ptr<framework::commands::SonoplateUpdateRequest> presetStoreRequest 
         return nullptr;
     }
 
-    const framework::datamodel::SonoplateData words (static_cast<const unsigned char*> (preset->data.getData()), static_cast<unsigned> (size), true);
+    const framework::datamodel::SonoplateData words (static_cast<const unsigned char*> (blob.getData()), static_cast<unsigned> (size), true);
     const auto templateName = templateNameOf (preset).toStdString();
 
     if (templateName.empty() || ! ProductDefinitions::validateSonoplateData (midiId, templateName, words))

@@ -57,10 +57,14 @@ inline constexpr int maxDumpPieces = 255;
 DumpFrames presetDumpFrames (juce::uint16 productId, const juce::Array<juce::uint8>& payload, bool splitLong);
 
 //==============================================================================
-// The preset update (34) that writes the preset's name and stored data on the device. Refused (null,
-// with the reason) when the data is empty, not whole 32-bit words, or does not fit the product and the
-// preset's template: the protocol record would drop a tail silently and the device would take garbage.
-std::shared_ptr<framework::commands::SonoplateUpdateRequest> presetStoreRequest (const BE_Sonoplate::Ptr& preset, int midiId, juce::String& refusal);
+// The preset update (34) that writes the preset's name and data on the device: its stored data, or the
+// blob given in place of it (the slot's values). Refused (null, with the reason) when the data is empty,
+// not whole 32-bit words, or does not fit the product and the preset's template: the protocol record
+// would drop a tail silently and the device would take garbage.
+std::shared_ptr<framework::commands::SonoplateUpdateRequest> presetStoreRequest (const BE_Sonoplate::Ptr& preset,
+                                                                                 int midiId,
+                                                                                 juce::String& refusal,
+                                                                                 const juce::MemoryBlock* data = nullptr);
 
 // The assignment (1004) of the preset to slot `slot` of board `boardIndex` (0-based; the wire counts
 // boards from 1), group 0. Null for an empty id or a negative board or slot.

@@ -178,8 +178,16 @@ void BriskoApplication::handleStoreSonoplateToTargetMessage (const juce::Message
 
     if (kind == DeviceKind::commandProtocol)
     {
+        // What the editor shows, as the SysEx devices store it: the slot's values, when the slot holds
+        // the preset; its stored data would undo every edit on the device.
+        const auto* slot = m.products.getSelectedSlot();
+        std::optional<juce::MemoryBlock> shown;
+
+        if (slot != nullptr && slot->hasSonoplate && slot->sonoplateId == preset->id)
+            shown = m.connectedProduct.activeSlot.getCurrentlyActiveSonoplate (preset->name);
+
         juce::String refusal;
-        const auto request = presetTransfer::presetStoreRequest (preset, m.products.getConnectedMidiId(), refusal);
+        const auto request = presetTransfer::presetStoreRequest (preset, m.products.getConnectedMidiId(), refusal, shown.has_value() ? &*shown : nullptr);
 
         if (request == nullptr)
         {

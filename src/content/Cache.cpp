@@ -72,7 +72,7 @@ void Cache::Timing::log (const juce::String& label, juce::uint32 counter)
 //==============================================================================
 Cache::Cache (SettingsStorage& settingsToUse, const juce::File& cacheRoot, appdatabase::DBalQueries& databaseToUse, CacheOptions cacheOptions)
     : settings (settingsToUse)
-    , storage (cacheRoot)
+    , storage (cacheRoot, { cacheOptions.openFile, {} })
     , soapClient (settingsToUse, { cacheOptions.allowLoopbackHttp, cacheOptions.maximumReplyBytes, cacheOptions.replyTimeoutMs })
     , defaultKey (content::defaultContentKey())
     , database (databaseToUse)

@@ -50,6 +50,10 @@ struct CacheOptions
 
     // The database transfer's waits for a database another process keeps busy.
     BusyRetry busyRetry;
+
+    // What the packages, the commit's files and the pictures are written through; null: the checked
+    // writer's own. Tests hand in streams that fail.
+    checkedwrite::StreamOpener openFile;
 };
 
 /*  Built by the storage facade's cache factory on the message thread (tests build it on a fixture

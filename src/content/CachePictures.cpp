@@ -5,13 +5,10 @@
 #include "content/PictureNames.h"
 #include "storage/TimeText.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace
 {
-constexpr int pictureWriteBufferBytes = 16384;
-
 void logPicture (const juce::String& address, const juce::String& why)
 {
     juce::Logger::writeToLog ("Content pictures: " + address + " not stored: " + why);
@@ -86,37 +83,32 @@ bool Cache::GetAndStoreImageInCache (BE_Base*, const juce::String& address, juce
         { return thread->threadShouldExit(); };
 
     // The body goes to a file of its own first, so a failed fetch never touches the previous picture.
-    // Names starting with "." are never picture names.
-    const auto temporary = storage.getImgFolder().getChildFile ("." + juce::Uuid().toString() + ".download");
+    // The writer's temporaries are hidden files, never picture names.
     content::FetchResult result;
-    bool written = false;
+    checkedwrite::Options writing;
+    writing.open = options.openFile;
 
-    {
-        juce::FileOutputStream out (temporary, pictureWriteBufferBytes);
-
-        if (out.openedOk())
+    const auto written = checkedwrite::write (
+        target,
+        [&] (juce::OutputStream& out)
         {
             result = content::fetch (request, out);
-            out.flush();
-            written = out.getStatus().wasOk();
-        }
-    }
+            return result.completed() && result.isSuccessStatus();
+        },
+        writing);
+
+    if (written)
+        return true;
 
     juce::String failure;
 
-    if (! written)
-        failure = "the file cannot be written";
+    if (written.outcome != checkedwrite::Outcome::abandoned)
+        failure = written.message;
     else if (! result.completed())
         failure = content::describe (result.outcome);
-    else if (! result.isSuccessStatus())
+    else
         failure = "status " + juce::String (result.statusCode);
-    else if (std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
-        failure = "the file cannot be replaced";
 
-    if (failure.isEmpty())
-        return true;
-
-    temporary.deleteFile();
     logPicture (address, failure);
     fileName = {};
     return false;

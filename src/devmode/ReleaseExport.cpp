@@ -1,6 +1,7 @@
 #include "devmode/ReleaseExport.h"
 
 #include "model/DataModel.h"
+#include "storage/CheckedWrite.h"
 #include "storage/DBalQueries.h"
 
 #include <cstring>
@@ -36,10 +37,19 @@ int countOn (sqlite3* connection, const char* sql)
     return count;
 }
 
-bool copyWhileNoWriterRuns (appdatabase::DBalSqlite3& layer, const juce::File& from, const juce::File& to)
+bool copyWhileNoWriterRuns (appdatabase::DBalSqlite3& layer, const juce::File& from, const juce::File& to, const checkedwrite::Options& options)
 {
     const appdatabase::ScopedStorageWriteLock writing (layer.getWriteLock());
-    return from.existsAsFile() && from.copyFileTo (to) && to.getSize() == from.getSize();
+
+    if (! from.existsAsFile())
+        return false;
+
+    const auto copied = checkedwrite::copy (from, to, options);
+
+    if (! copied)
+        juce::Logger::writeToLog ("Release export: " + copied.message);
+
+    return copied.wasOk();
 }
 
 // Removes a file, a link (never what it points to) or a folder's tree without following links in it.
@@ -66,14 +76,15 @@ constexpr int segmentNamesToClear = 26; // every letter a segment name can take
 } // namespace
 
 //==============================================================================
-StorageReleaseSteps::StorageReleaseSteps (SonoplateStorage& storageToUse)
+StorageReleaseSteps::StorageReleaseSteps (SonoplateStorage& storageToUse, checkedwrite::StreamOpener open)
     : storage (storageToUse)
 {
+    writing.open = std::move (open);
 }
 
 bool StorageReleaseSteps::backUpLiveDatabase (const juce::File& backup)
 {
-    return copyWhileNoWriterRuns (*storage.database, storage.databaseFile, backup);
+    return copyWhileNoWriterRuns (*storage.database, storage.databaseFile, backup, writing);
 }
 
 bool StorageReleaseSteps::deleteServerContent()
@@ -98,7 +109,7 @@ bool StorageReleaseSteps::encryptLiveDatabase()
 
 bool StorageReleaseSteps::copyLiveDatabase (const juce::File& target)
 {
-    return copyWhileNoWriterRuns (*storage.database, storage.databaseFile, target);
+    return copyWhileNoWriterRuns (*storage.database, storage.databaseFile, target, writing);
 }
 
 bool StorageReleaseSteps::restoreLiveDatabase (const juce::File& backup)
@@ -113,7 +124,7 @@ juce::String StorageReleaseSteps::prepareInitialDatabase (const juce::File& data
 
 juce::String StorageReleaseSteps::splitIntoSegments (const juce::File& database, const juce::File& folder, juce::int64 segmentSize, int maximumSegments)
 {
-    return appdatabase::splitIntoSegments (database, folder, segmentSize, maximumSegments);
+    return appdatabase::splitIntoSegments (database, folder, segmentSize, maximumSegments, writing);
 }
 
 //==============================================================================
@@ -225,8 +236,14 @@ ReleaseExportResult ReleaseExport::exportHoldingLock (const juce::File& folder, 
     if (! steps.encryptLiveDatabase() || ! steps.copyLiveDatabase (database))
         return writingFailure;
 
-    if (! pictures.copyDirectoryTo (folder.getChildFile (CacheStorage::imgFolderName)))
+    checkedwrite::Options copying;
+    copying.open = parameters.openFile;
+
+    if (const auto copied = checkedwrite::copyFolder (pictures, folder.getChildFile (CacheStorage::imgFolderName), copying); ! copied)
+    {
+        juce::Logger::writeToLog ("Release export: the pictures were not copied: " + copied.message);
         return writingFailure;
+    }
 
     if (const auto error = steps.prepareInitialDatabase (database); error.isNotEmpty())
     {

@@ -3,6 +3,7 @@
 // program embeds. Headless; the export view runs it.
 #pragma once
 
+#include "storage/CheckedWrite.h"
 #include "storage/ShippedDatabase.h"
 
 #include <juce_core/juce_core.h>
@@ -43,11 +44,12 @@ public:
     virtual juce::String splitIntoSegments (const juce::File& database, const juce::File& folder, juce::int64 segmentSize, int maximumSegments) = 0;
 };
 
-// The steps on the model's storage.
+// The steps on the model's storage; their files are written through open (null: the checked writer's
+// own).
 class StorageReleaseSteps : public ReleaseStorageSteps
 {
 public:
-    explicit StorageReleaseSteps (SonoplateStorage& storageToUse);
+    explicit StorageReleaseSteps (SonoplateStorage& storageToUse, checkedwrite::StreamOpener open = {});
 
     bool backUpLiveDatabase (const juce::File& backup) override;
     bool deleteServerContent() override;
@@ -60,6 +62,7 @@ public:
 
 private:
     SonoplateStorage& storage;
+    checkedwrite::Options writing;
 };
 
 enum class ReleaseExportOutcome
@@ -100,6 +103,7 @@ public:
     {
         juce::int64 segmentSize = appdatabase::dbSegmentSize;
         int segmentCount = appdatabase::dbSegmentCount;
+        checkedwrite::StreamOpener openFile; // what the pictures are copied through; null: the checked writer's own
     };
 
     ReleaseExport (DataModel& model, ReleaseStorageSteps& steps);

@@ -328,17 +328,38 @@ void VirtualDipSwitch::dataValueChanged()
 }
 
 //==============================================================================
-CommandProtocolSettingsControl::CommandProtocolSettingsControl (const juce::String& group, const juce::String& settingKey, const juce::String& upperText, const juce::String& lowerText)
+namespace
+{
+// The name line above a device setting's control, in the switches' label style.
+void setUpSettingName (juce::Label& label, const juce::String& name)
+{
+    DipSwitchGeometry::setUpLabel (label);
+    label.setText (name, juce::dontSendNotification);
+    label.setBorderSize ({});
+}
+} // namespace
+
+CommandProtocolSettingsControl::CommandProtocolSettingsControl (const juce::String& group,
+                                                                const juce::String& settingKey,
+                                                                const juce::String& upperText,
+                                                                const juce::String& lowerText,
+                                                                const juce::String& settingName)
     : dipSwitch (upperText, lowerText)
     , groupName (group)
     , key (settingKey)
 {
     addAndMakeVisible (dipSwitch);
+    setUpSettingName (nameLabel, settingName);
+    addAndMakeVisible (nameLabel);
+    setName (settingName.isNotEmpty() ? settingName : settingKey);
+    setTitle (getName());
 }
 
 void CommandProtocolSettingsControl::resized()
 {
     dipSwitch.setBounds (getLocalBounds());
+    // The switch's track starts lower: its name stands in the free band above it.
+    nameLabel.setBounds (0, 0, getWidth(), nameHeight);
 }
 
 bool CommandProtocolSettingsControl::loadValueFromDevice()
@@ -370,4 +391,62 @@ void CommandProtocolSettingsControl::handleCommandMessage (int id)
 
     if (auto* parent = getParentComponent())
         parent->postCommandMessage (id);
+}
+
+//==============================================================================
+CommandProtocolNumberSettingControl::CommandProtocolNumberSettingControl (const juce::String& group,
+                                                                          const juce::String& settingKey,
+                                                                          const juce::String& settingName,
+                                                                          int lowest,
+                                                                          int highest)
+    : groupName (group)
+    , key (settingKey)
+    , minimum (lowest)
+    , maximum (highest)
+{
+    setUpSettingName (nameLabel, settingName);
+    addAndMakeVisible (nameLabel);
+    number.setRange (minimum, maximum, 1.0);
+    number.setValue (minimum, juce::dontSendNotification);
+    number.setEnabled (false);
+    number.setName (settingName.isNotEmpty() ? settingName : settingKey);
+    number.setTitle (number.getName());
+    number.onValueChange = [this]
+    { numberChanged(); };
+    addAndMakeVisible (number);
+    setName (number.getName());
+}
+
+void CommandProtocolNumberSettingControl::resized()
+{
+    nameLabel.setBounds (0, 0, getWidth(), CommandProtocolSettingsControl::nameHeight);
+    number.setBounds (0, CommandProtocolSettingsControl::nameHeight + 2, juce::jmin (getWidth(), 160), 33);
+}
+
+bool CommandProtocolNumberSettingControl::loadValueFromDevice()
+{
+    int value = -1;
+
+    if (! dataModel->connectedProduct.getSettingsValue (groupName, key, value) || value < minimum || value > maximum)
+        return false;
+
+    number.setValue (value, juce::dontSendNotification);
+    number.setEnabled (true);
+    hasValue = true;
+    return true;
+}
+
+void CommandProtocolNumberSettingControl::numberChanged()
+{
+    if (! hasValue || ! isEnabled())
+        return;
+
+    const auto value = juce::roundToInt (number.getValue());
+
+    // The parent is told only once the model holds the value it sends.
+    if (! dataModel->connectedProduct.setSettingsValue (groupName, key, value))
+        return;
+
+    if (auto* parent = getParentComponent(); parent != nullptr && commandId != -1)
+        parent->postCommandMessage (commandId);
 }

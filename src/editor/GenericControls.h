@@ -187,13 +187,17 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VirtualDipSwitch)
 };
 
-/*  A DIP switch bound to one device setting (1 upper, 0 lower). Inert until it has a value from the
-    device; a press writes the connected product first and only then tells the parent, which sends the
-    setting. Message thread only. */
+/*  A DIP switch bound to one device setting (1 upper, 0 lower), under the setting's name. Inert until it
+    has a value from the device; a press writes the connected product first and only then tells the
+    parent, which sends the setting. Message thread only. */
 class CommandProtocolSettingsControl : public juce::Component
 {
 public:
-    CommandProtocolSettingsControl (const juce::String& groupName, const juce::String& key, const juce::String& upperText, const juce::String& lowerText);
+    CommandProtocolSettingsControl (const juce::String& groupName,
+                                    const juce::String& key,
+                                    const juce::String& upperText,
+                                    const juce::String& lowerText,
+                                    const juce::String& settingName = {});
 
     void paint (juce::Graphics&) override {}
     void resized() override;
@@ -203,7 +207,11 @@ public:
     // makes the control live. False, and the control stays as it is, for any other value or none.
     bool loadValueFromDevice();
 
+    // The height of the name line above the switch's track.
+    static constexpr int nameHeight = 26;
+
     VirtualDipSwitch dipSwitch;
+    juce::Label nameLabel;
     const juce::String groupName;
     const juce::String key;
     bool initialValue = false;
@@ -212,4 +220,34 @@ public:
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CommandProtocolSettingsControl)
+};
+
+/*  A number bound to one device setting that takes a range of values, under the setting's name. Inert
+    until the device gave a value inside the range; a change writes the connected product first and
+    only then posts commandId to the parent, which sends the setting. Message thread only. */
+class CommandProtocolNumberSettingControl : public juce::Component
+{
+public:
+    CommandProtocolNumberSettingControl (const juce::String& groupName, const juce::String& key, const juce::String& settingName, int minimum, int maximum);
+
+    void resized() override;
+
+    // Reads the setting from the connected product; a value inside the range becomes the number shown
+    // and makes the control live. False, and the control stays as it is, otherwise.
+    bool loadValueFromDevice();
+
+    juce::Label nameLabel;
+    juce::Slider number { juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft };
+    const juce::String groupName;
+    const juce::String key;
+    const int minimum;
+    const int maximum;
+    int commandId = -1;
+    bool hasValue = false;
+    juce::SharedResourcePointer<DataModel> dataModel;
+
+private:
+    void numberChanged();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CommandProtocolNumberSettingControl)
 };

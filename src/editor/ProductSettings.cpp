@@ -7,6 +7,9 @@
 #include "templates/SharedConstants.h"
 #include "ui/BinaryDataHelper.h"
 
+#include <optional>
+#include <utility>
+
 namespace
 {
 constexpr int sideMargin = 32;
@@ -28,6 +31,24 @@ juce::StringArray textsOf (const juce::var& values)
                 texts.add (text);
 
     return texts;
+}
+
+// The setting's range when the device gave both ends as whole numbers.
+std::optional<std::pair<int, int>> settingRange (const framework::datamodel::Setting& setting)
+{
+    const auto wholeNumber = [] (const std::string& text)
+    {
+        const auto value = juce::String::fromUTF8 (text.c_str()).trim();
+        return value.isNotEmpty() && value.length() <= 10 && value.trimCharactersAtStart ("-").containsOnly ("0123456789")
+                   ? std::optional<int> (value.getIntValue())
+                   : std::nullopt;
+    };
+    const auto low = wholeNumber (setting.rangeMin), high = wholeNumber (setting.rangeMax);
+
+    if (! low.has_value() || ! high.has_value())
+        return std::nullopt;
+
+    return std::pair<int, int> { *low, *high };
 }
 
 int intOf (const juce::var& object, const char* key)
@@ -213,13 +234,50 @@ void ProductSettings::addCommandProtocolSettings (const juce::var& settingsToSho
         if (group.isEmpty() || key.isEmpty())
             continue;
 
+        const auto setting = dataModel->connectedProduct.getSetting (group, key);
+
+        if (! setting.has_value())
+            continue;
+
+        // The device's own text names the control; a setting without one goes by its key.
+        auto name = juce::String::fromUTF8 (setting->descriptionShort.c_str());
+        if (name.isEmpty())
+            name = juce::String::fromUTF8 (setting->descriptionLong.c_str());
+        if (name.isEmpty())
+            name = key;
+
         juce::String first, second;
         dataModel->connectedProduct.getTwoValuesSettingAllowedValuesTexts (group, key, first, second);
 
-        if (first.isEmpty() || second.isEmpty())
-            continue;
+        // Without names for its values, the setting's range decides its control: two values are a
+        // switch, more a number.
+        const auto range = settingRange (*setting);
+        int value = -1;
+        const auto twoValues = range.has_value() ? range->first == 0 && range->second == 1
+                                                 : dataModel->connectedProduct.getSettingsValue (group, key, value) && (value == 0 || value == 1);
 
-        auto* control = settingsControls.add (new CommandProtocolSettingsControl (group, key, first, second));
+        if (setting->allowedValues.empty() && twoValues)
+        {
+            first = "On";
+            second = "Off";
+        }
+        else if (setting->allowedValues.empty() && range.has_value() && range->first < range->second)
+        {
+            auto* number = numberControls.add (new CommandProtocolNumberSettingControl (group, key, name, range->first, range->second));
+            number->commandId = GenericControlComponentBase::nextCommandId();
+            number->loadValueFromDevice();
+            addAndMakeVisible (*number);
+            resized();
+            continue;
+        }
+
+        if (first.isEmpty() || second.isEmpty())
+        {
+            juce::Logger::writeToLog ("Product settings: no control for " + group + "/" + key + ": its values have no names and no range");
+            continue;
+        }
+
+        auto* control = settingsControls.add (new CommandProtocolSettingsControl (group, key, first, second, name));
         control->dipSwitch.commandId = GenericControlComponentBase::nextCommandId();
         control->loadValueFromDevice();
         addAndMakeVisible (*control);
@@ -346,17 +404,26 @@ void ProductSettings::handleCommandMessage (int id)
         toggle->controlValueChanged();
     }
 
+    const auto send = [this, &alive] (const juce::String& group, const juce::String& key)
+    {
+        const SendSettingToConnectedProductMessage message (group, key);
+        listener->handleMessage (message);
+        return alive != nullptr;
+    };
+
     for (int i = 0; i < settingsControls.size(); ++i)
     {
         auto* control = settingsControls.getUnchecked (i);
 
-        if (control->dipSwitch.commandId != id || listener == nullptr)
-            continue;
+        if (control->dipSwitch.commandId == id && listener != nullptr && ! send (control->groupName, control->key))
+            return;
+    }
 
-        const SendSettingToConnectedProductMessage message (control->groupName, control->key);
-        listener->handleMessage (message);
+    for (int i = 0; i < numberControls.size(); ++i)
+    {
+        auto* control = numberControls.getUnchecked (i);
 
-        if (alive == nullptr)
+        if (control->commandId == id && listener != nullptr && ! send (control->groupName, control->key))
             return;
     }
 }
@@ -419,4 +486,8 @@ void ProductSettings::resized()
 
     for (int k = 0; k < settingsControls.size(); ++k)
         settingsControls.getUnchecked (k)->setBounds (sideMargin, y + settingsControlStep * k, width - 2 * sideMargin, switchHeight);
+
+    // The numbers follow the switches, one step each.
+    for (int k = 0; k < numberControls.size(); ++k)
+        numberControls.getUnchecked (k)->setBounds (sideMargin, y + settingsControlStep * (settingsControls.size() + k), width - 2 * sideMargin, switchHeight);
 }

@@ -72,7 +72,8 @@ public:
     void onExpressionPedalSenseChanged();
     void resized() override;
 
-    // Appends a control for each listed device setting whose two value texts are known.
+    // Appends a control for each listed device setting the device has: a switch under the setting's name
+    // for two values (their names, or "On" and "Off"), a number for a range.
     void addCommandProtocolSettings (const juce::var& settingsToShow);
 
     juce::SharedResourcePointer<DataModel> dataModel;
@@ -84,6 +85,8 @@ public:
     juce::OwnedArray<productSettingsComponent> layoutRows;
     juce::CriticalSection layoutLock;
     juce::OwnedArray<CommandProtocolSettingsControl> settingsControls;
+    // Settings whose values span a range: after the switches.
+    juce::OwnedArray<CommandProtocolNumberSettingControl> numberControls;
 
     static constexpr int switchHeight = 120;
     static constexpr int settingsControlStep = 180;

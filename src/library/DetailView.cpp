@@ -30,6 +30,9 @@ constexpr int headerButtonSize = 40;
 constexpr int descriptionX = 20;
 constexpr int descriptionY = 154;
 constexpr int descriptionWidth = 360;
+constexpr int sideButtonSize = 40;
+constexpr int panelRightMargin = 5; // the panel stops 5 short of the pane's right edge
+constexpr int pictureGapAboveStore = 10;
 
 const juce::String savingText { "Saving SonoPlate" };
 const juce::String savedText { "SonoPlate saved successfully" };
@@ -520,7 +523,10 @@ void SonoPlateView::resized()
     const auto size = [] (int value)
     { return juce::jmax (0, value); };
 
-    descriptionEditor->setBounds (descriptionX, descriptionY, descriptionWidth, size (H - 279));
+    // The description's buttons stand 5 to the right of it, as far right as the pane lets them; a
+    // narrow pane narrows the description rather than push them past its edge.
+    const auto sideButtonX = juce::jmin (descriptionX + descriptionWidth + 5, W - panelRightMargin - sideButtonSize);
+    descriptionEditor->setBounds (descriptionX, descriptionY, size (juce::jmin (descriptionWidth, sideButtonX - 5 - descriptionX)), size (H - 279));
     storeButton->setBounds (10, H - 85, size (W - 25), 70);
 
     const auto headerButton = [&] (juce::Component& button, int x)
@@ -543,21 +549,26 @@ void SonoPlateView::resized()
 
     const auto P = (int) (0.99 * W) - descriptionWidth;
     const auto X = W - (int) (0.8 * P);
+    // The picture is a circle as tall as its place: P high would reach past the pane's right edge (its
+    // place is only 0.8 P - 5 wide) and, in a low window, down over the store button. It keeps its
+    // place and takes the largest circle that fits there.
+    const auto D = size (juce::jmin (P, W - X - panelRightMargin, H - 85 - pictureGapAboveStore - descriptionY));
 
-    editDescriptionButton->setBounds (385, H - 158, 40, 40);
-    saveDescriptionButton->setBounds (385, H - 158, 40, 40);
-    cancelDescriptionButton->setBounds (385, H - 203, 40, 40);
-    editProfileImageButton->setBounds (X + P / 2 - 20, P + 159, 40, 40);
-    cancelProfileImageButton->setBounds (X + P / 2 - 20, P + 159, 40, 40);
+    editDescriptionButton->setBounds (sideButtonX, H - 158, sideButtonSize, sideButtonSize);
+    saveDescriptionButton->setBounds (sideButtonX, H - 158, sideButtonSize, sideButtonSize);
+    cancelDescriptionButton->setBounds (sideButtonX, H - 203, sideButtonSize, sideButtonSize);
+    editProfileImageButton->setBounds (X + D / 2 - 20, D + 159, 40, 40);
+    cancelProfileImageButton->setBounds (X + D / 2 - 20, D + 159, 40, 40);
 
-    const auto s = (float) P / 3.5f;
+    // The icon keeps its size to the picture it sits on.
+    const auto s = (float) D / 3.5f;
     const auto iconW = effectIconPicture.isValid() ? s * (float) effectIconPicture.getWidth() / 200.0f : 0.0f;
     const auto iconH = effectIconPicture.isValid() ? s * (float) effectIconPicture.getHeight() / 200.0f : 0.0f;
 
-    const juce::Rectangle<int> artistArea (X, descriptionY, size (W - X - 5), size (P));
+    const juce::Rectangle<int> artistArea (X, descriptionY, D, D);
     artistImage->setBounds (artistArea);
-    effectIcon->setBounds (X - (int) (iconW / 5.0f), P + descriptionY - (int) iconH, size ((int) iconW), size ((int) iconH));
-    profileImageDropTarget->setBounds (X, descriptionY, size (W - X - 5), juce::jmax (1, P));
+    effectIcon->setBounds (X - (int) (iconW / 5.0f), D + descriptionY - (int) iconH, size ((int) iconW), size ((int) iconH));
+    profileImageDropTarget->setBounds (X, descriptionY, D, juce::jmax (1, D));
 
     const auto roomForPictures = (float) W > 360.0f + (float) H / 6.0f;
     effectIcon->setVisible (roomForPictures);

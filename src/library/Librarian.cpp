@@ -30,6 +30,8 @@ constexpr float guideFontHeight = 20.0f;
 
 const char* const userGuideText = "Connect your SonoPlate product to your Mac or PC using Bluetooth (if available) or USB.\n\n"
                                   "Then select a template to start making your own sonoplates.";
+// With a device connected there is nothing to connect: only the second step is left.
+const char* const connectedUserGuideText = "Select a template to start making your own sonoplates.";
 const char* const favoriteGuideText = "You have no favorites";
 const char* const firmwareGuideText = "Your Orbalt J9 needs a firmware update in order to use this feature.";
 const char* const noTemplatesText = "There are no templates here yet.";
@@ -218,7 +220,7 @@ Librarian::Librarian()
 
     // 10.
     boardsGuide.setupLabel (boardsGuideText (namesOfBoardProducts()));
-    for (auto* guide : std::initializer_list<juce::Component*> { &userGuide, &favoriteGuide, &boardsGuide, &boardsFWUpdateGuide, &emptyListGuide })
+    for (auto* guide : std::initializer_list<juce::Component*> { &userGuide, &favoriteGuide, &boardsGuide, &boardsFWUpdateGuide, &emptyListGuide, &noBoardsGuide })
         addChildComponent (guide);
 }
 
@@ -242,7 +244,7 @@ void Librarian::resized()
     settingsButton.setBounds (settingsButtonX, settingsButtonY, settingsButtonWidth, settingsButtonHeight);
     importButton.setBounds (settingsButton.getX() - 3 * settingsButtonWidth - 18, importButtonY, (int) (settingsButtonWidth * 3.4), settingsButtonHeight);
 
-    for (auto* guide : std::initializer_list<juce::Component*> { &userGuide, &favoriteGuide, &boardsGuide, &boardsFWUpdateGuide, &emptyListGuide })
+    for (auto* guide : std::initializer_list<juce::Component*> { &userGuide, &favoriteGuide, &boardsGuide, &boardsFWUpdateGuide, &emptyListGuide, &noBoardsGuide })
         guide->setBounds (0, captionHeight, w, h - captionHeight - guideBottomGap);
 }
 
@@ -412,7 +414,10 @@ Librarian::Applied Librarian::applyDocument (const juce::var& document)
         applied.hasDetailItem = items != nullptr && ! items->isEmpty();
 
         if (applied.hasDetailItem && detailView != nullptr)
+        {
             detailView->setSonoplate (items->getFirst());
+            paneSonoplateId = textOf (items->getFirst()[jsonKeySonoplateId]);
+        }
         else if (! applied.hasDetailItem)
             showDetailPane (false); // nothing chosen: the previous preset must not stay on show
     }
@@ -505,6 +510,7 @@ void Librarian::switchTab (int tab, LibraryViewModel::UserView view)
 
     // 8.
     updateGetStartedGuides();
+    hidePaneUnlessListed();
     resized();
 }
 
@@ -572,21 +578,47 @@ void Librarian::updateEmptyListGuide()
     emptyListGuide.setVisible (empty);
 }
 
+void Librarian::updateUserGuideForConnection()
+{
+    const auto connected = dataModel->connected.load();
+    const juce::String text (connected ? connectedUserGuideText : userGuideText);
+
+    if (userGuide.label == nullptr || userGuide.label->getText() != text)
+        userGuide.setupLabel (text);
+
+    // The picture shows how to connect.
+    if (userGuide.image != nullptr)
+        userGuide.image->setVisible (! connected);
+}
+
+juce::String Librarian::noBoardsText() const
+{
+    // A device without boards: its tab would otherwise stay blank.
+    const auto* product = dataModel->connected.load() ? dataModel->products.getCurrentProduct() : nullptr;
+
+    if (product == nullptr || product->hasBoards)
+        return {};
+
+    return "Your " + product->productName + " keeps no preset boards.";
+}
+
 void Librarian::updateGetStartedGuides()
 {
-    const auto setShown = [this] (bool user, bool favorite, bool boards, bool firmware)
+    const auto setShown = [this] (bool user, bool favorite, bool boards, bool firmware, bool noBoards)
     {
         userGuide.setVisible (user);
         favoriteGuide.setVisible (favorite);
         boardsGuide.setVisible (boards);
         boardsFWUpdateGuide.setVisible (firmware);
+        noBoardsGuide.setVisible (noBoards);
     };
 
     updateEmptyListGuide();
+    updateUserGuideForConnection();
 
     if (searchResultsList.getNumRows() != 0)
     {
-        setShown (false, false, false, false);
+        setShown (false, false, false, false, false);
         boardsLoadingLabel.setVisible (false);
         return;
     }
@@ -594,27 +626,44 @@ void Librarian::updateGetStartedGuides()
     switch (currentTab)
     {
         case userTab:
-            setShown (true, false, false, false);
+            setShown (true, false, false, false, false);
             boardsLoadingLabel.setVisible (false);
             break;
 
         case favoritesTab:
-            setShown (false, true, false, false);
+            setShown (false, true, false, false, false);
             boardsLoadingLabel.setVisible (false);
             break;
 
         case boardsTab:
+        {
             // The loading label stays as the boards' transfer left it.
+            const auto noBoards = noBoardsText();
+
             if (! dataModel->connected.load())
-                setShown (false, false, true, false);
+            {
+                setShown (false, false, true, false, false);
+            }
             else if (dataModel->connectedProduct.needsFirmwareUpdate())
-                setShown (false, false, false, true);
+            {
+                setShown (false, false, false, true, false);
+            }
+            else if (noBoards.isNotEmpty())
+            {
+                if (noBoardsGuide.label == nullptr || noBoardsGuide.label->getText() != noBoards)
+                    noBoardsGuide.setupLabel (noBoards);
+
+                setShown (false, false, false, false, true);
+            }
             else
-                setShown (false, false, false, false);
+            {
+                setShown (false, false, false, false, false);
+            }
             break;
+        }
 
         default:
-            setShown (false, false, false, false);
+            setShown (false, false, false, false, false);
             boardsLoadingLabel.setVisible (false);
             break;
     }
@@ -636,7 +685,21 @@ void Librarian::resetSearchAfterReconfig()
     applyUiState (document);
     // The root under new settings may hold nothing where the level before held rows, or the reverse.
     updateGetStartedGuides();
+    hidePaneUnlessListed();
     resized();
+}
+
+void Librarian::hidePaneUnlessListed()
+{
+    if (detailView == nullptr || ! detailView->getDetailViewComponent().isVisible())
+        return;
+
+    for (int row = 0; row < searchResultsList.getNumRows() && paneSonoplateId.isNotEmpty(); ++row)
+        if (textOf (searchResultsList.getItem (row)[jsonKeySonoplateId]) == paneSonoplateId)
+            return;
+
+    // The list on show no longer holds the preset: the pane would stand for a pick that is not there.
+    showDetailPane (false);
 }
 
 void Librarian::updateOnMidiChange()

@@ -108,6 +108,10 @@ public:
     void updateUiElementsTexts (const juce::var& uiState);
 
     void updateGetStartedGuides();
+    // The user guide asks to connect a device only while none is connected.
+    void updateUserGuideForConnection();
+    // The text of the boards tab's guide for a connected device without boards; empty otherwise.
+    juce::String noBoardsText() const;
     // Shows or hides only the guide of an empty Library or Templates list.
     void updateEmptyListGuide();
     void refreshDetailView (bool send);
@@ -154,6 +158,8 @@ public:
     BoardsFWUpdateGetStartedGuide boardsFWUpdateGuide;
     // Says that an empty Library or Templates list has nothing, rather than leaving it blank.
     GetStartedGuideBaseComponent emptyListGuide { juce::String() };
+    // Says that the connected device keeps no boards, on its empty boards tab.
+    GetStartedGuideBaseComponent noBoardsGuide { juce::String() };
     juce::Label boardsLoadingLabel;
     int settingsButtonWidth = 36;
     int settingsButtonHeight = 28;
@@ -181,6 +187,10 @@ private:
     void navigateBack();
     void chooseFilesToImport();
     void showDetailPane (bool show);
+    // After a tab switch or a settings change: the pane goes when the list on show lacks its preset.
+    void hidePaneUnlessListed();
+
+    juce::String paneSonoplateId; // the preset the pane was last given
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Librarian)
 };

@@ -180,6 +180,13 @@ void LibrarianPage::setEmptyContentViewVisible (bool visible)
 void LibrarianPage::showEmptyContentMessage()
 {
     detailPane->showEmptyContentMessage();
+
+    // The view stands wherever the pane does not: a message nobody sees would leave the page blank (the
+    // editor, shown over both, hid them).
+    if (! getDetailViewComponent().isVisible())
+        getEmptyContentViewComponent().setVisible (true);
+
+    host.relayout();
 }
 
 void LibrarianPage::resetLibraryDetailPane()

@@ -4,6 +4,7 @@
 #include "templates/SharedConstants.h"
 #include "templates/SonoplateEffectTemplates.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -450,8 +451,27 @@ void LibraryViewModel::deliver (juce::MessageListener* listener, const juce::Mes
     listener->handleMessage (message);
 }
 
+bool LibraryViewModel::holdsPreset (const juce::String& id) const
+{
+    if (id.isEmpty() || ! isConnected())
+        return false;
+
+    const auto selected = storage->getSelectedSonoplate();
+    const auto* slot = dataModel->products.getSelectedSlot();
+    return selected != nullptr && selected->id == id && slot != nullptr && slot->hasSonoplate && slot->sonoplateId == id;
+}
+
 void LibraryViewModel::deliverSonoplateSelection (const juce::String& id)
 {
+    // The preset the model and the device hold already, perhaps edited since: picking its row again
+    // goes back to its pane and keeps what the editor made of it.
+    if (holdsPreset (id))
+    {
+        keepingHeldPreset = true;
+        return;
+    }
+
+    keepingHeldPreset = false;
     const SelectedSonoplateChangedMessage message (id);
     deliver (sonoplateSelectionListener, message);
 }
@@ -517,7 +537,23 @@ const juce::var& LibraryViewModel::descend()
 const juce::var& LibraryViewModel::showDetail()
 {
     popNavState();
-    return showSonoplate (true);
+    // The list beside the detail is the level now on top: back is offered for where it leads from there.
+    visibleBackButton = backLeadsElsewhere();
+    // Sending the held preset again would put its stored values over the edit on the device.
+    return showSonoplate (! keepingHeldPreset);
+}
+
+bool LibraryViewModel::backLeadsElsewhere()
+{
+    // The back step removes the top and every passed level under it; a passed root passes again on the
+    // way back, so the step leads somewhere only when a level below the top was not passed.
+    auto& stack = currentStack();
+
+    for (int i = 0; i < stack.size() - 1; ++i)
+        if (! stack.getReference (i).skipOnBack)
+            return true;
+
+    return false;
 }
 
 const juce::var& LibraryViewModel::navigate (NavDirection direction, double y, int row)
@@ -527,6 +563,10 @@ const juce::var& LibraryViewModel::navigate (NavDirection direction, double y, i
         juce::Logger::writeToLog ("Library: a navigation from inside a selection handler is refused");
         return listDocument;
     }
+
+    // A step the user made (not one passed automatically inside it) starts with no held pick.
+    if (direction != selectRow || row >= 0)
+        keepingHeldPreset = false;
 
     if (direction == back)
     {
@@ -572,7 +612,7 @@ const juce::var& LibraryViewModel::navigate (NavDirection direction, double y, i
     }
 
     const int depth = currentStack().size();
-    visibleBackButton = depth >= 2;
+    visibleBackButton = backLeadsElsewhere();
 
     switch (browseMode)
     {
@@ -603,8 +643,56 @@ void LibraryViewModel::enterBrowseTree (int depth)
 
 void LibraryViewModel::selectFirstEffectOf (int productId)
 {
-    const auto effects = BE_Product::getEffectsForProduct (productId);
-    storage->setSelectedEffect (effects.isEmpty() || effects.getFirst() == nullptr ? noneSelected : effects.getFirst()->cmsId);
+    for (const auto product : storage->getProductIdsSharingTheNameOf (productId))
+    {
+        const auto effects = BE_Product::getEffectsForProduct (product);
+
+        if (! effects.isEmpty() && effects.getFirst() != nullptr)
+        {
+            storage->setSelectedEffect (effects.getFirst()->cmsId);
+            return;
+        }
+    }
+
+    storage->setSelectedEffect (noneSelected);
+}
+
+juce::Array<int> LibraryViewModel::effectIdsOf (int productId)
+{
+    // A row stands for every product of its name: its effects are theirs together.
+    juce::Array<int> ids;
+
+    for (const auto product : storage->getProductIdsSharingTheNameOf (productId))
+        for (const auto id : BE_Product::getEffectIdsForProduct (product))
+            ids.addIfNotAlreadyThere (id);
+
+    return ids;
+}
+
+bool LibraryViewModel::hasAnEffectLevel (int productId)
+{
+    // Without a product (a row that was not there) the effects level is shown, as empty as it is.
+    return productId == noneSelected || effectIdsOf (productId).size() >= 2;
+}
+
+bool LibraryViewModel::productsOfOneName (const juce::String& creatorId)
+{
+    juce::StringArray names;
+
+    for (const auto& id : storage->getArtistIdsSharingTheNameOf (creatorId))
+        if (const auto artist = storage->cache->getArtistById (id))
+            for (const auto product : artist->productIds)
+                names.addIfNotAlreadyThere (storage->cache->getProductByCmsId (product) != nullptr ? storage->cache->getProductByCmsId (product)->name
+                                                                                                   : juce::String (product));
+
+    return names.size() == 1;
+}
+
+int LibraryViewModel::effectToRead (int productId)
+{
+    // A product with no effect level (one effect, or none in the content) lists all its presets: they
+    // need not carry the one effect, and a preset without an effect row carries none.
+    return hasAnEffectLevel (productId) ? selectedEffectId() : noneSelected;
 }
 
 // A single preset is opened at once rather than listed.
@@ -631,9 +719,11 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
             juce::Array<BE_Product::Ptr> products;
             storage->getSelectedProducts (products);
 
-            if (products.size() == 1)
+            // One row per product name: products of one name are one row.
+            if (! products.isEmpty() && std::all_of (products.begin(), products.end(), [&products] (const BE_Product::Ptr& p)
+                                                     { return p != nullptr && p->name == products.getFirst()->name; }))
             {
-                storage->setSelectedProduct (products.getFirst()->cmsId);
+                storage->setSelectedProduct (rowProductOf (products, 0));
                 return descend();
             }
 
@@ -644,7 +734,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
         {
             const int productId = selectedProductId();
 
-            if (BE_Product::getEffectIdsForProduct (productId).size() == 1)
+            if (! hasAnEffectLevel (productId))
             {
                 storage->setSelectedEffect (noneSelected);
                 return descend();
@@ -660,7 +750,9 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
             const int productId = selectedProductId();
             PresetGroups groups;
 
-            if (storage->selectedEffect != nullptr)
+            // The effect chosen a level above; a product without an effect level has its first effect
+            // selected here, which must not narrow its presets when the level is shown again.
+            if (storage->selectedEffect != nullptr && hasAnEffectLevel (productId))
             {
                 storage->getSonoplatesForEffectGroupedByArtist (groups, selectedEffectId(), productId);
             }
@@ -674,7 +766,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
             {
                 selectArtist (groups.begin()->second.getFirst()->artistId);
 
-                if (BE_Product::getEffectIdsForProduct (productId).size() == 1)
+                if (effectIdsOf (productId).size() == 1)
                 {
                     selectFirstEffectOf (productId);
                 }
@@ -688,7 +780,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
         case 4:
         {
             PresetList presets;
-            storage->getSonoplatesForArtistAndProduct (presets, selectedArtistId(), selectedProductId(), selectedEffectId());
+            storage->getSonoplatesForArtistAndProduct (presets, selectedArtistId(), selectedProductId(), effectToRead (selectedProductId()));
 
             return descendOrListSonoplates (presets);
         }
@@ -715,7 +807,7 @@ const juce::var& LibraryViewModel::showByArtist (int depth)
         {
             const auto artist = storage->selectedArtist;
 
-            if (artist != nullptr && artist->productIds.size() == 1)
+            if (artist != nullptr && productsOfOneName (artist->creatorId))
             {
                 storage->setSelectedProduct (artist->productIds.getFirst());
                 return descend();
@@ -730,7 +822,8 @@ const juce::var& LibraryViewModel::showByArtist (int depth)
         {
             const int productId = selectedProductId();
 
-            if (BE_Product::getEffectIdsForProduct (productId).size() == 1)
+            // No effect level: straight to the presets, as by product.
+            if (! hasAnEffectLevel (productId))
             {
                 storage->setSelectedEffect (noneSelected);
                 return descend();
@@ -738,6 +831,13 @@ const juce::var& LibraryViewModel::showByArtist (int depth)
 
             juce::Array<BE_Effect::Ptr> candidates;
             storage->getEffectsForProductAndArtist (candidates, productId, selectedArtistId());
+
+            // The artist's presets of the product carry no effect the content knows: nothing to choose.
+            if (candidates.isEmpty())
+            {
+                storage->setSelectedEffect (noneSelected);
+                return descend();
+            }
 
             if (candidates.size() == 1)
             {
@@ -810,7 +910,7 @@ const juce::var& LibraryViewModel::showUserPresets (int depth)
         {
             const int productId = selectedProductId();
 
-            if (BE_Product::getEffectIdsForProduct (productId).size() == 1)
+            if (! hasAnEffectLevel (productId))
             {
                 selectFirstEffectOf (productId);
                 return descend();
@@ -841,7 +941,7 @@ const juce::var& LibraryViewModel::showUserPresets (int depth)
         case 3:
         {
             PresetList presets;
-            storage->getSonoplatesWithoutDataForArtistAndProduct (presets, selectedArtistId(), selectedProductId(), selectedEffectId());
+            storage->getSonoplatesWithoutDataForArtistAndProduct (presets, selectedArtistId(), selectedProductId(), effectToRead (selectedProductId()));
             return listUserSonoplates (presets);
         }
 
@@ -1047,22 +1147,50 @@ void LibraryViewModel::jsonAddSonoplateBasics (juce::DynamicObject* item, const 
 }
 
 //==============================================================================
+int LibraryViewModel::rowProductOf (const juce::Array<BE_Product::Ptr>& products, int first)
+{
+    // The row of products that share a name stands for them all; it carries the connected one's id
+    // when that is among them, else the first shown.
+    const int connectedCms = isConnected() ? connectedContentProductId() : -1;
+    int chosen = noneSelected;
+
+    for (int i = first; i < products.size() && products.getReference (i) != nullptr && products.getReference (i)->name == products.getReference (first)->name; ++i)
+    {
+        const auto& product = products.getReference (i);
+
+        if (! keepsHiddenProductRow (product->cmsId, midiIdOfContentProduct (product->cmsId) == connectedMidiId()))
+            continue;
+
+        if (chosen == noneSelected || product->cmsId == connectedCms)
+            chosen = product->cmsId;
+    }
+
+    return chosen;
+}
+
 const juce::var& LibraryViewModel::listProductsOnly (const juce::Array<BE_Product::Ptr>& products)
 {
     juce::Array<juce::var> rows;
-    const int connectedCms = connectedContentProductId();
 
-    for (const auto& product : products)
+    for (int i = 0; i < products.size(); ++i)
     {
-        if (product == nullptr || ! keepsHiddenProductRow (product->cmsId, midiIdOfContentProduct (product->cmsId) == connectedMidiId()))
+        const auto& product = products.getReference (i);
+
+        // Products of one name come one after the other: one row for them, at the first.
+        if (product == nullptr || (i > 0 && products.getReference (i - 1) != nullptr && products.getReference (i - 1)->name == product->name))
+            continue;
+
+        const auto shown = rowProductOf (products, i);
+
+        if (shown == noneSelected)
             continue;
 
         auto row = newItem();
-        row->setProperty (jsonKeyProductCmsID, product->cmsId);
+        row->setProperty (jsonKeyProductCmsID, shown);
         row->setProperty (jsonKeyPrimaryText, product->name);
         row->setProperty (jsonKeySecondaryText, "All SonoPlates for " + product->name);
         row->setProperty (jsonKeyProductImage, BE_Base::addImageDir (product->locationImageProductListUpdate));
-        row->setProperty (jsonKeySonoplateIsForConnectedProduct, isConnected() && connectedCms == product->cmsId);
+        row->setProperty (jsonKeySonoplateIsForConnectedProduct, isConnected() && connectedContentProductId() == shown);
         row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
         rows.add (row.get());
     }
@@ -1254,6 +1382,8 @@ const juce::var& LibraryViewModel::listArtists()
     const int connectedCms = connectedContentProductId();
     juce::Array<juce::var> rows;
 
+    juce::StringArray listedNames;
+
     for (const auto& id : ids)
     {
         const auto artist = storage->cache->getArtistById (id);
@@ -1264,6 +1394,12 @@ const juce::var& LibraryViewModel::listArtists()
         if (hiddenArtistIds.contains (artist->creatorId)
             && ! (isConnected() && connectedCms != -1 && artist->productIds.contains (connectedCms)))
             continue;
+
+        // One row per artist name, as per product name: it stands for every artist of the name.
+        if (listedNames.contains (artist->name))
+            continue;
+
+        listedNames.add (artist->name);
 
         auto row = newItem();
         row->setProperty (jsonKeyArtistId, artist->creatorId);

@@ -133,6 +133,17 @@ private:
     void selectArtist (const juce::String& creatorId);
     void enterBrowseTree (int depth);
     void selectFirstEffectOf (int productId);
+    // The effects of the product and of the products that share its name.
+    juce::Array<int> effectIdsOf (int productId);
+    // Whether the product's presets are chosen by effect first (two or more effects).
+    bool hasAnEffectLevel (int productId);
+    // The effect a presets level reads: the selected one, or none for a product without an effect level.
+    int effectToRead (int productId);
+    // Whether the artist's products (the artist's namesakes' too) all share one name.
+    bool productsOfOneName (const juce::String& creatorId);
+    // The id a row of the products from index first on that share its name carries; none when every
+    // one of them is hidden.
+    int rowProductOf (const juce::Array<BE_Product::Ptr>& products, int first);
     const juce::var& descendOrListSonoplates (const PresetList& presets);
     juce::String selectedArtistId() const;
     int selectedProductId() const;
@@ -140,6 +151,10 @@ private:
 
     const juce::var& descend();
     const juce::var& showDetail();
+    // Whether the back step would show another level than the one now shown.
+    bool backLeadsElsewhere();
+    // Whether the connected device's current slot holds the preset and it is the selected one.
+    bool holdsPreset (const juce::String& id) const;
     void deliverSonoplateSelection (const juce::String& id);
     void deliverBoardSelection (const juce::String& id);
     void deliver (juce::MessageListener* listener, const juce::Message& message);
@@ -165,6 +180,7 @@ private:
     bool isMultiEffectProduct (int productId) const;
 
     bool delivering = false; // a listener's handleMessage is running
+    bool keepingHeldPreset = false; // this step picked the preset the device holds: nothing is sent
 
     juce::String lastText;
     juce::var unwrittenAnswer; // kept by keepAnswer, not yet made into lastText

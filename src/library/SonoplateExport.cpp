@@ -3,10 +3,7 @@
 #include "entities/BoundedJson.h"
 #include "entities/SprFile.h"
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace sonoplateexport
 {
@@ -42,44 +39,6 @@ juce::String cutToBytes (const juce::String& text, int maximumBytes)
     return cut;
 }
 
-// Writes straight to a descriptor the export created itself.
-class CreatedFileStream final : public juce::OutputStream
-{
-public:
-    explicit CreatedFileStream (int descriptorToOwn)
-        : descriptor (descriptorToOwn)
-    {
-    }
-
-    ~CreatedFileStream() override { ::close (descriptor); }
-
-    void flush() override {}
-    bool setPosition (juce::int64) override { return false; }
-    juce::int64 getPosition() override { return position; }
-
-    bool write (const void* data, size_t bytes) override
-    {
-        const auto* next = static_cast<const char*> (data);
-        while (bytes > 0)
-        {
-            const auto done = ::write (descriptor, next, bytes);
-            if (done < 0 && errno == EINTR)
-                continue;
-            if (done <= 0)
-                return false;
-            next += done;
-            bytes -= (size_t) done;
-            position += done;
-        }
-        return true;
-    }
-
-private:
-    const int descriptor;
-    juce::int64 position = 0;
-
-    JUCE_DECLARE_NON_COPYABLE (CreatedFileStream)
-};
 } // namespace
 
 juce::String baseFileName (const juce::String& presetName)
@@ -121,15 +80,8 @@ bool nameTaken (const juce::File& file)
 
 StreamOpener fileStreamOpener()
 {
-    return [] (const juce::File& file) -> std::unique_ptr<juce::OutputStream>
-    {
-        // Exclusive creation fails on anything at the name, a dangling link included, so the export
-        // can neither append to a file nor write where a link points.
-        const auto descriptor = ::open (file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (descriptor < 0)
-            return nullptr;
-        return std::make_unique<CreatedFileStream> (descriptor);
-    };
+    // As readable as any file the user makes in that folder.
+    return checkedwrite::fileStreamOpener (0666);
 }
 
 Outcome writeFile (const juce::File& file, const juce::String& jsonText, std::span<const std::uint8_t> key, const StreamOpener& open)
@@ -155,30 +107,24 @@ Outcome writeFile (const juce::File& file, const juce::String& jsonText, std::sp
     }
 
     // Only a fresh name is written, and nothing else is touched.
-    if (nameTaken (file))
-        return Outcome::nameTaken;
+    checkedwrite::Options writing;
+    writing.open = open;
+    writing.placement = checkedwrite::Placement::createOnly;
+    const auto written = checkedwrite::write (file, bytes, writing);
 
-    auto stream = open (file);
-    if (stream == nullptr)
+    switch (written.outcome)
     {
-        if (nameTaken (file))
+        case checkedwrite::Outcome::written:
+            return Outcome::written;
+        case checkedwrite::Outcome::targetTaken:
             return Outcome::nameTaken;
-        juce::Logger::writeToLog ("Preset not exported: the file cannot be opened for writing");
-        return Outcome::cannotOpen;
+        case checkedwrite::Outcome::cannotOpen:
+            juce::Logger::writeToLog ("Preset not exported: the file cannot be opened for writing: " + written.message);
+            return Outcome::cannotOpen;
+        default:
+            juce::Logger::writeToLog ("Preset not exported: the file could not be written completely: " + written.message);
+            return Outcome::writeFailed;
     }
-
-    auto complete = stream->write (bytes.getData(), bytes.getSize());
-    stream->flush();
-    complete = complete && stream->getPosition() == (juce::int64) bytes.getSize();
-    stream.reset();
-
-    if (! complete)
-    {
-        file.deleteFile();
-        juce::Logger::writeToLog ("Preset not exported: the file could not be written completely");
-        return Outcome::writeFailed;
-    }
-    return Outcome::written;
 }
 
 Outcome exportToFolder (const juce::File& folder,

@@ -2,6 +2,8 @@
 // the checked write of the encoded bytes. The detail pane's export button drives it.
 #pragma once
 
+#include "storage/CheckedWrite.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -28,9 +30,9 @@ juce::File candidateFile (const juce::File& folder, const juce::String& presetNa
 // Whether anything stands at the file's path: a file, a folder, or a link, a dangling one included.
 bool nameTaken (const juce::File& file);
 
-// Opens a file for writing; null when it cannot be opened. The program's creates the file and never
-// opens one that is there, nor anything through a link: a name taken meanwhile fails the open.
-using StreamOpener = std::function<std::unique_ptr<juce::OutputStream> (const juce::File&)>;
+// What the file's bytes are written through: the checked writer's opener, which creates its temporary
+// beside the file and never opens one that is there, nor anything through a link.
+using StreamOpener = checkedwrite::StreamOpener;
 StreamOpener fileStreamOpener();
 
 enum class Outcome
@@ -41,11 +43,12 @@ enum class Outcome
     noKey,
     nameTaken, // something stands at the name, or appeared there before the open: nothing touched
     cannotOpen,
-    writeFailed // the partial file was removed
+    writeFailed // nothing was left at the name
 };
 
-// Encodes the preset's JSON text with the key and writes it to file; anything but a complete write
-// leaves no file there and logs a line.
+// Encodes the preset's JSON text with the key and writes it to file through the checked writer, which
+// puts it in place only when nothing stands at the name (no link is followed, nothing is replaced);
+// anything but a complete write leaves no file there and logs a line.
 Outcome writeFile (const juce::File& file, const juce::String& jsonText, std::span<const std::uint8_t> key, const StreamOpener& open);
 
 // Writes the preset to the first candidate name in folder that can be created: a name taken before or

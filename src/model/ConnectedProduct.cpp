@@ -173,6 +173,21 @@ bool ConnectedProduct::getSettingsValue (const juce::String& group, const juce::
     return false;
 }
 
+std::optional<framework::datamodel::Setting> ConnectedProduct::getSetting (const juce::String& group, const juce::String& key)
+{
+    const auto name = group.toStdString();
+    const auto keyText = key.toStdString();
+    const juce::ScopedLock hold (settingsLock);
+
+    for (const auto& found : settingsGroups)
+        if (hasNameAndKey (found, name, keyText))
+            for (const auto& setting : found.settings)
+                if (setting.key == keyText)
+                    return setting;
+
+    return std::nullopt;
+}
+
 void ConnectedProduct::getTwoValuesSettingAllowedValuesTexts (const juce::String& group, const juce::String& key, juce::String& textOfOne, juce::String& textOfZero)
 {
     const auto name = group.toStdString();

@@ -67,6 +67,10 @@ public:
     // name that has the key; false, and value untouched, when none has it. Any thread.
     bool getSettingsValue (const juce::String& group, const juce::String& key, int& value);
 
+    // A copy of the setting with the key from the first group of that name that has it; none when no
+    // group has it. Any thread.
+    std::optional<framework::datamodel::Setting> getSetting (const juce::String& group, const juce::String& key);
+
     // The display texts of the values "1" and "0" of the first setting with the key that has exactly
     // two allowed values; the outputs are left alone when none qualifies. Any thread.
     void getTwoValuesSettingAllowedValuesTexts (const juce::String& group, const juce::String& key, juce::String& textOfOne, juce::String& textOfZero);

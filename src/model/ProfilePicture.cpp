@@ -8,7 +8,7 @@ namespace
 {
 constexpr char fileNamePrefix[] = "UserProfileImage_";
 
-bool writeImage (const juce::Image& image, const juce::File& target, bool isJpeg)
+bool writeImage (const juce::Image& image, const juce::File& target, bool isJpeg, const checkedwrite::StreamOpener& open)
 {
     juce::MemoryOutputStream encoded;
     juce::PNGImageFormat png;
@@ -19,25 +19,14 @@ bool writeImage (const juce::Image& image, const juce::File& target, bool isJpeg
         return false;
 
     // The old picture stays until the new one is complete on disk.
-    juce::TemporaryFile temporary (target);
+    checkedwrite::Options writing;
+    writing.open = open;
+    const auto written = checkedwrite::write (target, encoded.getData(), encoded.getDataSize(), writing);
 
-    {
-        juce::FileOutputStream out (temporary.getFile());
+    if (! written)
+        juce::Logger::writeToLog ("Profile picture: not stored: " + written.message);
 
-        if (! out.openedOk() || ! out.write (encoded.getData(), encoded.getDataSize()))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    // A short write at the final flush sets no error: the size tells.
-    if (temporary.getFile().getSize() != static_cast<juce::int64> (encoded.getDataSize()))
-        return false;
-
-    return temporary.overwriteTargetFileWithTemporary();
+    return written.wasOk();
 }
 } // namespace
 
@@ -86,7 +75,7 @@ juce::Image readPicture (const juce::File& file, juce::int64 maximumBytes)
     return format->getFormatName() == "JPEG" ? pictureDecoder::decodeJpeg (bytes, maximumPixels) : pictureDecoder::decodePng (bytes, maximumPixels);
 }
 
-juce::String storeScaledPicture (const juce::File& source, const juce::File& imageFolder, const juce::String& userId)
+juce::String storeScaledPicture (const juce::File& source, const juce::File& imageFolder, const juce::String& userId, const checkedwrite::StreamOpener& open)
 {
     if (! isUsableUserId (userId) || ! imageFolder.isDirectory())
         return {};
@@ -101,7 +90,7 @@ juce::String storeScaledPicture (const juce::File& source, const juce::File& ima
     const auto scaled = image.rescaled (size.getWidth(), size.getHeight(), juce::Graphics::highResamplingQuality);
     const auto name = fileNameFor (userId, isJpeg);
 
-    if (! writeImage (scaled, imageFolder.getChildFile (name), isJpeg))
+    if (! writeImage (scaled, imageFolder.getChildFile (name), isJpeg, open))
         return {};
 
     // The picture in the other format would be found first, or stand in for this one: it goes.

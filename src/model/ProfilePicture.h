@@ -2,6 +2,8 @@
 // scaled so that its shorter side is 400 pixels.
 #pragma once
 
+#include "storage/CheckedWrite.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 namespace profilePicture
@@ -27,10 +29,10 @@ juce::Image readPicture (const juce::File& file, juce::int64 maximumBytes);
 
 // Reads the picture at source (a PNG or JPEG by its extension, under 100,000,000 bytes, at least 400 by
 // 400 pixels), scales it and writes it in its own format into imageFolder under the user's name, through
-// a temporary file renamed over the old one; a picture of the user in the other format is then removed.
-// Returns the file name written, or empty when nothing was written (any refusal or failure; an earlier
-// picture then stays as it was).
-juce::String storeScaledPicture (const juce::File& source, const juce::File& imageFolder, const juce::String& userId);
+// the checked writer (open: its stream opener, null for its own); a picture of the user in the other
+// format is then removed. Returns the file name written, or empty when nothing was written (any refusal
+// or failure, logged; an earlier picture then stays as it was).
+juce::String storeScaledPicture (const juce::File& source, const juce::File& imageFolder, const juce::String& userId, const checkedwrite::StreamOpener& open = {});
 
 // The user's picture in imageFolder: the ".jpg" file when there is one, else the ".png" file, else none.
 juce::File findPicture (const juce::File& imageFolder, const juce::String& userId);

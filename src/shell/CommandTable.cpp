@@ -20,7 +20,7 @@ constexpr const char* developer = "Developer tools category";
 } // namespace
 
 // clang-format off
-const std::array<Row, 68> table { {
+const std::array<Row, 69> table { {
     { ids::noLogin, "No Login", "User use app anonymously", general, true },
     { ids::editSonoplate, "Edit sonoplate", "Show the editor", general, true },
     { ids::hideEditor, "Hide the editor", "", general, true },
@@ -60,6 +60,7 @@ const std::array<Row, 68> table { {
     { ids::sonoplateImported, "Sonoplate imported", "Sonoplate successfully imported", dialog, false },
     { ids::sonoplateNotImported, "Sonoplate not imported", "Sonoplate unsuccessfully imported", dialog, false },
     { ids::sonoplateExported, "Sonoplate exported", "Sonoplate successfully exported", dialog, false },
+    { ids::showDamagedDatabaseNotice, "Damaged database notice", "The library database was found damaged at start and replaced", dialog, false },
     { ids::contentUpdate, "Show Download Sonoplates Dialog", "", dialog, false },
     { ids::showProcessResultDialog, "Show Process Result Dialog", "", dialog, false },
     { ids::unusedDialogCommand, nullptr, nullptr, nullptr, false },

@@ -17,7 +17,7 @@ struct Row
     bool translated; // name and description pass through juce::translate
 };
 
-extern const std::array<Row, 68> table;
+extern const std::array<Row, 69> table;
 
 // The row of the id, or null for an id outside the table.
 const Row* find (juce::CommandID id);

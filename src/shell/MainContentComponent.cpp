@@ -420,6 +420,10 @@ bool MainContentComponent::performDialogCommand (juce::CommandID id)
             showOrQueue (id, exportedSonoplateSuccessfullyDialog);
             return true;
 
+        case ids::showDamagedDatabaseNotice:
+            showOrQueue (id, damagedDatabaseNoticeDialog);
+            return true;
+
         case ids::contentUpdate:
             showDownloadSonoplatesDialog();
             return true;

@@ -148,6 +148,7 @@ public:
     ImportedSonoplateUnsuccessfullyDialog importedSonoplateUnsuccessfullyDialog;
     ImportSonoplatesDialog importSonoplatesDialog;
     ExportedSonoplateSuccessfullyDialog exportedSonoplateSuccessfullyDialog;
+    DamagedDatabaseNoticeDialog damagedDatabaseNoticeDialog;
     SynchronizedSonoplatesSuccessfullyDialog synchronizedSonoplatesSuccessfullyDialog;
     DownloadBetaContentDialog downloadBetaContentDialog;
     CleanDBContentDialog cleanDBContentDialog;

@@ -110,6 +110,12 @@ void ShellViews::setWhatsNewText (const juce::String& text)
         content->whatsNewInThisVersionDialog.whatsNewTextEditor.setText (text, false);
 }
 
+void ShellViews::setDamagedDatabaseReport (const appdatabase::DamagedDatabaseReport& report)
+{
+    if (content != nullptr)
+        content->damagedDatabaseNoticeDialog.setReport (report);
+}
+
 juce::CommandID ShellViews::shownProgressDialog()
 {
     if (content == nullptr || ! content->popupWindow.isVisible())

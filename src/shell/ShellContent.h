@@ -28,6 +28,7 @@ public:
     void onUsageLogReceived (const juce::MemoryBlock& block) override;
     void updateInfoTexts() override;
     void setWhatsNewText (const juce::String& text) override;
+    void setDamagedDatabaseReport (const appdatabase::DamagedDatabaseReport& report) override;
     juce::CommandID shownProgressDialog() override;
     void setProgress (juce::CommandID dialog, double value, const juce::String& text) override;
     void onProgressEnabledProcessDone (juce::CommandID dialog, bool success, const juce::String& text) override;

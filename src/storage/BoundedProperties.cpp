@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -355,46 +356,19 @@ juce::MemoryBlock encode (const juce::StringArray& keys, const juce::StringArray
     return content.getMemoryBlock();
 }
 
-bool writeFile (const juce::File& file, const juce::StringPairArray& pairs)
+checkedwrite::Result writeFile (const juce::File& file, const juce::StringPairArray& pairs, const checkedwrite::StreamOpener& open)
 {
-    const auto content = encode (pairs);
-    const auto temporary = file.getSiblingFile (file.getFileName() + ".tmp" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt()));
-    const auto descriptor = ::open (temporary.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-
-    if (descriptor < 0)
-        return false;
-
-    const auto* data = static_cast<const char*> (content.getData());
-    size_t written = 0;
-
-    while (written < content.getSize())
-    {
-        const auto n = ::write (descriptor, data + written, content.getSize() - written);
-
-        if (n < 0 && errno == EINTR)
-            continue;
-
-        if (n <= 0)
-            break;
-
-        written += static_cast<size_t> (n);
-    }
-
-    const bool complete = written == content.getSize() && ::fsync (descriptor) == 0;
-    ::close (descriptor);
-
-    if (! complete || ::rename (temporary.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0)
-    {
-        temporary.deleteFile();
-        return false;
-    }
-
-    return true;
+    checkedwrite::Options writing;
+    writing.open = open;
+    writing.permissions = S_IRUSR | S_IWUSR;
+    return checkedwrite::write (file, encode (pairs), writing);
 }
 
 bool makeOwnerOnly (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
 
     if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0 || S_ISLNK (info.st_mode))
         return false;
@@ -439,7 +413,8 @@ CheckedFile::CheckedFile (const juce::File& file, const Limits& limits, const ju
     // Owner only before the move, so the copy aside is never readable by others.
     makeOwnerOnly (file);
 
-    if (file.moveFileTo (aside))
+    // A rename beside it, never a copy: the refused bytes are kept as they are or not at all.
+    if (std::rename (file.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) == 0)
         logLine (what, refused + "; moved aside to " + aside.getFileName() + ", defaults in use");
     else if (file.deleteFile())
         logLine (what, refused + " and could not be moved aside; removed, defaults in use");
@@ -462,19 +437,28 @@ juce::PropertiesFile::Options withoutOwnSaving (juce::PropertiesFile::Options op
 PropertiesFile::PropertiesFile (const juce::File& fileToUse,
                                 const juce::PropertiesFile::Options& options,
                                 const Limits& limits,
-                                const juce::String& what,
-                                const juce::String& secretKey)
-    : CheckedFile (fileToUse, limits, what, secretKey)
+                                const juce::String& whatToLog,
+                                const juce::String& secretKey,
+                                checkedwrite::StreamOpener openToUse)
+    : CheckedFile (fileToUse, limits, whatToLog, secretKey)
     , juce::PropertiesFile (juce::File(), withoutOwnSaving (options))
     , file (fileToUse)
+    , what (whatToLog)
+    , open (std::move (openToUse))
     , millisecondsBeforeSaving (options.millisecondsBeforeSaving)
 {
     takeEntries (std::move (checkedEntries));
 }
 
-PropertiesFile::PropertiesFile (const juce::File& fileToUse, const juce::PropertiesFile::Options& options, juce::StringPairArray entries)
+PropertiesFile::PropertiesFile (const juce::File& fileToUse,
+                                const juce::PropertiesFile::Options& options,
+                                juce::StringPairArray entries,
+                                const juce::String& whatToLog,
+                                checkedwrite::StreamOpener openToUse)
     : juce::PropertiesFile (juce::File(), withoutOwnSaving (options))
     , file (fileToUse)
+    , what (whatToLog)
+    , open (std::move (openToUse))
     , millisecondsBeforeSaving (options.millisecondsBeforeSaving)
 {
     takeEntries (std::move (entries));
@@ -507,8 +491,11 @@ bool PropertiesFile::saveNow()
     if (! needsToBeSaved())
         return true;
 
-    if (! writeFile (file, getAllProperties()))
+    if (const auto written = writeFile (file, getAllProperties(), open); ! written)
+    {
+        logLine (what, "not saved, the file stays as it was: " + written.message);
         return false;
+    }
 
     setNeedsToBeSaved (false);
     return true;

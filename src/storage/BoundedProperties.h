@@ -4,6 +4,8 @@
 // JUCE's property set is handed what was read: JUCE's reader never sees the file.
 #pragma once
 
+#include "storage/CheckedWrite.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <optional>
@@ -48,9 +50,9 @@ juce::MemoryBlock encode (const juce::StringPairArray& pairs);
 // The same for keys and values held apart (as many of each), which need no property set to be made.
 juce::MemoryBlock encode (const juce::StringArray& keys, const juce::StringArray& values);
 
-// Writes the pairs in the compressed binary form through a new temporary file beside it that only its
-// owner may read, renamed over the file; whether the file now holds them.
-bool writeFile (const juce::File& file, const juce::StringPairArray& pairs);
+// Writes the pairs in the compressed binary form through the checked writer, the file readable by its
+// owner only (open: the writer's stream opener, null for its own).
+checkedwrite::Result writeFile (const juce::File& file, const juce::StringPairArray& pairs, const checkedwrite::StreamOpener& open = {});
 
 // Makes the file readable and writable by its owner only (a link is left alone); whether it is.
 bool makeOwnerOnly (const juce::File& file);
@@ -68,10 +70,13 @@ protected:
 };
 
 /*  A JUCE properties file holding the entries of its file as checked above (or as the caller checked
-    them), always written by writeFile (owner only). JUCE's own reading and writing never touch the file:
-    its base is given no file. Changes are saved millisecondsBeforeSaving after the last change (on the
-    message thread), at once when it is 0, and at destruction. The options' keys are case-sensitive. */
-class PropertiesFile : private CheckedFile, public juce::PropertiesFile
+    them), always written by writeFile (owner only, through open). JUCE's own reading and writing never
+    touch the file: its base is given no file. Changes are saved millisecondsBeforeSaving after the last
+    change (on the message thread), at once when it is 0, and at destruction; a save that fails is
+    logged, keeps the file as it was and is tried again at the next save. The options' keys are
+    case-sensitive. */
+class PropertiesFile : private CheckedFile
+    , public juce::PropertiesFile
 {
 public:
     // what names the file in log lines ("Settings", "Legacy presets"); secretKey as for CheckedFile.
@@ -79,10 +84,15 @@ public:
                     const juce::PropertiesFile::Options& options,
                     const Limits& limits,
                     const juce::String& what,
-                    const juce::String& secretKey = {});
+                    const juce::String& secretKey = {},
+                    checkedwrite::StreamOpener open = {});
 
     // The entries the caller read from the file through readFile, which is not read again.
-    PropertiesFile (const juce::File& file, const juce::PropertiesFile::Options& options, juce::StringPairArray entries);
+    PropertiesFile (const juce::File& file,
+                    const juce::PropertiesFile::Options& options,
+                    juce::StringPairArray entries,
+                    const juce::String& what,
+                    checkedwrite::StreamOpener open = {});
 
     ~PropertiesFile() override;
 
@@ -102,6 +112,8 @@ private:
     void takeEntries (juce::StringPairArray entries);
 
     const juce::File file;
+    const juce::String what;
+    const checkedwrite::StreamOpener open;
 
     struct SaveTimer : juce::Timer
     {

@@ -27,29 +27,19 @@ constexpr int numXmlFileTypes = 6;
 // Names a set commit uses beside the packages while it runs.
 constexpr const char* commitJournalName = "packages.commit";
 constexpr const char* keptAsideSuffix = ".old";
-constexpr const char* partialSuffix = ".part";
+constexpr const char* partialSuffix = ".part"; // an earlier release's copies in the making
+
+// A journal names at most the six packages; anything larger is none of ours.
+constexpr juce::int64 maximumJournalBytes = 4096;
 
 bool renameOver (const juce::File& from, const juce::File& to)
 {
     return std::rename (from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
 }
 
-// A second name for the package's bytes, made whole before it appears under that name: a crash never
-// leaves a partial copy that a roll-back would put in the package's place.
-bool keepAside (const juce::File& package, const juce::File& keptAside)
+void logPackages (const juce::String& text)
 {
-    if (! package.existsAsFile())
-        return false;
-
-    keptAside.deleteFile();
-
-#if ! JUCE_WINDOWS
-    if (::link (package.getFullPathName().toRawUTF8(), keptAside.getFullPathName().toRawUTF8()) == 0)
-        return true;
-#endif
-
-    const auto partial = keptAside.getSiblingFile (keptAside.getFileName() + partialSuffix);
-    return package.copyFileTo (partial) && renameOver (partial, keptAside);
+    juce::Logger::writeToLog ("Content packages: " + text);
 }
 
 } // namespace
@@ -94,8 +84,9 @@ CacheStorage::CacheStorage()
 {
 }
 
-CacheStorage::CacheStorage (juce::File cacheRoot)
-    : root (std::move (cacheRoot))
+CacheStorage::CacheStorage (juce::File cacheRoot, CacheStorageOptions optionsToUse)
+    : options (std::move (optionsToUse))
+    , root (std::move (cacheRoot))
     , xmlFolder (root.getChildFile (xmlFolderName))
     , imgFolder (root.getChildFile (imgFolderName))
 {
@@ -110,10 +101,26 @@ CacheStorage::CacheStorage (juce::File cacheRoot)
     if (! enabled)
         return;
 
+    for (const auto& folder : { root, xmlFolder, imgFolder })
+        checkedwrite::removeLeftovers (folder);
+
     if (commitJournal().exists())
         rollBackCommit();
     else
         removeKeptAsideFiles();
+}
+
+checkedwrite::Options CacheStorage::writeOptions() const
+{
+    checkedwrite::Options writing;
+    writing.open = options.open;
+    return writing;
+}
+
+void CacheStorage::commitStep (const juce::String& step) const
+{
+    if (options.onCommitStep != nullptr)
+        options.onCommitStep (step);
 }
 
 juce::String CacheStorage::xmlFileName (XmlFileTypes type)
@@ -160,20 +167,23 @@ bool CacheStorage::WriteXml (XmlFileTypes type, const juce::String& text) const
     if (! enabled || text.isEmpty() || temporary == juce::File())
         return false;
 
-    if (! temporary.replaceWithText ({}))
+    if (const auto emptied = checkedwrite::writeText (temporary, {}, writeOptions()); ! emptied)
+    {
+        logPackages (temporary.getFileName() + " not written: " + emptied.message);
         return false;
+    }
 
     if (appdatabase::parseContentDocument (text) == nullptr)
         return false;
 
-    juce::FileOutputStream out (temporary, writeBufferBytes);
-
-    if (! out.openedOk())
+    // A temporary the writer could not complete is the empty one again, never a cut package.
+    if (const auto written = checkedwrite::writeText (temporary, text, writeOptions()); ! written)
+    {
+        logPackages (temporary.getFileName() + " not written: " + written.message);
         return false;
+    }
 
-    out.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    out.flush();
-    return out.getStatus().wasOk();
+    return true;
 }
 
 bool CacheStorage::CommitTmpXmlFile (XmlFileTypes type, bool& changed) const
@@ -195,6 +205,29 @@ bool CacheStorage::CommitTmpXmlFile (XmlFileTypes type, bool& changed) const
 
     // One rename: the package is either the old one or the new one, never missing.
     return std::rename (temporary.getFullPathName().toRawUTF8(), package.getFullPathName().toRawUTF8()) == 0;
+}
+
+bool CacheStorage::keepAside (XmlFileTypes type) const
+{
+    const auto package = packageFile (type);
+    const auto keptAside = keptAsideFile (type);
+
+    if (! package.existsAsFile())
+        return false;
+
+    keptAside.deleteFile();
+
+    // A second name for the same bytes costs nothing; where links are not to be had, a copy made whole
+    // before it appears under that name, so a roll-back never puts a cut copy in the package's place.
+    if (::link (package.getFullPathName().toRawUTF8(), keptAside.getFullPathName().toRawUTF8()) == 0)
+        return true;
+
+    const auto copied = checkedwrite::copy (package, keptAside, writeOptions());
+
+    if (! copied)
+        logPackages (package.getFileName() + " could not be kept aside: " + copied.message);
+
+    return copied.wasOk();
 }
 
 bool CacheStorage::CommitTmpXmlFiles (bool& changed) const
@@ -227,29 +260,55 @@ bool CacheStorage::CommitTmpXmlFiles (bool& changed) const
     {
         removeKeptAsideFiles();
 
-        // Written before anything is renamed: whatever happens after it can be undone from it.
+        // Written whole before anything is renamed: whatever happens after it can be undone from it.
         juce::String journal;
 
         for (const auto& replacement : replacements)
             journal << (int) replacement.type << ' ' << (replacement.hadPackage ? 1 : 0) << '\n';
 
-        if (! commitJournal().replaceWithText (journal))
+        if (const auto written = checkedwrite::writeText (commitJournal(), journal, writeOptions()); ! written)
         {
+            logPackages ("the commit's journal could not be written (" + written.message + "); no package is replaced");
             commitJournal().deleteFile();
             return false;
+        }
+
+        commitStep ("journal written");
+
+        // Every old package has its second name before the first one moves.
+        for (const auto& replacement : replacements)
+        {
+            if (! replacement.hadPackage)
+                continue;
+
+            if (! keepAside (replacement.type))
+            {
+                logPackages ("the previous " + packageFile (replacement.type).getFileName() + " could not be kept aside; no package is replaced");
+                removeKeptAsideFiles();
+                commitJournal().deleteFile();
+                return false;
+            }
+
+            commitStep ("kept aside " + packageFile (replacement.type).getFileName());
         }
 
         for (const auto& replacement : replacements)
         {
             const auto package = packageFile (replacement.type);
 
-            if ((replacement.hadPackage && ! keepAside (package, keptAsideFile (replacement.type))) || ! renameOver (temporaryFile (replacement.type), package))
+            if (! renameOver (temporaryFile (replacement.type), package))
             {
-                juce::Logger::writeToLog ("Content packages: " + package.getFileName() + " could not be replaced; the previous packages are put back");
+                logPackages (package.getFileName() + " could not be replaced; the previous packages are put back");
                 rollBackCommit();
                 return false;
             }
+
+            commitStep ("replaced " + package.getFileName());
         }
+
+        // The renames are on the disk before the journal that could undo them goes.
+        if (! checkedwrite::syncFolder (xmlFolder))
+            logPackages ("the folder could not be synced after the packages were replaced");
 
         // The set is in place once the journal is gone.
         if (! commitJournal().deleteFile())
@@ -258,7 +317,9 @@ bool CacheStorage::CommitTmpXmlFiles (bool& changed) const
             return false;
         }
 
+        commitStep ("journal removed");
         removeKeptAsideFiles();
+        commitStep ("kept copies removed");
     }
 
     for (const auto type : identical)
@@ -273,32 +334,68 @@ bool CacheStorage::CommitTmpXmlFiles (bool& changed) const
 
 bool CacheStorage::rollBackCommit() const
 {
-    bool whole = true;
-
-    for (const auto& line : juce::StringArray::fromLines (commitJournal().loadFileAsString()))
+    struct Entry
     {
-        const auto fields = juce::StringArray::fromTokens (line, " ", "");
+        XmlFileTypes type;
+        bool hadPackage;
+    };
 
-        // Only lines of a type number and a flag are ours.
-        if (fields.size() != 2 || ! fields[0].containsOnly ("0123456789") || ! juce::isPositiveAndBelow (fields[0].getIntValue(), numXmlFileTypes))
-            continue;
+    std::vector<Entry> entries;
+    bool whole = false;
 
-        const auto type = (XmlFileTypes) fields[0].getIntValue();
-        const auto package = packageFile (type);
-        const auto keptAside = keptAsideFile (type);
+    {
+        juce::FileInputStream in (commitJournal());
+        juce::MemoryBlock bytes;
+
+        // Whole: one line per replaced package, each of a type number and a flag, every line ended. The
+        // checked writer puts it in place all or nothing; anything else was cut or is none of ours.
+        if (in.openedOk() && in.readIntoMemoryBlock (bytes, maximumJournalBytes + 1) <= (size_t) maximumJournalBytes)
+        {
+            const auto text = bytes.toString();
+            const auto lines = juce::StringArray::fromLines (text.trimCharactersAtEnd ("\r\n"));
+            whole = text.endsWithChar ('\n') && ! lines.isEmpty() && lines.size() <= numXmlFileTypes;
+
+            for (int i = 0; whole && i < lines.size(); ++i)
+            {
+                const auto fields = juce::StringArray::fromTokens (lines[i], " ", "");
+                whole = fields.size() == 2 && fields[0].length() == 1 && fields[0].containsOnly ("012345") && (fields[1] == "0" || fields[1] == "1");
+
+                if (whole)
+                    entries.push_back ({ (XmlFileTypes) fields[0].getIntValue(), fields[1] == "1" });
+            }
+        }
+    }
+
+    // Without the whole journal nobody can tell which packages are new: nothing is put back or removed.
+    if (! whole)
+    {
+        logPackages ("the journal of an interrupted commit (" + commitJournal().getFullPathName()
+                     + ") cannot be read whole; the packages and their kept copies stay as they are and no new set is committed");
+        return false;
+    }
+
+    bool putBack = true;
+
+    for (const auto& entry : entries)
+    {
+        const auto package = packageFile (entry.type);
+        const auto keptAside = keptAsideFile (entry.type);
 
         if (keptAside.existsAsFile())
-            whole = renameOver (keptAside, package) && whole;
-        else if (fields[1] == "0" && package.existsAsFile())
-            whole = package.deleteFile() && whole;
+            putBack = renameOver (keptAside, package) && putBack;
+        else if (! entry.hadPackage && package.existsAsFile())
+            putBack = package.deleteFile() && putBack;
     }
 
     // A journal that could not be carried out stays for the next attempt.
-    if (! whole)
+    if (! putBack)
     {
-        juce::Logger::writeToLog ("Content packages: the previous packages could not all be put back");
+        logPackages ("the previous packages could not all be put back");
         return false;
     }
+
+    if (! checkedwrite::syncFolder (xmlFolder))
+        logPackages ("the folder could not be synced after the previous packages were put back");
 
     removeKeptAsideFiles();
     return commitJournal().deleteFile();

@@ -2,7 +2,22 @@
 // packages and its "img" folder of pictures.
 #pragma once
 
+#include "storage/CheckedWrite.h"
+
 #include <juce_core/juce_core.h>
+
+#include <functional>
+
+// What a cache storage writes its files with, and what tests watch a set commit through.
+struct CacheStorageOptions
+{
+    checkedwrite::StreamOpener open; // null: the writer's own
+
+    // Called after each step of a set commit that changes a file, with its name ("journal written",
+    // "kept aside products.xml", "replaced products.xml", "journal removed", ...); a test stops the
+    // process there.
+    std::function<void (const juce::String& step)> onCommitStep;
+};
 
 /*  Package files are written in two steps: WriteXml writes the temporary beside the package, then the
     caller commits it (it replaces the package when the bytes differ) or removes it. The paths and the
@@ -41,11 +56,14 @@ public:
     CacheStorage();
 
     // On the given root; creates its "XML" and "img" folders when missing. Enabled when both exist. A
-    // set commit that a crash cut short is rolled back here.
-    explicit CacheStorage (juce::File cacheRoot);
+    // set commit that a crash cut short is rolled back here, and what writes cut short left in the three
+    // folders is removed.
+    explicit CacheStorage (juce::File cacheRoot, CacheStorageOptions options = {});
 
-    // Writes the temporary of the package: false when disabled, for empty text (nothing touched), for
-    // text that parseContentDocument refuses (the temporary is left empty), or when the write failed. The bytes are written exactly as given.
+    // Writes the temporary of the package through the checked writer: false when disabled, for empty
+    // text (nothing touched), for text that parseContentDocument refuses (the temporary is left empty),
+    // or when the write failed (logged; the temporary is then empty or missing, never cut). The bytes
+    // are written exactly as given.
     bool WriteXml (XmlFileTypes type, const juce::String& text) const;
 
     // Puts the temporary in the package's place when their bytes differ (changed true), in one rename;
@@ -56,12 +74,12 @@ public:
 
     /*  Commits the six temporaries as one set: afterwards either every package holds its new content or
         every package is as it was (a package that did not exist is absent again). Packages whose
-        temporary is identical are only touched, as by CommitTmpXmlFile. Each package that is replaced
-        is first kept aside under a second name, and a journal naming them is written before the first
-        rename; when a rename fails the kept packages are put back, and a journal found at construction
-        (a commit cut short by a crash) is rolled back the same way. changed: some package was
-        replaced. False when the set could not be committed; the temporaries that were not used stay for
-        the caller to remove. */
+        temporary is identical are only touched, as by CommitTmpXmlFile. A journal naming the packages
+        to replace is written, and each of them is kept aside under a second name, before the first
+        rename: when either cannot be written, nothing moves. When a rename fails the kept packages are
+        put back, and a journal found at construction (a commit cut short by a crash) is rolled back the
+        same way. changed: some package was replaced. False when the set could not be committed (and
+        logged); the temporaries that were not used stay for the caller to remove. */
     bool CommitTmpXmlFiles (bool& changed) const;
 
     void RemoveTmpXmlFile (XmlFileTypes type) const;
@@ -89,10 +107,16 @@ private:
     juce::File keptAsideFile (XmlFileTypes type) const;
     juce::File commitJournal() const;
 
-    // Puts back the packages a journal names and removes the journal; true when all were put back.
+    // Puts back the packages a journal names and removes the journal; true when all were put back. A
+    // journal that cannot be read whole is said so in the log and nothing is touched: every package
+    // and kept copy stays.
     bool rollBackCommit() const;
     void removeKeptAsideFiles() const;
+    bool keepAside (XmlFileTypes type) const;
+    void commitStep (const juce::String& step) const;
+    checkedwrite::Options writeOptions() const;
 
+    CacheStorageOptions options;
     bool enabled = false;
     juce::File root;
     juce::File xmlFolder;

@@ -79,6 +79,8 @@ std::vector<std::pair<const char*, const request::QueryBase*>> DBalQueries::cata
         { "GetSonoplatesWithoutDataForArtistAndProduct", &getSonoplatesWithoutDataForArtistAndProduct },
         { "GetFirstSonoplateEffectNameForArtistAndProduct", &getFirstSonoplateEffectNameForArtistAndProduct },
         { "GetSonoplateNamesForMidiIDStartingWith", &getSonoplateNamesForMidiIDStartingWith },
+        { "GetProductIdsSharingItsName", &getProductIdsSharingItsName },
+        { "GetArtistIdsSharingItsName", &getArtistIdsSharingItsName },
     };
     // clang-format on
 }

@@ -89,6 +89,8 @@ public:
     request::GetSonoplatesWithoutDataForArtistAndProduct getSonoplatesWithoutDataForArtistAndProduct { *this };
     request::GetFirstSonoplateEffectNameForArtistAndProduct getFirstSonoplateEffectNameForArtistAndProduct { *this };
     request::GetSonoplateNamesForMidiIDStartingWith getSonoplateNamesForMidiIDStartingWith { *this };
+    request::GetProductIdsSharingItsName getProductIdsSharingItsName { *this };
+    request::GetArtistIdsSharingItsName getArtistIdsSharingItsName { *this };
 };
 
 class DBal : public DBalQueries

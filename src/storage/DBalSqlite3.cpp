@@ -1,5 +1,6 @@
 #include "storage/DBalSqlite3.h"
 
+#include "storage/CheckedWrite.h"
 #include "storage/PageCodec.h"
 #include "storage/PageKey.h"
 #include "storage/QueryBase.h"
@@ -7,6 +8,7 @@
 #include <openssl/crypto.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -40,6 +42,62 @@ bool everyPageIntact (sqlite3* connection, const char* check = "PRAGMA quick_che
     sqlite3_finalize (statement);
     return intact;
 }
+// What a failed read of the file says about it: codes of damage, or of a check that could not run.
+DBalSqlite3::Health healthOf (int resultCode)
+{
+    switch (resultCode & 0xff)
+    {
+        case SQLITE_OK:
+            return DBalSqlite3::Health::whole;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_INTERRUPT:
+        case SQLITE_FULL:
+            return DBalSqlite3::Health::undecided;
+        default: // SQLITE_NOTADB, SQLITE_CORRUPT, SQLITE_ERROR (no such table, a damaged schema) ...
+            return DBalSqlite3::Health::damaged;
+    }
+}
+
+// quick_check on the connection: every page of every table and index read and its structure checked.
+DBalSqlite3::Health quickCheckOn (sqlite3* connection, juce::String& why)
+{
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2 (connection, "PRAGMA quick_check(1)", -1, &statement, nullptr);
+
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step (statement);
+
+    auto health = DBalSqlite3::Health::whole;
+
+    if (rc == SQLITE_ROW)
+    {
+        const auto* result = reinterpret_cast<const char*> (sqlite3_column_text (statement, 0));
+
+        if (result == nullptr || std::strcmp (result, "ok") != 0)
+        {
+            health = DBalSqlite3::Health::damaged;
+            why = "quick_check: " + juce::String::fromUTF8 (result != nullptr ? result : "no answer");
+        }
+    }
+    else
+    {
+        health = healthOf (rc);
+
+        if (health == DBalSqlite3::Health::whole)
+            health = DBalSqlite3::Health::damaged; // quick_check always answers a row
+
+        why = "quick_check: " + juce::String::fromUTF8 (sqlite3_errmsg (connection)) + " (" + juce::String (rc) + ")";
+    }
+
+    sqlite3_finalize (statement);
+    return health;
+}
+
 // A clear database file is readable by its owner only; SQLite gives its journal the same mode.
 bool restrictToOwner (const std::string& path)
 {
@@ -199,9 +257,9 @@ bool DBalSqlite3::restoreFrom (const juce::File& copy)
     const auto temporary = file.getSiblingFile (file.getFileName() + ".restoring");
     temporary.deleteFile();
 
-    if (! copy.copyFileTo (temporary) || temporary.getSize() != copy.getSize())
+    if (const auto copied = checkedwrite::copy (copy, temporary); ! copied)
     {
-        temporary.deleteFile();
+        juce::Logger::writeToLog ("Database: not restored: " + copied.message);
         return false;
     }
 
@@ -211,9 +269,11 @@ bool DBalSqlite3::restoreFrom (const juce::File& copy)
     close();
     file.getSiblingFile (file.getFileName() + "-journal").deleteFile();
 
-    const bool replaced = temporary.moveFileTo (file);
+    const bool replaced = std::rename (temporary.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) == 0;
 
-    if (! replaced)
+    if (replaced)
+        checkedwrite::syncFolder (file.getParentDirectory());
+    else
         temporary.deleteFile();
 
     openAsConstructed();
@@ -244,6 +304,71 @@ bool DBalSqlite3::opensAsContentDatabase (const juce::File& file, bool checkEver
     }
 
     return false;
+}
+
+DBalSqlite3::Health DBalSqlite3::checkFile (const juce::File& file, juce::String& why)
+{
+    if (! file.existsAsFile())
+    {
+        why = "no file";
+        return Health::damaged;
+    }
+
+    const auto key = storage::configuredPageKey();
+    const auto pathText = file.getFullPathName();
+    auto health = Health::damaged;
+    juce::StringArray answers;
+
+    // With the page key first, then clear, as the layer opens it.
+    for (const bool keyed : { true, false })
+    {
+        sqlite3* connection = nullptr;
+        int rc = sqlite3_open_v2 (pathText.toRawUTF8(), &connection, SQLITE_OPEN_READWRITE, storage::pagecodec::vfsName());
+
+        if (rc == SQLITE_OK)
+            rc = storage::pagecodec::key (connection, "main", keyed ? key.data() : nullptr, keyed ? (int) key.size() : 0);
+
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec (connection, probeSql, nullptr, nullptr, nullptr);
+
+        juce::String answer;
+
+        if (rc == SQLITE_OK)
+            health = quickCheckOn (connection, answer);
+        else
+        {
+            health = healthOf (rc);
+            answer = juce::String::fromUTF8 (connection != nullptr ? sqlite3_errmsg (connection) : "cannot be opened") + " (" + juce::String (rc) + ")";
+        }
+
+        sqlite3_close_v2 (connection);
+        answers.add ((keyed ? "with the key: " : "clear: ") + answer);
+
+        // A file that answers the probe is judged by its pages; one that is busy is not judged at all.
+        if (rc == SQLITE_OK || health == Health::undecided)
+            break;
+    }
+
+    why = health == Health::whole ? juce::String() : answers.joinIntoString ("; ");
+    return health;
+}
+
+bool DBalSqlite3::answersProbe()
+{
+    const juce::ScopedReadLock reading (connectionLock);
+    return contentDatabase;
+}
+
+DBalSqlite3::Health DBalSqlite3::checkHealth (juce::String& why)
+{
+    {
+        const juce::ScopedReadLock reading (connectionLock);
+
+        if (contentDatabase)
+            return quickCheckOn (db, why);
+    }
+
+    return checkFile (juce::File (juce::String::fromUTF8 (path.c_str())), why);
 }
 
 bool DBalSqlite3::integrityCheckPasses()

@@ -61,6 +61,24 @@ public:
     // Whether "PRAGMA integrity_check" answers "ok" on the connection; false without a connection.
     bool integrityCheckPasses();
 
+    enum class Health
+    {
+        whole, // opens as the layer opens it, answers the version probe, and quick_check finds every page intact
+        damaged, // not a database, under another key, no content database, or pages that do not read back
+        undecided // the check itself could not run (the file is busy, or the system failed a read): nothing is known
+    };
+
+    // The file's health, on a connection opened for this check only (never creating the file); why
+    // receives what SQLite said when it is not whole.
+    static Health checkFile (const juce::File& file, juce::String& why);
+
+    // Whether the connection answered the version probe (and so has its statements).
+    bool answersProbe();
+
+    // The same for the layer's file, on its own connection when the probe succeeded on it (the pages
+    // read stay in its cache for the queries that follow); otherwise as checkFile.
+    Health checkHealth (juce::String& why);
+
     // Runs fn (sqlite3*) with the connection while nothing can replace it: for callers that run their
     // own SQL (sqlite3_exec, or statements of their own with every value bound and finalized inside fn).
     template <typename Fn>

@@ -16,6 +16,11 @@ constexpr const char* effectColumnsSql = "SELECT e.cmsId, e.name, e.description,
 constexpr const char* artistsWithPresetsSql = "FROM artist AS a JOIN sonoplate AS t ON t.creatorId = a.creatorId "
                                               "JOIN product AS p ON p.cmsId = t.productId JOIN effect AS e ON e.cmsId = t.effectId ";
 
+// The same with or without an effect row: a preset whose effect the content lacks (the bass products'
+// presets carry none) is still listed, and still leads its artist and product onto the library's lists.
+constexpr const char* artistsWithListedPresetsSql = "FROM artist AS a JOIN sonoplate AS t ON t.creatorId = a.creatorId "
+                                                    "JOIN product AS p ON p.cmsId = t.productId LEFT JOIN effect AS e ON e.cmsId = t.effectId ";
+
 // The templates view's test, as the preset reader applies it (SonoplateQueryBase::evaluateFilters): a
 // template artist's preset with read permission whose artist, product and effect are editable, so that a
 // level lists only what leads to at least one preset.
@@ -283,7 +288,7 @@ juce::Array<int> GetInitializedProductCmsIDsForCmsIDs::operator() (int productCm
 
 GetSelectedArtists::GetSelectedArtists (DBalSqlite3& layer)
     : QueryBase (layer,
-                 std::string ("SELECT a.creatorId ") + artistsWithPresetsSql
+                 std::string ("SELECT a.creatorId ") + artistsWithListedPresetsSql
                      + "WHERE a.creatorId != 'local' AND (t.productId=?3 OR ?4=true) AND (t.effectId=?5 OR ?6=true) AND "
                      + standardFilterSql + " AND " + editableOnlySql()
                      + " GROUP BY a.name, a.creatorId ORDER BY a.name, a.creatorId")
@@ -310,16 +315,18 @@ namespace
 {
 // "(t.creatorId=?1 OR ?2=true) AND (t.effectId=?5 OR ?6=true)" as three branches the flags make
 // exclusive (an artist; no artist but an effect; neither), so that each reads through its own index.
+// Every product comes once, in name order: products that share a name come one after the other, and
+// the library lists them as one row that stands for all of them.
 std::string selectedProductsSql()
 {
-    const std::string branchStart = std::string ("SELECT p.cmsId AS cmsId, p.name AS name ") + artistsWithPresetsSql + "WHERE ";
+    const std::string branchStart = std::string ("SELECT p.cmsId AS cmsId, p.name AS name ") + artistsWithListedPresetsSql + "WHERE ";
     const std::string branchEnd = std::string (" AND (t.effectId=?5 OR ?6=true) AND ") + standardFilterSql + " AND " + editableOnlySql();
 
     return "SELECT cmsId FROM ("
            + branchStart + "?2=false AND t.creatorId=?1" + branchEnd
            + " UNION ALL " + branchStart + "?2=true AND ?6=false AND t.effectId=?5" + branchEnd
            + " UNION ALL " + branchStart + "?2=true AND ?6=true" + branchEnd
-           + ") GROUP BY name ORDER BY name";
+           + ") GROUP BY name, cmsId ORDER BY name, cmsId";
 }
 } // namespace
 
@@ -342,5 +349,33 @@ juce::Array<int> GetSelectedProducts::operator() (const SelectionParameters& sel
         },
         [this]
         { return columnInt (0); }));
+}
+
+GetProductIdsSharingItsName::GetProductIdsSharingItsName (DBalSqlite3& layer)
+    : QueryBase (layer, "SELECT cmsId FROM product WHERE name=(SELECT name FROM product WHERE cmsId=?1) ORDER BY cmsId!=?1, cmsId")
+{
+}
+
+juce::Array<int> GetProductIdsSharingItsName::operator() (int productCmsId)
+{
+    return asIntArray (readRows ([&]
+                                 { bindInt (productCmsId, 1); },
+                                 [this]
+                                 { return columnInt (0); }));
+}
+
+GetArtistIdsSharingItsName::GetArtistIdsSharingItsName (DBalSqlite3& layer)
+    : QueryBase (layer,
+                 "SELECT creatorId FROM artist WHERE name=(SELECT name FROM artist WHERE creatorId=?1) AND creatorId != 'local' "
+                 "ORDER BY creatorId!=?1, creatorId")
+{
+}
+
+juce::StringArray GetArtistIdsSharingItsName::operator() (const juce::String& creatorId)
+{
+    return asStringArray (readRows ([&]
+                                    { bindString (creatorId, 1); },
+                                    [this]
+                                    { return columnString (0); }));
 }
 } // namespace appdatabase::request

@@ -134,7 +134,7 @@ public:
 };
 
 // Creator ids (never "local") with presets matching the product and effect selection (?3 to ?6) and
-// the filters (?7 to ?11), ordered by artist name.
+// the filters (?7 to ?11), a preset without an effect row included, ordered by artist name and id.
 class GetSelectedArtists : public QueryBase
 {
 public:
@@ -143,11 +143,29 @@ public:
 };
 
 // Product ids with presets matching the artist and effect selection (?1, ?2, ?5, ?6) and the filters
-// (?7 to ?11), one per product name, ordered by name.
+// (?7 to ?11), a preset without an effect row included, ordered by name and id: products of one name
+// come one after the other.
 class GetSelectedProducts : public QueryBase
 {
 public:
     explicit GetSelectedProducts (DBalSqlite3& layer);
     juce::Array<int> operator() (const SelectionParameters& selection, const StandardFilters& standard, bool editableOnly);
+};
+
+// The content ids of the products named as this one: this one first, then by id; none without its row.
+class GetProductIdsSharingItsName : public QueryBase
+{
+public:
+    explicit GetProductIdsSharingItsName (DBalSqlite3& layer);
+    juce::Array<int> operator() (int productCmsId);
+};
+
+// The creator ids (never "local") of the artists named as this one: this one first, then by id; none
+// without its row.
+class GetArtistIdsSharingItsName : public QueryBase
+{
+public:
+    explicit GetArtistIdsSharingItsName (DBalSqlite3& layer);
+    juce::StringArray operator() (const juce::String& creatorId);
 };
 } // namespace appdatabase::request

@@ -103,14 +103,13 @@ juce::PropertiesFile::Options SettingsStorage::propertiesFileOptions (const juce
     return options;
 }
 
-SettingsStorage::SettingsStorage (const juce::File& folder, int millisecondsBeforeSaving)
+SettingsStorage::SettingsStorage (const juce::File& folder, int millisecondsBeforeSaving, checkedwrite::StreamOpener open)
 {
     fillDefaults();
 
     // JUCE's own place for the file on Linux is elsewhere: name it in the folder.
     const auto file = folder.getChildFile (CacheStorage::folderName + "." + filenameSuffix);
-    userSettings = std::make_unique<boundedproperties::PropertiesFile> (file, propertiesFileOptions (CacheStorage::folderName, filenameSuffix, millisecondsBeforeSaving),
-                                                                      boundedproperties::settingsLimits, "Settings", settingsKeyAccountPassword);
+    userSettings = std::make_unique<boundedproperties::PropertiesFile> (file, propertiesFileOptions (CacheStorage::folderName, filenameSuffix, millisecondsBeforeSaving), boundedproperties::settingsLimits, "Settings", settingsKeyAccountPassword, std::move (open));
     userSettings->setFallbackPropertySet (&defaults);
 }
 

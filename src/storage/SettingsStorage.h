@@ -76,8 +76,9 @@ public:
                                                                 const juce::String& suffix,
                                                                 int millisecondsBeforeSaving);
 
-    // Opens (reads) folder / "SonoPlate.Properties" and installs the defaults as its fallback.
-    explicit SettingsStorage (const juce::File& folder, int millisecondsBeforeSaving = 3000);
+    // Opens (reads) folder / "SonoPlate.Properties" and installs the defaults as its fallback. open:
+    // what the file is written through (null: the checked writer's own).
+    explicit SettingsStorage (const juce::File& folder, int millisecondsBeforeSaving = 3000, checkedwrite::StreamOpener open = {});
     ~SettingsStorage(); // saves an unsaved change
 
     // The settings as read and written; reads fall back to the defaults.

@@ -60,39 +60,32 @@ juce::String dbSegmentName (int index)
     return juce::String (dbSegmentBaseName) + juce::String::charToString ((juce::juce_wchar) ('a' + index));
 }
 
-bool joinResources (const NamedResourceLookup& lookup, const juce::File& file)
+bool joinResources (const NamedResourceLookup& lookup, const juce::File& file, const checkedwrite::Options& writing, juce::String* why)
 {
     const auto pieces = piecesOf (lookup);
 
     if (pieces.empty())
         return false;
 
-    juce::int64 expectedSize = 0;
-    bool written = file.deleteFile();
-
-    if (written)
-    {
-        juce::FileOutputStream out (file, 8192);
-        written = out.openedOk();
-
-        for (const auto& piece : pieces)
+    const auto written = checkedwrite::write (
+        file,
+        [&pieces] (juce::OutputStream& out)
         {
-            written = written && out.write (piece.bytes, piece.size);
-            expectedSize += (juce::int64) piece.size;
-        }
+            for (const auto& piece : pieces)
+                if (! out.write (piece.bytes, piece.size))
+                    return false;
 
-        out.flush();
-        written = written && out.getStatus().wasOk();
-    }
+            return true;
+        },
+        writing);
 
-    if (written && file.getSize() == expectedSize)
-        return true;
+    if (! written && why != nullptr)
+        *why = written.message;
 
-    file.deleteFile();
-    return false;
+    return written.wasOk();
 }
 
-bool writeDatabaseFromResources (const NamedResourceLookup& lookup, const juce::File& target)
+bool writeDatabaseFromResources (const NamedResourceLookup& lookup, const juce::File& target, const checkedwrite::Options& writing)
 {
     if (target.exists() && target.getSize() > 0)
         return false;
@@ -102,8 +95,8 @@ bool writeDatabaseFromResources (const NamedResourceLookup& lookup, const juce::
     if (piecesOf (lookup).empty())
         return fail (temporary, "the program carries none of its resources");
 
-    if (! joinResources (lookup, temporary))
-        return fail (temporary, "writing failed");
+    if (juce::String why; ! joinResources (lookup, temporary, writing, &why))
+        return fail (temporary, "writing failed: " + why);
 
     if (! DBalSqlite3::opensAsContentDatabase (temporary, true))
         return fail (temporary, "the written file does not open as the content database");
@@ -111,10 +104,11 @@ bool writeDatabaseFromResources (const NamedResourceLookup& lookup, const juce::
     if (std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) != 0)
         return fail (temporary, "the file cannot be put in place");
 
+    checkedwrite::syncFolder (target.getParentDirectory());
     return true;
 }
 
-juce::String splitIntoSegments (const juce::File& database, const juce::File& folder, juce::int64 segmentSize, int maximumSegments)
+juce::String splitIntoSegments (const juce::File& database, const juce::File& folder, juce::int64 segmentSize, int maximumSegments, const checkedwrite::Options& writing)
 {
     if (! database.existsAsFile())
         return "no database file at " + database.getFullPathName();
@@ -150,33 +144,38 @@ juce::String splitIntoSegments (const juce::File& database, const juce::File& fo
     {
         const auto segment = folder.getChildFile (dbSegmentName (index));
         written.add (segment);
+        bool readFailed = false;
 
-        if (! segment.deleteFile())
-            return failWith ("cannot replace " + segment.getFullPathName());
+        const auto result = checkedwrite::write (
+            segment,
+            [&] (juce::OutputStream& out)
+            {
+                for (juce::int64 left = segmentSize; left > 0 && in.getPosition() < total;)
+                {
+                    // A read that brings nothing before the end would repeat for ever.
+                    const auto got = in.read (buffer, (int) juce::jmin<juce::int64> (8192, left));
 
-        juce::FileOutputStream out (segment, 16384);
+                    if (got <= 0)
+                    {
+                        readFailed = true;
+                        return false;
+                    }
 
-        if (! out.openedOk())
-            return failWith ("cannot write " + segment.getFullPathName());
+                    if (! out.write (buffer, (size_t) got))
+                        return false;
 
-        for (juce::int64 left = segmentSize; left > 0 && in.getPosition() < total;)
-        {
-            // A read that brings nothing before the end would repeat for ever.
-            const auto got = in.read (buffer, (int) juce::jmin<juce::int64> (8192, left));
+                    left -= got;
+                }
 
-            if (got <= 0)
-                return failWith ("reading " + database.getFullPathName() + " failed");
+                return true;
+            },
+            writing);
 
-            if (! out.write (buffer, (size_t) got))
-                return failWith ("cannot write " + segment.getFullPathName());
+        if (readFailed)
+            return failWith ("reading " + database.getFullPathName() + " failed");
 
-            left -= got;
-        }
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return failWith ("cannot write " + segment.getFullPathName());
+        if (! result)
+            return failWith ("cannot write " + result.message);
     }
 
     return {};

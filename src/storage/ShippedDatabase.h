@@ -1,6 +1,8 @@
 // The content database that ships inside the program as named resources, and writing it to its file.
 #pragma once
 
+#include "storage/CheckedWrite.h"
+
 #include <juce_core/juce_core.h>
 
 #include <functional>
@@ -23,26 +25,29 @@ inline constexpr juce::int64 dbSegmentSize = 10000000;
 // The resource (and file) name of the segment at index: dbSegmentBaseName followed by 'a' + index.
 juce::String dbSegmentName (int index);
 
-// Writes the bytes of the resources, the whole file or else the segments in order, to file (replaced).
-// False, and nothing written, when the first piece is missing or empty; false, with file removed, when
-// writing fails. Nothing is checked about what the bytes are.
-bool joinResources (const NamedResourceLookup& lookup, const juce::File& file);
+// Writes the bytes of the resources, the whole file or else the segments in order, to file (replaced)
+// through the checked writer. False, and nothing written, when the first piece is missing or empty;
+// false, with file as it was, when writing fails (the writer's message in why, when given). Nothing is
+// checked about what the bytes are.
+bool joinResources (const NamedResourceLookup& lookup, const juce::File& file, const checkedwrite::Options& writing = {}, juce::String* why = nullptr);
 
 // Writes target from the resources: into a temporary beside it, whose size must equal the sum of the
 // resources and which must open as the database layer opens it with every page intact, then renamed
 // into place. True when target holds the database. On any failure neither target nor the temporary is
 // left, and a log line says why, so a later start tries again. Never replaces an existing target.
-bool writeDatabaseFromResources (const NamedResourceLookup& lookup, const juce::File& target);
+bool writeDatabaseFromResources (const NamedResourceLookup& lookup, const juce::File& target, const checkedwrite::Options& writing = {});
 
 /*  Splits database into the segment files dbSegmentName (0), (1), ... in folder: each segmentSize bytes
     but the last, none for an empty file; a file of that name is replaced, other files stay. A database
     that needs more than maximumSegments segments is refused before anything is written, since the
-    start-up reads only that many. Reads and writes 8192 bytes at a time. Returns an error text, empty on
-    success; after a failure no segment it wrote is left. */
+    start-up reads only that many. Reads and writes 8192 bytes at a time, each segment through the
+    checked writer. Returns an error text, empty on success; after a failure no segment it wrote is
+    left. */
 juce::String splitIntoSegments (const juce::File& database,
                                 const juce::File& folder,
                                 juce::int64 segmentSize = dbSegmentSize,
-                                int maximumSegments = dbSegmentCount);
+                                int maximumSegments = dbSegmentCount,
+                                const checkedwrite::Options& writing = {});
 
 // The artist of presets made without an account, and the picture the shipped database gives it.
 inline constexpr const char* localArtistPicture = "local-user.png";

@@ -205,7 +205,7 @@ ArtistAndProductQuery::ArtistAndProductQuery (DBalSqlite3& layer, const juce::St
     : SonoplateQueryBase (layer,
                           selectClause,
                           withStandardFilters ("JOIN product ON sonoplate.productId=product.cmsId "
-                                               "WHERE sonoplate.creatorId=?1 AND productId=?2 AND (effectId=?3 OR effectId=?4) AND ",
+                                               "WHERE sonoplate.creatorId=?1 AND productId=?2 AND (effectId=?3 OR effectId=?4 OR ?6=true) AND ",
                                                " AND isUser=?12 ORDER BY product.name, sonoplate.name"))
 {
 }
@@ -216,6 +216,7 @@ void ArtistAndProductQuery::bindSelection (const ArtistAndProductSelection& sele
     bindInt (selection.productId, 2);
     bindInt (selection.effectId, 3);
     bindInt (selection.twinEffectId, 4);
+    bindBool (selection.allEffects, 6);
     bindStandardFilters (selection.standard);
     bindBool (selection.userPresets, 12);
 }

@@ -126,6 +126,7 @@ struct ArtistAndProductSelection
     int productId = 0; // ?2
     int effectId = 0; // ?3
     int twinEffectId = 0; // ?4, asked for together with effectId
+    bool allEffects = false; // ?6: every effect's presets (no effect selected)
     StandardFilters standard; // ?7 to ?10
     bool userPresets = false; // ?12: the user's own presets, or else content presets
 };

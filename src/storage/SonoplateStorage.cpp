@@ -3,6 +3,7 @@
 #include "storage/ProgramFolders.h"
 
 #include <cstdio>
+#include <utility>
 
 const juce::String SonoplateStorage::filename { "database" };
 const juce::String SonoplateStorage::currentVersion { "V1" };
@@ -108,31 +109,84 @@ bool SonoplateStorage::migrateVersionZeroDatabase (const juce::File& databaseToF
 }
 
 SonoplateStorage::SonoplateStorage (juce::File root, Options options)
-    : settings (settingsFolderOf (root, options), options.settingsSaveDelayMs)
-    , cacheStorage (root)
+    : settings (settingsFolderOf (root, options), options.settingsSaveDelayMs, options.openFile)
+    , cacheStorage (root, { options.openFile, {} })
     , databaseFile (root.getChildFile (filename + currentVersion + "." + filenameSuffix))
     , cacheRoot (root)
 {
+    writing.open = options.openFile;
     BE_Base::imageDir = cacheStorage.getImgFolder().getFullPathName();
+    bool writtenNow = false;
 
     // A 0-byte file is what the database layer leaves on a missing file: it counts as missing. A file
-    // with content is never replaced, it may hold the user's presets.
+    // with content is never replaced, it may hold the user's presets; only a damaged one is kept aside.
     if (! databaseFile.existsAsFile() || databaseFile.getSize() == 0)
     {
         const auto previous = previousDatabaseFile (cacheRoot);
+        writtenNow = appdatabase::writeDatabaseFromResources (options.embeddedResources, databaseFile, writing);
 
-        if (appdatabase::writeDatabaseFromResources (options.embeddedResources, databaseFile) && previous.existsAsFile())
+        if (writtenNow && previous.existsAsFile())
             migrateVersionZeroDatabase (databaseFile, previous);
     }
 
     userAccount = options.account != nullptr ? std::move (options.account) : std::make_shared<LocalAccountIdentity>();
 
-    database = std::make_unique<appdatabase::DBal> (databaseFile.getFullPathName().toRawUTF8());
+    openCheckedDatabase (options, writtenNow);
     cache = makeCache (options, settings, cacheRoot, *database);
     appdatabase::request::QueryBase::_cache = cache.get();
 
     appdatabase::request::SonoplateList warmUp;
     database->getSonoplates (warmUp, {}, 0, warmUpPresetId);
+}
+
+void SonoplateStorage::openCheckedDatabase (const Options& options, bool writtenNow)
+{
+    // Taken before the file is opened: opening it plays back a journal a crash left, which changes it.
+    const auto mark = appdatabase::closedMarkFile (databaseFile);
+    const auto identity = appdatabase::fileIdentity (databaseFile);
+
+    if (mark.existsAsFile() && mark.getSize() < 1024)
+        closedAs = mark.loadFileAsString();
+
+    database = std::make_unique<appdatabase::DBal> (databaseFile.getFullPathName().toRawUTF8());
+
+    // The file just written was checked page by page before it took its name.
+    if (writtenNow)
+    {
+        databaseKnownWhole = true;
+        return;
+    }
+
+    if (! databaseFile.existsAsFile() || databaseFile.getSize() == 0)
+        return;
+
+    // Nothing touched it since this program closed it whole: reading every page again would only cost.
+    if (identity.isNotEmpty() && closedAs == identity && database->answersProbe())
+    {
+        databaseKnownWhole = true;
+        return;
+    }
+
+    // On the connection the program goes on with: the pages it reads stay in its cache.
+    juce::String why;
+    const auto health = database->checkHealth (why);
+    databaseKnownWhole = health == appdatabase::DBal::Health::whole;
+
+    if (health == appdatabase::DBal::Health::undecided)
+        juce::Logger::writeToLog ("Storage: the content database could not be checked (" + why + "); it is used as it is");
+
+    if (health != appdatabase::DBal::Health::damaged)
+        return;
+
+    database.reset();
+    damagedDatabase = appdatabase::replaceDamagedDatabase (options.embeddedResources, databaseFile, why, writing);
+    databaseKnownWhole = damagedDatabase->replaced;
+    database = std::make_unique<appdatabase::DBal> (databaseFile.getFullPathName().toRawUTF8());
+}
+
+std::optional<appdatabase::DamagedDatabaseReport> SonoplateStorage::takeDamagedDatabaseReport()
+{
+    return std::exchange (damagedDatabase, std::nullopt);
 }
 
 BE_Sonoplate::Ptr SonoplateStorage::getSelectedSonoplate() const
@@ -169,6 +223,11 @@ SonoplateStorage::~SonoplateStorage()
     // The lookup may work on the database, so it goes first.
     cache.reset();
     database.reset();
+
+    // Closed whole: the next start may trust the file as long as nothing touches it.
+    if (databaseKnownWhole)
+        if (const auto identity = appdatabase::fileIdentity (databaseFile); identity.isNotEmpty() && identity != closedAs)
+            checkedwrite::writeText (appdatabase::closedMarkFile (databaseFile), identity, writing);
 
     userAccount.reset();
     selectedSonoplate = nullptr;

@@ -5,6 +5,7 @@
 #include "storage/AccountIdentity.h"
 #include "storage/CacheStorage.h"
 #include "storage/DBalQueries.h"
+#include "storage/DamagedDatabase.h"
 #include "storage/EntityLookup.h"
 #include "storage/RequestFilters.h"
 #include "storage/SettingsStorage.h"
@@ -35,13 +36,20 @@ struct SonoplateStorageOptions
 
     // The settings file's folder, made when missing; invalid: the cache root.
     juce::File settingsFolder;
+
+    // What every file of the storage is written through (settings, packages, the database written from
+    // the resources, the legacy presets' backup); null: the checked writer's own. Tests hand in streams
+    // that fail.
+    checkedwrite::StreamOpener openFile;
 };
 
 /*  Built and destroyed on the message thread, before the content threads start and after they stopped.
-    Construction: settings (in their own folder), cache folders, BE_Base::imageDir, the database file written from the
-    resources when missing (a 0-byte file counts as missing) with the migration of a version-0 database,
-    the account, the database opened, the entity lookup made on it, QueryBase::_cache set, one warm-up
-    read. Destruction runs in the reverse order; settings are saved last. */
+    Construction: settings (in their own folder), cache folders, BE_Base::imageDir, the database file
+    written from the resources when missing (a 0-byte file counts as missing) with the migration of a
+    version-0 database,
+    the account, the database opened and checked (one that is damaged is kept aside and replaced, see
+    replaceDamagedDatabase), the entity lookup made on it, QueryBase::_cache set, one warm-up read.
+    Destruction runs in the reverse order; settings are saved last. */
 class SonoplateStorage
 {
 public:
@@ -70,6 +78,10 @@ public:
     BE_Effect::Ptr selectedEffect;
     appdatabase::RequestFilters requestFilters;
     std::unique_ptr<appdatabase::DBal> database; // never null
+
+    // What the start found of a damaged database and did about it, until the notice takes it; nothing
+    // when the database opened whole (or was written at this start). Message thread.
+    std::optional<appdatabase::DamagedDatabaseReport> takeDamagedDatabaseReport();
 
     // The selected preset as a counted copy, taken under selectedSonoplateLock: the content and device
     // threads read it this way, never through the member itself.
@@ -200,6 +212,12 @@ public:
     // generations of effects; 0 when there is none.
     static int getTwinEffectId (int productId, int effectId);
 
+    // The products and artists that share the name of the one given, it first: the library lists one
+    // row per name, and each reader above with a product or an artist reads them all. None selected,
+    // an id without a row and the user's own creator id stand alone.
+    juce::Array<int> getProductIdsSharingTheNameOf (int productId);
+    juce::StringArray getArtistIdsSharingTheNameOf (const juce::String& creatorId);
+
     // ---- the legacy preset store (SonoplateStorageLegacyImport.cpp), message thread at start-up ----
 
     // Imports the presets of the legacy preset file in the cache root as user presets, once: the file
@@ -224,7 +242,18 @@ public:
 
 private:
     appdatabase::SelectionParameters getSelectionParameters() const;
+    void openCheckedDatabase (const Options& options, bool writtenNow);
+
+    checkedwrite::Options writing;
+    std::optional<appdatabase::DamagedDatabaseReport> damagedDatabase;
+    bool databaseKnownWhole = false; // written, checked or untouched since a clean close at this start
+    juce::String closedAs; // the identity the last clean close left beside the file
     appdatabase::request::ArtistAndProductSelection getArtistAndProductSelection (const juce::String& artistId, int productId, int effectId) const;
+    // Calls read (artist, product) for each pair of the artist's and the product's namesakes; how many.
+    template <typename Read>
+    int forEachNamesake (const juce::String& artistId, int productId, Read&& read);
+    template <typename Reader>
+    void readArtistAndProduct (Reader& reader, appdatabase::request::SonoplateList& out, const juce::String& artistId, int productId, int effectId);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SonoplateStorage)
 };

@@ -28,19 +28,12 @@ bool holdsBytes (const juce::File& file, const juce::MemoryBlock& content)
 }
 
 // Writes the bytes to backup and reads them back: true only when it holds them.
-bool writeBackup (const juce::MemoryBlock& content, const juce::File& backup)
+bool writeBackup (const juce::MemoryBlock& content, const juce::File& backup, const checkedwrite::Options& writing)
 {
+    if (const auto written = checkedwrite::write (backup, content, writing); ! written)
     {
-        juce::FileOutputStream out (backup);
-
-        // An empty file has no bytes to hand write(): JUCE's stream passes them on to memcpy.
-        if (out.failedToOpen() || (! content.isEmpty() && ! out.write (content.getData(), content.getSize())))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
+        logImport ("the backup cannot be written: " + written.message);
+        return false;
     }
 
     return holdsBytes (backup, content);
@@ -98,7 +91,7 @@ void SonoplateStorage::transferXMLsonoplatesToDb (const LegacyImportHooks& hooks
         {
             logImport (legacy.getFullPathName() + " holds no entry that can be read" + (refusal.isEmpty() ? juce::String() : " (" + refusal + ")") + "; it stays");
         }
-        else if (! backedUp && ! writeBackup (content, backup))
+        else if (! backedUp && ! writeBackup (content, backup, writing))
         {
             logImport ("no backup could be written to " + backup.getFullPathName() + "; the file stays for the next start");
         }

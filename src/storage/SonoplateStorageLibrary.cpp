@@ -4,6 +4,7 @@
 
 #include "templates/SharedConstants.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace
@@ -26,7 +27,86 @@ constexpr TwinEffects twinEffects[] = {
     { 45368, 2447, 41402 },
 };
 // clang-format on
+using appdatabase::request::SonoplateGroups;
+using appdatabase::request::SonoplateList;
+
+juce::String nameOf (const BE_Base* entity)
+{
+    return entity != nullptr ? entity->name : juce::String();
+}
+
+// The readers' orders, for presets gathered from several of them: by product name, then (for the
+// selection's reader) artist name, then preset name. Byte order, as SQLite compares.
+void sortPresets (SonoplateList& presets, bool byArtistToo)
+{
+    std::stable_sort (presets.begin(), presets.end(), [byArtistToo] (const BE_Sonoplate::Ptr& a, const BE_Sonoplate::Ptr& b)
+                      {
+                          if (const auto order = nameOf (a->product.get()).compare (nameOf (b->product.get())); order != 0)
+                              return order < 0;
+                          if (byArtistToo)
+                              if (const auto order = nameOf (a->artist.get()).compare (nameOf (b->artist.get())); order != 0)
+                                  return order < 0;
+                          return a->name.compare (b->name) < 0; });
+}
+
+void appendGroups (SonoplateGroups& into, const SonoplateGroups& more)
+{
+    for (const auto& [key, group] : more)
+        into[key].addArray (group);
+}
+
+// One effect per name, in name order, as the effect readers give them.
+void appendEffects (juce::Array<BE_Effect::Ptr>& into, const juce::Array<BE_Effect::Ptr>& more)
+{
+    for (const auto& effect : more)
+        if (effect != nullptr && std::none_of (into.begin(), into.end(), [&effect] (const BE_Effect::Ptr& e)
+                                               { return e != nullptr && e->name == effect->name; }))
+            into.add (effect);
+
+    std::stable_sort (into.begin(), into.end(), [] (const BE_Effect::Ptr& a, const BE_Effect::Ptr& b)
+                      { return nameOf (a.get()).compare (nameOf (b.get())) < 0; });
+}
 } // namespace
+
+juce::Array<int> SonoplateStorage::getProductIdsSharingTheNameOf (int productId)
+{
+    if (productId == noneSelected)
+        return { productId };
+
+    auto ids = database->getProductIdsSharingItsName (productId);
+
+    if (ids.isEmpty())
+        ids.add (productId);
+
+    return ids;
+}
+
+juce::StringArray SonoplateStorage::getArtistIdsSharingTheNameOf (const juce::String& creatorId)
+{
+    // The user's own presets are the user's alone, whatever the user is called.
+    if (creatorId.isEmpty() || isUsersOwnCreatorId (creatorId))
+        return juce::StringArray (creatorId);
+
+    auto ids = database->getArtistIdsSharingItsName (creatorId);
+
+    if (ids.isEmpty())
+        ids.add (creatorId);
+
+    return ids;
+}
+
+template <typename Read>
+int SonoplateStorage::forEachNamesake (const juce::String& artistId, int productId, Read&& read)
+{
+    const auto artists = getArtistIdsSharingTheNameOf (artistId);
+    const auto products = getProductIdsSharingTheNameOf (productId);
+
+    for (const auto& artist : artists)
+        for (const auto product : products)
+            read (artist, product);
+
+    return artists.size() * products.size();
+}
 
 int SonoplateStorage::getTwinEffectId (int productId, int effectId)
 {
@@ -110,10 +190,26 @@ appdatabase::request::SonoplateList& SonoplateStorage::getSelectedSonoplates (ap
 
     // The favourites view: the same rows through the favourites' own index.
     if (selection.allArtists && selection.allProducts && selection.allEffects && standard.favouritesOnly)
+    {
         database->getFavouriteSonoplates (out, selection, standard, requestFilters);
-    else
-        database->getSelectedSonoplates (out, selection, standard, requestFilters);
+        return out;
+    }
 
+    // An artist or product stands for every one of its name.
+    SonoplateList gathered;
+    const auto parts = forEachNamesake (selection.creatorId, selection.productId, [&] (const juce::String& artist, int product)
+                                        {
+                                            auto one = selection;
+                                            one.creatorId = artist;
+                                            one.productId = product;
+                                            SonoplateList part;
+                                            database->getSelectedSonoplates (part, one, standard, requestFilters);
+                                            gathered.addArray (part); });
+
+    if (parts > 1)
+        sortPresets (gathered, true);
+
+    out.swapWith (gathered);
     return out;
 }
 
@@ -132,14 +228,26 @@ juce::Array<BE_Product::Ptr>& SonoplateStorage::getSelectedProducts (juce::Array
 
 void SonoplateStorage::getSonoplatesForArtistGroupedByProduct (appdatabase::request::SonoplateGroups& out, const juce::String& artistId)
 {
-    database->getSonoplatesForArtistGroupedByProduct (out, artistId, standardFiltersFor (requestFilters), requestFilters);
+    SonoplateGroups gathered;
+    forEachNamesake (artistId, noneSelected, [&] (const juce::String& artist, int)
+                     {
+                         SonoplateGroups part;
+                         database->getSonoplatesForArtistGroupedByProduct (part, artist, standardFiltersFor (requestFilters), requestFilters);
+                         appendGroups (gathered, part); });
+    out.swap (gathered);
 }
 
 void SonoplateStorage::getSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect (appdatabase::request::SonoplateGroups& out,
                                                                                      const juce::String& artistId,
                                                                                      int productId)
 {
-    database->getSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect (out, artistId, productId, standardFiltersFor (requestFilters), requestFilters);
+    SonoplateGroups gathered;
+    forEachNamesake (artistId, productId, [&] (const juce::String& artist, int product)
+                     {
+                         SonoplateGroups part;
+                         database->getSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect (part, artist, product, standardFiltersFor (requestFilters), requestFilters);
+                         appendGroups (gathered, part); });
+    out.swap (gathered);
 }
 
 appdatabase::request::ArtistAndProductSelection SonoplateStorage::getArtistAndProductSelection (const juce::String& artistId, int productId, int effectId) const
@@ -149,44 +257,96 @@ appdatabase::request::ArtistAndProductSelection SonoplateStorage::getArtistAndPr
     selection.productId = productId;
     selection.effectId = effectId;
     selection.twinEffectId = getTwinEffectId (productId, effectId);
+    selection.allEffects = effectId == noneSelected;
     selection.standard = standardFiltersFor (requestFilters);
     selection.userPresets = isUsersOwnCreatorId (artistId);
     return selection;
 }
 
+template <typename Reader>
+void SonoplateStorage::readArtistAndProduct (Reader& reader, appdatabase::request::SonoplateList& out, const juce::String& artistId, int productId, int effectId)
+{
+    SonoplateList gathered;
+    const auto parts = forEachNamesake (artistId, productId, [&] (const juce::String& artist, int product)
+                                        {
+                                            SonoplateList part;
+                                            reader (part, getArtistAndProductSelection (artist, product, effectId), requestFilters);
+                                            gathered.addArray (part); });
+
+    if (parts > 1)
+        sortPresets (gathered, false);
+
+    out.swapWith (gathered);
+}
+
 void SonoplateStorage::getSonoplatesForArtistAndProduct (appdatabase::request::SonoplateList& out, const juce::String& artistId, int productId, int effectId)
 {
-    database->getSonoplatesForArtistAndProduct (out, getArtistAndProductSelection (artistId, productId, effectId), requestFilters);
+    readArtistAndProduct (database->getSonoplatesForArtistAndProduct, out, artistId, productId, effectId);
 }
 
 void SonoplateStorage::getSonoplatesWithoutDataForArtistAndProduct (appdatabase::request::SonoplateList& out, const juce::String& artistId, int productId, int effectId)
 {
-    database->getSonoplatesWithoutDataForArtistAndProduct (out, getArtistAndProductSelection (artistId, productId, effectId), requestFilters);
+    readArtistAndProduct (database->getSonoplatesWithoutDataForArtistAndProduct, out, artistId, productId, effectId);
 }
 
 std::optional<juce::String> SonoplateStorage::getFirstSonoplateEffectNameForArtistAndProduct (const juce::String& artistId, int productId, int effectId)
 {
-    return database->getFirstSonoplateEffectNameForArtistAndProduct (getArtistAndProductSelection (artistId, productId, effectId), requestFilters);
+    std::optional<juce::String> name;
+    forEachNamesake (artistId, productId, [&] (const juce::String& artist, int product)
+                     {
+                         if (! name.has_value())
+                             name = database->getFirstSonoplateEffectNameForArtistAndProduct (getArtistAndProductSelection (artist, product, effectId), requestFilters); });
+    return name;
 }
 
 void SonoplateStorage::getSonoplatesForProductGroupedByArtist (appdatabase::request::SonoplateGroups& out, int productId)
 {
-    database->getSonoplatesForProductGroupedByArtist (out, productId, standardFiltersFor (requestFilters), requestFilters);
+    SonoplateGroups gathered;
+    forEachNamesake ({}, productId, [&] (const juce::String&, int product)
+                     {
+                         SonoplateGroups part;
+                         database->getSonoplatesForProductGroupedByArtist (part, product, standardFiltersFor (requestFilters), requestFilters);
+                         appendGroups (gathered, part); });
+    out.swap (gathered);
 }
 
 void SonoplateStorage::getSonoplatesForEffectGroupedByArtist (appdatabase::request::SonoplateGroups& out, int effectId, int productId)
 {
-    database->getSonoplatesForEffectGroupedByArtist (out, effectId, getTwinEffectId (productId, effectId), productId, standardFiltersFor (requestFilters), requestFilters);
+    SonoplateGroups gathered;
+    forEachNamesake ({}, productId, [&] (const juce::String&, int product)
+                     {
+                         SonoplateGroups part;
+                         database->getSonoplatesForEffectGroupedByArtist (part, effectId, getTwinEffectId (product, effectId), product, standardFiltersFor (requestFilters), requestFilters);
+                         appendGroups (gathered, part); });
+    out.swap (gathered);
 }
 
 void SonoplateStorage::getEffectsForProduct (juce::Array<BE_Effect::Ptr>& out, int productId)
 {
-    database->getEffectsForProduct (out, productId);
+    juce::Array<BE_Effect::Ptr> gathered;
+    forEachNamesake ({}, productId, [&] (const juce::String&, int product)
+                     {
+                         juce::Array<BE_Effect::Ptr> part;
+                         database->getEffectsForProduct (part, product);
+                         if (gathered.isEmpty())
+                             gathered.swapWith (part);
+                         else
+                             appendEffects (gathered, part); });
+    out.swapWith (gathered);
 }
 
 void SonoplateStorage::getEffectsForProductAndArtist (juce::Array<BE_Effect::Ptr>& out, int productId, const juce::String& artistId)
 {
-    database->getEffectsForProductAndArtist (out, artistId, productId);
+    juce::Array<BE_Effect::Ptr> gathered;
+    forEachNamesake (artistId, productId, [&] (const juce::String& artist, int product)
+                     {
+                         juce::Array<BE_Effect::Ptr> part;
+                         database->getEffectsForProductAndArtist (part, artist, product);
+                         if (gathered.isEmpty())
+                             gathered.swapWith (part);
+                         else
+                             appendEffects (gathered, part); });
+    out.swapWith (gathered);
 }
 
 juce::StringArray SonoplateStorage::getSelectedArtistIds()
@@ -211,8 +371,18 @@ void keepPassingPresets (appdatabase::request::SonoplateList& out, const appdata
 void SonoplateStorage::getSonoplatesForEffectAndProduct (appdatabase::request::SonoplateList& out, int effectId, int productId)
 {
     const auto standard = standardFiltersFor (requestFilters);
-    database->getSonoplatesForEffectAndProduct (out, effectId, productId, standard.segment, standard.allSegments, standard.favouritesOnly);
-    keepPassingPresets (out, requestFilters);
+    SonoplateList gathered;
+    const auto parts = forEachNamesake ({}, productId, [&] (const juce::String&, int product)
+                                        {
+                                            SonoplateList part;
+                                            database->getSonoplatesForEffectAndProduct (part, effectId, product, standard.segment, standard.allSegments, standard.favouritesOnly);
+                                            gathered.addArray (part); });
+    keepPassingPresets (gathered, requestFilters);
+
+    if (parts > 1)
+        sortPresets (gathered, false);
+
+    out.swapWith (gathered);
 }
 
 void SonoplateStorage::getSonoplatesForEffectAndProductAndArtist (appdatabase::request::SonoplateList& out,
@@ -221,6 +391,16 @@ void SonoplateStorage::getSonoplatesForEffectAndProductAndArtist (appdatabase::r
                                                                   const juce::String& creatorId)
 {
     const auto standard = standardFiltersFor (requestFilters);
-    database->getSonoplatesForEffectAndProductAndArtist (out, effectId, productId, creatorId, standard.segment, standard.allSegments, standard.favouritesOnly);
-    keepPassingPresets (out, requestFilters);
+    SonoplateList gathered;
+    const auto parts = forEachNamesake (creatorId, productId, [&] (const juce::String& artist, int product)
+                                        {
+                                            SonoplateList part;
+                                            database->getSonoplatesForEffectAndProductAndArtist (part, effectId, product, artist, standard.segment, standard.allSegments, standard.favouritesOnly);
+                                            gathered.addArray (part); });
+    keepPassingPresets (gathered, requestFilters);
+
+    if (parts > 1)
+        sortPresets (gathered, false);
+
+    out.swapWith (gathered);
 }

@@ -113,15 +113,13 @@ juce::File SonoplateStorageXML::fileIn (const juce::File& cacheRoot)
 }
 
 SonoplateStorageXML::SonoplateStorageXML (const juce::File& file)
-    : properties (std::make_unique<boundedproperties::PropertiesFile> (file, SettingsStorage::propertiesFileOptions (filename, filenameSuffix, millisecondsBeforeSaving),
-                                                                       boundedproperties::legacyPresetLimits, "Legacy presets"))
+    : properties (std::make_unique<boundedproperties::PropertiesFile> (file, SettingsStorage::propertiesFileOptions (filename, filenameSuffix, millisecondsBeforeSaving), boundedproperties::legacyPresetLimits, "Legacy presets"))
 {
     properties->setFallbackPropertySet (&fallback);
 }
 
 SonoplateStorageXML::SonoplateStorageXML (const juce::File& file, juce::StringPairArray entries)
-    : properties (std::make_unique<boundedproperties::PropertiesFile> (file, SettingsStorage::propertiesFileOptions (filename, filenameSuffix, millisecondsBeforeSaving),
-                                                                       std::move (entries)))
+    : properties (std::make_unique<boundedproperties::PropertiesFile> (file, SettingsStorage::propertiesFileOptions (filename, filenameSuffix, millisecondsBeforeSaving), std::move (entries), "Legacy presets"))
 {
     properties->setFallbackPropertySet (&fallback);
 }

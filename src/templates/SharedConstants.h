@@ -171,4 +171,6 @@ namespace EmptyContentViewMessages
 inline constexpr char noMessage[] = "";
 inline constexpr char unknownSonoplateMessage[] = "The SonoPlate you have selected on the pedal is unknown to the app.";
 inline constexpr char noSonoplateSelectedMessage[] = "No SonoPlate has been selected on the pedal.";
+// While no device is connected: at a start without one and after an unplug.
+inline constexpr char connectDeviceMessage[] = "Connect your SonoPlate product to your Mac or PC using Bluetooth (if available) or USB.";
 } // namespace EmptyContentViewMessages

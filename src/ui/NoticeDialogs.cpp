@@ -45,6 +45,14 @@ void setupReadOnlyText (juce::TextEditor& editor)
     editor.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
 }
 
+// The read-only text of a notice drawn straight on the dialog's body: no ground, no outline.
+void setupBareReadOnlyText (juce::TextEditor& editor)
+{
+    setupReadOnlyText (editor);
+    editor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00ff0000));
+    editor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00ff0000));
+}
+
 // A read-only notice: its size and header share, laid out once more with that share, and its only
 // button closes it.
 void finishReadOnlyNotice (ButtonDialog& dialog, int width, int height, float headerRatio)
@@ -390,9 +398,7 @@ int ImportSonoplatesDialog::getDefaultBottomComponentTopY()
 ProcessResultDialog::ProcessResultDialog()
     : ButtonDialog ("Download of SonoPlates completed successfully", {}, dialogs::picture ("dialogdownload_png"), { "OK" })
 {
-    setupReadOnlyText (resultTextEditor);
-    resultTextEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00ff0000));
-    resultTextEditor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00ff0000));
+    setupBareReadOnlyText (resultTextEditor);
     addAndMakeVisible (resultTextEditor);
     finishReadOnlyNotice (*this, 510, 400, 0.45f);
 }
@@ -402,6 +408,43 @@ ProcessResultDialog::~ProcessResultDialog() = default;
 void ProcessResultDialog::resized()
 {
     resultTextEditor.setBounds (readOnlyTextBounds (*this, getHeaderHeight(), 0.5));
+    ButtonDialog::resized();
+}
+
+//==============================================================================
+DamagedDatabaseNoticeDialog::DamagedDatabaseNoticeDialog()
+    : ButtonDialog ("Library database damaged", {}, dialogs::picture ("dialogexclamation_png"), { "OK" })
+{
+    setupBareReadOnlyText (detailsTextEditor);
+    addAndMakeVisible (detailsTextEditor);
+    finishReadOnlyNotice (*this, 510, 420, 0.4f);
+}
+
+DamagedDatabaseNoticeDialog::~DamagedDatabaseNoticeDialog() = default;
+
+juce::String DamagedDatabaseNoticeDialog::describe (const appdatabase::DamagedDatabaseReport& report)
+{
+    if (! report.replaced)
+        return "SonoPlate could not read its library database, and no fresh one could be written in its place "
+               "(the disk may be full).\n\nThe damaged file is left as it is, and SonoPlate tries again at its next start.";
+
+    const auto carried = report.presetsCarriedOver;
+    const juce::String carriedText = carried == 0   ? "None of your own sonoplates could be read from it."
+                                     : carried == 1 ? "1 of your own sonoplates was carried over into the new one."
+                                                    : juce::String (carried) + " of your own sonoplates were carried over into the new one.";
+
+    return "SonoPlate could not read its library database, so it set up a new one with the factory sonoplates.\n\n" + carriedText
+           + "\n\nThe damaged file was kept, unchanged, as:\n" + report.keptAt.getFullPathName();
+}
+
+void DamagedDatabaseNoticeDialog::setReport (const appdatabase::DamagedDatabaseReport& report)
+{
+    detailsTextEditor.setText (describe (report), false);
+}
+
+void DamagedDatabaseNoticeDialog::resized()
+{
+    detailsTextEditor.setBounds (readOnlyTextBounds (*this, getHeaderHeight(), 0.62));
     ButtonDialog::resized();
 }
 

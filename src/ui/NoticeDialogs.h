@@ -3,6 +3,7 @@
 // the result of a content operation and the what's-new text.
 #pragma once
 
+#include "storage/DamagedDatabase.h"
 #include "ui/Buttons.h"
 #include "ui/Dialogs.h"
 
@@ -164,6 +165,26 @@ public:
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProcessResultDialog)
+};
+
+// Told once, at the start that found the content database damaged: what happened, how many of the
+// user's presets were carried over and where the damaged file was kept.
+class DamagedDatabaseNoticeDialog : public ButtonDialog
+{
+public:
+    DamagedDatabaseNoticeDialog();
+    ~DamagedDatabaseNoticeDialog() override;
+
+    void resized() override;
+
+    // The notice's text for what the start did.
+    static juce::String describe (const appdatabase::DamagedDatabaseReport& report);
+    void setReport (const appdatabase::DamagedDatabaseReport& report);
+
+    juce::TextEditor detailsTextEditor;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DamagedDatabaseNoticeDialog)
 };
 
 class WhatsNewInThisVersionDialog : public ButtonDialog

@@ -260,12 +260,11 @@ void SettingsPage::updateInfoTexts()
         deviceBuildText = device.getSvnNumberString();
         if (deviceBuildText.isEmpty())
             deviceBuildText = device.softwareVersion;
-        if (deviceBuildText.isEmpty())
-            deviceBuildText = "?";
     }
 
-    serialLine = "Serial number: " + (deviceSerialNumber.isNotEmpty() ? deviceSerialNumber : juce::String ("?"));
-    buildLine = "Build: " + deviceBuildText;
+    // A fact no device has given shows nothing: a "?" would read as a value.
+    serialLine = deviceSerialNumber.isNotEmpty() ? "Serial number: " + deviceSerialNumber : juce::String();
+    buildLine = deviceBuildText.isNotEmpty() ? "Build: " + deviceBuildText : juce::String();
     softwareVersionLine = withSuffix ("Software version: " + DataModel::getApplicationVersion(), statusText (serverUpdateState (*model)));
 
     const auto applicationBuild = DataModel::getApplicationBuildNumber();

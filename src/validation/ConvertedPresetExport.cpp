@@ -31,7 +31,12 @@ juce::File SonoplateEffectConverter::getExportFile (const juce::File& cacheRoot)
     return cacheRoot.getChildFile ("Dazevor Avovu").getChildFile ("Orbalt json").getChildFile ("orbaltJ9Sonoplates.json");
 }
 
-void SonoplateEffectConverter::convertSonoplatesAndExportAsJson (int fromMidiId, juce::String fromTemplate, int toMidiId, juce::String toTemplate, juce::String artistId)
+void SonoplateEffectConverter::convertSonoplatesAndExportAsJson (int fromMidiId,
+                                                                 juce::String fromTemplate,
+                                                                 int toMidiId,
+                                                                 juce::String toTemplate,
+                                                                 juce::String artistId,
+                                                                 const checkedwrite::StreamOpener& open)
 {
     juce::SharedResourcePointer<DataModel> model;
     auto& storage = model->storage;
@@ -83,6 +88,15 @@ void SonoplateEffectConverter::convertSonoplatesAndExportAsJson (int fromMidiId,
     // new one is complete beside it.
     const auto file = getExportFile (storage.cacheRoot);
 
-    if (! file.getParentDirectory().createDirectory().wasOk() || ! file.replaceWithText (document, false, false, nullptr))
-        juce::Logger::writeToLog ("Converted presets: cannot write " + file.getFullPathName());
+    if (const auto folder = file.getParentDirectory().createDirectory(); folder.failed())
+    {
+        juce::Logger::writeToLog ("Converted presets: cannot write " + file.getFullPathName() + ": " + folder.getErrorMessage());
+        return;
+    }
+
+    checkedwrite::Options writing;
+    writing.open = open;
+
+    if (const auto written = checkedwrite::writeText (file, document, writing); ! written)
+        juce::Logger::writeToLog ("Converted presets: cannot write " + written.message);
 }

@@ -5,6 +5,7 @@
 #include "validation/ConverterTable.h"
 
 #include "entities/BusinessEntities.h"
+#include "storage/CheckedWrite.h"
 
 #include <juce_core/juce_core.h>
 
@@ -49,9 +50,15 @@ public:
     // Converts every stored preset of fromTemplate on product fromMidiId (of the artist with creator id
     // artistId; every artist when it is empty) to toTemplate on toMidiId, and writes the results that
     // pass a fresh validator into getExportFile under the storage's cache root, replacing the file. A
-    // preset that does not convert or fails is left out; a file that cannot be written leaves the
-    // previous one in place, with a log line. Each failed validation sends the validator's event.
-    static void convertSonoplatesAndExportAsJson (int fromMidiId, juce::String fromTemplate, int toMidiId, juce::String toTemplate, juce::String artistId);
+    // preset that does not convert or fails is left out; a file that cannot be written whole (through
+    // open; null: the checked writer's own) leaves the previous one in place, with a log line. Each
+    // failed validation sends the validator's event.
+    static void convertSonoplatesAndExportAsJson (int fromMidiId,
+                                                  juce::String fromTemplate,
+                                                  int toMidiId,
+                                                  juce::String toTemplate,
+                                                  juce::String artistId,
+                                                  const checkedwrite::StreamOpener& open = {});
 
     // One preset of the export's list: eight spaces and the preset's id, effect id, artist id, name, the
     // two fixed flags and its data in lower-case hexadecimal, each as a JSON string.

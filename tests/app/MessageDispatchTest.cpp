@@ -260,7 +260,8 @@ TEST_F (MessageDispatch, DisconnectionWhileConnectedResetsEverythingInOrder)
     EXPECT_TRUE (product.softwareVersion.isEmpty());
     EXPECT_TRUE (product.semanticVersion.isEmpty());
     EXPECT_TRUE (product.disabledEffects.isEmpty());
-    EXPECT_EQ (m.emptyContentMessage, "");
+    // The page left beside the library asks for the device.
+    EXPECT_EQ (m.emptyContentMessage, EmptyContentViewMessages::connectDeviceMessage);
 
     EXPECT_EQ (statusParser.cleared, 1);
     EXPECT_EQ (app.getSysexParser()->hardwareStatusParser, nullptr);

@@ -2,10 +2,10 @@
 
 #include "support/juce/BlankPng.h"
 #include "support/juce/CapturingLogger.h"
+#include "support/juce/FaultyFiles.h"
 
 #include "content/PictureNames.h"
 #include "library/LibraryPictures.h"
-
 
 namespace
 {
@@ -377,6 +377,38 @@ TEST_F (Pictures, AFailedFetchKeepsThePreviousFile)
     EXPECT_NE (juce::String ("previous").length(), (int) file.getSize());
 }
 
+// The picture's body the disk cannot take whole, or whose file cannot be made: the previous picture stays,
+// nothing is left beside it and its row stays due, so the next run fetches it again.
+TEST_F (Pictures, APictureTheDiskCannotTakeWholeKeepsThePreviousFileAndStaysDue)
+{
+    const auto target = known[0];
+    const auto file = picture (target);
+    ASSERT_TRUE (file.replaceWithText ("previous"));
+
+    for (const auto fault : { testsupport::FileFault::keepOnlyFirst, testsupport::FileFault::refuseAfter, testsupport::FileFault::failSync, testsupport::FileFault::cannotCreate, testsupport::FileFault::vanishBeforeRename })
+    {
+        SCOPED_TRACE ((int) fault);
+        testsupport::FaultyFiles files (fault, 100);
+        auto options = contenttest::pointAtLoopback (getSettings(), service);
+        options.openFile = files.opener();
+        makeCache (options).setServerReached (true);
+
+        juce::String name = "unchanged";
+        EXPECT_FALSE (cache->GetAndStoreImageInCache (nullptr, target, name, false));
+        EXPECT_GE (files.getStrikes(), 1);
+        EXPECT_EQ ("", name);
+        EXPECT_EQ ("previous", file.loadFileAsString());
+        EXPECT_EQ (juce::StringArray (file.getFileName()), imageFolder());
+
+        // The run over the due rows: the artist's picture fails, its row stays due.
+        allUpToDate();
+        markDue ("artist");
+        EXPECT_FALSE (cache->AddCachedContentRefreshIfNecessary (false, nullptr, nullptr));
+        EXPECT_TRUE (isDue ("artist", "creatorId='a-pic'"));
+        EXPECT_EQ ("previous", file.loadFileAsString());
+    }
+}
+
 int linesNaming (const juce::StringArray& lines, const juce::String& address)
 {
     int count = 0;
@@ -507,7 +539,8 @@ TEST_F (Pictures, TheLibrarysPictureCacheDropsTheLeastRecentlyUsedBeyondItsBudge
 
     {
         Library::PictureLoader loader;
-        const auto path = [&] (int i) { return folder.getChildFile ("large-" + juce::String (i) + ".png").getFullPathName(); };
+        const auto path = [&] (int i)
+        { return folder.getChildFile ("large-" + juce::String (i) + ".png").getFullPathName(); };
 
         for (int i = 0; i < 4; ++i)
             EXPECT_TRUE (loader.load (path (i)).isValid());

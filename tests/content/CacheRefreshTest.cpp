@@ -4,7 +4,9 @@
 #include "ServiceTestSupport.h"
 
 #include "content/ContentServiceConfig.h"
+#include "support/SmallDisk.h"
 #include "support/juce/CapturingLogger.h"
+#include "support/juce/FaultyFiles.h"
 
 namespace
 {
@@ -255,6 +257,97 @@ TEST_F (Refresh, ACommitThatFailsAtAnyFileLeavesAllSixOldAndNoTemporary)
 
         EXPECT_EQ (cache->storage.getXmlFolder().getNumberOfChildFiles (juce::File::findFiles), 5);
         ASSERT_TRUE (cacheFile (blocked).deleteRecursively());
+    }
+}
+
+// The disk fills while the six replies are written, at every level from nothing free to just enough,
+// with the temporaries of an interrupted earlier run still there (each write empties its own first, so
+// room comes back after the first reply): the cache files are the six old ones or the six new ones,
+// never a cut one, and nothing else is left in the folder; with room again the next refresh writes them.
+TEST_F (Refresh, ARefreshOnAFillingDiskCommitsTheWholeSetOrNothing)
+{
+    testsupport::SmallDisk disk (2 * 1024 * 1024);
+    SONOPLATE_NEEDS_SMALL_DISK (disk);
+
+    const auto diskRoot = contenttest::asFile (disk.path()).getChildFile ("SonoPlate");
+    ASSERT_TRUE (diskRoot.createDirectory().wasOk());
+    cache = std::make_unique<Cache> (getSettings(), diskRoot, *db, contenttest::pointAtLoopback (getSettings(), service));
+
+    // What the service sends, as a refresh with room commits it.
+    bool downloaded = false;
+    ASSERT_TRUE (refresh (downloaded, true));
+    const auto sent = cacheFiles();
+    int pagesNeeded = 0;
+
+    for (const auto type : allFiles)
+        pagesNeeded += (int) (cacheFile (type).getSize() + 4095) / 4096;
+
+    const juce::String old = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Old/>";
+    int committed = 0;
+
+    for (int pagesLeft = 0; pagesLeft <= pagesNeeded + 12; pagesLeft += (pagesLeft < 8 || pagesLeft > pagesNeeded - 8 ? 1 : 9))
+    {
+        SCOPED_TRACE ("pages left: " + juce::String (pagesLeft));
+        disk.makeRoom();
+        writeOldCacheFiles();
+
+        for (const auto type : allFiles)
+        {
+            if (type != CacheStorage::sonoplates)
+            {
+                ASSERT_TRUE (temporaryOf (type).replaceWithText (juce::String::repeatedString ("<left-over/>", 4000)));
+            }
+        }
+
+        ASSERT_TRUE (disk.fillLeaving ((std::uint64_t) pagesLeft * 4096));
+
+        const bool refreshed = refresh (downloaded, true);
+        const auto now = cacheFiles();
+
+        if (refreshed)
+        {
+            ++committed;
+            EXPECT_EQ (now, sent);
+        }
+        else
+        {
+            for (const auto& text : now)
+                EXPECT_EQ (text, old);
+        }
+
+        // The six packages and nothing else: no temporary, journal, kept copy or cut write.
+        EXPECT_EQ (cache->storage.getXmlFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 6);
+    }
+
+    // Too little room failed the run; enough let it through.
+    EXPECT_GT (committed, 0);
+
+    disk.makeRoom();
+    writeOldCacheFiles();
+    ASSERT_TRUE (refresh (downloaded, true));
+    EXPECT_EQ (cacheFiles(), sent);
+}
+
+// Each package's write through a disk that takes only part of the bytes, at the first, a middle and
+// the last reply: the refresh fails and the old set stays.
+TEST_F (Refresh, APackageTheDiskCutsFailsTheRefreshAndKeepsTheOldSet)
+{
+    for (const auto type : { CacheStorage::sonoplates, CacheStorage::effects, CacheStorage::selectTypes })
+    {
+        SCOPED_TRACE (CacheStorage::xmlFileName (type));
+        testsupport::FaultyFiles files (testsupport::FileFault::keepOnlyFirst, 1000, testsupport::FaultyFiles::named (CacheStorage::xmlFileName (type) + ".tmp"));
+        auto options = contenttest::pointAtLoopback (getSettings(), service);
+        options.openFile = files.opener();
+        makeCache (options);
+        writeOldCacheFiles();
+        const auto before = cacheFiles();
+
+        bool downloaded = true;
+        EXPECT_FALSE (refresh (downloaded, true));
+        EXPECT_FALSE (downloaded);
+        EXPECT_GE (files.getStrikes(), 1);
+        EXPECT_EQ (cacheFiles(), before);
+        EXPECT_EQ (cache->storage.getXmlFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 6);
     }
 }
 

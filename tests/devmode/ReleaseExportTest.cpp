@@ -11,6 +11,8 @@
 #include "support/TempFolder.h"
 #include "support/content/ContentTransfer.h"
 #include "support/content/LoopbackContentService.h"
+#include "support/juce/FaultyFiles.h"
+#include "support/juce/FolderEntries.h"
 #include "support/juce/DataModelFixture.h"
 #include "support/juce/RecordingMessageListener.h"
 
@@ -79,16 +81,7 @@ int countOf (appdatabase::DBalSqlite3& layer, const juce::String& tableAndCondit
     return textOf (layer, "SELECT COUNT(*) FROM " + tableAndCondition).getIntValue();
 }
 
-juce::StringArray namesIn (const juce::File& folder)
-{
-    juce::StringArray names;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-        names.add (entry.getFile().getFileName());
-
-    names.sort (false);
-    return names;
-}
+using testsupport::namesIn;
 
 bool containsText (const juce::MemoryBlock& bytes, const juce::String& text)
 {
@@ -378,6 +371,48 @@ TEST_F (ReleaseExportTest, WritingFailuresLeaveNoSegmentAndPutTheLiveStateBack)
         EXPECT_EQ (juce::StringArray(), segmentNames());
         EXPECT_FALSE (target.getChildFile ("databaseV1.sqlite3").existsAsFile());
         EXPECT_EQ (c.parameters.segmentCount == 3 && c.parameters.segmentSize == 64 * 1024, steps->splitError.isNotEmpty());
+    }
+}
+
+// A file of the export the disk takes only in part: the live database's backup fails the standard
+// content, the database's copy, a picture or a segment fail the writing; every time the live state
+// comes back and no part of the run stays in the folder.
+TEST_F (ReleaseExportTest, AFileTheDiskCannotTakeWholeFailsTheRunAndPutsTheLiveStateBack)
+{
+    const auto isPicture = [] (const juce::String& name)
+    { return name.endsWithIgnoreCase (".png") || name.endsWithIgnoreCase (".jpg"); };
+
+    const struct
+    {
+        const char* what;
+        testsupport::FaultyFiles::Selector strikes;
+        ReleaseExportOutcome outcome;
+    } cases[] = {
+        { "the live database's backup", testsupport::FaultyFiles::named ("databaseV1.sqlite3.backup"), ReleaseExportOutcome::standardContentFailed },
+        { "the database's copy", testsupport::FaultyFiles::named ("databaseV1.sqlite3"), ReleaseExportOutcome::writingFailed },
+        { "the pictures", isPicture, ReleaseExportOutcome::writingFailed },
+        { "the second segment", testsupport::FaultyFiles::named ("dbsegmentab"), ReleaseExportOutcome::writingFailed },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        target.deleteRecursively();
+        ASSERT_TRUE (target.createDirectory().wasOk());
+        const testsupport::FaultyFiles files (testsupport::FileFault::keepOnlyFirst, 10, c.strikes);
+        steps.emplace (model().storage, files.opener());
+        devmode::ReleaseExport::Parameters parameters;
+        parameters.segmentSize = 256 * 1024;
+        parameters.segmentCount = 26;
+        parameters.openFile = files.opener();
+
+        const auto result = run ({}, parameters);
+
+        EXPECT_EQ (result.outcome, c.outcome);
+        EXPECT_GE (files.getStrikes(), 1);
+        expectRestored (false);
+        EXPECT_EQ (juce::StringArray(), segmentNames());
+        EXPECT_FALSE (target.getChildFile ("databaseV1.sqlite3").existsAsFile());
     }
 }
 

@@ -24,7 +24,8 @@ TEST_F (LibraryNavigation, AChainOfSingleRowsEndsAtTheDetailAfterOneSelection)
     EXPECT_EQ (items (document)[0][jsonKeySonoplateId].toString(), fx::templateLead);
     EXPECT_EQ (selectedIds(), std::vector<juce::String> { fx::templateLead });
     EXPECT_EQ (depth(), 1);
-    EXPECT_TRUE ((bool) uiState (document, "visibleBackButton")); // set before the detail popped the passed levels
+    // The detail popped the passed levels: back would show the same chain again, so it is not offered.
+    EXPECT_FALSE ((bool) uiState (document, "visibleBackButton"));
     EXPECT_EQ (posted.countOf (30), 0); // nothing connected, nothing sent
 }
 
@@ -56,11 +57,14 @@ TEST_F (LibraryNavigation, APassedRootPassesAgainOnTheWayBack)
     const auto first = parsed (vm().changeUserView (VM::library, 0.0, true));
     EXPECT_EQ (contentType (first), "Sonoplate list items");
     EXPECT_EQ (depth(), 3);
+    // Every level below the one shown was passed: back would lead to the same list, so none is offered.
+    EXPECT_FALSE ((bool) uiState (first, "visibleBackButton"));
 
     const auto back = parsed (vm().navigate (VM::back, 0.0, -1));
     EXPECT_EQ (contentType (back), "Sonoplate list items");
     EXPECT_EQ (depth(), 3);
     EXPECT_EQ (items (back).size(), items (first).size());
+    EXPECT_FALSE ((bool) uiState (back, "visibleBackButton"));
 }
 
 TEST_F (LibraryNavigation, PickingAnArtistGroupThenItsOnlyPresetShowsTheDetail)

@@ -20,7 +20,7 @@ juce::String presetText (const juce::String& name = "x")
 }
 
 // A stream that accepts limit bytes and then refuses every write.
-class FailingStream : public juce::OutputStream
+class FailingStream : public checkedwrite::Stream
 {
 public:
     explicit FailingStream (size_t limitToUse)
@@ -28,9 +28,7 @@ public:
     {
     }
 
-    void flush() override {}
-    bool setPosition (juce::int64) override { return false; }
-    juce::int64 getPosition() override { return (juce::int64) written; }
+    bool sync() override { return true; }
     bool write (const void*, size_t bytes) override
     {
         if (written + bytes > limit)
@@ -42,6 +40,12 @@ public:
 private:
     size_t limit = 0, written = 0;
 };
+
+// Whether the file the writer opens is the temporary of target.
+bool isTemporaryOf (const juce::File& opened, const juce::File& target)
+{
+    return opened.getParentDirectory() == target.getParentDirectory() && opened.getFileName().startsWith ("." + target.getFileName() + ".");
+}
 
 class ExportFile : public ::testing::Test
 {
@@ -140,7 +144,7 @@ TEST_F (ExportFile, OnlyACompleteWriteLeavesAFile)
     const auto text = presetText();
 
     // The stream refuses after part of the file: the part is removed.
-    const sonoplateexport::StreamOpener failing = [] (const juce::File& target) -> std::unique_ptr<juce::OutputStream>
+    const sonoplateexport::StreamOpener failing = [] (const juce::File& target) -> std::unique_ptr<checkedwrite::Stream>
     {
         target.create();
         return std::make_unique<FailingStream> (10);
@@ -149,7 +153,7 @@ TEST_F (ExportFile, OnlyACompleteWriteLeavesAFile)
     EXPECT_FALSE (file.exists());
 
     const sonoplateexport::StreamOpener unopenable = [] (const juce::File&)
-    { return std::unique_ptr<juce::OutputStream>(); };
+    { return std::unique_ptr<checkedwrite::Stream>(); };
     EXPECT_EQ (sonoplateexport::writeFile (file, text, key, unopenable), sonoplateexport::Outcome::cannotOpen);
     EXPECT_FALSE (file.exists());
 
@@ -177,14 +181,14 @@ TEST_F (ExportFile, NothingAtTheNameIsWrittenThroughOrAppendedTo)
     ASSERT_TRUE (outside.getChildFile ("kept.spr").replaceWithText ("theirs"));
     ASSERT_TRUE (outside.getChildFile ("kept.spr").createSymbolicLink (folder.getChildFile ("My Tone(2).spr"), false));
 
-    // A file that appears just before the open of the next free name.
+    // A file that appears while the next free name is written.
     const auto racing = folder.getChildFile ("My Tone(3).spr");
     const auto realOpen = sonoplateexport::fileStreamOpener();
-    const sonoplateexport::StreamOpener racedOpen = [&] (const juce::File& target)
+    const sonoplateexport::StreamOpener racedOpen = [&] (const juce::File& opened)
     {
-        if (target == racing && ! racing.exists())
+        if (isTemporaryOf (opened, racing) && ! racing.exists())
             racing.replaceWithText ("raced");
-        return realOpen (target);
+        return realOpen (opened);
     };
 
     juce::File written;
@@ -213,4 +217,3 @@ TEST_F (ExportFile, TextsTheReaderWouldRefuseAreNotWritten)
     EXPECT_EQ (sonoplateexport::writeFile (file, presetText(), {}, sonoplateexport::fileStreamOpener()), sonoplateexport::Outcome::noKey);
     EXPECT_FALSE (file.exists());
 }
-

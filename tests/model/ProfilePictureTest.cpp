@@ -6,6 +6,7 @@
 #include "PictureTestSupport.h"
 
 #include "support/TempFolder.h"
+#include "support/juce/FaultyFiles.h"
 
 #include <csignal>
 #include <filesystem>
@@ -262,6 +263,32 @@ TEST_F (ProfilePicture, ANewPictureReplacesTheOldOneAndAFailedWriteKeepsIt)
     }
     EXPECT_EQ (decodedSize (stored), juce::Rectangle<int> (400, 800));
     EXPECT_EQ (folders.imageFileNames(), juce::StringArray ("UserProfileImage_u8Xk2.png"));
+}
+
+// Every way a write can fail, at a byte in the picture's middle: nothing is stored, the earlier picture
+// stays as it was and nothing is left beside it.
+TEST_F (ProfilePicture, AWriteThatFailsInAnyWayKeepsTheEarlierPicture)
+{
+    Folders folders;
+    const auto first = writePicture (folders.chosen ("first.jpg"), 600, 400, true);
+    const auto second = writePicture (folders.chosen ("second.jpg"), 400, 800, true);
+    ASSERT_EQ (profilePicture::storeScaledPicture (first, folders.images(), "local"), "UserProfileImage_local.jpg");
+    const auto stored = folders.images().getChildFile ("UserProfileImage_local.jpg");
+    juce::MemoryBlock before;
+    ASSERT_TRUE (stored.loadFileAsData (before));
+
+    for (const auto fault : { testsupport::FileFault::keepOnlyFirst, testsupport::FileFault::refuseAfter, testsupport::FileFault::failSync, testsupport::FileFault::cannotCreate, testsupport::FileFault::vanishBeforeRename })
+    {
+        SCOPED_TRACE ((int) fault);
+        const testsupport::FaultyFiles files (fault, 2000);
+        EXPECT_EQ (profilePicture::storeScaledPicture (second, folders.images(), "local", files.opener()), "");
+        EXPECT_GE (files.getStrikes(), 1);
+
+        juce::MemoryBlock after;
+        ASSERT_TRUE (stored.loadFileAsData (after));
+        EXPECT_TRUE (after == before);
+        EXPECT_EQ (folders.imageFileNames(), juce::StringArray ("UserProfileImage_local.jpg"));
+    }
 }
 
 TEST_F (ProfilePicture, FindsTheJpegFirstThenThePng)

@@ -18,7 +18,7 @@ TEST_F (ShellCommands, ListsTheTableAfterWhatTheArrayHolds)
     juce::Array<juce::CommandID> commands { 7, 8 };
     main.getAllCommands (commands);
 
-    ASSERT_EQ (commands.size(), 70);
+    ASSERT_EQ (commands.size(), 71);
     EXPECT_EQ (commands[0], 7);
     EXPECT_EQ (commands[1], 8);
     EXPECT_EQ (commands[2], 0x100055);
@@ -74,7 +74,7 @@ TEST_F (ShellCommands, DescribesEachIdWithInformationAndLeavesTheOthers)
         ++described;
         EXPECT_TRUE (categories.contains (each.categoryName)) << row.id;
     }
-    EXPECT_EQ (described, 67);
+    EXPECT_EQ (described, 68);
 }
 
 TEST_F (ShellCommands, PerformsTableIdsOnlyAndIsTheManagersTarget)

@@ -1,7 +1,10 @@
 #include "StorageTestSupport.h"
 
 #include "storage/CacheStorage.h"
+#include "support/KilledChild.h"
 #include "support/ScopedEnvironment.h"
+#include "support/juce/FaultyFiles.h"
+#include "support/juce/FolderEntries.h"
 
 #include <optional>
 
@@ -247,6 +250,275 @@ TEST_F (CacheFiles, ASetCommitThatACrashCutShortIsRolledBackAtTheNextStart)
     EXPECT_EQ ("<old a/>", package (CacheStorage::artists).loadFileAsString());
     EXPECT_FALSE (package (CacheStorage::productTypes).exists());
     EXPECT_EQ (cache.getXmlFolder().getNumberOfChildFiles (juce::File::findFiles, "*"), 3);
+}
+
+// ---- writes that fail, commits that cannot be written or are cut short ----
+
+namespace
+{
+constexpr CacheStorage::XmlFileTypes allTypes[] = { CacheStorage::products, CacheStorage::effects, CacheStorage::artists, CacheStorage::sonoplates, CacheStorage::productTypes, CacheStorage::selectTypes };
+
+// A well-formed package of the given size in bytes.
+juce::String packageOfSize (int bytes, const juce::String& tag)
+{
+    const auto open = "<" + tag + ">";
+    const auto close = "</" + tag + ">";
+    return open + juce::String::repeatedString ("x", bytes - open.length() - close.length()) + close;
+}
+
+juce::String oldPackage (int type)
+{
+    return "<old n='" + juce::String (type) + "'/>";
+}
+
+juce::String newPackage (int type)
+{
+    return "<new n='" + juce::String (type) + "'>" + juce::String::repeatedString ("y", 3000) + "</new>";
+}
+
+// The state of the six packages: "old", "new", "none", or "mixed" naming each.
+juce::String setState (const CacheStorage& cache)
+{
+    juce::StringArray each;
+
+    for (const auto type : allTypes)
+    {
+        const auto file = cache.getXmlFolder().getChildFile (CacheStorage::xmlFileName (type));
+        const auto text = file.existsAsFile() ? file.loadFileAsString() : juce::String ("none");
+        each.add (text == oldPackage (type) ? "old" : text == newPackage (type) ? "new"
+                                                  : text == "none"              ? "none"
+                                                                                : "cut");
+    }
+
+    const auto first = each[0];
+    for (const auto& state : each)
+        if (state != first)
+            return each.joinIntoString (",");
+
+    return first;
+}
+
+// Every file of the XML folder, hidden ones too.
+juce::StringArray filesIn (const juce::File& folder)
+{
+    return testsupport::namesIn (folder, juce::File::findFiles);
+}
+} // namespace
+
+// A 204,814-byte package whose write the disk cuts at 16,384 bytes, or refuses, or cannot sync: the
+// temporary is the empty one or none, never a cut package that a commit would put in place.
+TEST_F (CacheFiles, AWriteThatFailsNeverLeavesACutTemporary)
+{
+    const auto text = packageOfSize (204814, "a");
+    const auto name = CacheStorage::xmlFileName (CacheStorage::sonoplates) + ".tmp";
+
+    const struct
+    {
+        testsupport::FileFault fault;
+        juce::int64 afterBytes;
+    } faults[] = {
+        { testsupport::FileFault::keepOnlyFirst, 16384 },
+        { testsupport::FileFault::keepOnlyFirst, 204813 },
+        { testsupport::FileFault::refuseAfter, 16384 },
+        { testsupport::FileFault::failSync, 0 },
+        { testsupport::FileFault::cannotCreate, 0 },
+        { testsupport::FileFault::vanishBeforeRename, 0 },
+    };
+
+    for (const auto& f : faults)
+    {
+        SCOPED_TRACE ((int) f.fault);
+        testsupport::FaultyFiles files (f.fault, f.afterBytes, testsupport::FaultyFiles::named (name));
+        const CacheStorage failing (root, { files.opener(), {} });
+
+        EXPECT_FALSE (failing.WriteXml (CacheStorage::sonoplates, text));
+        EXPECT_GE (files.getStrikes(), 1);
+
+        const auto tmp = temporary (CacheStorage::sonoplates);
+        EXPECT_TRUE (! tmp.exists() || tmp.getSize() == 0) << tmp.getSize();
+        EXPECT_EQ (filesIn (cache.getXmlFolder()), tmp.exists() ? juce::StringArray (name) : juce::StringArray());
+
+        // The disk well again: the same write succeeds.
+        files.set (testsupport::FileFault::none);
+        EXPECT_TRUE (failing.WriteXml (CacheStorage::sonoplates, text));
+        EXPECT_EQ (tmp.getSize(), 204814);
+        failing.RemoveTmpXmlFile (CacheStorage::sonoplates);
+    }
+}
+
+// The commit's journal, and each safety copy of an old package, exist before the first package moves:
+// when one of them cannot be written the commit stops with every package as it was.
+TEST_F (CacheFiles, AJournalOrSafetyCopyThatCannotBeWrittenMovesNoPackage)
+{
+    const auto prepare = [this]
+    {
+        for (const auto type : allTypes)
+        {
+            ASSERT_TRUE (package (type).replaceWithText (oldPackage (type)));
+            ASSERT_TRUE (cache.WriteXml (type, newPackage (type)));
+        }
+    };
+
+    // The journal.
+    for (const auto fault : { testsupport::FileFault::keepOnlyFirst, testsupport::FileFault::refuseAfter, testsupport::FileFault::failSync, testsupport::FileFault::cannotCreate })
+    {
+        SCOPED_TRACE ((int) fault);
+        prepare();
+        testsupport::FaultyFiles files (fault, 3, testsupport::FaultyFiles::named ("packages.commit"));
+        juce::StringArray steps;
+        const CacheStorage failing (root, { files.opener(), [&steps] (const juce::String& step)
+                                            { steps.add (step); } });
+
+        bool changed = true;
+        EXPECT_FALSE (failing.CommitTmpXmlFiles (changed));
+        EXPECT_FALSE (changed);
+        EXPECT_GE (files.getStrikes(), 1);
+        EXPECT_TRUE (steps.isEmpty()) << steps.joinIntoString (", ");
+        EXPECT_EQ (setState (cache), "old");
+        EXPECT_FALSE (cache.getXmlFolder().getChildFile ("packages.commit").exists());
+    }
+
+    // The safety copy of the third package: something stands at its second name, so neither a second
+    // link nor a copy can be put there.
+    prepare();
+    const auto blocked = package (CacheStorage::artists).getSiblingFile ("artists.xml.old");
+    ASSERT_TRUE (blocked.createDirectory() && blocked.getChildFile ("inside").replaceWithText ("kept"));
+    juce::StringArray steps;
+    const CacheStorage watched (root, { {}, [&steps] (const juce::String& step)
+                                        { steps.add (step); } });
+
+    bool changed = true;
+    EXPECT_FALSE (watched.CommitTmpXmlFiles (changed));
+    EXPECT_EQ (steps, juce::StringArray ({ "journal written", "kept aside products.xml", "kept aside effects.xml" }));
+    EXPECT_EQ (setState (cache), "old");
+    EXPECT_EQ (blocked.getChildFile ("inside").loadFileAsString(), "kept");
+    EXPECT_FALSE (cache.getXmlFolder().getChildFile ("packages.commit").exists());
+    EXPECT_FALSE (package (CacheStorage::products).getSiblingFile ("products.xml.old").exists());
+    ASSERT_TRUE (blocked.deleteRecursively());
+
+    // With nothing in the way the same set goes in whole.
+    EXPECT_TRUE (watched.CommitTmpXmlFiles (changed));
+    EXPECT_TRUE (changed);
+    EXPECT_EQ (setState (cache), "new");
+}
+
+// A journal that is empty, cut or not ours cannot say which packages are new: the roll-back says so
+// and keeps every package, every kept copy and the journal, and no new set is committed over them.
+TEST_F (CacheFiles, AJournalThatCannotBeReadWholeKeepsEveryFile)
+{
+    const juce::String journals[] = { "", "0 1\n2", "0 1\n2 1", "0 1\n2 1\n7 0\n", "garbage\n", juce::String::repeatedString ("0 1\n", 2000) };
+
+    for (const auto& journal : journals)
+    {
+        SCOPED_TRACE ("journal: " + journal.substring (0, 20).quoted());
+        ASSERT_TRUE (cache.getXmlFolder().deleteRecursively() && cache.getXmlFolder().createDirectory());
+
+        // As a commit of three packages leaves it half-way: new, new, new, old, old, old.
+        for (const auto type : allTypes)
+        {
+            const bool replaced = (int) type < 3;
+            ASSERT_TRUE (package (type).replaceWithText (replaced ? newPackage (type) : oldPackage (type)));
+
+            if (replaced)
+            {
+                ASSERT_TRUE (package (type).getSiblingFile (CacheStorage::xmlFileName (type) + ".old").replaceWithText (oldPackage (type)));
+            }
+        }
+
+        ASSERT_TRUE (cache.getXmlFolder().getChildFile ("packages.commit").replaceWithText (journal, false, false, nullptr));
+        const auto before = filesIn (cache.getXmlFolder());
+
+        const CacheStorage restarted (root);
+        EXPECT_EQ (filesIn (cache.getXmlFolder()), before);
+        EXPECT_EQ (setState (cache), "new,new,new,old,old,old");
+
+        for (const auto type : { CacheStorage::products, CacheStorage::effects, CacheStorage::artists })
+            EXPECT_EQ (package (type).getSiblingFile (CacheStorage::xmlFileName (type) + ".old").loadFileAsString(), oldPackage (type));
+
+        for (const auto type : allTypes)
+            ASSERT_TRUE (restarted.WriteXml (type, newPackage (type) + " "));
+
+        bool changed = true;
+        EXPECT_FALSE (restarted.CommitTmpXmlFiles (changed));
+        EXPECT_EQ (setState (cache), "new,new,new,old,old,old");
+        EXPECT_EQ (cache.getXmlFolder().getChildFile ("packages.commit").loadFileAsString(), journal);
+    }
+}
+
+// A process killed (SIGKILL) after any step of a set commit: the next start finds the whole old set or
+// the whole new set, and nothing of the commit beside it.
+TEST_F (CacheFiles, AProcessKilledAtAnyStepOfACommitLeavesOneWholeSet)
+{
+    // Product types had no package before; select types are sent the same again.
+    const auto prepare = [this]
+    {
+        ASSERT_TRUE (cache.getXmlFolder().deleteRecursively() && cache.getXmlFolder().createDirectory());
+
+        for (const auto type : allTypes)
+        {
+            if (type != CacheStorage::productTypes)
+            {
+                ASSERT_TRUE (package (type).replaceWithText (oldPackage (type)));
+            }
+
+            ASSERT_TRUE (cache.WriteXml (type, type == CacheStorage::selectTypes ? oldPackage (type) : newPackage (type)));
+        }
+    };
+
+    const auto state = [this]
+    {
+        juce::StringArray each;
+        for (const auto type : allTypes)
+            each.add (package (type).existsAsFile() ? (package (type).loadFileAsString() == oldPackage (type) ? "old" : package (type).loadFileAsString() == newPackage (type) ? "new"
+                                                                                                                                                                               : "cut")
+                                                    : "none");
+        return each.joinIntoString (",");
+    };
+
+    const juce::String oldSet = "old,old,old,old,none,old";
+    const juce::String newSet = "new,new,new,new,new,old";
+
+    // The steps of a commit that runs to its end.
+    prepare();
+    ASSERT_EQ (state(), oldSet);
+    juce::StringArray steps;
+    {
+        const CacheStorage watched (root, { {}, [&steps] (const juce::String& step)
+                                            { steps.add (step); } });
+        bool changed = false;
+        ASSERT_TRUE (watched.CommitTmpXmlFiles (changed));
+        ASSERT_EQ (state(), newSet);
+    }
+    ASSERT_EQ (steps.size(), 1 + 4 + 5 + 2) << steps.joinIntoString (", ");
+
+    for (int k = 0; k < steps.size(); ++k)
+    {
+        SCOPED_TRACE ("killed after: " + steps[k]);
+        prepare();
+        const auto stopAt = steps[k];
+
+        testsupport::KilledChild child ([this, stopAt] (int reportFd)
+                                        {
+                                            const CacheStorage doomed (root, { {}, [stopAt, reportFd] (const juce::String& step)
+                                                                               {
+                                                                                   if (step != stopAt)
+                                                                                       return;
+                                                                                   testsupport::KilledChild::report (reportFd);
+                                                                                   for (;;)
+                                                                                       pause();
+                                                                               } });
+                                            bool changed = false;
+                                            doomed.CommitTmpXmlFiles (changed); });
+        ASSERT_TRUE (child.killAfterReport (std::chrono::milliseconds (0)));
+
+        const CacheStorage restarted (root);
+        const auto after = state();
+        EXPECT_TRUE (after == oldSet || after == newSet) << after;
+
+        // Only the packages and the temporaries the commit had not used yet, for the caller to remove.
+        for (const auto& name : filesIn (cache.getXmlFolder()))
+            EXPECT_TRUE (name.endsWith (".xml") || name.endsWith (".xml.tmp")) << name;
+    }
 }
 
 TEST_F (CacheFiles, ReadXmlAndRemove)

@@ -59,15 +59,15 @@ TEST_F (ContentPreparation, EveryQueryPreparesOnANewDatabaseInTheCatalogueOrder)
         "GetSelectedSonoplates", "GetSelectedArtists", "GetSelectedProducts", "GetArtistMapSimple", "GetArtistMap", "GetProductMap",
         "GetEffectMap", "GetProductTypeMap", "GetSelectTypeMap", "GetFavouriteSonoplates",
         "GetSonoplatesWithoutDataForArtistAndProduct", "GetFirstSonoplateEffectNameForArtistAndProduct",
-        "GetSonoplateNamesForMidiIDStartingWith",
+        "GetSonoplateNamesForMidiIDStartingWith", "GetProductIdsSharingItsName", "GetArtistIdsSharingItsName",
     };
     // clang-format on
 
     const auto catalogue = db->catalogue();
     const auto registered = db->getRegisteredQueries();
-    ASSERT_EQ (66, order.size());
-    ASSERT_EQ (66u, catalogue.size());
-    ASSERT_EQ (66u, registered.size());
+    ASSERT_EQ (68, order.size());
+    ASSERT_EQ (68u, catalogue.size());
+    ASSERT_EQ (68u, registered.size());
 
     for (size_t i = 0; i < catalogue.size(); ++i)
     {

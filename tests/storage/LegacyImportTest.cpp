@@ -8,6 +8,7 @@
 #include "support/ChangingFile.h"
 #include "support/juce/CapturingLogger.h"
 #include "support/juce/CraftedProperties.h"
+#include "support/juce/FaultyFiles.h"
 
 #include <map>
 
@@ -486,7 +487,8 @@ TEST_F (LegacyImport, HostileEntriesAndFilesNeverStopTheStart)
 // sees them: each stays for the user, nothing is imported and a log line says why.
 TEST_F (LegacyImport, CraftedFilesAreRefusedBeforeTheyAreRead)
 {
-    const auto xml = [] (const juce::String& text) { return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
+    const auto xml = [] (const juce::String& text)
+    { return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
     const auto entry = "<VALUE name=\"" + key (ostrelMidiId, anId (1)) + "\" val=\"One~|~QUJD\"/>";
 
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
@@ -638,6 +640,38 @@ TEST_F (LegacyImport, TheFileStaysWhenItsPresetsCannotBeStored)
 }
 
 // ---- without a backup, nothing ----
+
+// A backup the disk refuses, takes only in part or cannot sync: nothing is imported and the file stays;
+// the next start with room backs it up and imports it.
+TEST_F (LegacyImport, ABackupTheDiskCannotTakeWholeImportsNothingUntilTheNextStart)
+{
+    for (const auto fault : { testsupport::FileFault::keepOnlyFirst, testsupport::FileFault::refuseAfter, testsupport::FileFault::failSync, testsupport::FileFault::cannotCreate, testsupport::FileFault::vanishBeforeRename })
+    {
+        SCOPED_TRACE ((int) fault);
+        testsupport::FaultyFiles files (fault, 10, testsupport::FaultyFiles::named (legacyFile().getFileName() + ".bak"));
+        openFile = files.opener();
+        openStorage();
+        ASSERT_EQ (SQLITE_OK, storage->database->execute ("DELETE FROM sonoplate WHERE isUser=1 AND id NOT IN ('u-lead', 'u-orphan')"));
+        for (const auto& backup : backups())
+            ASSERT_TRUE (backup.deleteFile());
+
+        writeLegacy ({ { "version", "1" }, { "sonoplate_1A_03", "My Lead:QUJD" } });
+        const auto original = fileBytes (legacyFile());
+
+        storage->transferXMLsonoplatesToDb (hooks);
+        EXPECT_GE (files.getStrikes(), 1);
+        EXPECT_TRUE (imported().empty());
+        EXPECT_EQ (fileBytes (legacyFile()), original);
+        EXPECT_TRUE (backups().isEmpty());
+
+        files.set (testsupport::FileFault::none);
+        storage->transferXMLsonoplatesToDb (hooks);
+        EXPECT_EQ (imported().size(), 1u);
+        EXPECT_FALSE (legacyFile().exists());
+        ASSERT_EQ (backups().size(), 1);
+        EXPECT_EQ (fileBytes (backups()[0]), original);
+    }
+}
 
 TEST_F (LegacyImport, WithoutABackupNothingIsImportedAndTheFileStays)
 {

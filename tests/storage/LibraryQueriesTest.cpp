@@ -254,16 +254,16 @@ TEST_F (LibraryQueries, EverySelectionGivesThePresetsAndProductsOfTheRule)
                     EXPECT_EQ (selectedIds(), expectedIds) << trace;
                     nonEmpty += expectedIds.isEmpty() ? 0 : 1;
 
-                    // Products: the selected artist's (any creator's without one) and effect's, with an
-                    // effect row, one per name; editable only asks for a preset that passes the presets' own
-                    // editable-only test, so that every product listed leads to one.
+                    // Products: the selected artist's (any creator's without one) and effect's, with or
+                    // without an effect row, each once, by name; editable only asks for a preset that passes
+                    // the presets' own editable-only test, so that every product listed leads to one.
                     if (product != INT_MAX)
                         continue;
 
                     juce::StringArray expectedProducts;
 
                     for (const auto& p : all)
-                        if ((artist.isEmpty() || p->artistId == artist) && (effect == INT_MAX || p->effectId == effect) && p->effect != nullptr
+                        if ((artist.isEmpty() || p->artistId == artist) && (effect == INT_MAX || p->effectId == effect)
                             && passesFilters (*p)
                             && appdatabase::request::SonoplateQueryBase::evaluateFilters (p, filters))
                             expectedProducts.addIfNotAlreadyThere (p->product->name);
@@ -552,3 +552,160 @@ TEST_F (LibraryQueries, EffectListsIgnoreTheFilters)
     EXPECT_TRUE (effects.isEmpty());
 }
 } // namespace
+
+namespace
+{
+// The product and artist lists as their readers read before a list row stood for every product of its
+// name: one product per name, and only presets with an effect row counted.
+const juce::String formerListSql = "FROM artist AS a JOIN sonoplate AS t ON t.creatorId = a.creatorId "
+                                   "JOIN product AS p ON p.cmsId = t.productId JOIN effect AS e ON e.cmsId = t.effectId ";
+const juce::String formerEditableOnlySql = "(?11=false OR (t.creatorId='1210' AND t.readPermission>0 AND a.canBeEdited>0 AND p.canBeEdited>0 AND e.canBeEdited>0))";
+
+juce::String formerProductsSql()
+{
+    const auto start = "SELECT p.cmsId AS cmsId, p.name AS name " + formerListSql + "WHERE ";
+    const auto end = juce::String (" AND (t.effectId=?5 OR ?6=true) AND ") + appdatabase::request::standardFilterSql + " AND " + formerEditableOnlySql;
+    return "SELECT cmsId FROM (" + start + "?2=false AND t.creatorId=?1" + end + " UNION ALL " + start + "?2=true AND ?6=false AND t.effectId=?5" + end
+           + " UNION ALL " + start + "?2=true AND ?6=true" + end + ") GROUP BY name ORDER BY name";
+}
+
+juce::String formerArtistsSql()
+{
+    return "SELECT a.creatorId " + formerListSql + "WHERE a.creatorId != 'local' AND (t.productId=?3 OR ?4=true) AND (t.effectId=?5 OR ?6=true) AND "
+           + appdatabase::request::standardFilterSql + " AND " + formerEditableOnlySql + " GROUP BY a.name, a.creatorId ORDER BY a.name, a.creatorId";
+}
+} // namespace
+
+TEST_F (LibraryQueries, TheProductAndArtistListsGiveWhatTheirFormerReadersGaveWhereNamesAreUniqueAndEffectsKnown)
+{
+    // The first column of every row of the former statement, with the selection and filters bound.
+    const auto former = [this] (const juce::String& sql, const appdatabase::SelectionParameters& selection, const appdatabase::request::StandardFilters& standard, bool editableOnly)
+    {
+        juce::StringArray rows;
+        storage->database->withConnection ([&] (sqlite3* connection)
+                                           {
+            sqlite3_stmt* statement = nullptr;
+            ASSERT_EQ (sqlite3_prepare_v2 (connection, sql.toRawUTF8(), -1, &statement, nullptr), SQLITE_OK) << sql;
+            const auto bindText = [statement] (int index, const juce::String& text)
+            {
+                if (const auto at = sqlite3_bind_parameter_index (statement, ("?" + juce::String (index)).toRawUTF8()); at > 0)
+                    sqlite3_bind_text (statement, at, text.toRawUTF8(), -1, SQLITE_TRANSIENT);
+            };
+            const auto bindInt = [statement] (int index, int value)
+            {
+                if (const auto at = sqlite3_bind_parameter_index (statement, ("?" + juce::String (index)).toRawUTF8()); at > 0)
+                    sqlite3_bind_int (statement, at, value);
+            };
+            bindText (1, selection.creatorId);
+            bindInt (2, selection.allArtists);
+            bindInt (3, selection.productId);
+            bindInt (4, selection.allProducts);
+            bindInt (5, selection.effectId);
+            bindInt (6, selection.allEffects);
+            bindText (7, standard.segment);
+            bindInt (8, standard.allSegments);
+            bindInt (9, standard.favouritesOnly);
+            bindInt (10, standard.featuredOnly);
+            bindInt (11, editableOnly);
+            while (sqlite3_step (statement) == SQLITE_ROW)
+                rows.add (juce::String::fromUTF8 ((const char*) sqlite3_column_text (statement, 0)));
+            sqlite3_finalize (statement); });
+        return rows;
+    };
+    const auto texts = [] (const juce::Array<int>& ids)
+    {
+        juce::StringArray made;
+        for (const auto id : ids)
+            made.add (juce::String (id));
+        return made;
+    };
+
+    const juce::String artists[] = { "", fx::anna, fx::bert, fx::local, fx::templates, fx::sameTwo };
+    const int products[] = { INT_MAX, fx::ostrelPedal, fx::bassX, fx::bassA };
+    const int effects[] = { INT_MAX, fx::harmony, fx::drive, fx::chorusTwin };
+    const appdatabase::RequestFilters filterSets[] = { { 0, false, false }, { 1, false, false }, { 2, false, false }, { 3, false, false }, { 4, false, false }, { 0, false, true } };
+    int compared = 0;
+
+    for (const auto& filters : filterSets)
+        for (const auto& artist : artists)
+            for (const auto product : products)
+                for (const auto effect : effects)
+                {
+                    const appdatabase::SelectionParameters selection { artist, artist.isEmpty(), product, product == INT_MAX, effect, effect == INT_MAX };
+                    const auto standard = appdatabase::request::standardFiltersFor (filters);
+                    const auto trace = "artist '" + artist + "' product " + juce::String (product) + " effect " + juce::String (effect) + " filter " + juce::String (filters.listFilter) + (filters.editableOnly ? " editable" : "");
+                    const auto products = texts (storage->database->getSelectedProducts (selection, standard, filters.editableOnly));
+                    EXPECT_EQ (products, former (formerProductsSql(), selection, standard, filters.editableOnly)) << trace;
+                    EXPECT_EQ (storage->database->getSelectedArtists (selection, standard, filters.editableOnly), former (formerArtistsSql(), selection, standard, filters.editableOnly)) << trace;
+                    compared += products.isEmpty() ? 0 : 1;
+                }
+
+    EXPECT_GT (compared, 50);
+
+    // A second product named "Bass X", and a preset of it whose effect the content lacks: both products
+    // are listed, one after the other; the former reader listed one of them.
+    constexpr int bassXAgain = 45370;
+    storage->database->withConnection ([] (sqlite3* connection)
+                                       { ASSERT_EQ (sqlite3_exec (connection, "INSERT INTO product (cmsId, productTypeId, selectTypeId, name, canBeEdited) SELECT 45370, productTypeId, selectTypeId, name, canBeEdited FROM product WHERE cmsId=45368", nullptr, nullptr, nullptr), SQLITE_OK); });
+    addServerPreset ("sp-again", fx::bert, bassXAgain, 777, "Bass");
+    const appdatabase::SelectionParameters everything;
+    const auto standard = appdatabase::request::standardFiltersFor ({});
+    EXPECT_EQ (texts (storage->database->getSelectedProducts (everything, standard, false)),
+               (juce::StringArray { juce::String (fx::bassX), juce::String (bassXAgain), juce::String (fx::ostrelPedal), juce::String (fx::bassA) }));
+    EXPECT_EQ (former (formerProductsSql(), everything, standard, false).size(), 3);
+    EXPECT_TRUE (storage->database->getSelectedArtists (everything, standard, false).contains (fx::bert));
+}
+
+TEST_F (LibraryQueries, AProductOrArtistStandsForEveryOneOfItsName)
+{
+    // A second "Bass X" with a preset of Anna's, and Bert renamed to the name the two "Same Name"
+    // artists share.
+    constexpr int bassXAgain = 45370;
+    storage->database->withConnection ([] (sqlite3* connection)
+                                       { ASSERT_EQ (sqlite3_exec (connection, "INSERT INTO product (cmsId, productTypeId, selectTypeId, name, canBeEdited) SELECT 45370, productTypeId, selectTypeId, name, canBeEdited FROM product WHERE cmsId=45368", nullptr, nullptr, nullptr), SQLITE_OK); });
+    addServerPreset ("sp-anna-again", fx::anna, bassXAgain, fx::drive, "Bass");
+    BE_Product::Ptr again = new BE_Product();
+    again->cmsId = bassXAgain;
+    again->name = "Bass X";
+    index->addProduct (again);
+
+    EXPECT_EQ (storage->getProductIdsSharingTheNameOf (fx::bassX), (juce::Array<int> { fx::bassX, bassXAgain }));
+    EXPECT_EQ (storage->getProductIdsSharingTheNameOf (bassXAgain), (juce::Array<int> { bassXAgain, fx::bassX }));
+    EXPECT_EQ (storage->getProductIdsSharingTheNameOf (fx::bassA), (juce::Array<int> { fx::bassA }));
+    EXPECT_EQ (storage->getProductIdsSharingTheNameOf (99999), (juce::Array<int> { 99999 })); // no row: alone
+    EXPECT_EQ (storage->getArtistIdsSharingTheNameOf (fx::sameTwo), (juce::StringArray { fx::sameTwo, fx::sameOne }));
+    EXPECT_EQ (storage->getArtistIdsSharingTheNameOf (fx::local), (juce::StringArray { fx::local })); // the user's own
+    EXPECT_EQ (storage->getArtistIdsSharingTheNameOf (""), (juce::StringArray { "" }));
+
+    // Either "Bass X" reads the presets of both, in the readers' order.
+    SonoplateList presets;
+    for (const auto product : { fx::bassX, bassXAgain })
+    {
+        storage->getSonoplatesForArtistAndProduct (presets, fx::anna, product, fx::drive);
+        EXPECT_EQ (idsOf (presets), (juce::StringArray { "sp-anna-again", fx::annaLow })) << product; // "Added sp-anna-again" before "Low Anna"
+        storage->setSelectedArtist (fx::anna);
+        storage->setSelectedProduct (product);
+        storage->setSelectedEffect (INT_MAX);
+        EXPECT_EQ (idsOf (storage->getSelectedSonoplates (presets)), (juce::StringArray { "sp-anna-again", fx::annaLow })) << product;
+    }
+
+    // No effect selected: every effect's presets.
+    storage->getSonoplatesForArtistAndProduct (presets, fx::sameTwo, fx::bassX, INT_MAX);
+    EXPECT_EQ (idsOf (presets), (juce::StringArray { fx::sameTwoTone }));
+
+    // Either "Same Name" artist reads the presets of both.
+    for (const auto& artist : { fx::sameOne, fx::sameTwo })
+    {
+        storage->setSelectedArtist (artist);
+        storage->setSelectedProduct (INT_MAX);
+        EXPECT_EQ (idsOf (storage->getSelectedSonoplates (presets)), (juce::StringArray { fx::sameTwoTone, fx::sameOneTone })) << artist; // Bass X, then Ostrel Pedal
+        SonoplateGroups groups;
+        storage->getSonoplatesForArtistGroupedByProduct (groups, artist);
+        EXPECT_EQ (describe (groups), "Bass X: " + fx::sameTwoTone + " | Ostrel Pedal: " + fx::sameOneTone) << artist;
+    }
+
+    // Grouped by artist, one group holds both artists' presets of the product.
+    SonoplateGroups groups;
+    storage->getSonoplatesForProductGroupedByArtist (groups, fx::ostrelPedal);
+    EXPECT_TRUE (describe (groups).contains ("Same Name: " + fx::sameOneTone)) << describe (groups);
+}

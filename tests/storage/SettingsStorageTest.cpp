@@ -4,6 +4,7 @@
 #include "support/ChangingFile.h"
 #include "support/juce/CapturingLogger.h"
 #include "support/juce/CraftedProperties.h"
+#include "support/juce/FaultyFiles.h"
 #include "support/juce/RecordingMessageListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -132,6 +133,36 @@ TEST_F (Settings, ChangesWithinTheDelayAreSavedOnceAfterTheLast)
     // Nothing is left to save, so no later save comes.
     EXPECT_FALSE (settings->getUserSettings()->needsToBeSaved());
     EXPECT_EQ (saved, bytesOf (settingsFile()));
+}
+
+// A save the disk cannot take (refused, cut without a word, not synced, no file to be made) keeps the
+// file as it was, says so, and leaves the change unsaved: the next save writes it.
+TEST_F (Settings, ASaveThatFailsKeepsTheFileAndTheChangeForTheNextSave)
+{
+    for (const auto fault : { testsupport::FileFault::keepOnlyFirst, testsupport::FileFault::refuseAfter, testsupport::FileFault::failSync, testsupport::FileFault::cannotCreate, testsupport::FileFault::vanishBeforeRename })
+    {
+        SCOPED_TRACE ((int) fault);
+        settingsFile().deleteFile();
+        testsupport::FaultyFiles files;
+        SettingsStorage settings (root, 3000, files.opener());
+        settings.SetSetting (SettingsStorage::settingsKeyUpdateRate, "15");
+        ASSERT_TRUE (settings.saveIfNeeded());
+        const auto saved = text (bytesOf (settingsFile()));
+
+        files.set (fault, 12);
+        settings.SetSetting (SettingsStorage::settingsKeyUpdateRate, "30");
+        CapturingLogger log;
+        EXPECT_FALSE (settings.saveIfNeeded());
+        EXPECT_GE (files.getStrikes(), 1);
+        EXPECT_TRUE (log.getLines().joinIntoString ("\n").contains ("Settings: not saved")) << log.getLines().joinIntoString ("\n");
+        EXPECT_EQ (text (bytesOf (settingsFile())), saved);
+        EXPECT_EQ (root.getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
+        EXPECT_EQ (SettingsStorage (root).getUserSettings()->getIntValue (SettingsStorage::settingsKeyUpdateRate), 15);
+
+        files.set (testsupport::FileFault::none);
+        EXPECT_TRUE (settings.saveIfNeeded());
+        EXPECT_EQ (SettingsStorage (root).getUserSettings()->getIntValue (SettingsStorage::settingsKeyUpdateRate), 30);
+    }
 }
 
 TEST_F (Settings, ARestartKeepsOnlyTheStoredKeysInTheCompressedForm)
@@ -316,7 +347,8 @@ TEST_F (Settings, ARefusedFileThatHoldsTheLegacyPasswordIsNotKept)
 // defaults apply.
 TEST_F (Settings, CraftedFilesAreRefusedAndTheDefaultsApply)
 {
-    const auto xml = [] (const juce::String& text) { return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
+    const auto xml = [] (const juce::String& text)
+    { return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()); };
     const juce::String rate ("<VALUE name=\"updateRate\" val=\"1\"/>");
 
     const auto nested = [&] (int depth)

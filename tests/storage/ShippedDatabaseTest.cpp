@@ -3,6 +3,7 @@
 #include "StorageTestSupport.h"
 
 #include "storage/ShippedDatabase.h"
+#include "support/juce/FaultyFiles.h"
 
 #include <map>
 
@@ -133,6 +134,30 @@ TEST_F (SegmentSplit, ASegmentOfTheSameNameIsReplacedAndOthersStay)
 
     EXPECT_EQ (10, segments.getChildFile ("dbsegmentaa").getSize());
     EXPECT_TRUE (segments.getChildFile ("dbsegmentab").existsAsFile());
+}
+
+// A segment the disk takes only in part (or refuses, or cannot sync), first, in the middle or last: the
+// split fails naming it, and no segment it wrote is left.
+TEST_F (SegmentSplit, ASegmentTheDiskCannotTakeWholeFailsTheSplitAndLeavesNone)
+{
+    const auto database = writeDatabase (3 * segmentSize);
+
+    for (const auto* name : { "dbsegmentaa", "dbsegmentab", "dbsegmentac" })
+    {
+        for (const auto fault : { testsupport::FileFault::keepOnlyFirst, testsupport::FileFault::refuseAfter, testsupport::FileFault::failSync })
+        {
+            SCOPED_TRACE (juce::String (name) + " " + juce::String ((int) fault));
+            segments.deleteRecursively();
+            const testsupport::FaultyFiles files (fault, segmentSize / 2, testsupport::FaultyFiles::named (name));
+            checkedwrite::Options writing;
+            writing.open = files.opener();
+
+            const auto error = appdatabase::splitIntoSegments (database, segments, segmentSize, appdatabase::dbSegmentCount, writing);
+            EXPECT_TRUE (error.contains (name)) << error;
+            EXPECT_GE (files.getStrikes(), 1);
+            EXPECT_EQ (segments.getNumberOfChildFiles (juce::File::findFiles, "*"), 0);
+        }
+    }
 }
 
 TEST_F (SegmentSplit, AMissingDatabaseIsAnError)

@@ -32,7 +32,9 @@ inline juce::File asFile (const std::filesystem::path& path)
 // The permission bits of a file or folder (not following a link).
 inline int permissionsOf (const juce::File& file)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     return ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0 ? static_cast<int> (info.st_mode & 07777) : -1;
 }
 
@@ -94,6 +96,7 @@ protected:
 
         SonoplateStorage::Options options;
         options.account = account;
+        options.openFile = openFile;
         options.makeCache = [this] (SettingsStorage&, const juce::File&, appdatabase::DBalQueries&)
         {
             auto made = std::make_unique<appdatabase::LocalEntityIndex>();
@@ -112,6 +115,7 @@ protected:
     testsupport::TempFolder home { "sonoplate-facade" };
     juce::File root = asFile (home.path() / "SonoPlate");
     std::shared_ptr<LocalAccountIdentity> account = std::make_shared<LocalAccountIdentity>();
+    checkedwrite::StreamOpener openFile; // what the storage writes its files through (null: the writer's own)
     appdatabase::LocalEntityIndex* index = nullptr; // owned by the storage
     std::unique_ptr<SonoplateStorage> storage;
 };

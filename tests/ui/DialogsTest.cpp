@@ -768,3 +768,55 @@ TEST_F (DialogsTest, WhatsNewLoginAndNoticesDoWhatTheirButtonsSay)
     noticeCloses (std::make_unique<AppIsOfflineDialog>());
     noticeCloses (std::make_unique<ProcessResultDialog>());
 }
+
+// The damaged-database notice in each of its forms: what happened, how many of the user's presets came
+// over (none, one, more) and where the damaged file is, or, without room, that nothing was replaced;
+// the whole text stays inside the dialog above its button.
+TEST_F (DialogsTest, TheDamagedDatabaseNoticeSaysWhatHappenedInEachCase)
+{
+    const auto kept = juce::File ("/home/someone/.local/share/SonoPlate/databaseV1.sqlite3.damaged-20240601-120000");
+    const auto report = [&kept] (bool replaced, int carried)
+    {
+        appdatabase::DamagedDatabaseReport r;
+        r.replaced = replaced;
+        r.keptAt = replaced ? kept : juce::File();
+        r.presetsCarriedOver = carried;
+        return r;
+    };
+
+    const struct
+    {
+        const char* name;
+        appdatabase::DamagedDatabaseReport report;
+        juce::StringArray says;
+    } cases[] = {
+        { "none", report (true, 0), { "set up a new one", "None of your own sonoplates could be read from it.", kept.getFullPathName() } },
+        { "one", report (true, 1), { "1 of your own sonoplates was carried over", kept.getFullPathName() } },
+        { "many", report (true, 12), { "12 of your own sonoplates were carried over", kept.getFullPathName() } },
+        { "no-room", report (false, 0), { "no fresh one could be written", "tries again at its next start" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& shown = show<DamagedDatabaseNoticeDialog>();
+        shown.setReport (c.report);
+        ASSERT_TRUE (gui::settle());
+
+        const auto text = shown.detailsTextEditor.getText();
+        for (const auto& part : c.says)
+            EXPECT_TRUE (text.contains (part)) << text;
+        EXPECT_EQ (text.contains ("damaged file was kept"), c.report.replaced) << text;
+
+        // Every line of the text is inside the text's box, which ends above the button.
+        EXPECT_LE (shown.detailsTextEditor.getTextHeight(), shown.detailsTextEditor.getHeight());
+        EXPECT_LE (shown.detailsTextEditor.getBottom(), shown.buttons[0]->getY());
+        gui::snapshot (shown, juce::String ("damaged-database-") + c.name);
+
+        ASSERT_TRUE (clickButton (shown, 0));
+        EXPECT_EQ (invoked(), (std::vector<juce::CommandID> { 0x201010 }));
+        window.reset();
+        dialog.reset();
+        commands.reset();
+    }
+}

@@ -269,9 +269,9 @@ TEST_F (SettingsPageTest, ACommandProtocolDeviceKeepsItsProtocolNumbersAfterItGo
     ASSERT_TRUE (model().products.getDefinitions().findFirst (commandProtocolProduct)->usesCommandProtocol);
     auto& page = makeOverlay().page;
 
-    // Nothing connected yet: no numbers to show.
-    EXPECT_EQ (page.serialLabel.getText(), "Serial number: ?");
-    EXPECT_EQ (page.deviceBuildLabel.getText(), "Build: ?");
+    // Nothing connected yet: nothing to show.
+    EXPECT_EQ (page.serialLabel.getText(), "");
+    EXPECT_EQ (page.deviceBuildLabel.getText(), "");
     EXPECT_EQ (page.dataModelVersionLabel.getText(), "");
     EXPECT_EQ (page.commandHandlerVersionLabel.getText(), "");
 
@@ -287,18 +287,18 @@ TEST_F (SettingsPageTest, ACommandProtocolDeviceKeepsItsProtocolNumbersAfterItGo
     EXPECT_EQ (page.dataModelVersionLabel.getText(), "Datamodel version: 12");
     EXPECT_EQ (page.commandHandlerVersionLabel.getText(), "Command handler version: -5");
 
-    // An empty semantic version leaves nothing behind "Build: ".
+    // An empty semantic version is no build to show.
     device.semanticVersion = {};
     page.updateInfoTexts();
-    EXPECT_EQ (page.deviceBuildLabel.getText(), "Build: ");
+    EXPECT_EQ (page.deviceBuildLabel.getText(), "");
 
     // Disconnected, as the device link leaves it.
     model().setConnected (false, 0);
     device.softwareVersion = {};
     device.semanticVersion = {};
     page.updateInfoTexts();
-    EXPECT_EQ (page.serialLabel.getText(), "Serial number: ?");
-    EXPECT_EQ (page.deviceBuildLabel.getText(), "Build: ?");
+    EXPECT_EQ (page.serialLabel.getText(), "");
+    EXPECT_EQ (page.deviceBuildLabel.getText(), "");
     EXPECT_EQ (page.dataModelVersionLabel.getText(), "Datamodel version: 12");
     EXPECT_EQ (page.commandHandlerVersionLabel.getText(), "Command handler version: -5");
 }
@@ -315,7 +315,7 @@ TEST_F (SettingsPageTest, ASysexDeviceShowsItsFirmwareOrSoftwareVersionAndNoProt
         juce::int32 firmware;
         juce::String software, build;
     } cases[] = {
-        { -1, {}, "Build: ?" },
+        { -1, {}, "" },
         { -1, "2.0.1", "Build: 2.0.1" },
         { 123, "2.0.1", "Build: 123" }, // the firmware word wins
     };

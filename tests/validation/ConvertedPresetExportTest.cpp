@@ -7,6 +7,7 @@
 
 #include "storage/ContentSchema.h"
 #include "support/HexBytes.h"
+#include "support/juce/FaultyFiles.h"
 
 #include <functional>
 
@@ -72,7 +73,7 @@ protected:
     }
 
     // Runs the export on the shared model and returns the file's text.
-    juce::String runExport (int fromMidiId, const std::string& fromTemplate, int toMidiId, const std::string& toTemplate, const juce::String& artistId = {})
+    juce::String runExport (int fromMidiId, const std::string& fromTemplate, int toMidiId, const std::string& toTemplate, const juce::String& artistId = {}, const checkedwrite::StreamOpener& open = {})
     {
         if (writer != nullptr)
         {
@@ -81,7 +82,7 @@ protected:
             fillEntityIndex();
         }
 
-        SonoplateEffectConverter::convertSonoplatesAndExportAsJson (fromMidiId, fromTemplate, toMidiId, toTemplate, artistId);
+        SonoplateEffectConverter::convertSonoplatesAndExportAsJson (fromMidiId, fromTemplate, toMidiId, toTemplate, artistId, open);
         return exportFile().loadFileAsString();
     }
 
@@ -265,5 +266,25 @@ TEST_F (ConvertedPresetExport, ATargetThatCannotBeReplacedStaysAndNoSiblingRemai
     EXPECT_TRUE (exportFile().isDirectory());
     EXPECT_EQ (inside.loadFileAsString(), "kept");
     EXPECT_EQ (exportFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+}
+
+// A document the disk takes only in part, or refuses, or cannot sync: the earlier file stays as it was
+// and nothing is left beside it.
+TEST_F (ConvertedPresetExport, ADocumentTheDiskCannotTakeWholeLeavesTheEarlierFile)
+{
+    store (fixturePreset (23, pedal, contentfixture::PresetKind::minima), "sp-1");
+    const auto earlier = runExport (23, pedal, 37, mini, "no-such-artist");
+    ASSERT_EQ (earlier, emptyDocument);
+
+    for (const auto fault : { testsupport::FileFault::keepOnlyFirst, testsupport::FileFault::refuseAfter, testsupport::FileFault::failSync, testsupport::FileFault::cannotCreate })
+    {
+        SCOPED_TRACE ((int) fault);
+        const testsupport::FaultyFiles files (fault, 40);
+        EXPECT_EQ (runExport (23, pedal, 37, mini, {}, files.opener()), earlier);
+        EXPECT_GE (files.getStrikes(), 1);
+        EXPECT_EQ (exportFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+    }
+
+    EXPECT_EQ (entries (runExport (23, pedal, 37, mini)).size(), 1);
 }
 } // namespace

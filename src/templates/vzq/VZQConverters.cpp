@@ -272,7 +272,7 @@ bool splitMagnitude (double a, double& m, int& e)
     return std::isfinite (mantissa);
 }
 
-bool appendText (char*& write, char* end, const char* text, std::size_t length)
+bool appendChars (char*& write, char* end, const char* text, std::size_t length)
 {
     if ((std::size_t) (end - write) < length)
         return false;
@@ -495,10 +495,10 @@ int formatValue (char* text, double v, std::uint32_t F, const tVZQUnit* U, int k
     const char heldLetter = ((key & fmtPrefixAsPoint) != 0 && suffixLength == 1) ? suffix[0] : '\0';
 
     char* write = g.formatEnd;
-    const bool formatBuilt = appendText (write, formatLimit, ".", 1)
-                             && (decimals > 0 ? appendInt (write, formatLimit, decimals) : appendText (write, formatLimit, "0", 1))
-                             && appendText (write, formatLimit, "f ", 2)
-                             && (heldLetter != '\0' || appendText (write, formatLimit, suffix, suffixLength));
+    const bool formatBuilt = appendChars (write, formatLimit, ".", 1)
+                             && (decimals > 0 ? appendInt (write, formatLimit, decimals) : appendChars (write, formatLimit, "0", 1))
+                             && appendChars (write, formatLimit, "f ", 2)
+                             && (heldLetter != '\0' || appendChars (write, formatLimit, suffix, suffixLength));
     if (! formatBuilt)
         return VZQ_ErrBuffer;
     *write = '\0';

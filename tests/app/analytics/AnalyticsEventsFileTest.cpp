@@ -2,7 +2,9 @@
 
 #include "AnalyticsTestHelpers.h"
 #include "app/AnalyticsEventsFile.h"
+#include "support/SmallDisk.h"
 #include "support/TempFolder.h"
+#include "support/juce/FaultyFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,28 @@ std::deque<Event> numberedEvents (int first, int count)
     for (int i = first; i < first + count; ++i)
         events.push_back (makeEvent ("event " + juce::String (i)));
     return events;
+}
+
+// The names of the events the file holds, in order, read without removing it; "unreadable" when it
+// does not parse.
+juce::StringArray namesInFile (const juce::File& file)
+{
+    const auto root = juce::parseXML (file);
+    if (root == nullptr)
+        return { "unreadable" };
+
+    juce::StringArray names;
+    for (const auto* element : root->getChildIterator())
+        names.add (element->getStringAttribute ("name"));
+    return names;
+}
+
+juce::StringArray namesOf (const std::deque<Event>& events)
+{
+    juce::StringArray names;
+    for (const auto& event : events)
+        names.add (event.name);
+    return names;
 }
 
 class AnalyticsEventsFileTest : public ::testing::Test
@@ -267,4 +291,83 @@ TEST_F (AnalyticsEventsFileTest, LargeEventsGiveWayOldestFirstSoTheFileStaysRead
     ASSERT_LT (queue.size(), 300u);
     EXPECT_EQ (queue.back().name, "event 299");
     EXPECT_EQ (queue.front().name, "event " + juce::String (300 - static_cast<int> (queue.size())));
+}
+
+// An append the disk refuses, takes only in part, cannot sync, or whose file cannot be created: the file
+// keeps the events it had and reads back; the new events wait, and the next append writes them after
+// those, before its own.
+TEST_F (AnalyticsEventsFileTest, AnAppendTheDiskCannotTakeKeepsTheFileAndTheNewEventsWait)
+{
+    const struct
+    {
+        testsupport::FileFault fault;
+        juce::int64 afterBytes;
+    } faults[] = {
+        { testsupport::FileFault::keepOnlyFirst, 100 },
+        { testsupport::FileFault::keepOnlyFirst, 600 },
+        { testsupport::FileFault::refuseAfter, 100 },
+        { testsupport::FileFault::failSync, 0 },
+        { testsupport::FileFault::cannotCreate, 0 },
+        { testsupport::FileFault::vanishBeforeRename, 0 },
+    };
+
+    for (const auto& f : faults)
+    {
+        SCOPED_TRACE ((int) f.fault);
+        file.deleteFile();
+        ASSERT_TRUE (events.append (numberedEvents (1, 3)));
+
+        testsupport::FaultyFiles files (f.fault, f.afterBytes);
+        const AnalyticsEventsFile failing (file, 1000, files.opener());
+
+        EXPECT_FALSE (failing.append (numberedEvents (4, 2)));
+        EXPECT_GE (files.getStrikes(), 1);
+        EXPECT_EQ (namesInFile (file), namesOf (numberedEvents (1, 3)));
+        EXPECT_EQ (failing.getNumWaitingEvents(), 2);
+
+        // Still no room: the waiting events wait on, with the newer ones behind them.
+        EXPECT_FALSE (failing.append (numberedEvents (6, 1)));
+        EXPECT_EQ (failing.getNumWaitingEvents(), 3);
+        EXPECT_EQ (namesInFile (file), namesOf (numberedEvents (1, 3)));
+
+        files.set (testsupport::FileFault::none);
+        EXPECT_TRUE (failing.append (numberedEvents (7, 1)));
+        EXPECT_EQ (failing.getNumWaitingEvents(), 0);
+        EXPECT_EQ (namesInFile (file), namesOf (numberedEvents (1, 7)));
+    }
+}
+
+// The same on a real disk that fills, at every level of free space: the file is the old one or the
+// whole new one, always readable, and with room again every event is in it.
+TEST (AnalyticsEventsFileOnASmallDisk, AFillingDiskNeverCutsTheFile)
+{
+    testsupport::SmallDisk disk (512 * 1024);
+    SONOPLATE_NEEDS_SMALL_DISK (disk);
+
+    const auto file = juce::File (juce::String (disk.path().string())).getChildFile ("analytics_events.xml");
+    std::deque<Event> large;
+
+    for (int i = 0; i < 60; ++i)
+        large.push_back (makeEvent ("large " + juce::String (i), withDimensions ({ { "el", juce::String::repeatedString ("x", 400) } })));
+
+    for (int pagesLeft = 0; pagesLeft <= 12; ++pagesLeft)
+    {
+        SCOPED_TRACE ("pages left: " + juce::String (pagesLeft));
+        disk.makeRoom();
+        file.deleteFile();
+        ASSERT_TRUE (AnalyticsEventsFile (file, 1000).append (numberedEvents (1, 3)));
+        ASSERT_TRUE (disk.fillLeaving ((std::uint64_t) pagesLeft * 4096));
+
+        const AnalyticsEventsFile events (file, 1000);
+        const auto appended = events.append (large);
+        const auto names = namesInFile (file);
+
+        ASSERT_NE (names, juce::StringArray ("unreadable"));
+        EXPECT_EQ (names.size(), appended ? 63 : 3);
+        EXPECT_EQ (names[0], "event 1");
+
+        disk.makeRoom();
+        EXPECT_TRUE (events.append ({}));
+        EXPECT_EQ (namesInFile (file).size(), 63);
+    }
 }

@@ -438,11 +438,9 @@ TEST_F (DetailExportTest, NothingIsWrittenForAnArtistPresetOrACancelledChoice)
 TEST_F (DetailExportTest, AFailingWriteLeavesNoFileAndNoNotice)
 {
     // The file is created, then the stream refuses after a few bytes.
-    struct Refusing : juce::OutputStream
+    struct Refusing : checkedwrite::Stream
     {
-        void flush() override {}
-        bool setPosition (juce::int64) override { return false; }
-        juce::int64 getPosition() override { return written; }
+        bool sync() override { return true; }
         bool write (const void*, size_t bytes) override
         {
             if (written + (juce::int64) bytes > 8)
@@ -454,7 +452,7 @@ TEST_F (DetailExportTest, AFailingWriteLeavesNoFileAndNoNotice)
     };
 
     auto options = testOptions();
-    options.openExportStream = [] (const juce::File& file) -> std::unique_ptr<juce::OutputStream>
+    options.openExportStream = [] (const juce::File& file) -> std::unique_ptr<checkedwrite::Stream>
     {
         file.create();
         return std::make_unique<Refusing>();

@@ -2,6 +2,7 @@
 // the store button's feedback, the names refreshed on request and the empty-content view.
 #include "DetailViewFixture.h"
 
+#include <algorithm>
 #include <map>
 
 namespace detailviewtests
@@ -112,16 +113,28 @@ TEST_F (DetailViewTest, TheHeaderButtonsAndPicturesSitByTheirRules)
     pane->setSonoplate (item());
     EXPECT_EQ (child ("editButton").getBounds(), juce::Rectangle<int> (W - 100, 69, 40, 40));
 
-    // The artist picture and the effect icon: P = (int) (0.99 W) - 360, X = W - (int) (0.8 P).
+    // The artist picture and the effect icon: P = (int) (0.99 W) - 360, X = W - (int) (0.8 P). The
+    // circle takes the largest square at X that stays inside the panel (5 short of the right edge) and
+    // above the store button (10 clear of it); the icon keeps its size to it, on its bottom edge.
     const auto icon = writePicture ("detail-icon.png", 100, 60, [] (juce::Graphics& g)
                                     { g.fillAll (juce::Colours::orange); });
     pane->setSonoplate (item ({ { Library::jsonKeyEffectIconUpdate, icon } }));
     const auto P = (int) (0.99 * W) - 360;
     const auto X = W - (int) (0.8 * P);
-    EXPECT_EQ (child ("artistImage").getBounds(), juce::Rectangle<int> (X, 154, W - X - 5, P));
-    const auto s = (float) P / 3.5f;
+    const auto D = std::min ({ P, W - X - 5, H - 85 - 10 - 154 });
+    EXPECT_EQ (child ("artistImage").getBounds(), juce::Rectangle<int> (X, 154, D, D));
+    const auto s = (float) D / 3.5f;
     const auto iconW = s * 100.0f / 200.0f, iconH = s * 60.0f / 200.0f;
-    EXPECT_EQ (child ("effectIcon").getBounds(), juce::Rectangle<int> (X - (int) (iconW / 5.0f), P + 154 - (int) iconH, (int) iconW, (int) iconH));
+    EXPECT_EQ (child ("effectIcon").getBounds(), juce::Rectangle<int> (X - (int) (iconW / 5.0f), D + 154 - (int) iconH, (int) iconW, (int) iconH));
+
+    // A pane too narrow for the description and its buttons side by side: the buttons stay inside, the
+    // description gives way.
+    pane->setSize (420, H);
+    pane->setSonoplate (item ({ { Library::jsonKeySonoplateIsUser, true }, { Library::jsonKeySonoplateCanBeEdited, true } }));
+    EXPECT_EQ (child ("editDescriptionButton").getBounds(), juce::Rectangle<int> (420 - 5 - 40, H - 158, 40, 40));
+    EXPECT_EQ (child ("descriptionEditor").getBounds(), juce::Rectangle<int> (20, 154, 420 - 5 - 40 - 5 - 20, H - 279));
+    pane->setSize (W, H);
+    pane->setSonoplate (item ({ { Library::jsonKeyEffectIconUpdate, icon } }));
     EXPECT_TRUE (child ("artistImage").isVisible());
     EXPECT_TRUE (child ("effectIcon").isVisible());
 

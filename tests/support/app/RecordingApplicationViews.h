@@ -50,6 +50,10 @@ public:
     void onUsageLogReceived (const juce::MemoryBlock& block) override { record ("onUsageLogReceived", (int) block.getSize()); }
     void updateInfoTexts() override { record ("updateInfoTexts"); }
     void setWhatsNewText (const juce::String& text) override { record ("setWhatsNewText", text); }
+    void setDamagedDatabaseReport (const appdatabase::DamagedDatabaseReport& report) override
+    {
+        record ("setDamagedDatabaseReport", juce::String (report.presetsCarriedOver) + " " + report.keptAt.getFullPathName());
+    }
     juce::CommandID shownProgressDialog() override { return answer ("shownProgressDialog", shownDialog); }
     void setProgress (juce::CommandID id, double value, const juce::String& text) override
     {
