@@ -21,11 +21,10 @@ else()
 endif()
 set_target_properties (sonoplate_juce PROPERTIES SONOPLATE_JUCE_MODULES "${sonoplate_juce_modules}")
 list (TRANSFORM sonoplate_juce_modules PREPEND "juce::" OUTPUT_VARIABLE sonoplate_juce_targets)
-target_link_libraries (sonoplate_juce
-    PRIVATE
-        ${sonoplate_juce_targets}
-    PUBLIC
-        juce::juce_recommended_config_flags)
+# Not juce::juce_recommended_config_flags: it adds "-g -O0" in Debug after the build type's own flags,
+# so a Debug build always compiled at -O0 whatever CMAKE_CXX_FLAGS_DEBUG asked for (the test builds ask
+# for -O1), and its Release "-O3" is what CMake's Release flags give already.
+target_link_libraries (sonoplate_juce PRIVATE ${sonoplate_juce_targets})
 
 target_compile_features (sonoplate_juce PUBLIC cxx_std_20)
 

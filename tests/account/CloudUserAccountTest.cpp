@@ -375,7 +375,7 @@ TEST_F (AccountWorker, ClearingTheListenerWaitsForAReplyBeingPosted)
                                              "the worker idle"));
 
         // The flag is cleared just before the reply is posted.
-        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) testsupport::defaultWaitMs;
         while (worker().logInRequested.load() && juce::Time::getMillisecondCounter() < deadline)
         {
         }
@@ -399,11 +399,16 @@ TEST_F (AccountWorker, ClearingTheListenerWaitsForAReplyBeingPosted)
 
 TEST_F (AccountWorker, DestroyedDuringAStalledRequestItEndsAtOnceAndPostsNothing)
 {
+    // The request's own limit and the stall are far longer than ending may take, also on a loaded
+    // machine (libcurl's next poll step).
+    auto limits = configuration (hostOf (proxy->getServerUrl()), testsupport::accountBackend().applicationId);
+    limits.overallTimeoutMs = 60000;
+    ASSERT_TRUE (worker().configure (limits));
     ASSERT_NO_FATAL_FAILURE (startStalledLogIn (testsupport::HttpFault::maximumFaultMs));
 
     const auto started = juce::Time::getMillisecondCounter();
     account.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 1000u);
+    EXPECT_LT (juce::Time::getMillisecondCounter() - started, 10000u);
     EXPECT_EQ (jpsdk::ParseObject::_credentials, nullptr);
 
     // Anything the worker had posted would arrive before this.

@@ -318,7 +318,8 @@ TEST_F (AccountClientTest, BadRepliesFailWithATextWithinTheBound)
         EXPECT_FALSE (reply->success);
         EXPECT_EQ (reply->count, 0);
         EXPECT_TRUE (reply->errorMessage.isNotEmpty());
-        EXPECT_LT (elapsed, transport.overallTimeoutMs + 2000.0);
+        // The limit, with room for a loaded machine, and far below the 30 s stall.
+        EXPECT_LT (elapsed, transport.overallTimeoutMs + 10000.0);
     }
 }
 

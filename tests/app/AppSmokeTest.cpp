@@ -40,7 +40,7 @@ void startAndClose (Display* display, const std::string& home, std::optional<int
 {
     ProgramProcess program (withHome (home));
     ASSERT_TRUE (program.started());
-    ASSERT_NE (program.waitForWindow (display, std::chrono::seconds (60)), 0u) << "no window named SonoPlate appeared, status " << program.waitForExit (std::chrono::seconds (0)).value_or (-1);
+    ASSERT_NE (program.waitForWindow (display, testsupport::gui::programWait), 0u) << "no window named SonoPlate appeared, status " << program.waitForExit (std::chrono::seconds (0)).value_or (-1);
     status = program.close (display);
 }
 
@@ -93,11 +93,11 @@ TEST (ApplicationSmoke, OneInstancePerUserNotPerMachine)
 
     ProgramProcess first (withHome (firstHome.path().string()));
     ASSERT_TRUE (first.started());
-    const auto firstWindow = first.waitForWindow (display, std::chrono::seconds (60));
+    const auto firstWindow = first.waitForWindow (display, testsupport::gui::programWait);
 
     ProgramProcess second (withHome (secondHome.path().string()));
     ASSERT_TRUE (second.started());
-    const auto secondWindow = second.waitForWindow (display, std::chrono::seconds (60));
+    const auto secondWindow = second.waitForWindow (display, testsupport::gui::programWait);
 
     EXPECT_NE (firstWindow, 0u) << "the first user's program showed no window";
     EXPECT_NE (secondWindow, 0u) << "the second user's program showed no window while the first one's was open";
@@ -105,7 +105,7 @@ TEST (ApplicationSmoke, OneInstancePerUserNotPerMachine)
     // The first user starts it again: that start ends at once, quietly, and the open one stays.
     ProgramProcess again (withHome (firstHome.path().string()));
     ASSERT_TRUE (again.started());
-    const auto againStatus = again.waitForExit (std::chrono::seconds (60));
+    const auto againStatus = again.waitForExit (testsupport::gui::programWait);
     ASSERT_TRUE (againStatus.has_value()) << "a second start of the same user's program kept running";
     EXPECT_TRUE (testsupport::gui::endedCleanly (againStatus)) << "status " << *againStatus;
     EXPECT_EQ (findViewableWindow (display, "SonoPlate", again.processId()), 0u);
@@ -160,11 +160,11 @@ TEST (ApplicationSmoke, OneInstanceWhateverStandsAtTheLocksName)
 
         ProgramProcess first (withHome (home.path().string()));
         ASSERT_TRUE (first.started());
-        EXPECT_NE (first.waitForWindow (display, std::chrono::seconds (60)), 0u) << "the first start showed no window";
+        EXPECT_NE (first.waitForWindow (display, testsupport::gui::programWait), 0u) << "the first start showed no window";
 
         ProgramProcess second (withHome (home.path().string()));
         ASSERT_TRUE (second.started());
-        const auto secondStatus = second.waitForExit (std::chrono::seconds (60));
+        const auto secondStatus = second.waitForExit (testsupport::gui::programWait);
         EXPECT_TRUE (secondStatus.has_value()) << "the second start kept running beside the first";
         if (secondStatus)
             EXPECT_TRUE (testsupport::gui::endedCleanly (secondStatus)) << "status " << *secondStatus;

@@ -378,9 +378,7 @@ TEST_F (ApplicationCore, TeardownWhileTheAccountWorkerDelivers)
     core().shutdown();
     application.reset();
     const auto afterTeardown = posted.load();
-    pumpUntil ([]
-               { return false; },
-               20); // delivers what was still queued, to nobody
+    EXPECT_TRUE (testsupport::drainMessages()); // delivers what was still queued, to nobody
     joinWorker();
 
     EXPECT_TRUE (delivering);

@@ -78,7 +78,8 @@ protected:
         options.periods.transmitMs = 20;
         options.protocol.responseTimeoutMs = 20;
         options.protocol.resendDelayMs = 60;
-        options.protocol.initialRequestsTimeoutMs = 3000;
+        // Far above what the phase takes on a loaded machine; the test of the bound shortens it.
+        options.protocol.initialRequestsTimeoutMs = 60000;
         options.protocol.maxResends = 3;
     }
 

@@ -159,7 +159,7 @@ TEST_F (Installed, TheInstalledProgramStartsWithoutTheBuildFolder)
     { return juce::File (options.outputFile).loadFileAsString(); };
     ProgramProcess installed (options);
     ASSERT_TRUE (installed.started());
-    const auto window = installed.waitForWindow (display, std::chrono::seconds (60));
+    const auto window = installed.waitForWindow (display, testsupport::gui::programWait);
     ASSERT_NE (window, 0u) << log();
 
     // The desktop ties the window to the entry by its class.

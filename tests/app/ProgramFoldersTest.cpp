@@ -172,7 +172,7 @@ TEST_P (FoldersAtAStart, TheFilesLandWhereTheVariablesSay)
     {
         ProgramProcess program (start.options);
         ASSERT_TRUE (program.started());
-        ASSERT_NE (program.waitForWindow (display, std::chrono::seconds (60)), 0u) << start.at ("program.log").loadFileAsString();
+        ASSERT_NE (program.waitForWindow (display, testsupport::gui::programWait), 0u) << start.at ("program.log").loadFileAsString();
         ASSERT_TRUE (testsupport::gui::endedCleanly (program.close (display))) << start.at ("program.log").loadFileAsString();
     }
 
@@ -222,7 +222,7 @@ TEST (FolderOfAnOpenEarlierRelease, StaysAndTheNewStartEnds)
     options.home = home.path().string();
     ProgramProcess program (options);
     ASSERT_TRUE (program.started());
-    const auto status = program.waitForExit (std::chrono::seconds (60));
+    const auto status = program.waitForExit (testsupport::gui::programWait);
 
     ASSERT_TRUE (status.has_value()) << "the start ran on beside the open release";
     EXPECT_TRUE (testsupport::gui::endedCleanly (status));

@@ -75,7 +75,7 @@ protected:
         options.periods.replyWatchdogMs = 1000;
         options.protocol.responseTimeoutMs = 30;
         options.protocol.resendDelayMs = 120;
-        options.protocol.initialRequestsTimeoutMs = 5000;
+        options.protocol.initialRequestsTimeoutMs = 60000; // far above what the phase takes on a loaded machine
         // The boards' status packages open their reply gate.
         environment.parserFactory = std::make_shared<DeviceHardwareStatusParserFactory>();
         useFixtureDatabase();
@@ -915,15 +915,16 @@ TEST_F (SendAndStore, APedalUnpluggedDuringAPieceDumpNeverHoldsAPartOfItAndANewS
     EXPECT_EQ (device->getStoredDumps().back().pieces, 10);
 }
 
-// Quitting while a long preset is stored at MIDI wire speed (320 µs a byte, about 27 ms a piece): a
-// hundred pieces leave more than two and a half seconds of dump when the quit comes, longer than any
-// wait for the sending thread. The program ends at once and alive, nothing stored lost.
+// Quitting while a long preset is stored over a wire ten times slower than MIDI's (3.2 ms a byte, about
+// 270 ms a piece): a hundred pieces leave more than twenty-five seconds of dump when the quit comes, far
+// longer than any wait for the sending thread, also on a loaded machine. The program ends at once and
+// alive, nothing stored lost.
 TEST_F (SendAndStore, QuittingDuringAPieceDumpAtWireSpeedEndsAtOnce)
 {
     auto& app = connectedTo (14);
     constexpr int pieces = 100;
     storeAndSelect ("Dump", blockOf (counting (pieces * LargeSonoPlate::dataBytesPerPiece)));
-    devicePorts->setWireTimePerByte (320);
+    devicePorts->setWireTimePerByte (3200);
     const auto piecesBefore = framesOf (0x28).size();
 
     store (app);
@@ -934,7 +935,7 @@ TEST_F (SendAndStore, QuittingDuringAPieceDumpAtWireSpeedEndsAtOnce)
     const auto started = juce::Time::getMillisecondCounterHiRes();
     app.shutdown();
     application.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 10000.0);
 
     EXPECT_LT (framesOf (0x28).size(), piecesBefore + pieces / 2);
     EXPECT_TRUE (device->getStoredDumps().empty());

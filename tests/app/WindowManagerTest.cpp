@@ -188,7 +188,7 @@ protected:
         options.home = home.path().string();
         program.emplace (options);
         ASSERT_TRUE (program->started());
-        window = program->waitForWindow (display, std::chrono::seconds (60));
+        window = program->waitForWindow (display, testsupport::gui::programWait);
         ASSERT_NE (window, 0u) << "no window named SonoPlate appeared";
 
         waitUntilPlaced();

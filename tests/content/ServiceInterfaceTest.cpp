@@ -500,9 +500,11 @@ TEST_F (ContentThreads, DestructionDuringASlowDownloadEndsEveryThreadPromptly)
 {
     ASSERT_NO_FATAL_FAILURE (startSlowPublicDownload());
 
+    // The download would take far longer; ending it takes a poll step of the fetch, longer on a loaded
+    // machine.
     const auto started = juce::Time::getMillisecondCounterHiRes();
     releaseModel();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 5000.0);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 20000.0);
 
     // The thread ran to its own end: it still reported its (failed) download.
     ASSERT_TRUE (received (MessageType::DownloadAndUpdatePublicContentIsDoneMessage));

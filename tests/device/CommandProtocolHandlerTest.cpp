@@ -1012,8 +1012,7 @@ TEST_F (CommandProtocolHandlerTest, RealTimersDriveTheResend)
 
     // Off, resent, on again, on the message loop's own timers.
     ASSERT_TRUE (testsupport::pumpUntil ([&]
-                                         { return s.recorder.countOf (send45) >= 1; },
-                                         5000));
+                                         { return s.recorder.countOf (send45) >= 1; }));
     const auto types = s.recorder.types();
     ASSERT_GE (types.size(), 3u);
     EXPECT_EQ (std::vector<int> (types.begin(), types.begin() + 3), (std::vector<int> { T::EnableUserInterfaceMessage, send45, T::EnableUserInterfaceMessage }));

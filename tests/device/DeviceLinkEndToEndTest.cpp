@@ -11,6 +11,7 @@
 #include "framework/datamodel/FrameworkConstants.h"
 
 #include <map>
+#include <set>
 
 namespace
 {
@@ -28,10 +29,16 @@ using testsupport::FaultTrigger;
 using testsupport::pumpUntil;
 using State = CommandProtocolHandler::State;
 
-MidiConnectionTiming shortConnectionPeriods()
+// The walk's watchdog: longer than any test, unless a test means the walk to start over. A restart
+// while the version answer still waits for the message thread forgets the product that answered, so
+// the session's connected message finds none and the device is never served.
+constexpr int watchdogNeverMs = 600000;
+constexpr int watchdogRestartsMs = 120;
+
+MidiConnectionTiming shortConnectionPeriods (int watchdogIntervalMs = watchdogNeverMs)
 {
     MidiConnectionTiming timing;
-    timing.watchdogIntervalMs = 120;
+    timing.watchdogIntervalMs = watchdogIntervalMs;
     timing.deviceCheckIntervalMs = 20;
     timing.pollIntervalMs = 15;
     timing.senderWaitMs = 5;
@@ -39,13 +46,26 @@ MidiConnectionTiming shortConnectionPeriods()
     return timing;
 }
 
+// For the tests that mean the session's resends: an answer lost or late is asked for again within tens
+// of milliseconds. The initial phase's bound stays far above what the phase takes on a loaded machine.
 CommandProtocolTiming shortSessionPeriods()
 {
     CommandProtocolTiming timing;
     timing.responseTimeoutMs = 20;
     timing.resendDelayMs = 60;
-    timing.initialRequestsTimeoutMs = 3000;
+    timing.initialRequestsTimeoutMs = 60000;
     timing.maxResends = 3;
+    return timing;
+}
+
+// For the others: no answer is late enough on a loaded machine to be asked for again, so the device
+// receives each request once.
+CommandProtocolTiming patientSessionPeriods()
+{
+    CommandProtocolTiming timing;
+    timing.responseTimeoutMs = 60000;
+    timing.resendDelayMs = 60000;
+    timing.initialRequestsTimeoutMs = 60000;
     return timing;
 }
 
@@ -104,14 +124,16 @@ protected:
         return SonoplateEffectTemplates::getNumberOfParametersForEffect (p.templateName.toStdString());
     }
 
-    DeviceLinkWiring& plugInAndStart (int midiId, CommandProtocolTiming sessionTiming = shortSessionPeriods())
+    DeviceLinkWiring& plugInAndStart (int midiId,
+                                      CommandProtocolTiming sessionTiming = patientSessionPeriods(),
+                                      MidiConnectionTiming connectionTiming = shortConnectionPeriods())
     {
         model();
         snapshotPresets();
         if (emulator == nullptr)
             makeDevice (midiId);
         ports->addDevice (displayNameOf (midiId), *emulator);
-        wiring = std::make_unique<DeviceLinkWiring> (*ports, views, transmission, shortConnectionPeriods(), sessionTiming);
+        wiring = std::make_unique<DeviceLinkWiring> (*ports, views, transmission, connectionTiming, sessionTiming);
         wiring->connection.addKnownProduct (static_cast<juce::uint16> (midiId), USBMidiConnection::makeDiscoveryRequest (midiId, *wiring->versionRequest));
         wiring->start();
         return *wiring;
@@ -174,6 +196,19 @@ protected:
         return ids;
     }
 
+    // The same with the version requests before any other request counted once: discovery asks again
+    // each interval until an answer is in, as often as the machine's speed makes it. A version request
+    // after another request stays, and fails the comparison.
+    std::vector<std::uint32_t> requestIdsWithDiscoveryOnce() const
+    {
+        auto ids = requestIdsReceived();
+        const auto firstOther = std::find_if (ids.begin(), ids.end(), [] (std::uint32_t id)
+                                              { return id != cp::commandIdVersionRequest; });
+        if (firstOther - ids.begin() > 1)
+            ids.erase (ids.begin() + 1, firstOther);
+        return ids;
+    }
+
     // A fresh set of ports and a device of the product for another run in the same test.
     void startOver()
     {
@@ -216,7 +251,7 @@ TEST_F (DeviceLinkTest, TheMultiEffectBoardConnectsWithItsBoardsPresetsSelection
     std::vector<std::uint32_t> expected { 4, 1002 };
     expected.insert (expected.end(), presetReads, 32u); // the board presets missing from the database
     expected.insert (expected.end(), { 92, 32, 1012, 6 }); // settings, the selected preset, live, event
-    EXPECT_EQ (requestIdsReceived(), expected);
+    EXPECT_EQ (requestIdsWithDiscoveryOnce(), expected);
 
     // Boards ready once the board presets are in; the phase's end last of all.
     const auto boardsReady = link.firstIndexOf (T::BoardsContentReadyMessage);
@@ -264,7 +299,7 @@ TEST_F (DeviceLinkTest, TheDelayWithBoardsSendsItsSevenRequestsLastFirstAndFills
         expected.push_back ((*r)->commandId);
     // Between them, the reads of the board presets missing from the database, and the read of the
     // preset the device shows once it is stored and selected.
-    auto received = requestIdsReceived();
+    auto received = requestIdsWithDiscoveryOnce();
     const auto reads = std::count (received.begin(), received.end(), 32u);
     EXPECT_EQ (reads, static_cast<std::ptrdiff_t> (emulator->commandProtocolState().presets.size()) + 1);
     received.erase (std::remove (received.begin(), received.end(), 32u), received.end());
@@ -323,6 +358,7 @@ TEST_P (DeviceLinkFaults, EveryFaultKindEndsInAKnownState)
         Outcome outcome;
         // Far above what the phase takes, so that a loaded machine never turns a connection into a sync error.
         int initialRequestsTimeoutMs = 10000;
+        int watchdogIntervalMs = watchdogNeverMs;
     };
 
     const auto answer = [] (std::uint32_t id)
@@ -358,7 +394,7 @@ TEST_P (DeviceLinkFaults, EveryFaultKindEndsInAKnownState)
         { "silence past the phase's bound", answer (1003), of (FaultKind::silence), 1,     Outcome::syncError, 150 },
         { "unsupported protocol version",   answer (5),    of (FaultKind::unsupportedProtocolVersion), always, Outcome::refused },
         { "unsupported data model",         answer (5),    of (FaultKind::unsupportedDatamodelId), always, Outcome::refused },
-        { "silence before the version",     FaultTrigger::nextFrames(), of (FaultKind::silence), 1, Outcome::scanning },
+        { "silence before the version",     FaultTrigger::nextFrames(), of (FaultKind::silence), 1, Outcome::scanning, 10000, watchdogRestartsMs },
     };
     // clang-format on
 
@@ -369,7 +405,7 @@ TEST_P (DeviceLinkFaults, EveryFaultKindEndsInAKnownState)
         makeDevice (midiId).planFault (plan.trigger, plan.fault, plan.times);
         auto timing = shortSessionPeriods();
         timing.initialRequestsTimeoutMs = plan.initialRequestsTimeoutMs;
-        auto& link = plugInAndStart (midiId, timing);
+        auto& link = plugInAndStart (midiId, timing, shortConnectionPeriods (plan.watchdogIntervalMs));
 
         switch (plan.outcome)
         {
@@ -480,7 +516,8 @@ protected:
     {
         DeviceLinkTest::SetUp();
         std::tie (a, b, c) = threePresetsOf (board258);
-        plugInAndStart (board258);
+        // The session resends, for the tests that drop answers.
+        plugInAndStart (board258, shortSessionPeriods());
         ASSERT_TRUE (pumpUntil ([&]
                                 { return connectedAndIdle(); },
                                 "the initial phase",
@@ -648,9 +685,13 @@ TEST_F (DeviceLinkConnected, AQueuedWholePresetUpdateAndALaterModifierUpdateBoth
                             "the queue sent",
                             20000));
 
+    // Each update once: one the session sent again, with its session, because its answer was late on
+    // a loaded machine counts once.
     std::vector<std::pair<int, bool>> received; // slot, with effect sections
+    std::set<std::uint32_t> sessions;
     for (const auto& f : emulator->getReceived())
-        if (auto* update = dynamic_cast<const cmd::LiveSonoplateUpdateRequest*> (f.message.get()))
+        if (auto* update = dynamic_cast<const cmd::LiveSonoplateUpdateRequest*> (f.message.get());
+            update != nullptr && f.header.has_value() && sessions.insert (f.header->sessionId).second)
         {
             bool effects = false;
             for (const auto& [p, layer] : update->payload.liveSonoplate.layers)

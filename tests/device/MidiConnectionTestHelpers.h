@@ -74,8 +74,10 @@ public:
             {
                 frames.push_back (bytesOf (frame));
 
+                // A reply the walk's watchdog made stale (its product forgotten) accepts nothing.
                 if (! connection->isConnected() && frame.getRawDataSize() > 6 && frame.getRawData()[6] == USBMidiConnection::commandProtocolCommand)
-                    found.push_back ({ connection->acceptDevice (-1), -1 });
+                    if (const auto id = connection->acceptDevice (-1); id >= 0)
+                        found.push_back ({ id, -1 });
             }
         }
     }

@@ -399,12 +399,12 @@ TEST_F (SysexCommandParserTest, QueuingDoesNotWaitForAPayloadInDelivery)
         if (auto* payload = dynamic_cast<const AsyncDataReceivedMessage*> (&message); payload != nullptr && payload->json == "first")
         {
             entered.signal();
-            release.wait (10000);
+            release.wait (2 * testsupport::defaultWaitMs);
         }
     };
 
     parser.queueAsyncPayload ("first");
-    ASSERT_TRUE (entered.wait (5000));
+    ASSERT_TRUE (entered.wait (testsupport::defaultWaitMs));
 
     juce::WaitableEvent queued;
     std::thread producer ([&]
@@ -412,7 +412,7 @@ TEST_F (SysexCommandParserTest, QueuingDoesNotWaitForAPayloadInDelivery)
                               parser.queueAsyncPayload ("second");
                               queued.signal(); });
 
-    const auto returnedWhileBlocked = queued.wait (5000);
+    const auto returnedWhileBlocked = queued.wait (testsupport::defaultWaitMs);
     release.signal();
     producer.join();
 
@@ -452,7 +452,7 @@ TEST_F (SysexCommandParserTest, DestructionWhileTheWorkerDelivers)
         if (! heldOnce.exchange (true))
         {
             entered.signal();
-            release.wait (10000);
+            release.wait (2 * testsupport::defaultWaitMs);
         }
     };
 
@@ -463,7 +463,7 @@ TEST_F (SysexCommandParserTest, DestructionWhileTheWorkerDelivers)
         for (int i = 0; i < sysexCommandParser::maximumQueuedPayloads; ++i)
             parser.queueAsyncPayload (juce::String (i));
 
-        ASSERT_TRUE (entered.wait (5000));
+        ASSERT_TRUE (entered.wait (testsupport::defaultWaitMs));
         EXPECT_EQ (parser.getNumQueuedPayloads(), sysexCommandParser::maximumQueuedPayloads - 1) << "the payload in hand has left the queue";
 
         // The rest is freed undelivered when the parser goes; the leak checker sees to that.

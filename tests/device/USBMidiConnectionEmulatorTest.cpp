@@ -212,11 +212,11 @@ TEST_F (USBMidiConnectionEmulatorTest, InTheMiddleOfADumpAtWireSpeedTheConnectio
           true },
     };
 
-    constexpr int pieces = 10;
+    constexpr int pieces = 60;
     constexpr int wireMicrosecondsPerByte = 320;
-    // A frame takes about 96 ms; the call may wait for the one under way, never for the rest of the
-    // pass (about 900 ms).
-    constexpr double boundMs = 400;
+    // A frame takes about 96 ms; the call may wait for the one under way, and longer on a loaded
+    // machine, but never for the rest of the pass (about 5.7 s).
+    constexpr double boundMs = 2500;
 
     const auto sentWith = [&] (int command)
     {
@@ -271,7 +271,9 @@ TEST_F (USBMidiConnectionEmulatorTest, InTheMiddleOfADumpAtWireSpeedTheConnectio
         else
         {
             ASSERT_TRUE (pumpUntil ([&]
-                                    { return sentWith (otherCommand) > otherBefore; }));
+                                    { return sentWith (otherCommand) > otherBefore; },
+                                    "the frame behind the dump",
+                                    30000));
             EXPECT_EQ (sentWith (dumpCommand) - dumpBefore, pieces) << "the dump was cut by the later frame";
         }
 

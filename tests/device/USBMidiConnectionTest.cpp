@@ -27,6 +27,9 @@ int countContaining (const juce::StringArray& lines, const juce::String& text)
 class USBMidiConnectionTest : public MidiConnectionFixture
 {
 protected:
+    // A period no test outlasts: the test runs that timer's steps itself.
+    static constexpr int neverMs = 600000;
+
     void addDecoyPair (const juce::String& name)
     {
         ports.addInput (name);
@@ -106,18 +109,62 @@ TEST_F (USBMidiConnectionTest, WalksEveryPairButAsksOnlyWherePortNamesAgreeThenS
     ports.addOutput ("P");
     ports.addOutput ("Q");
 
-    // Each pair's request leaves long before the walk moves on, also on a loaded machine.
+    // The test moves the walk on itself, and only once a pair's request has left: how soon the sender
+    // thread runs then decides nothing. Neither timer fires by itself.
     auto timing = fastTiming();
-    timing.discoveryIntervalMs = 60;
-    timing.watchdogIntervalMs = 400;
-    makeConnection ({ 115 }, timing).startScanning();
-    ASSERT_TRUE (pumpUntil ([&]
-                            { return ports.getSent().size() >= 3; }));
+    timing.discoveryIntervalMs = neverMs;
+    timing.watchdogIntervalMs = neverMs;
+    auto& scanner = makeConnection ({ 115 }, timing);
+
+    struct Pair
+    {
+        const char* output;
+        const char* input;
+        bool asks;
+    };
+    // Output by output, input by input; then the watchdog's new walk.
+    const Pair walk[] = { { "P", "P", true }, { "P", "Q", false }, { "Q", "P", false }, { "Q", "Q", true }, { "P", "P", true } };
+
+    size_t asked = 0;
+    for (size_t i = 0; i < std::size (walk); ++i)
+    {
+        const auto& pair = walk[i];
+        SCOPED_TRACE (juce::String (pair.output) + "/" + pair.input);
+
+        if (i == 0)
+        {
+            scanner.startScanning();
+        }
+        else if (i == 4)
+        {
+            scanner.timerCallback (USBMidiConnection::scanTimerId);
+            EXPECT_FALSE (scanner.isScanning()) << "every pair was tried";
+            scanner.timerCallback (USBMidiConnection::watchdogTimerId);
+        }
+        else
+        {
+            scanner.timerCallback (USBMidiConnection::scanTimerId);
+        }
+
+        EXPECT_TRUE (scanner.isScanning());
+        EXPECT_EQ (scanner.getOutputDeviceName(), pair.output);
+        EXPECT_EQ (scanner.getInputDeviceName(), pair.input);
+
+        if (pair.asks)
+        {
+            ASSERT_TRUE (pumpUntil ([&]
+                                    { return ports.getSent().size() > asked; },
+                                    "the pair's request",
+                                    20000));
+        }
+        asked = ports.getSent().size();
+    }
 
     const auto sent = ports.getSent();
+    ASSERT_EQ (sent.size(), 3u);
     EXPECT_EQ (sent[0].output, "P");
     EXPECT_EQ (sent[1].output, "Q");
-    EXPECT_EQ (sent[2].output, "P"); // the watchdog's new walk
+    EXPECT_EQ (sent[2].output, "P");
 
     for (const auto& frame : sent)
     {
@@ -237,7 +284,7 @@ TEST_F (USBMidiConnectionTest, AReplyFromAnInputClosedSinceIsStale)
 
     // The reply reaches the input, but the scan moves on before the message thread reads it.
     ports.injectInput (name, fromHex ("F0 00 20 1F 00 67 04 00 01 02 03 04 F7"));
-    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) testsupport::defaultWaitMs;
     while (ports.countDelivered() < 1 && juce::Time::getMillisecondCounter() < deadline)
         juce::Thread::yield();
     ASSERT_EQ (ports.countDelivered(), 1);

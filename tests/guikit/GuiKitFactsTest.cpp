@@ -104,8 +104,7 @@ TEST (GuiKitCommands, RecordsInvocationsInOrderWithTheirDeliveryAndForwards)
     EXPECT_EQ (recorder.getInvocations().size(), 1u) << "not before the message loop runs";
     ASSERT_TRUE (testsupport::pumpUntil ([&]
                                          { return recorder.getInvocations().size() == 2; },
-                                         "the asynchronous command",
-                                         2000));
+                                         "the asynchronous command"));
 
     const std::vector<RecordingCommandTarget::Invocation> expected { { 0x300000, Delivery::synchronous }, { 0x200260, Delivery::asynchronous } };
     EXPECT_EQ (recorder.getInvocations(), expected);

@@ -37,7 +37,6 @@ TEST_F (GuiKitModel, AShippedPresetOfTheConnectedProductIsSelectedIntoTheSlot)
     releaseModel();
     EXPECT_TRUE (testsupport::pumpUntil ([&]
                                          { return threadCount() <= threadsBefore; },
-                                         "the model's threads to end",
-                                         5000))
+                                         "the model's threads to end"))
         << threadCount() << " threads, " << threadsBefore << " before the model";
 }

@@ -233,9 +233,8 @@ TEST_F (LibraryDocuments, APresetForTheConnectedProductIsSentOnlyWhenAskedFor)
 
     const auto quiet = parsed (vm().showSonoplate (false));
     EXPECT_TRUE ((bool) items (quiet)[0]["Is for connected product"]);
-    EXPECT_FALSE (testsupport::pumpUntil ([this]
-                                          { return posted.countOf (30) > 0; },
-                                          200));
+    ASSERT_TRUE (testsupport::drainMessages());
+    EXPECT_EQ (posted.countOf (30), 0);
 
     const auto sent = parsed (vm().showSonoplate (true));
     EXPECT_EQ (vm().storeAnswer (sent), vm().storeAnswer (quiet)); // the same document either way
@@ -248,9 +247,8 @@ TEST_F (LibraryDocuments, APresetForTheConnectedProductIsSentOnlyWhenAskedFor)
     posted.clear();
     selectPreset (stored (fx::annaLow));
     EXPECT_FALSE ((bool) items (parsed (vm().showSonoplate (true)))[0]["Is for connected product"]);
-    EXPECT_FALSE (testsupport::pumpUntil ([this]
-                                          { return posted.countOf (30) > 0; },
-                                          200));
+    ASSERT_TRUE (testsupport::drainMessages());
+    EXPECT_EQ (posted.countOf (30), 0);
 }
 
 TEST_F (LibraryDocuments, TwoSlotsWaitForBothTogglePositions)
@@ -276,11 +274,8 @@ TEST_F (LibraryDocuments, TwoSlotsWaitForBothTogglePositions)
         model().connectedProduct.toggleSwitch2 = c.two;
         const auto item = items (parsed (vm().showSonoplate (true)))[0];
         EXPECT_TRUE ((bool) item["Is for connected product"]);
-        EXPECT_EQ (testsupport::pumpUntil ([this]
-                                           { return posted.countOf (30) > 0; },
-                                           200),
-                   c.sent)
-            << c.one << " " << c.two;
+        ASSERT_TRUE (testsupport::drainMessages());
+        EXPECT_EQ (posted.countOf (30) > 0, c.sent) << c.one << " " << c.two;
     }
 }
 
@@ -465,9 +460,8 @@ TEST_F (LibraryConnected, AnEffectNeedingNewerFirmwareIsDescribedAndNotSent)
     const auto item = items (parsed (vm().showSonoplate (true)))[0];
     EXPECT_EQ (item["Sonoplate description"].toString(), "!! Your pedal needs an update to use this effect !!\n\nSounds good");
     EXPECT_FALSE ((bool) item["Is for connected product"]);
-    EXPECT_FALSE (testsupport::pumpUntil ([this]
-                                          { return posted.countOf (30) > 0; },
-                                          200));
+    ASSERT_TRUE (testsupport::drainMessages());
+    EXPECT_EQ (posted.countOf (30), 0);
 }
 
 TEST_F (LibraryConnected, ADisabledEffectOnAMultiEffectDeviceIsShownButNotSent)
@@ -491,9 +485,8 @@ TEST_F (LibraryConnected, ADisabledEffectOnAMultiEffectDeviceIsShownButNotSent)
     const auto item = items (parsed (vm().showSonoplate (true)))[0];
     EXPECT_TRUE ((bool) item["SonoPlate effect disabled"]);
     EXPECT_TRUE ((bool) item["Is for connected product"]);
-    EXPECT_FALSE (testsupport::pumpUntil ([this]
-                                          { return posted.countOf (30) > 0; },
-                                          200));
+    ASSERT_TRUE (testsupport::drainMessages());
+    EXPECT_EQ (posted.countOf (30), 0);
 
     model().connectedProduct.disabledEffects.clear();
     vm().showSonoplate (true);

@@ -285,8 +285,7 @@ TEST_F (ShellKeys, ReturnHeldDownAnswersOneNoticeAndItsRepeatsReachNothingAfter)
     ASSERT_TRUE (gui::keyDown (returnKey));
     const auto repeated = testsupport::pumpUntil ([&presses]
                                                   { return presses.count() >= 3; },
-                                                  "the held key's repeats at the second notice",
-                                                  15000);
+                                                  "the held key's repeats at the second notice");
     ASSERT_TRUE (gui::keyUp (returnKey));
     ASSERT_TRUE (repeated);
     EXPECT_EQ (shownDialog(), &c.importedSonoplateSuccessfullyDialog);

@@ -805,7 +805,7 @@ protected:
     }
 
     // The User tab and the product's row: its user presets, none picked.
-    void openTheUserPresets (int boundMs = 5000)
+    void openTheUserPresets (int boundMs = testsupport::defaultWaitMs)
     {
         ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[0]));
         ASSERT_TRUE (gui::settle());
@@ -1193,8 +1193,7 @@ TEST_F (LibraryKeys, ReturnHeldOnARowThatLeadsOnOpensItsLevelAndPicksNothingTher
     ASSERT_TRUE (gui::keyDown (returnPress));
     const auto repeated = testsupport::pumpUntil ([&presses]
                                                   { return presses.count() >= 4; },
-                                                  "the held key's repeats",
-                                                  15000);
+                                                  "the held key's repeats");
     ASSERT_TRUE (gui::keyUp (returnPress));
     ASSERT_TRUE (repeated);
     EXPECT_EQ (list().contentType, Library::jsonKeyUserSonoplateListItems.toString());

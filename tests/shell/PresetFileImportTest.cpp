@@ -375,7 +375,7 @@ public:
         : writeLock (lockToHold)
         , holder (&DatabaseHeld::hold, this)
     {
-        held.wait (60000);
+        held.wait (300000);
     }
 
     ~DatabaseHeld() { letGo(); }
@@ -395,7 +395,7 @@ private:
     {
         const appdatabase::ScopedStorageWriteLock holding (writeLock);
         held.signal();
-        release.wait (60000);
+        release.wait (300000);
     }
 
     appdatabase::StorageWriteLock& writeLock;
@@ -467,7 +467,7 @@ TEST_F (PresetFileImport, AThousandCopiesImportBehindTheProgressDialogWhileTheWi
     ASSERT_TRUE (testsupport::pumpUntil ([this]
                                          { return content->presetImport == nullptr || content->presetImport->getFilesDone() >= copies / 3; },
                                          "a third of the files are done",
-                                         60000));
+                                         300000));
     testsupport::gui::settle();
     testsupport::gui::snapshot (*content, "import-a-third");
 
@@ -507,7 +507,7 @@ TEST_F (PresetFileImport, QuittingDuringAnImportEndsItBetweenFiles)
         ASSERT_TRUE (testsupport::pumpUntil ([&database]
                                              { return database.writerWaits(); },
                                              "the import waits for the database with its first files read",
-                                             60000));
+                                             300000));
 
         // The quit asks the import to end; the transfer then lets go of the database.
         content->presetImport->requestStop();
@@ -535,7 +535,7 @@ TEST_F (PresetFileImport, QuittingDuringAnImportEndsItBetweenFiles)
     ASSERT_TRUE (testsupport::pumpUntil ([this]
                                          { return content->presetImport != nullptr && content->presetImport->getFilesDone() > 0; },
                                          "the import is under way",
-                                         60000));
+                                         300000));
     content.reset();
 
     int whole = 0;

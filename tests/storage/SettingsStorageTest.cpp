@@ -90,33 +90,48 @@ TEST_F (Settings, StoredValuesReadBackAsTheirTypes)
 TEST_F (Settings, ChangesWithinTheDelayAreSavedOnceAfterTheLast)
 {
     constexpr int delayMs = 1000;
-    auto settings = open (delayMs);
+    std::unique_ptr<SettingsStorage> settings;
+    juce::uint32 secondChange = 0;
 
-    settings->SetSetting (SettingsStorage::settingsKeyAppScreenSizeWidth, "800");
-    testsupport::pumpUntil ([]
-                            { return false; },
-                            delayMs / 2);
-    ASSERT_FALSE (settingsFile().exists());
+    // The second change comes half a delay after the first; a machine that stalled past three quarters
+    // of it (JUCE's timer thread may fire a restarted timer up to one of its ticks early) may have saved
+    // the first change alone, rightly, and the attempt is made again.
+    for (int attempt = 0;; ++attempt)
+    {
+        ASSERT_LT (attempt, 5) << "no attempt made the second change within the delay";
+        settings.reset();
+        ASSERT_TRUE (! settingsFile().exists() || settingsFile().deleteFile());
+        settings = open (delayMs);
 
-    settings->SetSetting (SettingsStorage::settingsKeyAppScreenSizeHeight, "600");
-    const auto secondChange = juce::Time::getMillisecondCounter();
+        settings->SetSetting (SettingsStorage::settingsKeyAppScreenSizeWidth, "800");
+        const auto firstChange = juce::Time::getMillisecondCounter();
+        testsupport::pumpUntil ([]
+                                { return false; },
+                                delayMs / 2);
+        secondChange = juce::Time::getMillisecondCounter();
+        if (secondChange - firstChange >= (juce::uint32) delayMs * 3 / 4)
+            continue;
+
+        ASSERT_FALSE (settingsFile().exists());
+        settings->SetSetting (SettingsStorage::settingsKeyAppScreenSizeHeight, "600");
+        break;
+    }
+
     ASSERT_TRUE (testsupport::pumpUntil ([this]
                                          { return settingsFile().exists(); },
-                                         10000));
+                                         "the save"));
     const auto savedAfter = juce::Time::getMillisecondCounter() - secondChange;
 
     // The first change alone would have been saved half a delay after the second; the save came about
-    // a whole delay after it (JUCE's timer thread may fire a restarted timer up to one of its ticks
-    // early), and its one file already holds both values.
+    // a whole delay after it, and its one file already holds both values.
     EXPECT_GE (savedAfter, (juce::uint32) delayMs * 3 / 4);
     const auto saved = bytesOf (settingsFile());
     SettingsStorage reread (root, delayMs);
     EXPECT_EQ (800, reread.getUserSettings()->getIntValue (SettingsStorage::settingsKeyAppScreenSizeWidth));
     EXPECT_EQ (600, reread.getUserSettings()->getIntValue (SettingsStorage::settingsKeyAppScreenSizeHeight));
 
-    testsupport::pumpUntil ([]
-                            { return false; },
-                            delayMs / 3);
+    // Nothing is left to save, so no later save comes.
+    EXPECT_FALSE (settings->getUserSettings()->needsToBeSaved());
     EXPECT_EQ (saved, bytesOf (settingsFile()));
 }
 

@@ -74,9 +74,9 @@ TEST_F (FileChooserLook, ItsListPathBoxAndButtonsReadLikeTheProgram)
     const auto name = firstRow.withTrimmedLeft (32).withRight (firstRow.getWidth() * 7 / 10);
     const auto details = firstRow.withTrimmedLeft (firstRow.getWidth() * 7 / 10);
     // A row's name, size and date arrive from the chooser's scanning thread, after the row count.
-    testsupport::pumpUntil ([&] { return nearestIn (list, name, qv_colours::text) <= 24 && nearestIn (list, details, qv_colours::text) <= 64; },
-                            "the first row drawn in the program's text colour",
-                            5000);
+    testsupport::pumpUntil ([&]
+                            { return nearestIn (list, name, qv_colours::text) <= 24 && nearestIn (list, details, qv_colours::text) <= 64; },
+                            "the first row drawn in the program's text colour");
     EXPECT_LE (nearestIn (list, name, qv_colours::text), 24) << "the file names are not drawn in the program's text colour";
     EXPECT_LE (nearestIn (list, details, qv_colours::text), 64) << "the size and date are not readable";
 
@@ -93,12 +93,14 @@ TEST_F (FileChooserLook, ItsListPathBoxAndButtonsReadLikeTheProgram)
 
     // A chosen file: the popup menus' highlight behind bright text.
     ASSERT_TRUE (gui::click (gui::Target (list, firstRow.getCentre())));
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return list.getSelectedRows().contains (0); }, "the first row is chosen", 5000));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return list.getSelectedRows().contains (0); },
+                                         "the first row is chosen"));
     ASSERT_TRUE (gui::settle());
     gui::expectColourAt (list, { firstRow.getRight() - 4, firstRow.getCentreY() }, juce::Colour (qv_colours::disabled));
-    testsupport::pumpUntil ([&] { return nearestIn (list, name, qv_colours::brightText) <= 24 && nearestIn (list, details, qv_colours::brightText) <= 64; },
-                            "the chosen row drawn bright",
-                            5000);
+    testsupport::pumpUntil ([&]
+                            { return nearestIn (list, name, qv_colours::brightText) <= 24 && nearestIn (list, details, qv_colours::brightText) <= 64; },
+                            "the chosen row drawn bright");
     EXPECT_LE (nearestIn (list, name, qv_colours::brightText), 24) << "the chosen name is not drawn bright on the highlight";
     EXPECT_LE (nearestIn (list, details, qv_colours::brightText), 64) << "the chosen file's size and date are lost on the highlight";
 
@@ -110,6 +112,8 @@ TEST_F (FileChooserLook, ItsListPathBoxAndButtonsReadLikeTheProgram)
             cancel = button;
     ASSERT_NE (cancel, nullptr);
     ASSERT_TRUE (gui::click (*cancel));
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return answered.has_value(); }, "the cancelled chooser answers", 5000));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return answered.has_value(); },
+                                         "the cancelled chooser answers"));
     EXPECT_TRUE (answered->isEmpty());
 }

@@ -185,18 +185,24 @@ TEST_F (NavigationBarTest, ARealClickSelectsAButtonAndInvokesItsCommandEveryTime
     TestWindow window (bar);
 
     ASSERT_TRUE (click ({ *bar.buttons[0], { 60, 30 } }));
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return performed().size() == 1; }, "the first command", 5000));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return performed().size() == 1; },
+                                         "the first command"));
     EXPECT_TRUE (bar.buttons[0]->getToggleState());
     EXPECT_FALSE (bar.buttons[2]->getToggleState());
     EXPECT_EQ (performed(), (std::vector<juce::CommandID> { 0x300000 }));
 
     ASSERT_TRUE (click ({ *bar.buttons[0], { 10, 50 } }));
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return performed().size() == 2; }, "the second command", 5000));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return performed().size() == 2; },
+                                         "the second command"));
     EXPECT_TRUE (bar.buttons[0]->getToggleState());
     EXPECT_EQ (performed(), (std::vector<juce::CommandID> { 0x300000, 0x300000 }));
 
     ASSERT_TRUE (click ({ *bar.buttons[4], { 60, 30 } }));
-    ASSERT_TRUE (testsupport::pumpUntil ([&] { return performed().size() == 3; }, "the third command", 5000));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return performed().size() == 3; },
+                                         "the third command"));
     EXPECT_EQ (performed().back(), 0x300025);
     EXPECT_FALSE (bar.buttons[0]->getToggleState());
 }

@@ -56,8 +56,7 @@ TEST_F (AccountWorkerReplies, SignUpAndLogInKeepTheCredentials)
     model().saveLocalUserCredentials ("someone", "other"); // the log-in replaces it
     ASSERT_TRUE (pumpUntil ([&]
                             { return account->worker->tryStart (CloudUserAccount::Request::logIn, { name, "", "", password, "" }); },
-                            "the worker idle",
-                            5000));
+                            "the worker idle"));
     ASSERT_TRUE (pumpUntil ([&]
                             { return ! views->calls.isEmpty(); },
                             "the log-in reply",

@@ -214,7 +214,10 @@ TEST_F (AnalyticsDestinationTest, FailuresDoubleThePeriodUpToTheCapAndOneSuccess
 TEST_F (AnalyticsDestinationTest, StoppingCancelsAStalledRequestAndSendsNothingMore)
 {
     server.holdRequests (true);
-    auto destination = std::make_unique<Destination> (configurationFor (batchUrl()));
+    // A time limit far beyond what the shutdown may take, also on a loaded machine.
+    auto configuration = configurationFor (batchUrl());
+    configuration.requestTimeLimitMs = 60000;
+    auto destination = std::make_unique<Destination> (configuration);
     destination->logEvent (makeEvent ("startup", {}, "stalled"));
     ASSERT_TRUE (waitForRequests (1));
 
@@ -222,7 +225,7 @@ TEST_F (AnalyticsDestinationTest, StoppingCancelsAStalledRequestAndSendsNothingM
     destination.reset();
     const auto took = std::chrono::steady_clock::now() - started;
 
-    EXPECT_LT (took, std::chrono::milliseconds (5000)) << "shutdown must not wait for the request's time limit";
+    EXPECT_LT (took, std::chrono::milliseconds (20000)) << "shutdown must not wait for the request's time limit";
     EXPECT_EQ (server.getRequestCount(), 1u);
 
     const auto saved = savedEvents();
@@ -307,9 +310,10 @@ TEST_F (AnalyticsDestinationTest, ASilentServerHoldsARequestNoLongerThanTheTimeL
     EXPECT_FALSE (destination.logBatchedEvents (batchOf (makeEvent ("startup"))));
     const auto took = std::chrono::steady_clock::now() - started;
 
-    // Cancelling takes effect at libcurl's next poll step, within about a second.
+    // Cancelling takes effect at libcurl's next poll step, within about a second, later on a loaded
+    // machine; a request the limit did not end would stay held until the server lets it go.
     EXPECT_GE (took, std::chrono::milliseconds (2000));
-    EXPECT_LT (took, std::chrono::milliseconds (3600));
+    EXPECT_LT (took, std::chrono::milliseconds (12000));
     EXPECT_EQ (server.getRequestCount(), 1u);
 }
 

@@ -195,7 +195,7 @@ TEST_F (DeveloperToolViews, AViewGoingDuringARunEndsItsWorker)
                                  { return call.rfind ("startAllBetaContentDownload", 0) == 0; }));
 
     // The report that was on its way finds no view.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+    ASSERT_TRUE (testsupport::drainMessages());
 }
 
 //==============================================================================

@@ -125,7 +125,7 @@ TEST_F (DevmodeViews, ChoosingAndResettingBetaProducts)
     EXPECT_EQ ("No beta-products have been selected. Will only export default content", view->selectedBetaProductsLabel.getText());
 
     // The asynchronous change that follows the reset selects nothing again.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
+    ASSERT_TRUE (testsupport::drainMessages());
     EXPECT_TRUE (view->selectedBetaProducts.isEmpty());
 }
 

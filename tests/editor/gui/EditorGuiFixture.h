@@ -15,6 +15,7 @@
 namespace editorgui
 {
 namespace keys = editorjson;
+using testsupport::drainMessages;
 
 class EditorGuiFixture : public testsupport::gui::ShippedModelFixture
 {
@@ -79,19 +80,6 @@ protected:
         editor().parameterViews.clear (true);
         auto* view = editor().parameterViews.add (new ViewModelParameterView ("test", effect, -1, 0));
         view->layoutJson = json;
-    }
-
-    // Returns once every message queued before the call has been handled (commands posted by presses
-    // included), bounded.
-    static bool drainMessages()
-    {
-        auto done = std::make_shared<bool> (false);
-        juce::MessageManager::callAsync ([done]
-                                         { *done = true; });
-        return testsupport::pumpUntil ([done]
-                                       { return *done; },
-                                       "queued messages to be handled",
-                                       5000);
     }
 
     qv_LookAndFeel lookAndFeel;

@@ -84,7 +84,6 @@ TEST_F (ResultListActions, TheSettingsButtonOpensOneRowAtATime)
     shown.setListItems (userDocument (10));
 
     ASSERT_TRUE (clickSettings (0));
-    EXPECT_TRUE (row (0)->animator.isAnimating()) << "the row slides";
     ASSERT_TRUE (slidTo (0, -195));
     EXPECT_EQ (shown.openButtonsRow, 0);
     EXPECT_EQ (shown.openRowSonoplateId, fx::userLead);
@@ -102,6 +101,19 @@ TEST_F (ResultListActions, TheSettingsButtonOpensOneRowAtATime)
     ASSERT_TRUE (clickSettings (3));
     ASSERT_TRUE (slidTo (3, 0));
     EXPECT_EQ (shown.openButtonsRow, -1);
+}
+
+TEST_F (ResultListActions, TheSettingsButtonSlidesTheRowOpen)
+{
+    // A slide far longer than a click takes on a loaded machine: the click returns during it.
+    SearchResultsList::Timing slow;
+    slow.slideMs = 600000;
+    auto& shown = showList (6, slow);
+    shown.setListItems (userDocument (10));
+
+    ASSERT_TRUE (clickSettings (0));
+    EXPECT_TRUE (row (0)->animator.isAnimating()) << "the row slides";
+    EXPECT_GT (row (0)->getX(), -195) << "the row jumped open";
 }
 
 TEST_F (ResultListActions, ARowOpenedOffScreenIsClosedWhenShownAgain)
@@ -246,6 +258,20 @@ protected:
                                        { return ! invoked().empty(); },
                                        "command 0x200260");
     }
+
+    // Every row at rest and every message posted by then delivered: whatever else the deletion was to
+    // invoke has been invoked.
+    bool rowsAtRest()
+    {
+        const auto resting = testsupport::pumpUntil ([this]
+                                                     {
+                                                         for (int i = firstVisibleRow(); i < firstVisibleRow() + 8; ++i)
+                                                             if (auto* content = row (i); content != nullptr && content->animator.isAnimating())
+                                                                 return false;
+                                                         return true; },
+                                                     "every row at rest");
+        return resting && testsupport::drainMessages();
+    }
 };
 
 TEST_F (ResultListDeletion, TheConfirmedPresetIsDeletedOnceWhenTheRowHasSlidAway)
@@ -269,9 +295,7 @@ TEST_F (ResultListDeletion, TheConfirmedPresetIsDeletedOnceWhenTheRowHasSlidAway
     EXPECT_EQ (shown.takeConfirmedDeletion(), "");
 
     // Only once, and asynchronously.
-    EXPECT_FALSE (testsupport::pumpUntil ([this]
-                                          { return invoked().size() > 1; },
-                                          300));
+    ASSERT_TRUE (rowsAtRest());
     EXPECT_EQ (invoked(), (std::vector<gui::RecordingCommandTarget::Invocation> { { ids::deleteUserSonoplate, Delivery::asynchronous } }));
 }
 
@@ -289,9 +313,7 @@ TEST_F (ResultListDeletion, ARefreshAndAnotherOpenedRowDoNotChangeThePresetDelet
     EXPECT_EQ (shown.openRowSonoplateId, fx::userOrphan);
 
     ASSERT_TRUE (deletionInvoked());
-    EXPECT_FALSE (testsupport::pumpUntil ([this]
-                                          { return invoked().size() > 1; },
-                                          400));
+    ASSERT_TRUE (rowsAtRest());
     EXPECT_EQ (invoked(), (std::vector<gui::RecordingCommandTarget::Invocation> { { ids::deleteUserSonoplate, Delivery::asynchronous } }));
     EXPECT_EQ (shown.takeConfirmedDeletion(), fx::userLead);
     EXPECT_EQ (shown.takeConfirmedDeletion(), "");
@@ -318,9 +340,8 @@ TEST_F (ResultListDeletion, OnlyTheOpenRowDeletes)
     auto& shown = showList (6);
     shown.setListItems (userDocument (10));
     animateDeleteForAllRows();
-    EXPECT_FALSE (testsupport::pumpUntil ([this]
-                                          { return ! invoked().empty(); },
-                                          400));
+    ASSERT_TRUE (rowsAtRest());
+    EXPECT_TRUE (invoked().empty());
     EXPECT_EQ (shown.takeConfirmedDeletion(), "");
 }
 

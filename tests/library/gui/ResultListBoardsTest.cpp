@@ -215,9 +215,8 @@ TEST_F (ResultListBoards, PressesThatArmNoDragChangeNothing)
     shown.setListItems (text.toRawUTF8());
     ASSERT_TRUE (dragRow (2, 5));
 
-    EXPECT_FALSE (testsupport::pumpUntil ([this]
-                                          { return ! application.getMessages().empty(); },
-                                          300));
+    ASSERT_TRUE (testsupport::drainMessages());
+    EXPECT_TRUE (application.getMessages().empty());
     EXPECT_EQ (modelOrder(), ids ({ 0, 1, 2, 3, 4, 5, 6 }));
     EXPECT_TRUE (owner.appliedTexts.empty()) << "nothing to refresh";
 }
@@ -237,9 +236,8 @@ TEST_F (ResultListBoards, BoardsReplacedDuringTheDragAreLeftAsTheModelHasThem)
     ASSERT_TRUE (gui::release());
     ASSERT_TRUE (dragEnded());
 
-    EXPECT_FALSE (testsupport::pumpUntil ([this]
-                                          { return ! application.getMessages().empty(); },
-                                          300));
+    ASSERT_TRUE (testsupport::drainMessages());
+    EXPECT_TRUE (application.getMessages().empty());
     const juce::String read = "read-0 read-1 read-2 read-3 read-4 read-5 read-6";
     EXPECT_EQ (modelOrder(), read);
     EXPECT_EQ (listOrder(), read);

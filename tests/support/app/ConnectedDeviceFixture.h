@@ -86,7 +86,9 @@ protected:
 
     // Accepts a command-protocol device once it answered, as the core's connection handling does, and
     // waits until the model is connected and, on a command-protocol device, its initial requests are
-    // answered and the session is idle: no late answer overwrites what a test sets up.
+    // answered and the session is idle: no late answer overwrites what a test sets up. Then whatever the
+    // walk queued before the device was found (other products' discovery requests, on a loaded machine
+    // still on their way) has reached the device, so that it falls before any mark a test takes.
     void awaitConnection (BriskoApplication& app, int midiId)
     {
         auto& connection = *app.getMidiConnection();
@@ -108,6 +110,9 @@ protected:
             EXPECT_TRUE (pumpUntil ([&]
                                     { return answered() > answeredBefore && app.getCommandProtocolHandler()->getState() == CommandProtocolHandler::idle; },
                                     "the initial requests answered and the idle session"));
+
+        if (connection.isConnected())
+            flushToDevice (app);
     }
 
     // The device's ports go and come back; the core finds the device again.

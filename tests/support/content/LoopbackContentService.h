@@ -2,6 +2,7 @@
 // fixture per key, pictures by GET, faults on demand, and a log of every request it received.
 #pragma once
 
+#include "support/DefaultWait.h"
 #include "support/HttpFault.h"
 
 #include <juce_core/juce_core.h>
@@ -99,7 +100,7 @@ public:
     void clearRequests();
 
     // Blocks until the log holds at least count requests or timeoutMs passed; whether it did.
-    bool waitForRequestCount (int count, int timeoutMs = 5000) const;
+    bool waitForRequestCount (int count, int timeoutMs = testsupport::defaultWaitMs) const;
 
 private:
     struct Impl;

@@ -3,6 +3,7 @@
 // links it; nothing to call.
 #pragma once
 
+#include "support/DefaultWait.h"
 #include "support/gui/PrivateDisplay.h"
 
 namespace testsupport::gui
@@ -13,5 +14,5 @@ PrivateDisplay& display();
 // Waits (bounded) until the display is quiet: JUCE's X connection holds nothing it has not handled and
 // two message round trips ran after that. The test fails, saying so, when that does not happen within
 // boundMs. No sleep: it pumps the message loop.
-bool settle (int boundMs = 5000);
+bool settle (int boundMs = testsupport::defaultWaitMs);
 } // namespace testsupport::gui

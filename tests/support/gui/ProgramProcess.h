@@ -13,6 +13,10 @@
 
 namespace testsupport::gui
 {
+// How long a test waits for a started program's window or end: a whole sanitized program starting or
+// closing behind several times as many busy processes as cores took longer than a minute.
+inline constexpr std::chrono::milliseconds programWait = std::chrono::minutes (5);
+
 class ProgramProcess
 {
 public:
@@ -50,7 +54,7 @@ public:
     // Asks its window to close, as a window manager does, again while it runs (a request the program's
     // X connection had already read waits for the next event); killed when it still runs after the
     // bound. The wait status; none when it had to be killed.
-    std::optional<int> close (XDisplay* display, std::chrono::milliseconds bound = std::chrono::seconds (60), const std::string& name = "SonoPlate");
+    std::optional<int> close (XDisplay* display, std::chrono::milliseconds bound = programWait, const std::string& name = "SonoPlate");
 
 private:
     pid_t pid = 0;

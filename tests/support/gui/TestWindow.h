@@ -1,6 +1,8 @@
 // A component shown as a borderless top-level window of the private display, at a fixed place and size.
 #pragma once
 
+#include "support/DefaultWait.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace testsupport::gui
@@ -12,7 +14,7 @@ public:
     // screenBounds, or at (100, 100) with the content's size when screenBounds is empty; waits (bounded)
     // until the server has mapped it, gives it the keyboard focus and settles. The test fails, naming
     // what did not happen, when the window does not map or take the focus within the bound.
-    explicit TestWindow (juce::Component& content, juce::Rectangle<int> screenBounds = {}, juce::LookAndFeel* lookAndFeel = nullptr, int boundMs = 5000);
+    explicit TestWindow (juce::Component& content, juce::Rectangle<int> screenBounds = {}, juce::LookAndFeel* lookAndFeel = nullptr, int boundMs = testsupport::defaultWaitMs);
     ~TestWindow();
 
     juce::Component& getContent() noexcept { return content; }
@@ -23,7 +25,7 @@ public:
     bool isMapped() const;
 
     // Gives the window the keyboard focus and waits (bounded) until JUCE knows it has it.
-    bool takeFocus (int boundMs = 5000);
+    bool takeFocus (int boundMs = testsupport::defaultWaitMs);
 
 private:
     // Opaque, so it fills its whole area as JUCE expects of an opaque component.

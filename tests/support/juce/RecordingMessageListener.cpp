@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace testsupport
 {
 void RecordingMessageListener::handleMessage (const juce::Message& message)
@@ -71,6 +73,17 @@ bool pumpUntil (const std::function<bool()>& condition, const std::string& descr
 
     ADD_FAILURE() << "waited " << timeoutMs << " ms for " << description << ", which never held";
     return false;
+}
+
+bool drainMessages (int timeoutMs)
+{
+    auto arrived = std::make_shared<std::atomic<bool>> (false);
+    juce::MessageManager::callAsync ([arrived]
+                                     { *arrived = true; });
+    return pumpUntil ([arrived]
+                      { return arrived->load(); },
+                      "a message posted behind the others",
+                      timeoutMs);
 }
 
 bool awaitWithoutPumping (const std::function<bool()>& condition, const std::string& description, int timeoutMs)

@@ -1,6 +1,8 @@
 // A message listener that keeps what reached it, in order, for tests to inspect; thread-safe.
 #pragma once
 
+#include "support/DefaultWait.h"
+
 #include "messages/BaseMessage.h"
 
 #include <any>
@@ -54,15 +56,20 @@ private:
 };
 
 // Runs the message loop in small steps until the condition holds or the time is up; whether it held.
-bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = defaultWaitMs);
 
 // The same loop; when the condition has not held within the bound, the test fails with a text that
 // names what was awaited (description) and the bound.
-bool pumpUntil (const std::function<bool()>& condition, const std::string& description, int timeoutMs = 5000);
+bool pumpUntil (const std::function<bool()>& condition, const std::string& description, int timeoutMs = defaultWaitMs);
+
+// Runs the message loop until a message posted now has been delivered: every message posted before the
+// call has been delivered by then, the queue being first in, first out. What a test checks did not
+// happen is checked after this, never after a wait of some milliseconds.
+bool drainMessages (int timeoutMs = defaultWaitMs);
 
 // Waits until the condition holds without running the message loop, as a message thread busy elsewhere
 // would; fails the test with the description when it has not held within the bound.
-bool awaitWithoutPumping (const std::function<bool()>& condition, const std::string& description, int timeoutMs = 10000);
+bool awaitWithoutPumping (const std::function<bool()>& condition, const std::string& description, int timeoutMs = defaultWaitMs);
 
 // Runs after each step of the loop: the GUI test kit hands JUCE the X events that Xlib has already
 // read from the socket, where JUCE's poll on the socket cannot see them. Empty by default.
