@@ -112,6 +112,15 @@ constexpr HideRow hideTable[] {
     { ids::hidePlayEditModePopup, ids::showPlayEditModePopup },
     { ids::hideSyncErrorPopup, ids::showSyncErrorPopup },
 };
+
+// The developer page's own dialogs: it shows them itself, only on a free host, and never queues them.
+constexpr juce::CommandID developerDialogCommands[] {
+    ids::showSaveSchemeSelectorDialog,
+    ids::showXmlSonoplateSaveDialog,
+    ids::showFixXmlSonoplateSaveDialog,
+    ids::showNewXmlSonoplateSaveDialog,
+    ids::showXmlSonoplateSaveResultDialog,
+};
 } // namespace
 
 MainContentComponent::MainContentComponent (ShellOptions shellOptions)
@@ -508,24 +517,22 @@ bool MainContentComponent::performDialogCommand (juce::CommandID id)
         }
     }
 
-    switch (id)
+    if (std::any_of (std::begin (developerDialogCommands), std::end (developerDialogCommands), [id] (auto command)
+                     { return command == id; }))
     {
-        case ids::hideProgressDialog:
-            hideAndShowNext();
-            return true;
-
-        case ids::showSaveSchemeSelectorDialog:
-        case ids::showXmlSonoplateSaveDialog:
-        case ids::showFixXmlSonoplateSaveDialog:
-        case ids::showNewXmlSonoplateSaveDialog:
-        case ids::showXmlSonoplateSaveResultDialog:
-            if (developerPage != nullptr)
-                developerPage->perform (id);
-            return true;
-
-        default:
-            return false;
+        if (developerPage != nullptr)
+            developerPage->perform (id);
+        return true;
     }
+
+    // Every dialog's close: the next one waiting comes up.
+    if (id == ids::hideProgressDialog)
+    {
+        hideAndShowNext();
+        return true;
+    }
+
+    return false;
 }
 
 void MainContentComponent::setPagesEnabled (bool enabled)
