@@ -311,6 +311,82 @@ TEST_F (DialogHost, DownloadDialogStartsTheContentDownloadWhenItShows)
     EXPECT_EQ (service->calls().back(), "startDownloadAndUpdatePublicContent");
 }
 
+// The host's own table rules, over dialogs of its own: made the first time they are wanted, one instance
+// for the rows that show the same class, through the row's maker, and a queue that holds a command once.
+namespace
+{
+struct NoticeStub : juce::Component
+{
+};
+
+struct NamedStub : juce::Component
+{
+    juce::String name;
+};
+
+int namedStubsMade = 0;
+
+std::unique_ptr<juce::Component> makeNamedStub()
+{
+    ++namedStubsMade;
+    auto stub = std::make_unique<NamedStub>();
+    stub->name = "made by its row";
+    return stub;
+}
+} // namespace
+
+TEST (DialogHostTable, MakesEachDialogOnceWhenFirstWantedThroughItsRowsMaker)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    namedStubsMade = 0;
+    const std::vector<dialoghost::Row> table {
+        dialoghost::row<NoticeStub> (0x10),
+        dialoghost::row<NamedStub> (0x20, dialoghost::WhenBusy::replace, &makeNamedStub),
+        dialoghost::row<NamedStub> (0x21, dialoghost::WhenBusy::replace, &makeNamedStub),
+        dialoghost::row<NoticeStub> (0),
+    };
+    dialoghost::Host host (table);
+
+    EXPECT_EQ (host.rowOf (0), nullptr) << "0 is no show command";
+    EXPECT_EQ (host.rowOf (0x30), nullptr);
+    ASSERT_NE (host.rowOf (0x21), nullptr);
+    EXPECT_EQ (host.rowOf (0x21)->whenBusy, dialoghost::WhenBusy::replace);
+
+    EXPECT_EQ (host.find<NoticeStub>(), nullptr);
+    EXPECT_EQ (host.find<NamedStub>(), nullptr);
+    EXPECT_EQ (host.find (*host.rowOf (0x20)), nullptr);
+
+    auto& second = host.dialogOf (*host.rowOf (0x21));
+    auto& first = host.dialogOf (*host.rowOf (0x20));
+    EXPECT_EQ (&first, &second) << "two rows, one dialog";
+    EXPECT_EQ (&host.get<NamedStub>(), &first);
+    EXPECT_EQ (host.get<NamedStub>().name, "made by its row");
+    EXPECT_EQ (namedStubsMade, 1);
+    EXPECT_EQ (host.find<NoticeStub>(), nullptr) << "made only when wanted";
+
+    auto& notice = host.get<NoticeStub>();
+    EXPECT_EQ (host.find<NoticeStub>(), &notice);
+    EXPECT_EQ (&host.dialogOf (*host.rowOf (0x10)), &notice);
+}
+
+TEST (DialogHostTable, QueueHoldsEachCommandOnceOldestFirst)
+{
+    const std::vector<dialoghost::Row> table;
+    dialoghost::Host host (table);
+
+    for (const auto command : { 3, 1, 3, 2 })
+        host.enqueue (command);
+    EXPECT_EQ (host.getQueue(), juce::Array<int> ({ 3, 1, 2 }));
+
+    host.dequeue (1);
+    EXPECT_EQ (host.takeNext(), 3);
+    EXPECT_EQ (host.getQueue(), juce::Array<int> ({ 2 }));
+
+    host.enqueue (5);
+    host.clearQueue();
+    EXPECT_TRUE (host.getQueue().isEmpty());
+}
+
 //==============================================================================
 TEST_F (ShellCommands, GatewayCommandsSendTheirMessages)
 {
