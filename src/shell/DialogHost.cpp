@@ -31,10 +31,10 @@ size_t Host::slotOf (const std::type_info& dialog) const
 
 const Row& Host::rowFor (const std::type_info& dialog) const
 {
+    // Every dialog the content reaches has a row; one without is a mistake in the table.
     const auto slot = slotOf (dialog);
-    // Every dialog the content reaches has a row.
     jassert (slot < rows.size());
-    return rows[slot];
+    return rows.at (slot);
 }
 
 juce::Component& Host::dialogOf (const Row& row)

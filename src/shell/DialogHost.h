@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -54,6 +55,7 @@ constexpr Row row (juce::CommandID show, WhenBusy whenBusy = WhenBusy::queue, Ro
     else
         return { show, &typeid (Dialog), maker, &setUpAs<Dialog, setUp>, whenBusy };
 }
+
 /*  Each dialog is made the first time it is wanted (shown, filled by the core, or reached by a command that
     reads what was typed into it) and is then held until the window goes: the commands a dialog's buttons
     invoke read its fields after it is hidden, and the core fills some before they show. Message thread
@@ -61,6 +63,7 @@ constexpr Row row (juce::CommandID show, WhenBusy whenBusy = WhenBusy::queue, Ro
 class Host
 {
 public:
+    // The table outlives the host: it is constant data, built once.
     explicit Host (const std::vector<Row>& rows);
     ~Host();
 

@@ -6,6 +6,7 @@
 #include "framework/datamodel/BigEndianWord.h"
 #include "products/ProductDefinitions.h"
 #include "shell/CommandTable.h"
+#include "shell/DialogTable.h"
 #include "shell/MainContentLayout.h"
 #include "shell/PresetFileImport.h"
 
@@ -22,111 +23,12 @@ void resetProgressDialog (ProgressBarDialog& dialog)
     dialog.titleLabel->setText (dialog.savedTitle, juce::dontSendNotification);
     dialog.subtitleLabel->setText (dialog.savedSubtitle, juce::dontSendNotification);
 }
-
-LibraryPage::RowFields rowFields (const MainContentComponent& content)
-{
-    return content.libraryPage != nullptr ? content.libraryPage->getRowFields() : LibraryPage::RowFields {};
-}
-
-std::unique_ptr<juce::Component> makeSyncErrorDialog()
-{
-    auto dialog = std::make_unique<SimpleTextDialog>();
-    dialog->title = "Sync error";
-    dialog->text = "Something went wrong in the communication between the connected pedal and the SonoPlate app\n\n"
-                   "Please relaunch the SonoPlate app or reconnect your pedal";
-    return dialog;
-}
-
-// Each dialog is set up from what is selected at the moment it comes on screen.
-void setUpStore (MainContentComponent& c, UserSonoplateSaveDialog& d)
-{
-    d.setupDialog (c.dataModel->getSelectedSonoplateName(), c.dataModel->products.getConnectedMidiId());
-}
-
-void setUpRename (MainContentComponent& c, UserSonoplateRenameDialog& d)
-{
-    const auto row = rowFields (c);
-    d.setupDialog (row.sonoplateName, row.productMidiId, row.sonoplateId);
-}
-
-void setUpCopy (MainContentComponent& c, UserSonoplateCopyDialog& d)
-{
-    const auto row = rowFields (c);
-    d.setupDialog (row.sonoplateName, row.productMidiId, row.sonoplateId);
-}
-
-void setUpBoardRename (MainContentComponent& c, BoardRenameDialog& d)
-{
-    const auto row = rowFields (c);
-    d.setupDialog (row.boardName, row.boardId);
-}
-
-void setUpAction (MainContentComponent&, ActionDialog& d) { d.updateText(); }
-void setUpProductNeedsUpdate (MainContentComponent&, ProductNeedsUpdateDialog& d) { d.updateSubTitleWhenConnected(); }
-void setUpContentUpdate (MainContentComponent&, UpdateDBContentDialog& d) { d.startDownload(); }
-
-// One row per dialog and show command; a dialog shown by two commands has two rows and one instance.
-const std::vector<dialoghost::Row>& dialogTable()
-{
-    using dialoghost::row;
-    using W = dialoghost::WhenBusy;
-    static const std::vector<dialoghost::Row> table {
-        row<UserSonoplateSaveDialog, setUpStore> (ids::showUserSonoplateStoreDialog),
-        row<UserSonoplateRenameDialog, setUpRename> (ids::showUserSonoplateRenameDialog),
-        row<UserSonoplateDeleteDialog> (ids::showUserSonoplateDeleteDialog),
-        row<UserSonoplateCopyDialog, setUpCopy> (ids::showUserSonoplateCopyDialog),
-        row<TemplateSaveDialog> (ids::showTemplateSaveDialog),
-        row<CalibrateExpPedalDialog> (ids::showCalibrateExpressionPedalDialog),
-        row<BoardRenameDialog, setUpBoardRename> (ids::showBoardRenameDialog),
-        row<ActionDialog, setUpAction> (ids::showSelectSonoplateSlotPopup),
-        row<ActionDialog, setUpAction> (ids::showPlayEditModePopup),
-        row<SimpleTextDialog> (ids::showSyncErrorPopup, W::replaceAndDropQueue, &makeSyncErrorDialog),
-        row<ProductNeedsUpdateDialog, setUpProductNeedsUpdate> (ids::showProductNeedsUpdatePopup),
-        row<LoginToYourPersonalCloudDialog> (ids::showCloudLoginPopup),
-        row<UploadedSonoplateSuccessfullyDialog> (ids::sonoplateUploaded),
-        row<SynchronizedSonoplatesSuccessfullyDialog> (ids::sonoplatesSynchronized),
-        row<ImportedSonoplateSuccessfullyDialog> (ids::sonoplateImported),
-        row<ImportedSonoplateUnsuccessfullyDialog> (ids::sonoplateNotImported),
-        row<ExportedSonoplateSuccessfullyDialog> (ids::sonoplateExported),
-        row<DamagedDatabaseNoticeDialog> (ids::showDamagedDatabaseNotice),
-        row<UpdateDBContentDialog, setUpContentUpdate> (ids::contentUpdate),
-        row<ProcessResultDialog> (ids::showProcessResultDialog),
-        row<WhatsNewInThisVersionDialog> (ids::applicationHasBeenUpdated),
-        row<DownloadBetaContentDialog> (ids::betaContentDownload, W::replace),
-        row<CleanDBContentDialog> (ids::cleanDatabase, W::replace),
-        row<AppIsOfflineDialog> (0),
-        row<ImportSonoplatesDialog> (0),
-    };
-    return table;
-}
-
-// The hide commands and the show command whose dialog each takes down.
-struct HideRow
-{
-    juce::CommandID hide;
-    juce::CommandID show;
-};
-
-constexpr HideRow hideTable[] {
-    { ids::hideSelectSonoplateSlotPopup, ids::showSelectSonoplateSlotPopup },
-    { ids::hidePlayEditModePopup, ids::showPlayEditModePopup },
-    { ids::hideSyncErrorPopup, ids::showSyncErrorPopup },
-};
-
-// The developer page's own dialogs: it shows them itself, only on a free host, and never queues them.
-constexpr juce::CommandID developerDialogCommands[] {
-    ids::showSaveSchemeSelectorDialog,
-    ids::showXmlSonoplateSaveDialog,
-    ids::showFixXmlSonoplateSaveDialog,
-    ids::showNewXmlSonoplateSaveDialog,
-    ids::showXmlSonoplateSaveResultDialog,
-};
 } // namespace
 
 MainContentComponent::MainContentComponent (ShellOptions shellOptions)
     : options (std::move (shellOptions))
     , editor (options.editor)
-    , dialogs (dialogTable())
+    , dialogs (shelldialogs::table())
 {
     if (options.pages.makeAccountPages != nullptr)
         accountPages = options.pages.makeAccountPages (*this);
@@ -508,17 +410,13 @@ bool MainContentComponent::performDialogCommand (juce::CommandID id)
         return true;
     }
 
-    for (const auto& row : hideTable)
+    if (const auto show = shelldialogs::showCommandHiddenBy (id); show != 0)
     {
-        if (row.hide == id)
-        {
-            hidePopup (row.show);
-            return true;
-        }
+        hidePopup (show);
+        return true;
     }
 
-    if (std::any_of (std::begin (developerDialogCommands), std::end (developerDialogCommands), [id] (auto command)
-                     { return command == id; }))
+    if (shelldialogs::isDeveloperDialogCommand (id))
     {
         if (developerPage != nullptr)
             developerPage->perform (id);

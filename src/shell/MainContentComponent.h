@@ -28,9 +28,9 @@ struct ShellOptions
 };
 
 /*  Built once with the window; pages are only shown, hidden, refilled and laid out afterwards, and each
-    dialog is made by the dialog host the first time it is wanted. Members are public: the views of the core and the tests reach the pages and the dialog
-    host directly. Members are declared (and built) in an order that lets every page go before the
-    look and feel. Message thread only. */
+    dialog is made by the dialog host the first time it is wanted. Members are public: the views of the core
+    and the tests reach the pages and the dialog host directly. Members are declared (and built) in an order
+    that lets every page go before the look and feel. Message thread only. */
 class MainContentComponent : public juce::Component
     , public juce::ApplicationCommandTarget
     , public juce::MultiTimer
