@@ -232,7 +232,7 @@ void ImportOf1000Files (benchmark::State& state)
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 
             stallMs = juce::jmax (stallMs, stalls.longestMs());
-            imported = content.popupWindow.popupComponent == &content.importedSonoplateSuccessfullyDialog ? s.countImported() : 0;
+            imported = content.popupWindow.popupComponent == &content.dialogs.get<ImportedSonoplateSuccessfullyDialog>() ? s.countImported() : 0;
             MainContentComponent::invokeCommand (ApplicationCommandIds::hideProgressDialog);
         }
 

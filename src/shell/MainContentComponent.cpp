@@ -6,6 +6,7 @@
 #include "framework/datamodel/BigEndianWord.h"
 #include "products/ProductDefinitions.h"
 #include "shell/CommandTable.h"
+#include "shell/DialogTable.h"
 #include "shell/MainContentLayout.h"
 #include "shell/PresetFileImport.h"
 
@@ -27,6 +28,7 @@ void resetProgressDialog (ProgressBarDialog& dialog)
 MainContentComponent::MainContentComponent (ShellOptions shellOptions)
     : options (std::move (shellOptions))
     , editor (options.editor)
+    , dialogs (shelldialogs::table())
 {
     if (options.pages.makeAccountPages != nullptr)
         accountPages = options.pages.makeAccountPages (*this);
@@ -63,11 +65,8 @@ MainContentComponent::MainContentComponent (ShellOptions shellOptions)
         addChildComponent (accountPages->getLoginPage());
     }
 
-    syncErrorDialog.title = "Sync error";
-    syncErrorDialog.text = "Something went wrong in the communication between the connected pedal and the SonoPlate app\n\n"
-                           "Please relaunch the SonoPlate app or reconnect your pedal";
-
-    popupWindow.setNewPopupComponent (&actionDialog, popupBackgroundAlpha);
+    // The popup host holds the action popup from the start, as its first dialog.
+    popupWindow.setNewPopupComponent (&dialogs.get<ActionDialog>(), popupBackgroundAlpha);
     addChildComponent (popupWindow);
 
     keyboardfocus::makeHolder (*this);
@@ -212,7 +211,7 @@ bool MainContentComponent::keyPressed (const juce::KeyPress& key)
     if (key != juce::KeyPress::escapeKey)
         return false;
 
-    if (keyboardfocus::isFirstPress (key) && settingsPageScrollable.isVisible() && ! dialogShowing)
+    if (keyboardfocus::isFirstPress (key) && settingsPageScrollable.isVisible() && ! dialogs.isShowing())
         invokeCommand (ids::settingsDone);
     return true;
 }
@@ -244,7 +243,7 @@ void MainContentComponent::keepFocusInDialog()
     // The window coming back to the front gives the focus back to whatever had it last, a page beneath
     // the dialog perhaps: keys must not reach it.
     auto* focused = focusedInside();
-    if (! dialogShowing || focused == nullptr || popupWindow.isParentOf (focused))
+    if (! dialogs.isShowing() || focused == nullptr || popupWindow.isParentOf (focused))
         return;
 
     if (auto* dialog = dynamic_cast<DialogBase*> (popupWindow.popupComponent))
@@ -295,7 +294,7 @@ void MainContentComponent::timerCallback (int timerId)
     if (timerId == importProgressTimerId)
     {
         if (presetImport != nullptr)
-            importSonoplatesDialog.showFilesDone (presetImport->getFilesDone(), presetImport->getNumFiles());
+            dialogs.get<ImportSonoplatesDialog>().showFilesDone (presetImport->getFilesDone(), presetImport->getNumFiles());
         return;
     }
 
@@ -349,7 +348,7 @@ void MainContentComponent::showDialog (juce::Component& dialog)
 
     popupWindow.setNewPopupComponent (&dialog, popupBackgroundAlpha);
     popupWindow.setVisible (true);
-    dialogShowing = true;
+    dialogs.setShowing (true);
 
     // The dialog takes the keys at once, wherever the focus was when it was asked for: a name dialog in its
     // text field, the others on their default button.
@@ -362,198 +361,76 @@ void MainContentComponent::showDialog (juce::Component& dialog)
         dialog.grabKeyboardFocus();
 }
 
-void MainContentComponent::showOrQueue (juce::CommandID command, juce::Component& dialog, const std::function<void()>& setup)
+void MainContentComponent::showFromTable (const dialoghost::Row& row)
 {
-    if (! dialogShowing)
+    if (row.whenBusy == dialoghost::WhenBusy::queue && dialogs.isShowing())
     {
-        if (setup != nullptr)
-            setup();
-        showDialog (dialog);
+        if (! isOnScreen (dialogs.find (row)))
+            dialogs.enqueue (row.show);
+        return;
     }
-    else if (popupWindow.popupComponent != &dialog)
-    {
-        dialogQueue.addIfNotAlreadyThere (command);
-    }
+
+    if (row.whenBusy == dialoghost::WhenBusy::replaceAndDropQueue)
+        dialogs.clearQueue();
+
+    auto& dialog = dialogs.dialogOf (row);
+    if (row.setUp != nullptr)
+        row.setUp (*this, dialog);
+    showDialog (dialog);
 }
 
 void MainContentComponent::hideAndShowNext()
 {
-    dialogShowing = false;
+    dialogs.setShowing (false);
 
-    if (dialogQueue.isEmpty())
+    if (dialogs.getQueue().isEmpty())
     {
         popupWindow.setVisible (false);
         returnKeyboardFocus (focusBeforeDialog);
         return;
     }
 
-    invokeCommand (dialogQueue.removeAndReturn (0));
+    invokeCommand (dialogs.takeNext());
 }
 
-void MainContentComponent::hidePopup (juce::CommandID showCommand, juce::Component& dialog)
+void MainContentComponent::hidePopup (juce::CommandID showCommand)
 {
-    if (popupWindow.popupComponent == &dialog)
+    const auto* row = dialogs.rowOf (showCommand);
+    if (row != nullptr && isOnScreen (dialogs.find (*row)))
         invokeCommand (ids::hideProgressDialog);
     else
-        dialogQueue.removeAllInstancesOf (showCommand);
-}
-
-void MainContentComponent::showSyncError()
-{
-    dialogQueue.clear();
-    dialogQueue.minimiseStorageOverheads();
-    showDialog (syncErrorDialog);
-}
-
-void MainContentComponent::replaceDialog (juce::Component& dialog)
-{
-    showDialog (dialog);
-}
-
-void MainContentComponent::showDownloadSonoplatesDialog()
-{
-    showOrQueue (ids::contentUpdate, updateDBContentDialog, [this]
-                 { updateDBContentDialog.startDownload(); });
-}
-
-void MainContentComponent::showProcessResultDialog()
-{
-    showOrQueue (ids::showProcessResultDialog, processResultDialog);
+        dialogs.dequeue (showCommand);
 }
 
 bool MainContentComponent::performDialogCommand (juce::CommandID id)
 {
-    switch (id)
+    if (const auto* row = dialogs.rowOf (id))
     {
-        case ids::hideProgressDialog:
-            hideAndShowNext();
-            return true;
-
-        case ids::showUserSonoplateStoreDialog:
-            showOrQueue (id, userSonoplateSaveDialog, [this]
-                         { userSonoplateSaveDialog.setupDialog (dataModel->getSelectedSonoplateName(), dataModel->products.getConnectedMidiId()); });
-            return true;
-
-        case ids::showUserSonoplateRenameDialog:
-            showOrQueue (id, userSonoplateRenameDialog, [this]
-                         {
-                             const auto row = libraryPage != nullptr ? libraryPage->getRowFields() : LibraryPage::RowFields {};
-                             userSonoplateRenameDialog.setupDialog (row.sonoplateName, row.productMidiId, row.sonoplateId); });
-            return true;
-
-        case ids::showUserSonoplateDeleteDialog:
-            showOrQueue (id, userSonoplateDeleteDialog);
-            return true;
-
-        case ids::showUserSonoplateCopyDialog:
-            showOrQueue (id, userSonoplateCopyDialog, [this]
-                         {
-                             const auto row = libraryPage != nullptr ? libraryPage->getRowFields() : LibraryPage::RowFields {};
-                             userSonoplateCopyDialog.setupDialog (row.sonoplateName, row.productMidiId, row.sonoplateId); });
-            return true;
-
-        case ids::showTemplateSaveDialog:
-            showOrQueue (id, templateSaveDialog);
-            return true;
-
-        case ids::showCalibrateExpressionPedalDialog:
-            showOrQueue (id, calibrateExpPedalDialog);
-            return true;
-
-        case ids::showBoardRenameDialog:
-            showOrQueue (id, boardRenameDialog, [this]
-                         {
-                             const auto row = libraryPage != nullptr ? libraryPage->getRowFields() : LibraryPage::RowFields {};
-                             boardRenameDialog.setupDialog (row.boardName, row.boardId); });
-            return true;
-
-        case ids::showSelectSonoplateSlotPopup:
-        case ids::showPlayEditModePopup:
-            showOrQueue (id, actionDialog, [this]
-                         { actionDialog.updateText(); });
-            return true;
-
-        case ids::hideSelectSonoplateSlotPopup:
-            hidePopup (ids::showSelectSonoplateSlotPopup, actionDialog);
-            return true;
-
-        case ids::hidePlayEditModePopup:
-            hidePopup (ids::showPlayEditModePopup, actionDialog);
-            return true;
-
-        case ids::showSyncErrorPopup:
-            showSyncError();
-            return true;
-
-        case ids::hideSyncErrorPopup:
-            hidePopup (ids::showSyncErrorPopup, syncErrorDialog);
-            return true;
-
-        case ids::showProductNeedsUpdatePopup:
-            showOrQueue (id, productNeedsUpdateDialog, [this]
-                         { productNeedsUpdateDialog.updateSubTitleWhenConnected(); });
-            return true;
-
-        case ids::showCloudLoginPopup:
-            showOrQueue (id, loginToYourPersonalCloudDialog);
-            return true;
-
-        case ids::sonoplateUploaded:
-            showOrQueue (id, uploadedSonoplateSuccessfullyDialog);
-            return true;
-
-        case ids::sonoplatesSynchronized:
-            showOrQueue (id, synchronizedSonoplatesSuccessfullyDialog);
-            return true;
-
-        case ids::sonoplateImported:
-            showOrQueue (id, importedSonoplateSuccessfullyDialog);
-            return true;
-
-        case ids::sonoplateNotImported:
-            showOrQueue (id, importedSonoplateUnsuccessfullyDialog);
-            return true;
-
-        case ids::sonoplateExported:
-            showOrQueue (id, exportedSonoplateSuccessfullyDialog);
-            return true;
-
-        case ids::showDamagedDatabaseNotice:
-            showOrQueue (id, damagedDatabaseNoticeDialog);
-            return true;
-
-        case ids::contentUpdate:
-            showDownloadSonoplatesDialog();
-            return true;
-
-        case ids::showProcessResultDialog:
-            showProcessResultDialog();
-            return true;
-
-        case ids::applicationHasBeenUpdated:
-            showOrQueue (id, whatsNewInThisVersionDialog);
-            return true;
-
-        case ids::betaContentDownload:
-            replaceDialog (downloadBetaContentDialog);
-            return true;
-
-        case ids::cleanDatabase:
-            replaceDialog (cleanDBContentDialog);
-            return true;
-
-        case ids::showSaveSchemeSelectorDialog:
-        case ids::showXmlSonoplateSaveDialog:
-        case ids::showFixXmlSonoplateSaveDialog:
-        case ids::showNewXmlSonoplateSaveDialog:
-        case ids::showXmlSonoplateSaveResultDialog:
-            if (developerPage != nullptr)
-                developerPage->perform (id);
-            return true;
-
-        default:
-            return false;
+        showFromTable (*row);
+        return true;
     }
+
+    if (const auto show = shelldialogs::showCommandHiddenBy (id); show != 0)
+    {
+        hidePopup (show);
+        return true;
+    }
+
+    if (shelldialogs::isDeveloperDialogCommand (id))
+    {
+        if (developerPage != nullptr)
+            developerPage->perform (id);
+        return true;
+    }
+
+    // Every dialog's close: the next one waiting comes up.
+    if (id == ids::hideProgressDialog)
+    {
+        hideAndShowNext();
+        return true;
+    }
+
+    return false;
 }
 
 void MainContentComponent::setPagesEnabled (bool enabled)
@@ -621,24 +498,28 @@ bool MainContentComponent::performPageCommand (juce::CommandID id)
             return true;
 
         case ids::saveNewUserSonoplate:
-            if (templateSaveDialog.newName.isNotEmpty())
+            if (const auto& name = dialogs.get<TemplateSaveDialog>().newName; name.isNotEmpty())
             {
                 juce::String newId;
-                gateway->saveNewSonoplate (templateSaveDialog.newName, newId);
+                gateway->saveNewSonoplate (name, newId);
             }
             return true;
 
         case ids::copyUserSonoplate:
         {
+            const auto& copy = dialogs.get<UserSonoplateCopyDialog>();
             juce::String newId;
-            gateway->copySonoplate (userSonoplateCopyDialog.sonoplateId, userSonoplateCopyDialog.newName, newId);
+            gateway->copySonoplate (copy.sonoplateId, copy.newName, newId);
             library();
             return true;
         }
 
         case ids::renameUserSonoplate:
-            gateway->renameSonoplate (userSonoplateRenameDialog.sonoplateId, userSonoplateRenameDialog.newName);
+        {
+            const auto& rename = dialogs.get<UserSonoplateRenameDialog>();
+            gateway->renameSonoplate (rename.sonoplateId, rename.newName);
             return true;
+        }
 
         case ids::enterBoardMode:
             gateway->sendEnterBoardModeMessage();
@@ -649,11 +530,14 @@ bool MainContentComponent::performPageCommand (juce::CommandID id)
             return true;
 
         case ids::renameBoard:
-            gateway->renameBoard (boardRenameDialog.boardId, boardRenameDialog.newName);
-            if (libraryPage != nullptr && boardRenameDialog.boardId == dataModel->connectedProduct.getSelectedBoardID())
+        {
+            const auto& rename = dialogs.get<BoardRenameDialog>();
+            gateway->renameBoard (rename.boardId, rename.newName);
+            if (libraryPage != nullptr && rename.boardId == dataModel->connectedProduct.getSelectedBoardID())
                 libraryPage->updateDetailViewTitle();
             library();
             return true;
+        }
 
         case ids::sendEditedSonoplateToDevice:
             gateway->editorStoreSonoplateToTarget();
@@ -719,7 +603,7 @@ bool MainContentComponent::performPageCommand (juce::CommandID id)
             settingsPageScrollable.setVisible (true);
             resized();
             // Tab goes on from the overlay into its controls; Escape closes it.
-            if (windowHasKeyboardFocus() && ! dialogShowing)
+            if (windowHasKeyboardFocus() && ! dialogs.isShowing())
                 settingsPageScrollable.grabKeyboardFocus();
             return true;
 
@@ -732,7 +616,7 @@ bool MainContentComponent::performPageCommand (juce::CommandID id)
                 library();
             settingsPageScrollable.setVisible (false);
             resized();
-            if (! dialogShowing && (focusedInside() == nullptr || focusedInside() == this))
+            if (! dialogs.isShowing() && (focusedInside() == nullptr || focusedInside() == this))
                 returnKeyboardFocus (focusBeforeOverlay);
             return true;
         }
@@ -944,11 +828,11 @@ ProgressBarDialog* MainContentComponent::progressDialogOf (juce::CommandID comma
     switch (commandId)
     {
         case ids::betaContentDownload:
-            return &downloadBetaContentDialog;
+            return &dialogs.get<DownloadBetaContentDialog>();
         case ids::cleanDatabase:
-            return &cleanDBContentDialog;
+            return &dialogs.get<CleanDBContentDialog>();
         case ids::contentUpdate:
-            return &updateDBContentDialog;
+            return &dialogs.get<UpdateDBContentDialog>();
         default:
             return nullptr;
     }
@@ -977,36 +861,39 @@ void MainContentComponent::onProgressEnabledProcessDone (ProgressBarDialog& dial
     }
     else
     {
-        dialogQueue.removeAllInstancesOf (commandId);
+        dialogs.dequeue (commandId);
     }
 
-    processResultDialog.resultTextEditor.setText (text, juce::sendNotification);
-    processResultDialog.repaint();
-    showProcessResultDialog();
+    auto& result = dialogs.get<ProcessResultDialog>();
+    result.resultTextEditor.setText (text, juce::sendNotification);
+    result.repaint();
+    showFromTable (*dialogs.rowOf (ids::showProcessResultDialog));
 }
 
 void MainContentComponent::onDeviceAppearOffline()
 {
-    if (dialogShowing)
+    if (dialogs.isShowing())
     {
         // The clean-database process reports the same way, so its dialog is treated like the other two.
-        ProgressBarDialog* const contentDialogs[] = { &updateDBContentDialog, &downloadBetaContentDialog, &cleanDBContentDialog };
+        // One never made has no timer and is not on screen.
+        ProgressBarDialog* const contentDialogs[] = { dialogs.find<UpdateDBContentDialog>(), dialogs.find<DownloadBetaContentDialog>(), dialogs.find<CleanDBContentDialog>() };
         for (auto* dialog : contentDialogs)
-            dialog->stopTimer();
+            if (dialog != nullptr)
+                dialog->stopTimer();
 
         if (std::any_of (std::begin (contentDialogs), std::end (contentDialogs), [this] (auto* dialog)
-                         { return popupWindow.popupComponent == dialog; }))
+                         { return isOnScreen (dialog); }))
         {
             invokeCommand (ids::hideProgressDialog);
         }
         else
         {
             for (const auto command : { ids::contentUpdate, ids::betaContentDownload, ids::cleanDatabase })
-                dialogQueue.removeAllInstancesOf (command);
+                dialogs.dequeue (command);
         }
     }
 
-    showDialog (appIsOfflineDialog);
+    showDialog (dialogs.get<AppIsOfflineDialog>());
 }
 
 void MainContentComponent::importUserSonoplatesFromFiles()
@@ -1040,11 +927,12 @@ void MainContentComponent::importUserSonoplatesFromFiles()
                                                                  });
 
     // Under a dialog already on screen the import runs without its own; the notice waits its turn.
-    if (! dialogShowing)
+    if (! dialogs.isShowing())
     {
-        importSonoplatesDialog.showFilesDone (0, files.size());
-        importSonoplatesDialog.startTimer (ProgressBarDialog::tickIntervalMs);
-        showDialog (importSonoplatesDialog);
+        auto& progress = dialogs.get<ImportSonoplatesDialog>();
+        progress.showFilesDone (0, files.size());
+        progress.startTimer (ProgressBarDialog::tickIntervalMs);
+        showDialog (progress);
     }
 
     startTimer (importProgressTimerId, importProgressPeriodMs);
@@ -1056,8 +944,10 @@ void MainContentComponent::finishImport (int imported)
     presetImport.reset();
 
     // Its dots stop whether another dialog took its place meanwhile or not.
-    const bool onScreen = dialogShowing && popupWindow.popupComponent == &importSonoplatesDialog;
-    resetProgressDialog (importSonoplatesDialog);
+    auto* progress = dialogs.find<ImportSonoplatesDialog>();
+    const bool onScreen = dialogs.isShowing() && isOnScreen (progress);
+    if (progress != nullptr)
+        resetProgressDialog (*progress);
     if (onScreen)
         invokeCommand (ids::hideProgressDialog);
 

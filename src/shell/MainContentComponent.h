@@ -7,6 +7,7 @@
 #include "editor/EditorViewModel.h"
 #include "model/DataModel.h"
 #include "model/ViewModel.h"
+#include "shell/DialogHost.h"
 #include "shell/PresetFileImport.h"
 #include "ui/Dialogs.h"
 #include "ui/KeyboardFocus.h"
@@ -26,10 +27,10 @@ struct ShellOptions
     int editorFreezeTimeMs = 1200;
 };
 
-/*  Built once with the window; pages and dialogs are only shown, hidden, refilled and laid out
-    afterwards. Members are public: the views of the core and the tests reach the pages and the dialog
-    host directly. Members are declared (and built) in an order that lets every page go before the
-    look and feel. Message thread only. */
+/*  Built once with the window; pages are only shown, hidden, refilled and laid out afterwards, and each
+    dialog is made by the dialog host the first time it is wanted. Members are public: the views of the core
+    and the tests reach the pages and the dialog host directly. Members are declared (and built) in an order
+    that lets every page go before the look and feel. Message thread only. */
 class MainContentComponent : public juce::Component
     , public juce::ApplicationCommandTarget
     , public juce::MultiTimer
@@ -64,12 +65,9 @@ public:
     // Invokes the command synchronously through the process-wide command manager.
     static void invokeCommand (juce::CommandID commandId);
 
-    void showDownloadSonoplatesDialog();
-    void showProcessResultDialog();
-
     //==============================================================================
     // PageHost.
-    bool isDialogShowing() const override { return dialogShowing; }
+    bool isDialogShowing() const override { return dialogs.isShowing(); }
     void showDialog (juce::Component& dialog) override;
     void relayout() override { resized(); }
 
@@ -145,44 +143,19 @@ public:
     juce::Component developerViewHolder;
 
     PopupWindowWithDisabledBackground popupWindow;
-    SimpleTextDialog syncErrorDialog;
-    ActionDialog actionDialog;
-    UserSonoplateSaveDialog userSonoplateSaveDialog;
-    UserSonoplateRenameDialog userSonoplateRenameDialog;
-    UserSonoplateDeleteDialog userSonoplateDeleteDialog;
-    UserSonoplateCopyDialog userSonoplateCopyDialog;
-    BoardRenameDialog boardRenameDialog;
-    TemplateSaveDialog templateSaveDialog;
-    CalibrateExpPedalDialog calibrateExpPedalDialog;
-    ProductNeedsUpdateDialog productNeedsUpdateDialog;
-    LoginToYourPersonalCloudDialog loginToYourPersonalCloudDialog;
-    UploadedSonoplateSuccessfullyDialog uploadedSonoplateSuccessfullyDialog;
-    ImportedSonoplateSuccessfullyDialog importedSonoplateSuccessfullyDialog;
-    ImportedSonoplateUnsuccessfullyDialog importedSonoplateUnsuccessfullyDialog;
-    ImportSonoplatesDialog importSonoplatesDialog;
-    ExportedSonoplateSuccessfullyDialog exportedSonoplateSuccessfullyDialog;
-    DamagedDatabaseNoticeDialog damagedDatabaseNoticeDialog;
-    SynchronizedSonoplatesSuccessfullyDialog synchronizedSonoplatesSuccessfullyDialog;
-    DownloadBetaContentDialog downloadBetaContentDialog;
-    CleanDBContentDialog cleanDBContentDialog;
-    UpdateDBContentDialog updateDBContentDialog;
-    AppIsOfflineDialog appIsOfflineDialog;
-    ProcessResultDialog processResultDialog;
-    WhatsNewInThisVersionDialog whatsNewInThisVersionDialog;
-
-    bool dialogShowing = false; // set by every show step, cleared only by the hide command
-    juce::Array<int> dialogQueue; // show commands waiting for the popup host, each at most once
+    // Every dialog of the window; tests reach one as dialogs.get<TemplateSaveDialog>().
+    dialoghost::Host dialogs;
 
     // The import that runs, or null; after the dialogs and the model, so it ends before they go.
     std::unique_ptr<presetimport::ImportThread> presetImport;
 
 private:
-    // The dialog host rules.
-    void showOrQueue (juce::CommandID command, juce::Component& dialog, const std::function<void()>& setup = {});
+    // The dialog host rules: a row's dialog shown now, queued or taking the screen as the row says.
+    void showFromTable (const dialoghost::Row& row);
     void hideAndShowNext();
-    void hidePopup (juce::CommandID showCommand, juce::Component& dialog);
-    void showSyncError();
-    void replaceDialog (juce::Component& dialog);
+    // Hides the dialog of the show command when it is the one on screen, else drops the command's turn.
+    void hidePopup (juce::CommandID showCommand);
+    bool isOnScreen (const juce::Component* dialog) const { return dialog != nullptr && popupWindow.popupComponent == dialog; }
 
     // The last file of the import is done: its dialog goes, the list is refreshed and the notice shows.
     void finishImport (int imported);

@@ -107,13 +107,13 @@ void ShellViews::updateInfoTexts()
 void ShellViews::setWhatsNewText (const juce::String& text)
 {
     if (content != nullptr)
-        content->whatsNewInThisVersionDialog.whatsNewTextEditor.setText (text, false);
+        content->dialogs.get<WhatsNewInThisVersionDialog>().whatsNewTextEditor.setText (text, false);
 }
 
 void ShellViews::setDamagedDatabaseReport (const appdatabase::DamagedDatabaseReport& report)
 {
     if (content != nullptr)
-        content->damagedDatabaseNoticeDialog.setReport (report);
+        content->dialogs.get<DamagedDatabaseNoticeDialog>().setReport (report);
 }
 
 juce::CommandID ShellViews::shownProgressDialog()
@@ -158,7 +158,7 @@ void ShellViews::setMessageListener (juce::MessageListener* listener)
         return;
 
     content->editor.services.gatewayListener = listener;
-    content->calibrateExpPedalDialog.gatewayListener = listener;
+    content->dialogs.get<CalibrateExpPedalDialog>().gatewayListener = listener;
     if (auto* page = library())
         page->setMessageListener (listener);
 }

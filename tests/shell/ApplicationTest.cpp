@@ -101,22 +101,22 @@ TEST_F (WholeApplication, AConnectingPedalWithThreeSlotsAsksForOneOfThem)
     auto* content = app->mainContent();
     ASSERT_NE (content, nullptr);
     const auto selectSlotShown = [content]
-    { return content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->actionDialog; };
+    { return content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->dialogs.get<ActionDialog>(); };
 
     // Content ready (a first start shows what is new then; the pedal is looked for only after it), the
     // pedal found and its replies in: the select-slot popup waits behind the notice.
     ASSERT_TRUE (testsupport::pumpUntil ([content]
-                                         { return content->dialogQueue.contains (0x201100); },
+                                         { return content->dialogs.getQueue().contains (0x201100); },
                                          "the select-slot popup asked for",
                                          30000));
-    ASSERT_EQ (content->popupWindow.popupComponent, &content->whatsNewInThisVersionDialog);
+    ASSERT_EQ (content->popupWindow.popupComponent, &content->dialogs.get<WhatsNewInThisVersionDialog>());
     EXPECT_FALSE (selectSlotShown());
 
     ASSERT_TRUE (gui::settle());
-    ASSERT_TRUE (gui::click (*content->whatsNewInThisVersionDialog.buttons.getLast()));
+    ASSERT_TRUE (gui::click (*content->dialogs.get<WhatsNewInThisVersionDialog>().buttons.getLast()));
     EXPECT_TRUE (testsupport::pumpUntil (selectSlotShown));
 
-    EXPECT_TRUE (content->actionDialog.text.contains ("SonoPlate 1, 2 or 3"));
+    EXPECT_TRUE (content->dialogs.get<ActionDialog>().text.contains ("SonoPlate 1, 2 or 3"));
     EXPECT_TRUE (content->isEnabled());
     EXPECT_TRUE (app->core().model().connected.load());
 

@@ -175,39 +175,39 @@ protected:
 TEST_F (DialogHost, ShowsAtOnceQueuesOthersOnceAndDropsTheOneOnScreen)
 {
     auto& main = host();
-    EXPECT_EQ (main.popupWindow.popupComponent, &main.actionDialog); // held from construction
+    EXPECT_EQ (main.popupWindow.popupComponent, &main.dialogs.get<ActionDialog>()); // held from construction
     EXPECT_FALSE (main.popupWindow.isVisible());
 
     library->rowFields = { "id-1", "Lead", 35, {}, {} };
     invoke (0x201030);
-    EXPECT_EQ (shownDialog(), &main.userSonoplateRenameDialog);
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<UserSonoplateRenameDialog>());
     EXPECT_TRUE (main.isDialogShowing());
-    EXPECT_EQ (main.userSonoplateRenameDialog.sonoplateId, "id-1");
+    EXPECT_EQ (main.dialogs.get<UserSonoplateRenameDialog>().sonoplateId, "id-1");
 
     invoke (0x201040);
     invoke (0x201040);
     invoke (0x201167);
     invoke (0x201030);
-    EXPECT_EQ (main.dialogQueue, juce::Array<int> ({ 0x201040, 0x201167 }));
+    EXPECT_EQ (main.dialogs.getQueue(), juce::Array<int> ({ 0x201040, 0x201167 }));
 
     invoke (0x201010);
-    EXPECT_EQ (shownDialog(), &main.userSonoplateDeleteDialog);
-    EXPECT_EQ (main.dialogQueue, juce::Array<int> ({ 0x201167 }));
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<UserSonoplateDeleteDialog>());
+    EXPECT_EQ (main.dialogs.getQueue(), juce::Array<int> ({ 0x201167 }));
     invoke (0x201010);
-    EXPECT_EQ (shownDialog(), &main.exportedSonoplateSuccessfullyDialog);
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<ExportedSonoplateSuccessfullyDialog>());
     invoke (0x201010);
     EXPECT_EQ (shownDialog(), nullptr);
     EXPECT_FALSE (main.isDialogShowing());
-    EXPECT_TRUE (main.dialogQueue.isEmpty());
+    EXPECT_TRUE (main.dialogs.getQueue().isEmpty());
 }
 
 TEST_F (DialogHost, SelectSlotAndPlayEditPopupsAreOneDialog)
 {
     auto& main = host();
     invoke (0x201100);
-    ASSERT_EQ (shownDialog(), &main.actionDialog);
+    ASSERT_EQ (shownDialog(), &main.dialogs.get<ActionDialog>());
     invoke (0x201120);
-    EXPECT_TRUE (main.dialogQueue.isEmpty());
+    EXPECT_TRUE (main.dialogs.getQueue().isEmpty());
     invoke (0x201130);
     EXPECT_EQ (shownDialog(), nullptr);
 }
@@ -217,10 +217,10 @@ TEST_F (DialogHost, HidingAPopupThatOnlyWaitsRemovesItFromTheQueue)
     auto& main = host();
     invoke (0x201040);
     invoke (0x201100);
-    ASSERT_EQ (main.dialogQueue, juce::Array<int> ({ 0x201100 }));
+    ASSERT_EQ (main.dialogs.getQueue(), juce::Array<int> ({ 0x201100 }));
     invoke (0x201110);
-    EXPECT_TRUE (main.dialogQueue.isEmpty());
-    EXPECT_EQ (shownDialog(), &main.userSonoplateDeleteDialog);
+    EXPECT_TRUE (main.dialogs.getQueue().isEmpty());
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<UserSonoplateDeleteDialog>());
 }
 
 TEST_F (DialogHost, HidingTheSyncErrorAgainAfterItClosedChangesNothing)
@@ -232,7 +232,7 @@ TEST_F (DialogHost, HidingTheSyncErrorAgainAfterItClosedChangesNothing)
     invoke (0x201150);
     EXPECT_EQ (shownDialog(), nullptr);
     EXPECT_FALSE (main.isDialogShowing());
-    EXPECT_EQ (main.popupWindow.popupComponent, &main.syncErrorDialog);
+    EXPECT_EQ (main.popupWindow.popupComponent, &main.dialogs.get<SimpleTextDialog>());
 }
 
 TEST_F (DialogHost, SyncErrorEmptiesTheQueueAndReplacesTheDialog)
@@ -242,8 +242,8 @@ TEST_F (DialogHost, SyncErrorEmptiesTheQueueAndReplacesTheDialog)
     invoke (0x201167);
     invoke (0x201165);
     invoke (0x201140);
-    EXPECT_EQ (shownDialog(), &main.syncErrorDialog);
-    EXPECT_TRUE (main.dialogQueue.isEmpty());
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<SimpleTextDialog>());
+    EXPECT_TRUE (main.dialogs.getQueue().isEmpty());
     invoke (0x201010);
     EXPECT_EQ (shownDialog(), nullptr);
 }
@@ -254,10 +254,10 @@ TEST_F (DialogHost, CleanDatabaseReplacesTheSaveDialogWithoutQueueingIt)
     invoke (0x201020);
     invoke (0x201165);
     invoke (0x500030);
-    EXPECT_EQ (shownDialog(), &main.cleanDBContentDialog);
-    EXPECT_EQ (main.dialogQueue, juce::Array<int> ({ 0x201165 }));
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<CleanDBContentDialog>());
+    EXPECT_EQ (main.dialogs.getQueue(), juce::Array<int> ({ 0x201165 }));
     invoke (0x201010);
-    EXPECT_EQ (shownDialog(), &main.importedSonoplateSuccessfullyDialog);
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<ImportedSonoplateSuccessfullyDialog>());
 }
 
 TEST_F (DialogHost, AQueuedSaveDialogIsSetUpWithThePresetSelectedWhenItShows)
@@ -271,8 +271,8 @@ TEST_F (DialogHost, AQueuedSaveDialogIsSetUpWithThePresetSelectedWhenItShows)
     invoke (0x201020);
     select (presets[1]->id);
     invoke (0x201010);
-    EXPECT_EQ (shownDialog(), &main.userSonoplateSaveDialog);
-    EXPECT_EQ (main.userSonoplateSaveDialog.sonoplateName, presets[1]->name);
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<UserSonoplateSaveDialog>());
+    EXPECT_EQ (main.dialogs.get<UserSonoplateSaveDialog>().sonoplateName, presets[1]->name);
 }
 
 TEST_F (DialogHost, DeveloperDialogsShowOnlyOnAFreeHostAndAreNeverQueued)
@@ -283,14 +283,14 @@ TEST_F (DialogHost, DeveloperDialogsShowOnlyOnAFreeHostAndAreNeverQueued)
 
     invoke (0x202040);
     EXPECT_EQ (shownDialog(), &developer->selector);
-    EXPECT_TRUE (main.dialogQueue.isEmpty());
+    EXPECT_TRUE (main.dialogs.getQueue().isEmpty());
 
     // A queued ordinary dialog comes up when the developer dialog closes; the developer dialog its
     // button opens next is dropped then.
     invoke (0x201165);
     invoke (0x201010);
     invoke (0x202040);
-    EXPECT_EQ (shownDialog(), &main.importedSonoplateSuccessfullyDialog);
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<ImportedSonoplateSuccessfullyDialog>());
     invoke (0x201010);
     EXPECT_EQ (shownDialog(), nullptr);
 }
@@ -300,15 +300,91 @@ TEST_F (DialogHost, DownloadDialogStartsTheContentDownloadWhenItShows)
     auto& main = host();
     invoke (0x201040);
     invoke (0x201170);
-    EXPECT_EQ (main.dialogQueue, juce::Array<int> ({ 0x201170 }));
+    EXPECT_EQ (main.dialogs.getQueue(), juce::Array<int> ({ 0x201170 }));
     ASSERT_NE (service, nullptr);
     const auto before = service->calls().size();
 
     invoke (0x201010);
-    EXPECT_EQ (shownDialog(), &main.updateDBContentDialog);
-    EXPECT_TRUE (main.updateDBContentDialog.isTimerRunning());
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<UpdateDBContentDialog>());
+    EXPECT_TRUE (main.dialogs.get<UpdateDBContentDialog>().isTimerRunning());
     ASSERT_EQ (service->calls().size(), before + 1);
     EXPECT_EQ (service->calls().back(), "startDownloadAndUpdatePublicContent");
+}
+
+// The host's own table rules, over dialogs of its own: made the first time they are wanted, one instance
+// for the rows that show the same class, through the row's maker, and a queue that holds a command once.
+namespace
+{
+struct NoticeStub : juce::Component
+{
+};
+
+struct NamedStub : juce::Component
+{
+    juce::String name;
+};
+
+int namedStubsMade = 0;
+
+std::unique_ptr<juce::Component> makeNamedStub()
+{
+    ++namedStubsMade;
+    auto stub = std::make_unique<NamedStub>();
+    stub->name = "made by its row";
+    return stub;
+}
+} // namespace
+
+TEST (DialogHostTable, MakesEachDialogOnceWhenFirstWantedThroughItsRowsMaker)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    namedStubsMade = 0;
+    const std::vector<dialoghost::Row> table {
+        dialoghost::row<NoticeStub> (0x10),
+        dialoghost::row<NamedStub> (0x20, dialoghost::WhenBusy::replace, &makeNamedStub),
+        dialoghost::row<NamedStub> (0x21, dialoghost::WhenBusy::replace, &makeNamedStub),
+        dialoghost::row<NoticeStub> (0),
+    };
+    dialoghost::Host host (table);
+
+    EXPECT_EQ (host.rowOf (0), nullptr) << "0 is no show command";
+    EXPECT_EQ (host.rowOf (0x30), nullptr);
+    ASSERT_NE (host.rowOf (0x21), nullptr);
+    EXPECT_EQ (host.rowOf (0x21)->whenBusy, dialoghost::WhenBusy::replace);
+
+    EXPECT_EQ (host.find<NoticeStub>(), nullptr);
+    EXPECT_EQ (host.find<NamedStub>(), nullptr);
+    EXPECT_EQ (host.find (*host.rowOf (0x20)), nullptr);
+
+    auto& second = host.dialogOf (*host.rowOf (0x21));
+    auto& first = host.dialogOf (*host.rowOf (0x20));
+    EXPECT_EQ (&first, &second) << "two rows, one dialog";
+    EXPECT_EQ (&host.get<NamedStub>(), &first);
+    EXPECT_EQ (host.get<NamedStub>().name, "made by its row");
+    EXPECT_EQ (namedStubsMade, 1);
+    EXPECT_EQ (host.find<NoticeStub>(), nullptr) << "made only when wanted";
+
+    auto& notice = host.get<NoticeStub>();
+    EXPECT_EQ (host.find<NoticeStub>(), &notice);
+    EXPECT_EQ (&host.dialogOf (*host.rowOf (0x10)), &notice);
+}
+
+TEST (DialogHostTable, QueueHoldsEachCommandOnceOldestFirst)
+{
+    const std::vector<dialoghost::Row> table;
+    dialoghost::Host host (table);
+
+    for (const auto command : { 3, 1, 3, 2 })
+        host.enqueue (command);
+    EXPECT_EQ (host.getQueue(), juce::Array<int> ({ 3, 1, 2 }));
+
+    host.dequeue (1);
+    EXPECT_EQ (host.takeNext(), 3);
+    EXPECT_EQ (host.getQueue(), juce::Array<int> ({ 2 }));
+
+    host.enqueue (5);
+    host.clearQueue();
+    EXPECT_TRUE (host.getQueue().isEmpty());
 }
 
 //==============================================================================
@@ -332,13 +408,13 @@ TEST_F (ShellCommands, GatewayCommandsSendTheirMessages)
 
     // An empty name stores nothing.
     listener.clear();
-    main.templateSaveDialog.newName = {};
+    main.dialogs.get<TemplateSaveDialog>().newName = {};
     invoke (0x200250);
     EXPECT_TRUE (listener.getTypes().empty());
 
     // A board renamed: the detail title follows only for the selected board; the list refreshes.
-    main.boardRenameDialog.boardId = "no such board";
-    main.boardRenameDialog.newName = "Stage";
+    main.dialogs.get<BoardRenameDialog>().boardId = "no such board";
+    main.dialogs.get<BoardRenameDialog>().newName = "Stage";
     invoke (0x200350);
     EXPECT_TRUE (testsupport::pumpUntil ([&listener]
                                          { return listener.countOf (67) == 1; }));

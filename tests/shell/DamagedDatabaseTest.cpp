@@ -58,8 +58,8 @@ protected:
 
     static bool noticeShown (MainContentComponent& content)
     {
-        return content.popupWindow.isVisible() && content.popupWindow.popupComponent == &content.damagedDatabaseNoticeDialog
-               && content.damagedDatabaseNoticeDialog.isShowing();
+        return content.popupWindow.isVisible() && content.popupWindow.popupComponent == &content.dialogs.get<DamagedDatabaseNoticeDialog>()
+               && content.dialogs.get<DamagedDatabaseNoticeDialog>().isShowing();
     }
 
     juce::File databaseFile() const { return CacheStorage::getCacheStorageRoot().getChildFile ("databaseV1.sqlite3"); }
@@ -171,7 +171,7 @@ TEST_F (DamagedDatabaseAtStart, TheNoticeTellsWhatHappenedAndTheContentComesBack
         ASSERT_TRUE (gui::settle());
 
         // What the window says.
-        auto& notice = content->damagedDatabaseNoticeDialog;
+        auto& notice = content->dialogs.get<DamagedDatabaseNoticeDialog>();
         EXPECT_EQ (notice.titleLabel->getText(), "Library database damaged");
         const auto text = notice.detailsTextEditor.getText();
         EXPECT_TRUE (text.contains ("could not read its library database")) << text;
@@ -204,6 +204,6 @@ TEST_F (DamagedDatabaseAtStart, TheNoticeTellsWhatHappenedAndTheContentComesBack
     ASSERT_TRUE (waitForContent (*later));
     ASSERT_TRUE (gui::settle());
     EXPECT_FALSE (noticeShown (*later->mainContent()));
-    EXPECT_FALSE (later->mainContent()->dialogQueue.contains (0x201168));
+    EXPECT_FALSE (later->mainContent()->dialogs.getQueue().contains (0x201168));
     EXPECT_EQ (keptFiles().size(), 1);
 }

@@ -74,14 +74,14 @@ TEST (DeveloperPageInTheApplication, StaysHiddenUntilTheContentShowsIt)
 
     // Content ready (what is new shows first), the pedal found: its select-slot popup behind the notice.
     ASSERT_TRUE (testsupport::pumpUntil ([content]
-                                         { return content->dialogQueue.contains (ApplicationCommandIds::showSelectSonoplateSlotPopup); },
+                                         { return content->dialogs.getQueue().contains (ApplicationCommandIds::showSelectSonoplateSlotPopup); },
                                          "the select-slot popup asked for",
                                          30000));
     expectNeverShown ("content ready and the pedal connecting");
     ASSERT_TRUE (gui::settle());
-    ASSERT_TRUE (gui::click (*content->whatsNewInThisVersionDialog.buttons.getLast()));
+    ASSERT_TRUE (gui::click (*content->dialogs.get<WhatsNewInThisVersionDialog>().buttons.getLast()));
     ASSERT_TRUE (testsupport::pumpUntil ([content]
-                                         { return content->popupWindow.popupComponent == &content->actionDialog; },
+                                         { return content->popupWindow.popupComponent == &content->dialogs.get<ActionDialog>(); },
                                          "the select-slot popup"));
 
     // The pedal's knob on a preset slot: its preset opens.

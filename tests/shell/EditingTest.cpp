@@ -183,7 +183,7 @@ TEST_F (EditingInTheApplication, AnUnplugDuringAnEditLeavesTheMessageThatAsksFor
     // nothing is sent, and the page still asks for the device.
     MainContentComponent::invokeCommand (ApplicationCommandIds::showTemplateSaveDialog);
     ASSERT_TRUE (testsupport::pumpUntil ([this]
-                                         { return content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->templateSaveDialog; },
+                                         { return content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->dialogs.get<TemplateSaveDialog>(); },
                                          "the save dialog"));
     app->ports().removePorts (portName());
     ASSERT_TRUE (testsupport::pumpUntil ([&model]
@@ -191,10 +191,10 @@ TEST_F (EditingInTheApplication, AnUnplugDuringAnEditLeavesTheMessageThatAsksFor
                                          "the pedal gone again",
                                          10000));
     const auto writes = valueWritesReceived();
-    if (content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->templateSaveDialog)
+    if (content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->dialogs.get<TemplateSaveDialog>())
     {
         ASSERT_TRUE (gui::typeText ("After the unplug"));
-        ASSERT_TRUE (gui::click (*content->templateSaveDialog.buttons[1]));
+        ASSERT_TRUE (gui::click (*content->dialogs.get<TemplateSaveDialog>().buttons[1]));
     }
     ASSERT_TRUE (gui::settle());
     EXPECT_EQ (valueWritesReceived(), writes);

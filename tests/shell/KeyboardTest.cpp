@@ -64,7 +64,7 @@ protected:
     // Takes down whatever a row left on screen.
     void closeAll()
     {
-        content->dialogQueue.clearQuick();
+        content->dialogs.clearQueue();
         for (int i = 0; i < 5 && shownDialog() != nullptr; ++i)
             invoke (ids::hideProgressDialog);
         ASSERT_EQ (shownDialog(), nullptr);
@@ -102,24 +102,24 @@ TEST_F (ShellKeys, EveryDialogAnswersReturnWithItsMainActionAndEscapeWithItsCanc
     };
 
     const std::vector<Row> rows {
-        { "save: save as new (the template dialog follows); cancel", ids::showUserSonoplateStoreDialog, c.userSonoplateSaveDialog, {}, { hide, ids::showTemplateSaveDialog }, true, { hide }, false },
-        { "rename: done with a new name; cancel", ids::showUserSonoplateRenameDialog, c.userSonoplateRenameDialog, typeName ("Keyed name"), { ids::freezeEditor, ids::renameUserSonoplate, hide, clearRow }, false, { hide, clearRow }, false },
-        { "delete: delete; cancel", ids::showUserSonoplateDeleteDialog, c.userSonoplateDeleteDialog, {}, { hide, ids::removeLibraryRow }, false, { hide, clearRow }, false },
-        { "copy: done with a new name; cancel", ids::showUserSonoplateCopyDialog, c.userSonoplateCopyDialog, typeName ("Keyed copy"), { ids::copyUserSonoplate, hide, clearRow }, false, { hide, clearRow }, false },
-        { "template: done with a new name; cancel", ids::showTemplateSaveDialog, c.templateSaveDialog, typeName ("Keyed preset"), { hide, ids::saveNewUserSonoplate, ids::sendEditedSonoplateToDevice }, false, { hide }, false },
-        { "board rename: done with the unchanged name; cancel", ids::showBoardRenameDialog, c.boardRenameDialog, {}, { hide, clearRow }, false, { hide, clearRow }, false },
-        { "calibrate: calibrate (the toe step follows); cancel", ids::showCalibrateExpressionPedalDialog, c.calibrateExpPedalDialog, {}, {}, true, { hide }, false },
-        { "firmware: download; ok", ids::showProductNeedsUpdatePopup, c.productNeedsUpdateDialog, {}, { hide }, false, { hide }, false },
-        { "cloud login: login; Escape only closes", ids::showCloudLoginPopup, c.loginToYourPersonalCloudDialog, {}, { hide, ids::showLoginPage }, false, { hide }, false },
-        { "uploaded notice", ids::sonoplateUploaded, c.uploadedSonoplateSuccessfullyDialog, {}, { hide }, false, { hide }, false },
-        { "synchronised notice", ids::sonoplatesSynchronized, c.synchronizedSonoplatesSuccessfullyDialog, {}, { hide }, false, { hide }, false },
-        { "import notice", ids::sonoplateImported, c.importedSonoplateSuccessfullyDialog, {}, { hide }, false, { hide }, false },
-        { "failed import notice", ids::sonoplateNotImported, c.importedSonoplateUnsuccessfullyDialog, {}, { hide }, false, { hide }, false },
-        { "export notice", ids::sonoplateExported, c.exportedSonoplateSuccessfullyDialog, {}, { hide }, false, { hide }, false },
-        { "beta download: download (the dialog stays for it); cancel", ids::betaContentDownload, c.downloadBetaContentDialog, {}, {}, true, { hide }, false },
-        { "clean database: clean (the dialog stays for it); cancel", ids::cleanDatabase, c.cleanDBContentDialog, {}, {}, true, { hide }, false },
-        { "process result", ids::showProcessResultDialog, c.processResultDialog, {}, { hide }, false, { hide }, false },
-        { "what's new", ids::applicationHasBeenUpdated, c.whatsNewInThisVersionDialog, {}, { hide }, false, { hide }, false },
+        { "save: save as new (the template dialog follows); cancel", ids::showUserSonoplateStoreDialog, c.dialogs.get<UserSonoplateSaveDialog>(), {}, { hide, ids::showTemplateSaveDialog }, true, { hide }, false },
+        { "rename: done with a new name; cancel", ids::showUserSonoplateRenameDialog, c.dialogs.get<UserSonoplateRenameDialog>(), typeName ("Keyed name"), { ids::freezeEditor, ids::renameUserSonoplate, hide, clearRow }, false, { hide, clearRow }, false },
+        { "delete: delete; cancel", ids::showUserSonoplateDeleteDialog, c.dialogs.get<UserSonoplateDeleteDialog>(), {}, { hide, ids::removeLibraryRow }, false, { hide, clearRow }, false },
+        { "copy: done with a new name; cancel", ids::showUserSonoplateCopyDialog, c.dialogs.get<UserSonoplateCopyDialog>(), typeName ("Keyed copy"), { ids::copyUserSonoplate, hide, clearRow }, false, { hide, clearRow }, false },
+        { "template: done with a new name; cancel", ids::showTemplateSaveDialog, c.dialogs.get<TemplateSaveDialog>(), typeName ("Keyed preset"), { hide, ids::saveNewUserSonoplate, ids::sendEditedSonoplateToDevice }, false, { hide }, false },
+        { "board rename: done with the unchanged name; cancel", ids::showBoardRenameDialog, c.dialogs.get<BoardRenameDialog>(), {}, { hide, clearRow }, false, { hide, clearRow }, false },
+        { "calibrate: calibrate (the toe step follows); cancel", ids::showCalibrateExpressionPedalDialog, c.dialogs.get<CalibrateExpPedalDialog>(), {}, {}, true, { hide }, false },
+        { "firmware: download; ok", ids::showProductNeedsUpdatePopup, c.dialogs.get<ProductNeedsUpdateDialog>(), {}, { hide }, false, { hide }, false },
+        { "cloud login: login; Escape only closes", ids::showCloudLoginPopup, c.dialogs.get<LoginToYourPersonalCloudDialog>(), {}, { hide, ids::showLoginPage }, false, { hide }, false },
+        { "uploaded notice", ids::sonoplateUploaded, c.dialogs.get<UploadedSonoplateSuccessfullyDialog>(), {}, { hide }, false, { hide }, false },
+        { "synchronised notice", ids::sonoplatesSynchronized, c.dialogs.get<SynchronizedSonoplatesSuccessfullyDialog>(), {}, { hide }, false, { hide }, false },
+        { "import notice", ids::sonoplateImported, c.dialogs.get<ImportedSonoplateSuccessfullyDialog>(), {}, { hide }, false, { hide }, false },
+        { "failed import notice", ids::sonoplateNotImported, c.dialogs.get<ImportedSonoplateUnsuccessfullyDialog>(), {}, { hide }, false, { hide }, false },
+        { "export notice", ids::sonoplateExported, c.dialogs.get<ExportedSonoplateSuccessfullyDialog>(), {}, { hide }, false, { hide }, false },
+        { "beta download: download (the dialog stays for it); cancel", ids::betaContentDownload, c.dialogs.get<DownloadBetaContentDialog>(), {}, {}, true, { hide }, false },
+        { "clean database: clean (the dialog stays for it); cancel", ids::cleanDatabase, c.dialogs.get<CleanDBContentDialog>(), {}, {}, true, { hide }, false },
+        { "process result", ids::showProcessResultDialog, c.dialogs.get<ProcessResultDialog>(), {}, { hide }, false, { hide }, false },
+        { "what's new", ids::applicationHasBeenUpdated, c.dialogs.get<WhatsNewInThisVersionDialog>(), {}, { hide }, false, { hide }, false },
     };
 
     for (const auto& row : rows)
@@ -128,7 +128,7 @@ TEST_F (ShellKeys, EveryDialogAnswersReturnWithItsMainActionAndEscapeWithItsCanc
         for (const auto escape : { false, true })
         {
             SCOPED_TRACE (escape ? "Escape" : "Return");
-            c.productNeedsUpdateDialog.downloadPageUrl = juce::URL ("https://example.invalid/firmware");
+            c.dialogs.get<ProductNeedsUpdateDialog>().downloadPageUrl = juce::URL ("https://example.invalid/firmware");
             ASSERT_TRUE (show (row.show, row.dialog));
             if (row.prepare != nullptr && ! escape)
                 row.prepare();
@@ -143,23 +143,23 @@ TEST_F (ShellKeys, EveryDialogAnswersReturnWithItsMainActionAndEscapeWithItsCanc
 
     // What the pressed buttons did where no command says it: the firmware dialog's download took the
     // product's page (none without a device), OK left it; calibration went on to the toe step.
-    ASSERT_TRUE (show (ids::showProductNeedsUpdatePopup, c.productNeedsUpdateDialog));
-    c.productNeedsUpdateDialog.downloadPageUrl = juce::URL ("https://example.invalid/firmware");
+    ASSERT_TRUE (show (ids::showProductNeedsUpdatePopup, c.dialogs.get<ProductNeedsUpdateDialog>()));
+    c.dialogs.get<ProductNeedsUpdateDialog>().downloadPageUrl = juce::URL ("https://example.invalid/firmware");
     ASSERT_TRUE (gui::pressKey (escapeKey));
-    EXPECT_FALSE (c.productNeedsUpdateDialog.downloadPageUrl.isEmpty()) << "Escape pressed OK, not the download";
-    ASSERT_TRUE (show (ids::showProductNeedsUpdatePopup, c.productNeedsUpdateDialog));
+    EXPECT_FALSE (c.dialogs.get<ProductNeedsUpdateDialog>().downloadPageUrl.isEmpty()) << "Escape pressed OK, not the download";
+    ASSERT_TRUE (show (ids::showProductNeedsUpdatePopup, c.dialogs.get<ProductNeedsUpdateDialog>()));
     ASSERT_TRUE (gui::pressKey (returnKey));
-    EXPECT_TRUE (c.productNeedsUpdateDialog.downloadPageUrl.isEmpty()) << "Return pressed the download";
+    EXPECT_TRUE (c.dialogs.get<ProductNeedsUpdateDialog>().downloadPageUrl.isEmpty()) << "Return pressed the download";
 
-    ASSERT_TRUE (show (ids::showCalibrateExpressionPedalDialog, c.calibrateExpPedalDialog));
+    ASSERT_TRUE (show (ids::showCalibrateExpressionPedalDialog, c.dialogs.get<CalibrateExpPedalDialog>()));
     ASSERT_TRUE (gui::pressKey (returnKey));
-    EXPECT_EQ (c.calibrateExpPedalDialog.calibrationStep, 1);
+    EXPECT_EQ (c.dialogs.get<CalibrateExpPedalDialog>().calibrationStep, 1);
     ASSERT_TRUE (gui::pressKey (returnKey));
-    EXPECT_EQ (c.calibrateExpPedalDialog.calibrationStep, 2);
+    EXPECT_EQ (c.dialogs.get<CalibrateExpPedalDialog>().calibrationStep, 2);
     // Only "Done" is left: Return and Escape both close with it.
     ASSERT_TRUE (gui::pressKey (escapeKey));
     EXPECT_EQ (shownDialog(), nullptr);
-    EXPECT_EQ (c.calibrateExpPedalDialog.calibrationStep, 0);
+    EXPECT_EQ (c.dialogs.get<CalibrateExpPedalDialog>().calibrationStep, 0);
 }
 
 TEST_F (ShellKeys, ANameDialogRefusesReturnAsItsButtonRefusesAnInvalidName)
@@ -167,24 +167,24 @@ TEST_F (ShellKeys, ANameDialogRefusesReturnAsItsButtonRefusesAnInvalidName)
     auto& c = *content;
 
     // An empty name: the error, the dialog stays, nothing is renamed.
-    ASSERT_TRUE (show (ids::showUserSonoplateRenameDialog, c.userSonoplateRenameDialog));
+    ASSERT_TRUE (show (ids::showUserSonoplateRenameDialog, c.dialogs.get<UserSonoplateRenameDialog>()));
     ASSERT_TRUE (gui::pressKey (returnKey));
-    EXPECT_EQ (shownDialog(), &c.userSonoplateRenameDialog);
-    EXPECT_TRUE (c.userSonoplateRenameDialog.subtitleLabel->getText().startsWith ("You cannot give a SonoPlate an empty name"));
+    EXPECT_EQ (shownDialog(), &c.dialogs.get<UserSonoplateRenameDialog>());
+    EXPECT_TRUE (c.dialogs.get<UserSonoplateRenameDialog>().subtitleLabel->getText().startsWith ("You cannot give a SonoPlate an empty name"));
     EXPECT_FALSE (invoked.contains (ids::renameUserSonoplate));
 
     // Typed afterwards, the name goes through.
     ASSERT_TRUE (gui::typeText ("Second try"));
     ASSERT_TRUE (gui::pressKey (returnKey));
     EXPECT_EQ (shownDialog(), nullptr);
-    EXPECT_EQ (c.userSonoplateRenameDialog.newName, "Second try");
+    EXPECT_EQ (c.dialogs.get<UserSonoplateRenameDialog>().newName, "Second try");
 
     // A changed board name with no device connected is taken: Return shows so and keeps the dialog.
-    ASSERT_TRUE (show (ids::showBoardRenameDialog, c.boardRenameDialog));
+    ASSERT_TRUE (show (ids::showBoardRenameDialog, c.dialogs.get<BoardRenameDialog>()));
     ASSERT_TRUE (gui::typeText ("Board B"));
     ASSERT_TRUE (gui::pressKey (returnKey));
-    EXPECT_EQ (shownDialog(), &c.boardRenameDialog);
-    EXPECT_TRUE (c.boardRenameDialog.subtitleLabel->getText().startsWith ("A board with that name already exists"));
+    EXPECT_EQ (shownDialog(), &c.dialogs.get<BoardRenameDialog>());
+    EXPECT_TRUE (c.dialogs.get<BoardRenameDialog>().subtitleLabel->getText().startsWith ("A board with that name already exists"));
     ASSERT_TRUE (gui::pressKey (escapeKey));
     EXPECT_EQ (shownDialog(), nullptr);
 }
@@ -192,7 +192,7 @@ TEST_F (ShellKeys, ANameDialogRefusesReturnAsItsButtonRefusesAnInvalidName)
 TEST_F (ShellKeys, TabAndSpaceWorkTheNoticesControls)
 {
     auto& c = *content;
-    auto& notice = c.whatsNewInThisVersionDialog;
+    auto& notice = c.dialogs.get<WhatsNewInThisVersionDialog>();
     notice.dontShowAgainButton.setToggleState (false, juce::dontSendNotification);
     model().setShouldShowWhatsNewInThisVersionPopupKey (true);
 
@@ -222,10 +222,10 @@ TEST_F (ShellKeys, TabAndSpaceWorkTheNoticesControls)
     EXPECT_EQ (idsText (invoked), idsText ({ ids::hideProgressDialog }));
 
     // Shift + Tab goes round the other way, from the first control to the last.
-    ASSERT_TRUE (show (ids::showUserSonoplateDeleteDialog, c.userSonoplateDeleteDialog));
-    EXPECT_TRUE (c.userSonoplateDeleteDialog.buttons[1]->hasKeyboardFocus (false));
+    ASSERT_TRUE (show (ids::showUserSonoplateDeleteDialog, c.dialogs.get<UserSonoplateDeleteDialog>()));
+    EXPECT_TRUE (c.dialogs.get<UserSonoplateDeleteDialog>().buttons[1]->hasKeyboardFocus (false));
     ASSERT_TRUE (gui::pressKey (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)));
-    EXPECT_TRUE (c.userSonoplateDeleteDialog.buttons[0]->hasKeyboardFocus (false));
+    EXPECT_TRUE (c.dialogs.get<UserSonoplateDeleteDialog>().buttons[0]->hasKeyboardFocus (false));
     gui::snapshot (*content, "delete-cancel-focused");
     // Return presses the focused button: Cancel.
     ASSERT_TRUE (gui::pressKey (returnKey));
@@ -237,7 +237,7 @@ TEST_F (ShellKeys, AHeldKeyPressesOnceAndNoKeyGetsPastADialog)
     auto& c = *content;
 
     // Return held on the delete question: one deletion, however many repeats arrive before it is handled.
-    ASSERT_TRUE (show (ids::showUserSonoplateDeleteDialog, c.userSonoplateDeleteDialog));
+    ASSERT_TRUE (show (ids::showUserSonoplateDeleteDialog, c.dialogs.get<UserSonoplateDeleteDialog>()));
     ASSERT_TRUE (gui::holdKey (returnKey, 12));
     EXPECT_EQ (std::count (invoked.begin(), invoked.end(), ids::removeLibraryRow), 1) << idsText (invoked);
     EXPECT_EQ (shownDialog(), nullptr);
@@ -246,7 +246,7 @@ TEST_F (ShellKeys, AHeldKeyPressesOnceAndNoKeyGetsPastADialog)
     // close it or the settings beneath it, Return presses nothing there.
     invoke (ids::showSettings);
     ASSERT_TRUE (c.settingsPageScrollable.isVisible());
-    for (auto* popup : { static_cast<juce::Component*> (&c.syncErrorDialog), static_cast<juce::Component*> (&c.importSonoplatesDialog) })
+    for (auto* popup : { static_cast<juce::Component*> (&c.dialogs.get<SimpleTextDialog>()), static_cast<juce::Component*> (&c.dialogs.get<ImportSonoplatesDialog>()) })
     {
         SCOPED_TRACE (gui::describe (popup));
         c.showDialog (*popup);
@@ -261,7 +261,7 @@ TEST_F (ShellKeys, AHeldKeyPressesOnceAndNoKeyGetsPastADialog)
     }
 
     // A notice over the settings: Escape closes the notice, a second one the settings.
-    ASSERT_TRUE (show (ids::sonoplateExported, c.exportedSonoplateSuccessfullyDialog));
+    ASSERT_TRUE (show (ids::sonoplateExported, c.dialogs.get<ExportedSonoplateSuccessfullyDialog>()));
     ASSERT_TRUE (gui::pressKey (escapeKey));
     EXPECT_EQ (shownDialog(), nullptr);
     EXPECT_TRUE (c.settingsPageScrollable.isVisible());
@@ -274,21 +274,21 @@ TEST_F (ShellKeys, ReturnHeldDownAnswersOneNoticeAndItsRepeatsReachNothingAfter)
     auto& c = *content;
 
     // A notice on screen, another waiting behind it.
-    ASSERT_TRUE (show (ids::sonoplateExported, c.exportedSonoplateSuccessfullyDialog));
+    ASSERT_TRUE (show (ids::sonoplateExported, c.dialogs.get<ExportedSonoplateSuccessfullyDialog>()));
     invoke (ids::sonoplateImported);
-    ASSERT_EQ (c.dialogQueue.size(), 1);
+    ASSERT_EQ (c.dialogs.getQueue().size(), 1);
     invoked.clearQuick();
 
     // Return held down: the first press answers the first notice, the server's repeats of it reach the
     // second one and answer nothing.
-    const gui::KeyPressesSeen presses (*c.importedSonoplateSuccessfullyDialog.buttons[0], returnKey);
+    const gui::KeyPressesSeen presses (*c.dialogs.get<ImportedSonoplateSuccessfullyDialog>().buttons[0], returnKey);
     ASSERT_TRUE (gui::keyDown (returnKey));
     const auto repeated = testsupport::pumpUntil ([&presses]
                                                   { return presses.count() >= 3; },
                                                   "the held key's repeats at the second notice");
     ASSERT_TRUE (gui::keyUp (returnKey));
     ASSERT_TRUE (repeated);
-    EXPECT_EQ (shownDialog(), &c.importedSonoplateSuccessfullyDialog);
+    EXPECT_EQ (shownDialog(), &c.dialogs.get<ImportedSonoplateSuccessfullyDialog>());
     EXPECT_EQ (idsText (invoked), idsText ({ ids::hideProgressDialog, ids::sonoplateImported }));
 
     // Pressed again, Return answers it.

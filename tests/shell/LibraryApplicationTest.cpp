@@ -78,10 +78,10 @@ TEST_F (LibraryInTheApplication, AUserPresetDeletedThroughItsRowGoesFromTheDatab
                                          "the row's buttons open"));
     ASSERT_TRUE (gui::click (*list().getContentForRowIfOnscreen (row)->deleteButton));
     ASSERT_TRUE (testsupport::pumpUntil ([this]
-                                         { return content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->userSonoplateDeleteDialog; },
+                                         { return content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->dialogs.get<UserSonoplateDeleteDialog>(); },
                                          "the delete dialog"));
     ASSERT_TRUE (gui::settle());
-    ASSERT_TRUE (gui::click (*content->userSonoplateDeleteDialog.buttons[1]));
+    ASSERT_TRUE (gui::click (*content->dialogs.get<UserSonoplateDeleteDialog>().buttons[1]));
 
     // The row slides away, the preset goes, the core refreshes the list.
     ASSERT_TRUE (testsupport::pumpUntil ([this, &mine]
@@ -423,7 +423,7 @@ TEST_F (LibraryInTheApplication, NameDialogsTakeTypingAsSoonAsTheyShow)
                                       "the row's buttons open"))
             return nullptr;
         auto* open = list().getContentForRowIfOnscreen (row);
-        InputDialog* dialog = rename ? static_cast<InputDialog*> (&content->userSonoplateRenameDialog) : &content->userSonoplateCopyDialog;
+        InputDialog* dialog = rename ? static_cast<InputDialog*> (&content->dialogs.get<UserSonoplateRenameDialog>()) : &content->dialogs.get<UserSonoplateCopyDialog>();
         if (! gui::click (rename ? static_cast<juce::Button&> (*open->renameButton) : *open->copyButton))
             return nullptr;
         return testsupport::pumpUntil ([this, dialog]
@@ -472,14 +472,14 @@ TEST_F (LibraryInTheApplication, NameDialogsTakeTypingAsSoonAsTheyShow)
     ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[0]));
     MainContentComponent::invokeCommand (ApplicationCommandIds::showTemplateSaveDialog);
     ASSERT_TRUE (testsupport::pumpUntil ([this]
-                                         { return content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->templateSaveDialog; },
+                                         { return content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->dialogs.get<TemplateSaveDialog>(); },
                                          "the save dialog"));
     ASSERT_TRUE (gui::typeText ("Saved"));
     EXPECT_TRUE (testsupport::pumpUntil ([this]
-                                         { return content->templateSaveDialog.textEditor->getText() == "Saved"; },
+                                         { return content->dialogs.get<TemplateSaveDialog>().textEditor->getText() == "Saved"; },
                                          "the typed name in the field"))
-        << content->templateSaveDialog.textEditor->getText();
-    ASSERT_TRUE (gui::click (*content->templateSaveDialog.buttons[0]));
+        << content->dialogs.get<TemplateSaveDialog>().textEditor->getText();
+    ASSERT_TRUE (gui::click (*content->dialogs.get<TemplateSaveDialog>().buttons[0]));
 }
 
 TEST_F (LibraryInTheApplication, ThePickedPresetRowAloneShowsAsPicked)

@@ -89,11 +89,11 @@ protected:
 
         // A first start shows what is new once the content is ready.
         ASSERT_TRUE (gui::settle());
-        if (content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->whatsNewInThisVersionDialog)
+        if (content->popupWindow.isVisible() && content->popupWindow.popupComponent == &content->dialogs.get<WhatsNewInThisVersionDialog>())
         {
-            ASSERT_TRUE (gui::click (*content->whatsNewInThisVersionDialog.buttons.getLast()));
+            ASSERT_TRUE (gui::click (*content->dialogs.get<WhatsNewInThisVersionDialog>().buttons.getLast()));
             ASSERT_TRUE (testsupport::pumpUntil ([this]
-                                                 { return ! content->popupWindow.isVisible() || content->popupWindow.popupComponent != &content->whatsNewInThisVersionDialog; },
+                                                 { return ! content->popupWindow.isVisible() || content->popupWindow.popupComponent != &content->dialogs.get<WhatsNewInThisVersionDialog>(); },
                                                  "the notice closed"));
         }
     }

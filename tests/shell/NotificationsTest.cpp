@@ -56,13 +56,13 @@ TEST_F (ShellNotifications, TheSelectSlotPopupFollowsTheDevicesPresets)
     connect (35); // three preset slots: 8, 9, 10
     main.onMidiDeviceConnected();
     EXPECT_EQ (idsOf (*recorder), std::vector<juce::CommandID> ({ 0x201100 }));
-    EXPECT_EQ (shownDialog(), &main.actionDialog);
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<ActionDialog>());
     EXPECT_TRUE (library->calls.contains ("updateLibraryOnMidiChange"));
 
     main.onPresetChanged (9);
     EXPECT_EQ (shownDialog(), nullptr);
     main.onPresetChanged (7);
-    EXPECT_EQ (shownDialog(), &main.actionDialog);
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<ActionDialog>());
     EXPECT_EQ (idsOf (*recorder), std::vector<juce::CommandID> ({ 0x201100, 0x201110, 0x201010, 0x201100 }));
 }
 
@@ -144,19 +144,19 @@ TEST_F (ShellNotifications, ASucceededProcessOnScreenResetsItsDialogAndTheResult
 {
     auto& main = shell();
     invoke (0x201170);
-    ASSERT_EQ (shownDialog(), &main.updateDBContentDialog);
-    main.updateDBContentDialog.progress = 0.5;
+    ASSERT_EQ (shownDialog(), &main.dialogs.get<UpdateDBContentDialog>());
+    main.dialogs.get<UpdateDBContentDialog>().progress = 0.5;
     invoke (0x201165);
 
-    main.onProgressEnabledProcessDone (main.updateDBContentDialog, 0x201170, true, "12 presets");
-    EXPECT_FALSE (main.updateDBContentDialog.isTimerRunning());
-    EXPECT_EQ (main.updateDBContentDialog.progress, 0.0);
-    EXPECT_EQ (shownDialog(), &main.importedSonoplateSuccessfullyDialog);
-    EXPECT_EQ (main.dialogQueue, juce::Array<int> ({ 0x201200 }));
-    EXPECT_EQ (main.processResultDialog.resultTextEditor.getText(), "12 presets");
+    main.onProgressEnabledProcessDone (main.dialogs.get<UpdateDBContentDialog>(), 0x201170, true, "12 presets");
+    EXPECT_FALSE (main.dialogs.get<UpdateDBContentDialog>().isTimerRunning());
+    EXPECT_EQ (main.dialogs.get<UpdateDBContentDialog>().progress, 0.0);
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<ImportedSonoplateSuccessfullyDialog>());
+    EXPECT_EQ (main.dialogs.getQueue(), juce::Array<int> ({ 0x201200 }));
+    EXPECT_EQ (main.dialogs.get<ProcessResultDialog>().resultTextEditor.getText(), "12 presets");
 
     invoke (0x201010);
-    EXPECT_EQ (shownDialog(), &main.processResultDialog);
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<ProcessResultDialog>());
 }
 
 TEST_F (ShellNotifications, ASucceededProcessOnlyQueuedDropsItsRequestAndStillShowsTheResult)
@@ -164,30 +164,30 @@ TEST_F (ShellNotifications, ASucceededProcessOnlyQueuedDropsItsRequestAndStillSh
     auto& main = shell();
     invoke (0x201040);
     invoke (0x201170);
-    ASSERT_EQ (main.dialogQueue, juce::Array<int> ({ 0x201170 }));
+    ASSERT_EQ (main.dialogs.getQueue(), juce::Array<int> ({ 0x201170 }));
 
-    main.onProgressEnabledProcessDone (main.updateDBContentDialog, 0x201170, true, "done");
-    EXPECT_EQ (main.dialogQueue, juce::Array<int> ({ 0x201200 }));
-    EXPECT_EQ (shownDialog(), &main.userSonoplateDeleteDialog);
+    main.onProgressEnabledProcessDone (main.dialogs.get<UpdateDBContentDialog>(), 0x201170, true, "done");
+    EXPECT_EQ (main.dialogs.getQueue(), juce::Array<int> ({ 0x201200 }));
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<UserSonoplateDeleteDialog>());
 }
 
 TEST_F (ShellNotifications, AFailedProcessChangesOnlyItsDialogOnScreen)
 {
     auto& main = shell();
     invoke (0x201040);
-    main.onProgressEnabledProcessDone (main.cleanDBContentDialog, 0x500030, false, "error");
-    EXPECT_EQ (shownDialog(), &main.userSonoplateDeleteDialog);
-    EXPECT_TRUE (main.dialogQueue.isEmpty());
-    EXPECT_TRUE (main.processResultDialog.resultTextEditor.isEmpty());
+    main.onProgressEnabledProcessDone (main.dialogs.get<CleanDBContentDialog>(), 0x500030, false, "error");
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<UserSonoplateDeleteDialog>());
+    EXPECT_TRUE (main.dialogs.getQueue().isEmpty());
+    EXPECT_TRUE (main.dialogs.get<ProcessResultDialog>().resultTextEditor.isEmpty());
 
     invoke (0x201170);
     invoke (0x201010);
-    ASSERT_EQ (shownDialog(), &main.updateDBContentDialog);
-    main.onProgressEnabledProcessDone (main.updateDBContentDialog, 0x201170, false, "error");
-    EXPECT_EQ (shownDialog(), &main.updateDBContentDialog);
-    EXPECT_FALSE (main.updateDBContentDialog.isTimerRunning());
-    EXPECT_EQ (main.updateDBContentDialog.titleLabel->getText(), "Download of SonoPlates failed");
-    EXPECT_TRUE (main.dialogQueue.isEmpty());
+    ASSERT_EQ (shownDialog(), &main.dialogs.get<UpdateDBContentDialog>());
+    main.onProgressEnabledProcessDone (main.dialogs.get<UpdateDBContentDialog>(), 0x201170, false, "error");
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<UpdateDBContentDialog>());
+    EXPECT_FALSE (main.dialogs.get<UpdateDBContentDialog>().isTimerRunning());
+    EXPECT_EQ (main.dialogs.get<UpdateDBContentDialog>().titleLabel->getText(), "Download of SonoPlates failed");
+    EXPECT_TRUE (main.dialogs.getQueue().isEmpty());
 }
 
 TEST_F (ShellNotifications, OfflineClosesTheDownloadShowsTheNextAndReplacesItAtOnce)
@@ -195,21 +195,21 @@ TEST_F (ShellNotifications, OfflineClosesTheDownloadShowsTheNextAndReplacesItAtO
     auto& main = recorded();
     invoke (0x201170);
     invoke (0x201040);
-    ASSERT_EQ (shownDialog(), &main.updateDBContentDialog);
+    ASSERT_EQ (shownDialog(), &main.dialogs.get<UpdateDBContentDialog>());
     recorder->clear();
 
     main.onDeviceAppearOffline();
-    EXPECT_FALSE (main.updateDBContentDialog.isTimerRunning());
+    EXPECT_FALSE (main.dialogs.get<UpdateDBContentDialog>().isTimerRunning());
     EXPECT_EQ (idsOf (*recorder), std::vector<juce::CommandID> ({ 0x201010, 0x201040 }));
-    EXPECT_EQ (shownDialog(), &main.appIsOfflineDialog);
-    EXPECT_TRUE (main.dialogQueue.isEmpty());
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<AppIsOfflineDialog>());
+    EXPECT_TRUE (main.dialogs.getQueue().isEmpty());
 }
 
 TEST_F (ShellNotifications, OfflineDropsQueuedDownloadsAndShowsOnAFreeHost)
 {
     auto& main = shell();
     main.onDeviceAppearOffline();
-    EXPECT_EQ (shownDialog(), &main.appIsOfflineDialog);
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<AppIsOfflineDialog>());
     EXPECT_TRUE (main.isDialogShowing());
 
     invoke (0x201010);
@@ -218,8 +218,8 @@ TEST_F (ShellNotifications, OfflineDropsQueuedDownloadsAndShowsOnAFreeHost)
     invoke (0x500020);
     invoke (0x201167);
     main.onDeviceAppearOffline();
-    EXPECT_EQ (main.dialogQueue, juce::Array<int> ({ 0x201167 }));
-    EXPECT_EQ (shownDialog(), &main.appIsOfflineDialog);
+    EXPECT_EQ (main.dialogs.getQueue(), juce::Array<int> ({ 0x201167 }));
+    EXPECT_EQ (shownDialog(), &main.dialogs.get<AppIsOfflineDialog>());
 }
 
 //==============================================================================

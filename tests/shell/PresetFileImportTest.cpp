@@ -343,8 +343,8 @@ TEST_F (PresetFileImport, TheCommandShowsOneNoticeAndRefreshesTheListOnce)
     EXPECT_EQ (storedNamed ("One").size(), 1);
     EXPECT_EQ (storedNamed ("Two").size(), 1);
     EXPECT_EQ (library->calls, juce::StringArray ({ "refreshLibrarySearch 1" }));
-    EXPECT_EQ (content->popupWindow.popupComponent, &content->importedSonoplateSuccessfullyDialog);
-    EXPECT_TRUE (content->dialogQueue.isEmpty());
+    EXPECT_EQ (content->popupWindow.popupComponent, &content->dialogs.get<ImportedSonoplateSuccessfullyDialog>());
+    EXPECT_TRUE (content->dialogs.getQueue().isEmpty());
 
     // Nothing importable: the other notice, no refresh; the list of files is left as it was.
     MainContentComponent::invokeCommand (0x201010);
@@ -353,14 +353,14 @@ TEST_F (PresetFileImport, TheCommandShowsOneNoticeAndRefreshesTheListOnce)
     MainContentComponent::invokeCommand (0x800110);
     ASSERT_TRUE (importEnds());
     EXPECT_TRUE (library->calls.isEmpty());
-    EXPECT_EQ (content->popupWindow.popupComponent, &content->importedSonoplateUnsuccessfullyDialog);
+    EXPECT_EQ (content->popupWindow.popupComponent, &content->dialogs.get<ImportedSonoplateUnsuccessfullyDialog>());
     EXPECT_EQ (library->filesToImport.size(), 1);
 
     // No files at all: the same.
     MainContentComponent::invokeCommand (0x201010);
     library->filesToImport.clear();
     MainContentComponent::invokeCommand (0x800110);
-    EXPECT_EQ (content->popupWindow.popupComponent, &content->importedSonoplateUnsuccessfullyDialog);
+    EXPECT_EQ (content->popupWindow.popupComponent, &content->dialogs.get<ImportedSonoplateUnsuccessfullyDialog>());
     EXPECT_TRUE (content->popupWindow.isVisible());
 }
 
@@ -445,18 +445,18 @@ TEST_F (PresetFileImport, AThousandCopiesImportBehindTheProgressDialogWhileTheWi
     PressProbe probe;
     probe.isImporting = [this]
     { return content->presetImport != nullptr && storedNamed ("Lead").size() < copies; };
-    content->importSonoplatesDialog.addMouseListener (&probe, true);
+    content->dialogs.get<ImportSonoplatesDialog>().addMouseListener (&probe, true);
 
     {
         DatabaseHeld database (model().storage.database->getWriteLock());
         MainContentComponent::invokeCommand (0x800110);
 
         ASSERT_TRUE (testsupport::gui::settle());
-        EXPECT_EQ (content->popupWindow.popupComponent, &content->importSonoplatesDialog);
+        EXPECT_EQ (content->popupWindow.popupComponent, &content->dialogs.get<ImportSonoplatesDialog>());
         EXPECT_TRUE (content->popupWindow.isVisible());
         testsupport::gui::snapshot (*content, "import-held");
 
-        ASSERT_TRUE (testsupport::gui::click (content->importSonoplatesDialog));
+        ASSERT_TRUE (testsupport::gui::click (content->dialogs.get<ImportSonoplatesDialog>()));
         ASSERT_TRUE (testsupport::pumpUntil ([&probe]
                                              { return probe.presses > 0; },
                                              "the click is answered",
@@ -472,7 +472,7 @@ TEST_F (PresetFileImport, AThousandCopiesImportBehindTheProgressDialogWhileTheWi
     testsupport::gui::snapshot (*content, "import-a-third");
 
     ASSERT_TRUE (importEnds());
-    content->importSonoplatesDialog.removeMouseListener (&probe);
+    content->dialogs.get<ImportSonoplatesDialog>().removeMouseListener (&probe);
 
     // Each copy under its own number, the first under the name itself.
     EXPECT_EQ (presetRows (model().storage).size(), before + copies);
@@ -482,8 +482,8 @@ TEST_F (PresetFileImport, AThousandCopiesImportBehindTheProgressDialogWhileTheWi
     EXPECT_EQ (storedNamed ("Lead (" + juce::String (copies) + ")").size(), 0);
 
     EXPECT_EQ (library->calls, juce::StringArray ({ "refreshLibrarySearch 1" }));
-    EXPECT_EQ (content->popupWindow.popupComponent, &content->importedSonoplateSuccessfullyDialog);
-    EXPECT_TRUE (content->dialogQueue.isEmpty());
+    EXPECT_EQ (content->popupWindow.popupComponent, &content->dialogs.get<ImportedSonoplateSuccessfullyDialog>());
+    EXPECT_TRUE (content->dialogs.getQueue().isEmpty());
 }
 
 // Quitting during an import: it ends once the files it has read are stored, each whole, nothing after

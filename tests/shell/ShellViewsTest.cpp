@@ -42,14 +42,14 @@ TEST_F (ShellViewsSeam, EachCallReachesItsPage)
         { "invokeCommand", [] (auto& v)
           { v.invokeCommand (0x201165); },
           [&main]
-          { return main.popupWindow.popupComponent == &main.importedSonoplateSuccessfullyDialog; } },
+          { return main.popupWindow.popupComponent == &main.dialogs.get<ImportedSonoplateSuccessfullyDialog>(); } },
         { "onMidiDeviceConnected", [] (auto& v)
           { v.onMidiDeviceConnected(); },
           libraryGot ("updateLibraryOnMidiChange") },
         { "onDeviceAppearOffline", [] (auto& v)
           { v.onDeviceAppearOffline(); },
           [&main]
-          { return main.popupWindow.popupComponent == &main.appIsOfflineDialog; } },
+          { return main.popupWindow.popupComponent == &main.dialogs.get<AppIsOfflineDialog>(); } },
         { "onBoardSignalChainDirectionChanged", [] (auto& v)
           { v.onBoardSignalChainDirectionChanged(); },
           libraryGot ("onBoardSignalChainDirectionChanged") },
@@ -60,19 +60,19 @@ TEST_F (ShellViewsSeam, EachCallReachesItsPage)
         { "setWhatsNewText", [] (auto& v)
           { v.setWhatsNewText ("new things"); },
           [&main]
-          { return main.whatsNewInThisVersionDialog.whatsNewTextEditor.getText() == "new things"; } },
+          { return main.dialogs.get<WhatsNewInThisVersionDialog>().whatsNewTextEditor.getText() == "new things"; } },
         { "setProgress", [] (auto& v)
           { v.setProgress (0x500030, 0.25, "step"); },
           [&main]
-          { return main.cleanDBContentDialog.progress == 0.25 && main.cleanDBContentDialog.progressText == "step"; } },
+          { return main.dialogs.get<CleanDBContentDialog>().progress == 0.25 && main.dialogs.get<CleanDBContentDialog>().progressText == "step"; } },
         { "onProgressEnabledProcessDone", [] (auto& v)
           { v.onProgressEnabledProcessDone (0x500020, true, "result"); },
           [&main]
-          { return main.processResultDialog.resultTextEditor.getText() == "result"; } },
+          { return main.dialogs.get<ProcessResultDialog>().resultTextEditor.getText() == "result"; } },
         { "setMessageListener", [&core] (auto& v)
           { v.setMessageListener (&core); },
           [&main, &core, this]
-          { return library->listener == &core && main.editor.services.gatewayListener == &core && main.calibrateExpPedalDialog.gatewayListener == &core; } },
+          { return library->listener == &core && main.editor.services.gatewayListener == &core && main.dialogs.get<CalibrateExpPedalDialog>().gatewayListener == &core; } },
         { "setEditorVisible", [] (auto& v)
           { v.setEditorVisible (true); },
           [&main]
