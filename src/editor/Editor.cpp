@@ -97,11 +97,11 @@ EditorContent::EditorContent (const EditorPageServices& pageServices)
     saveButton->onClick = [this]
     { saveSelectedSonoplate(); };
     addAndMakeVisible (*saveButton);
+    saveFeedback = std::make_unique<StoreFeedback> (*saveButton, services.clock, services.saveFeedbackTickMs, saveText);
 }
 
 EditorContent::~EditorContent()
 {
-    stopTimer();
     tabs.clearTabs();
 }
 
@@ -163,51 +163,9 @@ void EditorContent::resized()
     repaint();
 }
 
-void EditorContent::timerCallback()
-{
-    const auto now = services.clock();
-    const auto text = saveButton->getButtonText();
-
-    if (text == savingText)
-    {
-        if (now - saveStartedMs < (juce::uint32) saveStageMinimumMs)
-            return;
-
-        const juce::ScopedLock hold (saveFeedbackLock);
-        saveStartedMs = savedShownMs = now;
-        saveButton->setButtonText (savedText);
-    }
-    else if (text == savedText)
-    {
-        if (now - savedShownMs < (juce::uint32) saveStageMinimumMs)
-            return;
-
-        const juce::ScopedLock hold (saveFeedbackLock);
-        savedShownMs = now;
-        saveButton->setButtonText (saveText);
-        saveButton->setToggleState (false, juce::dontSendNotification);
-        saveButton->centreTextOnly = false;
-        saveButton->resized();
-        saveButton->repaint();
-        stopTimer();
-    }
-}
-
 void EditorContent::startSaveFeedback()
 {
-    const juce::ScopedLock hold (saveFeedbackLock);
-    saveStartedMs = services.clock();
-    savedShownMs = services.clock();
-
-    saveButton->centreTextOnly = true;
-    saveButton->resized();
-    saveButton->repaint();
-
-    if (saveButton->getButtonText() != savingText)
-        saveButton->setButtonText (savingText);
-
-    saveButton->setToggleState (true, juce::dontSendNotification);
-    startTimer (services.saveFeedbackTickMs);
+    saveFeedback->start();
 }
 
 void EditorContent::saveSelectedSonoplate()

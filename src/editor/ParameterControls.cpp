@@ -189,7 +189,7 @@ void ParameterControlComponentSlider::paint (juce::Graphics& g)
 {
     if (virtualFrontOnly)
     {
-        g.setColour (juce::Colour (0xff445b65));
+        g.setColour (juce::Colour (qv_colours::disabled));
         g.fillRoundedRectangle (getLocalBounds().toFloat(), 10.0f);
     }
 
@@ -242,7 +242,7 @@ void ParameterControlComponentOnOff::paint (juce::Graphics& g)
 {
     if (virtualFrontOnly)
     {
-        g.setColour (juce::Colour (0xff445b65));
+        g.setColour (juce::Colour (qv_colours::disabled));
         g.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
     }
 }
