@@ -12,6 +12,8 @@
 // product and by artist), each from the state the walk's clicks before it reach from the tab's root. The
 // application's answer to a picked preset (its selection) is there; the detail pane is not.
 // BM_ScrollUserPresets scrolls the 10,000 user presets a page at a time; no statement may run meanwhile.
+// BM_ArrowThroughUserPresets moves the keyboard frame one row down them, as each repeat of a held arrow
+// does (goal: far below the 33 ms between repeats); nothing is picked and no statement runs.
 #include "SyntheticContentModel.h"
 
 #include "app/LibraryMessages.h"
@@ -414,9 +416,34 @@ void BM_PageBack (benchmark::State& state, const Walk& walk, int clicks)
     state.counters["rows"] = page.searchResultsList.getNumRows();
 }
 
-// One page of the 10,000 user presets further down (back to the top after the last), as a wheel turn
-// moves the list; every statement run on the database meanwhile is counted.
-void BM_ScrollUserPresets (benchmark::State& state)
+// Counts the statements run on the database while it lives.
+class StatementCounter
+{
+public:
+    explicit StatementCounter (sqlite3* database)
+        : handle (database)
+    {
+        sqlite3_trace_v2 (
+            handle,
+            SQLITE_TRACE_STMT,
+            [] (unsigned, void* counter, void*, void*) -> int
+            {
+                ++*static_cast<int*> (counter);
+                return 0;
+            },
+            &statements);
+    }
+
+    ~StatementCounter() { sqlite3_trace_v2 (handle, 0, nullptr, nullptr); }
+
+    int statements = 0;
+
+private:
+    sqlite3* handle;
+};
+
+// The page on the User tab down to its 10,000 user presets; null when they are not listed.
+SearchResultsList* userPresetsShown()
 {
     auto& f = fixture();
     auto& page = f.librarian();
@@ -425,38 +452,40 @@ void BM_ScrollUserPresets (benchmark::State& state)
     page.searchResultsListRowSelected (0);
     page.searchResultsListRowSelected (0);
 
-    auto* box = page.searchResultsList.listBox.get();
+    auto& list = page.searchResultsList;
+    return list.listBox != nullptr && list.getNumRows() == userPresetCount ? &list : nullptr;
+}
 
-    if (box == nullptr || page.searchResultsList.getNumRows() != userPresetCount)
+// One page of the 10,000 user presets further down (back to the top after the last), as a wheel turn
+// moves the list; every statement run on the database meanwhile is counted.
+void BM_ScrollUserPresets (benchmark::State& state)
+{
+    auto& f = fixture();
+    auto* list = userPresetsShown();
+
+    if (list == nullptr)
     {
         state.SkipWithError ("the user presets were not listed");
         return;
     }
 
-    auto& viewport = *box->getViewport();
+    auto& viewport = *list->listBox->getViewport();
     const int pageHeight = viewport.getViewHeight();
     const int bottom = viewport.getViewedComponent()->getHeight() - pageHeight;
-    auto* handle = f.content.get().storage.database->getHandle();
-    int statements = 0;
-    sqlite3_trace_v2 (
-        handle,
-        SQLITE_TRACE_STMT,
-        [] (unsigned, void* counter, void*, void*) -> int
-        {
-            ++*static_cast<int*> (counter);
-            return 0;
-        },
-        &statements);
-
     viewport.setViewPosition (0, 0);
 
-    for (auto _ : state)
+    int statements = 0;
     {
-        const int y = viewport.getViewPositionY();
-        viewport.setViewPosition (0, y >= bottom ? 0 : juce::jmin (bottom, y + pageHeight));
-    }
+        const StatementCounter counter (f.content.get().storage.database->getHandle());
 
-    sqlite3_trace_v2 (handle, 0, nullptr, nullptr);
+        for (auto _ : state)
+        {
+            const int y = viewport.getViewPositionY();
+            viewport.setViewPosition (0, y >= bottom ? 0 : juce::jmin (bottom, y + pageHeight));
+        }
+
+        statements = counter.statements;
+    }
 
     if (statements != 0)
         state.SkipWithError ("statements ran while scrolling");
@@ -499,4 +528,43 @@ const bool pageStepsRegistered = []
 }();
 
 BENCHMARK (BM_ScrollUserPresets)->Unit (benchmark::kMillisecond);
+
+// One arrow press on the 10,000 user presets: the frame a row on and the list scrolled to it (Home after
+// the last row); every statement run on the database meanwhile is counted.
+void BM_ArrowThroughUserPresets (benchmark::State& state)
+{
+    auto& f = fixture();
+    auto* shown = userPresetsShown();
+
+    if (shown == nullptr)
+    {
+        state.SkipWithError ("the user presets were not listed");
+        return;
+    }
+
+    auto& list = *shown;
+
+    const juce::KeyPress down (juce::KeyPress::downKey), home (juce::KeyPress::homeKey);
+    list.keyPressedInList (home);
+    const auto picked = list.pickedSonoplateId;
+
+    int statements = 0;
+    {
+        const StatementCounter counter (f.content.get().storage.database->getHandle());
+
+        for (auto _ : state)
+            list.keyPressedInList (list.framedRow >= userPresetCount - 1 ? home : down);
+
+        statements = counter.statements;
+    }
+
+    if (statements != 0)
+        state.SkipWithError ("statements ran while the frame moved");
+    else if (list.pickedSonoplateId != picked)
+        state.SkipWithError ("an arrow picked a preset");
+
+    state.counters["statements"] = statements;
+}
+
+BENCHMARK (BM_ArrowThroughUserPresets)->Unit (benchmark::kMicrosecond);
 } // namespace

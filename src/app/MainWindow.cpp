@@ -32,11 +32,15 @@ MainWindow::MainWindow (const juce::String& name, std::unique_ptr<juce::Componen
         content = std::move (makeEmptyMainContent().component);
 
     mainContent = content.get();
+    // The window passes the keyboard focus on to its content, where Tab can move it on.
+    setWantsKeyboardFocus (false);
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, maximumSide, maximumSide);
 
     // The native window, not shown yet, with the ground the server fills it with until the first paint.
     addToDesktop();
+    readQueuedEvents = juce::VBlankAttachment (this, [this]
+                                               { nativewindow::handleEventsReadAlready (*this); });
     nativewindow::setGround (*this, getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
     const bool maximise = place();
 

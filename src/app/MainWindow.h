@@ -68,6 +68,9 @@ private:
     juce::Component* mainContent = nullptr;
     SettingsStorage* settings = nullptr;
 
+    // On the ticks JUCE paints by: events read along with a reply are handled at once.
+    juce::VBlankAttachment readQueuedEvents;
+
     // Where the window was last neither maximised nor minimised: what un-maximising brings back, and so
     // what a window closed maximised stores. A window manager keeps it to itself.
     juce::Rectangle<int> normalGeometry;

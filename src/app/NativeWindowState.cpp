@@ -149,6 +149,29 @@ std::optional<juce::BorderSize<int>> requestFrameSize (juce::Component& window)
     return std::nullopt;
 }
 
+bool handleEventsReadAlready (juce::Component& window)
+{
+    ::Window handle = 0;
+    auto* display = displayFor (window, handle);
+    if (display == nullptr)
+        return false;
+
+    ScopedXLock lock;
+    if (X11Symbols::getInstance()->xEventsQueued (display, QueuedAlready) <= 0)
+        return false;
+
+    // An event of no meaning to JUCE, sent to the window itself: its arrival wakes JUCE's reading, which
+    // then takes every queued event in order.
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = handle;
+    event.xclient.message_type = Atoms::getCreating (display, "_SONOPLATE_READ_QUEUED_EVENTS");
+    event.xclient.format = 32;
+    X11Symbols::getInstance()->xSendEvent (display, handle, False, NoEventMask, &event);
+    X11Symbols::getInstance()->xFlush (display);
+    return true;
+}
+
 void setGround (juce::Component& window, juce::Colour colour)
 {
     ::Window handle = 0;

@@ -20,6 +20,12 @@ void maximiseWhenShown (juce::Component& window);
 // not answer within a bound.
 std::optional<juce::BorderSize<int>> requestFrameSize (juce::Component& window);
 
+// Makes JUCE handle the events of the window's display that the client library has read already: a
+// request that waits for its reply (ours, or JUCE's own while it paints) reads every event before the
+// reply into a queue, and JUCE looks at that queue only when more bytes arrive. Left there, a resize by
+// the window manager waits for the next mouse move. Returns whether there were any.
+bool handleEventsReadAlready (juce::Component& window);
+
 // The colour the X server fills the window with wherever the program has not painted yet: from the first
 // frame, before the content's first paint arrives (without it the server shows whatever lay below).
 void setGround (juce::Component& window, juce::Colour colour);

@@ -5,6 +5,7 @@
 #include "editor/EditorJson.h"
 #include "templates/SharedConstants.h"
 #include "ui/BinaryDataHelper.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/LookAndFeel.h"
 
 #include <cmath>
@@ -378,6 +379,7 @@ Editor::Editor (EditorPageServices pageServices)
     : services (std::move (pageServices))
 {
     installSliderPopupPreviews();
+    keyboardfocus::makeHolder (*this);
 }
 
 Editor::~Editor()

@@ -82,6 +82,8 @@ ParameterControlComponentSlider::ParameterControlComponentSlider (int effect, in
     // A slider needs a range of at least one step; the model keeps a single-valued parameter at its value.
     slider.setRange (info.minimum, juce::jmax (info.minimum + 1, info.maximum), 1.0);
     slider.setSliderSnapsToMousePosition (true);
+    // Tab reaches the knob, and the arrow keys turn it a step at a time.
+    slider.setWantsKeyboardFocus (true);
     slider.setScrollWheelEnabled (false);
     slider.setAlwaysOnTop (true);
 

@@ -6,6 +6,7 @@
 #include "ui/BinaryDataHelper.h"
 #include "ui/Dialogs.h"
 #include "ui/FileChoosers.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/LookAndFeel.h"
 
 namespace
@@ -724,6 +725,7 @@ DetailView::DetailView (DetailViewOptions options)
     : sonoplateView (std::move (options))
 {
     addChildComponent (sonoplateView);
+    keyboardfocus::makeHolder (*this);
 }
 
 DetailView::~DetailView() = default;

@@ -7,6 +7,7 @@
 #include "ui/BinaryDataHelper.h"
 #include "ui/Dialogs.h"
 #include "ui/FileChoosers.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/LookAndFeel.h"
 
 #include <cmath>
@@ -222,6 +223,13 @@ Librarian::Librarian()
     boardsGuide.setupLabel (boardsGuideText (namesOfBoardProducts()));
     for (auto* guide : std::initializer_list<juce::Component*> { &userGuide, &favoriteGuide, &boardsGuide, &boardsFWUpdateGuide, &emptyListGuide, &noBoardsGuide })
         addChildComponent (guide);
+
+    // Tab in reading order: the caption row left to right (its buttons are not on one height), the list,
+    // the tabs.
+    keyboardfocus::makeHolder (*this);
+    int order = 0;
+    for (auto* c : std::initializer_list<juce::Component*> { &backButton, &importButton, &settingsButton, &searchResultsList, &navigationBar })
+        c->setExplicitFocusOrder (++order);
 }
 
 Librarian::~Librarian() = default;

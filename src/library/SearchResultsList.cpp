@@ -7,6 +7,10 @@
 #include "library/LibraryJsonKeys.h"
 #include "library/LibraryViewModel.h"
 #include "ui/Dialogs.h"
+#include "ui/KeyboardFocus.h"
+#include "ui/LookAndFeel.h"
+
+#include <optional>
 
 using namespace Library;
 
@@ -30,6 +34,31 @@ juce::String presetPickedBy (const juce::String& contentType, const juce::var& r
 
     return row[jsonKeySonoplateId].toString();
 }
+
+// The list box that leaves its keys and its focus to the list: its own keys would select rows, which here
+// shows them as picked.
+class ResultListBox : public juce::ListBox
+{
+public:
+    explicit ResultListBox (SearchResultsList& l)
+        : list (l)
+    {
+        keyboardfocus::drawsOwnFrame (*this);
+    }
+
+    bool keyPressed (const juce::KeyPress& key) override { return list.keyPressedInList (key); }
+    bool keyStateChanged (bool isKeyDown) override
+    {
+        if (! isKeyDown)
+            keyboardfocus::forgetReleasedKeys();
+        return false;
+    }
+    void focusGained (juce::Component::FocusChangeType cause) override { list.listFocusChanged (true, cause); }
+    void focusLost (juce::Component::FocusChangeType cause) override { list.listFocusChanged (false, cause); }
+
+private:
+    SearchResultsList& list;
+};
 } // namespace
 
 SearchResultsList::SearchResultsList (SearchResultsListOwner& listOwner)
@@ -101,6 +130,8 @@ void SearchResultsList::setListItems (const char* jsonText)
 void SearchResultsList::setListItems (const juce::var& document)
 {
     const bool productList = document[jsonKeyContentType].toString() == jsonKeyProductListItems.toString();
+    const auto previousType = contentType;
+    const auto previousRows = getNumRows();
 
     {
         const juce::ScopedWriteLock hold (itemsLock);
@@ -125,7 +156,7 @@ void SearchResultsList::setListItems (const juce::var& document)
 
     if (listBox == nullptr)
     {
-        listBox = std::make_unique<juce::ListBox>();
+        listBox = std::make_unique<ResultListBox> (*this);
         addAndMakeVisible (*listBox);
         listBox->setModel (this);
     }
@@ -136,6 +167,13 @@ void SearchResultsList::setListItems (const juce::var& document)
     }
 
     showPickedRow();
+
+    // Another level starts its frame on its first row; the same level refreshed keeps it where it was.
+    const auto rows = getNumRows();
+    if (contentType != previousType || rows != previousRows)
+        framedRow = frameShown && rows > 0 ? 0 : -1;
+    else if (framedRow >= rows)
+        framedRow = rows - 1;
 
     // The row height comes from the layout: lay out first, so the scroll below measures the real box.
     resized();
@@ -215,6 +253,16 @@ void SearchResultsList::listBoxItemClicked (int row, const juce::MouseEvent& e)
         return;
     }
 
+    // A press moves the frame along unseen: the arrows go on from the row clicked.
+    repaintRow (framedRow);
+    framedRow = row;
+    frameShown = false;
+
+    pickRow (row);
+}
+
+void SearchResultsList::pickRow (int row)
+{
     if (openButtonsRow >= 0)
     {
         if (auto* open = getContentForRowIfOnscreen (openButtonsRow))
@@ -225,7 +273,111 @@ void SearchResultsList::listBoxItemClicked (int row, const juce::MouseEvent& e)
 
     pickedSonoplateId = presetPickedBy (contentType, getItem (row));
     owner.searchResultsListRowSelected (row);
+
+    // A click selects the row in the list box as it goes; Return does it here.
+    if (listBox != nullptr)
+        showPickedRow();
     repaint();
+}
+
+bool SearchResultsList::isRowFramed (int row) const
+{
+    return frameShown && row >= 0 && row == framedRow && listBox != nullptr && listBox->hasKeyboardFocus (true);
+}
+
+int SearchResultsList::firstRowShown()
+{
+    if (listBox == nullptr || getNumRows() == 0)
+        return -1;
+
+    return juce::jlimit (0, getNumRows() - 1, listBox->getRowContainingPosition (1, 1));
+}
+
+void SearchResultsList::repaintRow (int row)
+{
+    if (listBox != nullptr && row >= 0)
+        if (auto* shown = listBox->getComponentForRowNumber (row))
+            shown->repaint();
+}
+
+void SearchResultsList::moveFrameTo (int row)
+{
+    repaintRow (framedRow);
+    framedRow = row;
+    frameShown = true;
+    listBox->scrollToEnsureRowIsOnscreen (row);
+    repaintRow (row);
+}
+
+bool SearchResultsList::keyPressedInList (const juce::KeyPress& key)
+{
+    if (listBox == nullptr || key.getModifiers().isAnyModifierKeyDown())
+        return false;
+
+    const auto rows = getNumRows();
+
+    if (key == juce::KeyPress::returnKey)
+    {
+        // Only a row the frame shows (a press does not make Return pick), once while Return is held.
+        if (frameShown && juce::isPositiveAndBelow (framedRow, rows) && keyboardfocus::isFirstPress (key))
+            pickRow (framedRow);
+        return true;
+    }
+
+    const auto page = juce::jmax (1, listBox->getViewport()->getMaximumVisibleHeight() / juce::jmax (1, listBox->getRowHeight()));
+    const auto step = [&]() -> std::optional<int>
+    {
+        if (key == juce::KeyPress::downKey)
+            return 1;
+        if (key == juce::KeyPress::upKey)
+            return -1;
+        if (key == juce::KeyPress::pageDownKey)
+            return page;
+        if (key == juce::KeyPress::pageUpKey)
+            return -page;
+        return std::nullopt;
+    }();
+
+    const auto home = key == juce::KeyPress::homeKey, end = key == juce::KeyPress::endKey;
+    if (! step.has_value() && ! home && ! end)
+        return false;
+
+    if (rows == 0)
+        return true;
+
+    int target;
+    if (home)
+        target = 0;
+    else if (end)
+        target = rows - 1;
+    else if (! juce::isPositiveAndBelow (framedRow, rows))
+        target = firstRowShown(); // the first key shows the frame where the eye is
+    else
+        target = framedRow + *step;
+
+    moveFrameTo (juce::jlimit (0, rows - 1, target));
+    return true;
+}
+
+void SearchResultsList::listFocusChanged (bool gained, juce::Component::FocusChangeType cause)
+{
+    if (gained && cause != juce::Component::focusChangedByMouseClick)
+    {
+        frameShown = true;
+
+        if (! juce::isPositiveAndBelow (framedRow, getNumRows()))
+        {
+            framedRow = firstRowShown();
+            for (int row = 0; row < getNumRows() && pickedSonoplateId.isNotEmpty(); ++row)
+                if (presetPickedBy (contentType, getItem (row)) == pickedSonoplateId)
+                {
+                    framedRow = row;
+                    break;
+                }
+        }
+    }
+
+    repaintRow (framedRow);
 }
 
 void SearchResultsList::showPickedRow()
@@ -340,6 +492,10 @@ void CustomListItem::mouseUp (const juce::MouseEvent&)
 
 void CustomListItem::paintOverChildren (juce::Graphics& g)
 {
+    // The keyboard frame round the row's ground.
+    if (owner->isRowFramed (content->rowIndex))
+        qv_lookAndFeelHelpers::drawFocusFrame (g, juce::Rectangle<float> (3.0f, 0.0f, (float) (getWidth() - 3), (float) (getHeight() - 3)), 4.0f);
+
     if (! dragOver)
         return;
 

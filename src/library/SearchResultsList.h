@@ -76,6 +76,16 @@ public:
     // list shown holds it, whatever row it is on; any other list starts with none.
     juce::String pickedSonoplateId;
 
+    // The keyboard frame: the row the arrow keys have reached (-1: none), and whether it is shown, which it
+    // is while the list has the focus from a key (Tab, an arrow), not from a press. Return picks that row as
+    // a click would; the arrows pick nothing.
+    int framedRow = -1;
+    bool frameShown = false;
+    bool isRowFramed (int row) const;
+    // The arrows, the page keys, Home, End and Return of the focused list; other keys go on.
+    bool keyPressedInList (const juce::KeyPress& key);
+    void listFocusChanged (bool gained, juce::Component::FocusChangeType cause);
+
 protected:
     // The drag's image is gone: the drop (if any) has been handled, so the drag state ends here.
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
@@ -84,6 +94,12 @@ private:
     // Selects the picked preset's row in the list box, or none (and forgets the pick) when the list has
     // no such row.
     void showPickedRow();
+    // A row picked by a click or by Return on its frame.
+    void pickRow (int row);
+    void moveFrameTo (int row);
+    void repaintRow (int row);
+    // The first row on screen, or -1 for an empty list.
+    int firstRowShown();
 
     juce::StringArray confirmedDeletions;
 

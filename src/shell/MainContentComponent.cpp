@@ -70,6 +70,9 @@ MainContentComponent::MainContentComponent (ShellOptions shellOptions)
     popupWindow.setNewPopupComponent (&actionDialog, popupBackgroundAlpha);
     addChildComponent (popupWindow);
 
+    keyboardfocus::makeHolder (*this);
+    keyboardfocus::makeHolder (settingsPageScrollable);
+
     lookAndFeel.makeDefault();
     MainWindow::getApplicationCommandManager()->setFirstCommandTarget (this);
     resized();
@@ -202,6 +205,91 @@ void MainContentComponent::resized()
     popupWindow.setSize (layout.window.getWidth(), layout.window.getHeight());
 }
 
+//==============================================================================
+bool MainContentComponent::keyPressed (const juce::KeyPress& key)
+{
+    // Escape held down closes once: its repeats reach nothing beneath.
+    if (key != juce::KeyPress::escapeKey)
+        return false;
+
+    if (keyboardfocus::isFirstPress (key) && settingsPageScrollable.isVisible() && ! dialogShowing)
+        invokeCommand (ids::settingsDone);
+    return true;
+}
+
+bool MainContentComponent::keyStateChanged (bool isKeyDown)
+{
+    if (! isKeyDown)
+        keyboardfocus::forgetReleasedKeys();
+    return false;
+}
+
+std::unique_ptr<juce::ComponentTraverser> MainContentComponent::createKeyboardFocusTraverser()
+{
+    return std::make_unique<keyboardfocus::Traverser>();
+}
+
+void MainContentComponent::focusGained (juce::Component::FocusChangeType)
+{
+    keepFocusInDialog();
+}
+
+void MainContentComponent::focusOfChildComponentChanged (juce::Component::FocusChangeType)
+{
+    keepFocusInDialog();
+}
+
+void MainContentComponent::keepFocusInDialog()
+{
+    // The window coming back to the front gives the focus back to whatever had it last, a page beneath
+    // the dialog perhaps: keys must not reach it.
+    auto* focused = focusedInside();
+    if (! dialogShowing || focused == nullptr || popupWindow.isParentOf (focused))
+        return;
+
+    if (auto* dialog = dynamic_cast<DialogBase*> (popupWindow.popupComponent))
+        dialog->takeKeyboardFocus();
+    else if (popupWindow.popupComponent != nullptr && popupWindow.popupComponent->isShowing())
+        popupWindow.popupComponent->grabKeyboardFocus();
+}
+
+void MainContentComponent::enablementChanged()
+{
+    // Disabled, the page loses the focus (JUCE takes it right after this); enabled again it gets it back.
+    if (! isEnabled())
+    {
+        focusBeforeDisabled = focusedInside();
+        return;
+    }
+
+    if (focusedInside() == nullptr)
+        returnKeyboardFocus (focusBeforeDisabled);
+}
+
+juce::Component* MainContentComponent::focusedInside() const
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    return focused != nullptr && (focused == this || isParentOf (focused)) ? focused : nullptr;
+}
+
+bool MainContentComponent::windowHasKeyboardFocus()
+{
+    auto* peer = getPeer();
+    return peer != nullptr && peer->isFocused() && isShowing();
+}
+
+void MainContentComponent::returnKeyboardFocus (juce::Component::SafePointer<juce::Component>& before)
+{
+    const auto target = std::exchange (before, nullptr);
+    if (! windowHasKeyboardFocus())
+        return;
+
+    if (target != nullptr && target->isShowing() && target->isEnabled() && target->getWantsKeyboardFocus() && (target == this || isParentOf (target)))
+        target->grabKeyboardFocus();
+    else if (isEnabled())
+        grabKeyboardFocus();
+}
+
 void MainContentComponent::timerCallback (int timerId)
 {
     if (timerId == importProgressTimerId)
@@ -256,13 +344,22 @@ bool MainContentComponent::perform (const juce::ApplicationCommandTarget::Invoca
 //==============================================================================
 void MainContentComponent::showDialog (juce::Component& dialog)
 {
+    if (auto* focused = focusedInside(); focused != nullptr && ! popupWindow.isParentOf (focused))
+        focusBeforeDialog = focused;
+
     popupWindow.setNewPopupComponent (&dialog, popupBackgroundAlpha);
     popupWindow.setVisible (true);
     dialogShowing = true;
 
-    // A name dialog takes typing at once, wherever the focus was when it was asked for.
-    if (auto* input = dynamic_cast<InputDialog*> (&dialog))
-        input->focusTextField();
+    // The dialog takes the keys at once, wherever the focus was when it was asked for: a name dialog in its
+    // text field, the others on their default button.
+    if (! windowHasKeyboardFocus())
+        return;
+
+    if (auto* shown = dynamic_cast<DialogBase*> (&dialog))
+        shown->takeKeyboardFocus();
+    else if (dialog.getWantsKeyboardFocus())
+        dialog.grabKeyboardFocus();
 }
 
 void MainContentComponent::showOrQueue (juce::CommandID command, juce::Component& dialog, const std::function<void()>& setup)
@@ -286,6 +383,7 @@ void MainContentComponent::hideAndShowNext()
     if (dialogQueue.isEmpty())
     {
         popupWindow.setVisible (false);
+        returnKeyboardFocus (focusBeforeDialog);
         return;
     }
 
@@ -613,11 +711,16 @@ bool MainContentComponent::performPageCommand (juce::CommandID id)
             return true;
 
         case ids::showSettings:
+            if (! settingsPageScrollable.isVisible())
+                focusBeforeOverlay = focusedInside();
             if (auto* librarian = getLibrarian())
                 librarian->setEnabled (false);
             settingsPageScrollable.page.updateInfoTexts();
             settingsPageScrollable.setVisible (true);
             resized();
+            // Tab goes on from the overlay into its controls; Escape closes it.
+            if (windowHasKeyboardFocus() && ! dialogShowing)
+                settingsPageScrollable.grabKeyboardFocus();
             return true;
 
         case ids::settingsDone:
@@ -629,6 +732,8 @@ bool MainContentComponent::performPageCommand (juce::CommandID id)
                 library();
             settingsPageScrollable.setVisible (false);
             resized();
+            if (! dialogShowing && (focusedInside() == nullptr || focusedInside() == this))
+                returnKeyboardFocus (focusBeforeOverlay);
             return true;
         }
 

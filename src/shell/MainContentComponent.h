@@ -9,6 +9,7 @@
 #include "model/ViewModel.h"
 #include "shell/PresetFileImport.h"
 #include "ui/Dialogs.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/LookAndFeel.h"
 #include "ui/NameDialogs.h"
 #include "ui/NoticeDialogs.h"
@@ -41,6 +42,17 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void timerCallback (int timerId) override;
+
+    //==============================================================================
+    // Keys. Escape closes the settings overlay; Tab walks the controls shown in reading order (a focused
+    // button takes Return and Space, see keyboardfocus::Rules). While a dialog is on screen the focus stays
+    // in it.
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    void focusGained (juce::Component::FocusChangeType cause) override;
+    void focusOfChildComponentChanged (juce::Component::FocusChangeType cause) override;
+    void enablementChanged() override;
 
     //==============================================================================
     // Commands.
@@ -117,6 +129,7 @@ public:
     juce::SharedResourcePointer<EditorViewModel> editorViewModel;
     juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
     qv_LookAndFeel lookAndFeel;
+    keyboardfocus::Rules keyboardFocusRules;
 
     // The pages; a page without a maker is null and its area stays empty.
     std::unique_ptr<AccountPages> accountPages;
@@ -180,6 +193,21 @@ private:
     // Back from the log-in page: the pages enabled again and the library shown.
     void returnFromLogIn();
     bool isConnected() const { return dataModel->connected.load(); }
+
+    // Whether this window has the desktop's keyboard focus: only then may the focus move inside it (taking
+    // it would raise the window over the program the user is in).
+    bool windowHasKeyboardFocus();
+    // The focus back where it was before a dialog, an overlay or a disabled time took it, when that control
+    // is still there to take it; else on this page.
+    void returnKeyboardFocus (juce::Component::SafePointer<juce::Component>& before);
+    // The component inside this page that has the focus, or null.
+    juce::Component* focusedInside() const;
+    // With a dialog on screen, a focus outside it goes into it.
+    void keepFocusInDialog();
+
+    juce::Component::SafePointer<juce::Component> focusBeforeDialog;
+    juce::Component::SafePointer<juce::Component> focusBeforeOverlay;
+    juce::Component::SafePointer<juce::Component> focusBeforeDisabled;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainContentComponent)
 };

@@ -173,6 +173,13 @@ CheckBoxButton::CheckBoxButton()
 
 CheckBoxButton::~CheckBoxButton() = default;
 
+bool CheckBoxButton::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::returnKey)
+        return false;
+    return juce::ToggleButton::keyPressed (key);
+}
+
 void CheckBoxButton::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto midY = (float) getHeight() / 2.0f;
@@ -283,6 +290,8 @@ void HyperLinkButtonWithImageAndBorder::clicked()
 ListSettingsButton::ListSettingsButton (const juce::String& name)
     : juce::Button (name)
 {
+    // A row's button: the list is one Tab stop, its rows' buttons are for the mouse.
+    setWantsKeyboardFocus (false);
 }
 
 ListSettingsButton::~ListSettingsButton() = default;
@@ -303,6 +312,7 @@ void ListSettingsButton::paintButton (juce::Graphics& g, bool, bool)
 RenameButton::RenameButton (const juce::String& name)
     : juce::Button (name)
 {
+    setWantsKeyboardFocus (false);
 }
 
 RenameButton::~RenameButton() = default;
@@ -316,6 +326,7 @@ void RenameButton::paintButton (juce::Graphics& g, bool, bool)
 CopyButton::CopyButton (const juce::String& name)
     : juce::Button (name)
 {
+    setWantsKeyboardFocus (false);
 }
 
 CopyButton::~CopyButton() = default;
@@ -329,6 +340,7 @@ void CopyButton::paintButton (juce::Graphics& g, bool, bool)
 DeleteButton::DeleteButton (const juce::String& name)
     : juce::Button (name)
 {
+    setWantsKeyboardFocus (false);
 }
 
 DeleteButton::~DeleteButton() = default;
@@ -346,15 +358,22 @@ RedButton::RedButton (const juce::String& text)
 
 RedButton::~RedButton() = default;
 
+bool RedButton::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::returnKey || key == juce::KeyPress::spaceKey)
+        return false;
+    return juce::TextButton::keyPressed (key);
+}
+
 void RedButton::paintButton (juce::Graphics& g, bool, bool)
 {
-    const auto isCancel = getButtonText() == "Cancel";
+    const auto cancel = isCancel();
     const auto width = (float) getWidth(), height = (float) getHeight();
 
-    g.setColour (juce::Colour (isCancel ? 0xffffffff : red));
+    g.setColour (juce::Colour (cancel ? 0xffffffff : red));
     g.fillRoundedRectangle (0.0f, 0.0f, width, height, 5.0f);
 
-    if (isCancel)
+    if (cancel)
     {
         g.setColour (juce::Colour (red));
         g.drawRoundedRectangle (0.5f, 0.5f, width - 1.0f, height - 1.0f, 5.0f, 1.0f);
@@ -366,7 +385,7 @@ void RedButton::paintButton (juce::Graphics& g, bool, bool)
         g.fillRoundedRectangle (0.0f, 0.0f, width, height, 5.0f);
     }
 
-    g.setColour (juce::Colour (isCancel ? red : 0xffffffff));
+    g.setColour (juce::Colour (cancel ? red : 0xffffffff));
     g.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
     g.drawFittedText (getButtonText(), getLocalBounds(), juce::Justification::centred, 1);
 }

@@ -53,11 +53,14 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RadioButton)
 };
 
+// Space ticks it; Return goes on to the dialog, where it presses the default button.
 class CheckBoxButton : public juce::ToggleButton
 {
 public:
     CheckBoxButton();
     ~CheckBoxButton() override;
+
+    bool keyPressed (const juce::KeyPress& key) override;
 
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
@@ -209,14 +212,19 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeleteButton)
 };
 
-// Red with white text; a "Cancel" button is white with a red outline and red text.
+// Red with white text; a "Cancel" button is white with a red outline and red text. Return and Space go on to
+// the dialog or page it sits in, which presses it (or a dialog's default button) once per key.
 class RedButton : public juce::TextButton
 {
 public:
     explicit RedButton (const juce::String& text);
     ~RedButton() override;
 
+    // Drawn as a cancel button rather than as a main action.
+    bool isCancel() const { return getButtonText() == "Cancel"; }
+
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    bool keyPressed (const juce::KeyPress& key) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RedButton)

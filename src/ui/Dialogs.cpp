@@ -4,6 +4,7 @@
 #include "ui/BinaryDataHelper.h"
 #include "ui/Buttons.h"
 #include "app/ApplicationCommandIds.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/LookAndFeel.h"
 
 #include <cmath>
@@ -98,9 +99,35 @@ void PopupWindowWithDisabledBackground::resized()
 DialogBase::DialogBase()
 {
     setSize (510, 290);
+    keyboardfocus::makeHolder (*this);
+    setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
 }
 
 DialogBase::~DialogBase() = default;
+
+bool DialogBase::keyPressed (const juce::KeyPress& key)
+{
+    // Tab goes on to JUCE, which moves the focus through the dialog.
+    return ! key.isKeyCode (juce::KeyPress::tabKey);
+}
+
+bool DialogBase::keyStateChanged (bool isKeyDown)
+{
+    if (! isKeyDown)
+        keyboardfocus::forgetReleasedKeys();
+    return false;
+}
+
+std::unique_ptr<juce::ComponentTraverser> DialogBase::createKeyboardFocusTraverser()
+{
+    return std::make_unique<keyboardfocus::Traverser>();
+}
+
+void DialogBase::takeKeyboardFocus()
+{
+    if (isShowing())
+        grabKeyboardFocus();
+}
 
 void DialogBase::paint (juce::Graphics& g)
 {
@@ -232,7 +259,11 @@ ButtonDialog::ButtonDialog (juce::String title, juce::String subtitle, juce::Ima
     subtitleLabel->setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
 
     for (const auto& buttonText : buttonTexts)
-        addAndMakeVisible (buttons.add (new RedButton (buttonText)));
+    {
+        auto* button = buttons.add (new RedButton (buttonText));
+        button->addListener (this);
+        addAndMakeVisible (button);
+    }
 
     resized();
 }
@@ -297,6 +328,100 @@ void ButtonDialog::resized()
 int ButtonDialog::getDefaultBottomComponentTopY()
 {
     return getHeight() - bottomMargin - buttonHeight;
+}
+
+juce::Button* ButtonDialog::getDefaultButton()
+{
+    for (int i = buttons.size(); --i >= 0;)
+        if (auto* button = dynamic_cast<RedButton*> (buttons[i]); button != nullptr && button->isVisible() && ! button->isCancel())
+            return button;
+    return nullptr;
+}
+
+juce::Button* ButtonDialog::getEscapeButton()
+{
+    juce::Button* firstShown = nullptr;
+    for (auto* button : buttons)
+    {
+        if (! button->isVisible())
+            continue;
+        if (auto* red = dynamic_cast<RedButton*> (button); red != nullptr && red->isCancel())
+            return button;
+        if (firstShown == nullptr)
+            firstShown = button;
+    }
+    return firstShown;
+}
+
+bool ButtonDialog::keyPressed (const juce::KeyPress& key)
+{
+    const auto answered = key == juce::KeyPress::returnKey || key == juce::KeyPress::spaceKey || key == juce::KeyPress::escapeKey;
+    if (answered && ! keyboardfocus::isFirstPress (key))
+        return true; // a key held down presses once
+
+    auto* focused = dynamic_cast<juce::Button*> (juce::Component::getCurrentlyFocusedComponent());
+    if (focused != nullptr && ! isParentOf (focused))
+        focused = nullptr;
+
+    if (key == juce::KeyPress::returnKey)
+    {
+        // A focused check box leaves Return to the dialog's main action.
+        auto* target = dynamic_cast<RedButton*> (focused) != nullptr ? focused : getDefaultButton();
+        if (target != nullptr)
+            pressFromKeyboard (*target);
+        return true;
+    }
+
+    if (key == juce::KeyPress::spaceKey)
+    {
+        if (focused != nullptr)
+            pressFromKeyboard (*focused);
+        return true;
+    }
+
+    if (key == juce::KeyPress::escapeKey)
+    {
+        // One without buttons (a process's progress) waits for its process, as a click does.
+        if (auto* target = getEscapeButton())
+            pressFromKeyboard (*target);
+        else if (isShowing() && ! buttons.isEmpty())
+            closeDialog();
+        return true;
+    }
+
+    return DialogBase::keyPressed (key);
+}
+
+void ButtonDialog::pressFromKeyboard (juce::Button& button)
+{
+    // The press of an earlier key has not been handled yet: this key would press a second time.
+    if (keyPressPending != nullptr && keyPressPending->isShowing() && keyPressPending->isEnabled())
+        return;
+
+    // A disabled button refuses the key as it refuses a click.
+    if (! isShowing() || ! button.isShowing() || ! button.isEnabled())
+        return;
+
+    keyPressPending = &button;
+    button.addListener (this); // its red buttons have it from the start; a check box gets it here
+    button.triggerClick();
+}
+
+void ButtonDialog::buttonClicked (juce::Button* button)
+{
+    if (button == keyPressPending.getComponent())
+        keyPressPending = nullptr;
+}
+
+void ButtonDialog::takeKeyboardFocus()
+{
+    if (! isShowing())
+        return;
+
+    if (auto* button = getDefaultButton(); button != nullptr && button->isShowing() && button->isEnabled())
+        button->grabKeyboardFocus();
+    else
+        grabKeyboardFocus();
 }
 
 void ButtonDialog::closeDialog()
@@ -384,6 +509,7 @@ InputDialog::InputDialog (juce::String title, juce::String subtitle, juce::Image
     addAndMakeVisible (*textEditor);
     dialogs::styleTextField (*textEditor);
     textEditor->addListener (this);
+    textEditor->setEscapeAndReturnKeysConsumed (false);
     textEditor->setText (initialText, true);
     setSize (510, 340);
     headerRatio = 0.6f;
@@ -404,6 +530,11 @@ void InputDialog::resized()
         textEditor->setBounds (sideMargin, (int) std::floor (headerRatio * (float) h) + spacing, getWidth() - 2 * sideMargin, ((int) std::floor ((1.0f - headerRatio) * (float) h) - 3 * spacing) / 2);
     }
     ButtonDialog::resized();
+}
+
+void InputDialog::takeKeyboardFocus()
+{
+    focusTextField();
 }
 
 void InputDialog::focusTextField()

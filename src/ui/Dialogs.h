@@ -26,7 +26,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PopupWindowWithDisabledBackground)
 };
 
-// The frame: a dark header band split by its diagonal over a white body.
+// The frame: a dark header band split by its diagonal over a white body. Tab walks its own controls only,
+// and no key leaves it for the page beneath.
 class DialogBase : public juce::Component
 {
 public:
@@ -34,6 +35,12 @@ public:
     ~DialogBase() override;
 
     void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
+    // As it comes on screen: the keyboard focus goes to its main control, or to the dialog itself.
+    virtual void takeKeyboardFocus();
 
     float headerRatio = 0.7f;
 
@@ -83,8 +90,11 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ActionDialog)
 };
 
-// A round picture in the header, a title, a subtitle and one row of red buttons.
+// A round picture in the header, a title, a subtitle and one row of red buttons. Return presses the focused
+// button, or the default one; Space the focused button; Escape the cancel or close button. A key presses at
+// most once until that press is handled, so a held key or a quick second one never presses twice.
 class ButtonDialog : public DialogBase
+    , private juce::Button::Listener
 {
 public:
     ButtonDialog (juce::String title, juce::String subtitle, juce::Image image, juce::StringArray buttonTexts);
@@ -92,6 +102,14 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void takeKeyboardFocus() override;
+
+    // The main action Return presses: the last button shown that is not drawn as a cancel button.
+    virtual juce::Button* getDefaultButton();
+    // The button Escape presses: the cancel button shown, else the first one shown (the one that closes);
+    // null: Escape closes the dialog without pressing any (one without buttons stays).
+    virtual juce::Button* getEscapeButton();
 
     // The top edge of the lowest component above the buttons.
     virtual int getDefaultBottomComponentTopY();
@@ -125,6 +143,11 @@ protected:
     bool hasButtons (int count) const { return buttons.size() == count; }
 
 private:
+    void pressFromKeyboard (juce::Button& button);
+    void buttonClicked (juce::Button* button) override;
+
+    juce::Component::SafePointer<juce::Button> keyPressPending;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ButtonDialog)
 };
 
@@ -161,7 +184,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProgressBarDialog)
 };
 
-// A button dialog with a one-line text field; Return, Escape and focus loss in the field do nothing.
+// A button dialog with a one-line text field; Return and Escape in the field are the dialog's (its default
+// and its cancel button), focus loss does nothing.
 class InputDialog : public ButtonDialog
     , public juce::TextEditor::Listener
 {
@@ -171,6 +195,7 @@ public:
 
     void resized() override;
     void textEditorTextChanged (juce::TextEditor& editor) override;
+    void takeKeyboardFocus() override;
 
     // Gives the text field the keyboard focus with its text selected, so that a name typed as soon as
     // the dialog shows replaces it; the host calls it once the dialog is on screen.

@@ -48,6 +48,14 @@ void setDefaultLargeFont (juce::Graphics& g, bool)
 juce::Font orbaltFont1() { return embedded (ui::EmbeddedFace::condensedBold); }
 juce::Font orbaltFont2() { return embedded (ui::EmbeddedFace::sansBold); }
 juce::Font orbaltFont3() { return embedded (ui::EmbeddedFace::serifItalic); }
+
+void drawFocusFrame (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize)
+{
+    g.setColour (juce::Colour (qv_colours::focusFrame));
+    g.drawRoundedRectangle (area.reduced (1.25f), cornerSize, 2.5f);
+    g.setColour (juce::Colour (qv_colours::darkest));
+    g.drawRoundedRectangle (area.reduced (3.0f), juce::jmax (0.0f, cornerSize - 2.0f), 1.0f);
+}
 } // namespace qv_lookAndFeelHelpers
 
 namespace
@@ -62,6 +70,27 @@ bool isSansName (const juce::String& name)
 bool isMonoName (const juce::String& name)
 {
     return name == "Andale Mono" || name == juce::Font::getDefaultMonospacedFontName();
+}
+
+// How far the focus frame lies outside the focused control.
+constexpr int focusFrameMargin = 4;
+
+// Space between a tab's label and its sides.
+constexpr float tabLabelPadding = 4.0f;
+
+// A tab's label in the Small font, in at most two lines broken between words: the width of the narrowest
+// such layout, so that many tabs share a narrow bar.
+float tabLabelWidth (const juce::String& text)
+{
+    const auto font = qv_lookAndFeelHelpers::getDefaultSmallFont();
+    auto words = juce::StringArray::fromTokens (text.trim(), false);
+    words.removeEmptyStrings();
+    auto narrowest = font.getStringWidthFloat (text.trim());
+
+    for (int split = 1; split < words.size(); ++split)
+        narrowest = juce::jmin (narrowest, juce::jmax (font.getStringWidthFloat (words.joinIntoString (" ", 0, split)), font.getStringWidthFloat (words.joinIntoString (" ", split))));
+
+    return narrowest;
 }
 
 // A circle of diameter d on the ring's middle circle at angle a: the round end of a rotary ring.
@@ -541,16 +570,43 @@ void qv_LookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphics& 
     g.setColour (juce::Colour (panel));
     g.strokePath (shape, juce::PathStrokeType (1.0f));
 
-    // The text area is the one JUCE lays the tab's text in (its area calculation is private here).
-    const auto textArea = button.getTextArea().toFloat();
+    // The label keeps its lines; where the bar gives the tab less than their width it is squeezed across.
+    const auto textArea = button.getTextArea().toFloat().reduced (tabLabelPadding, 0.0f);
+    const auto natural = tabLabelWidth (button.getButtonText()) + 1.0f; // the layout's rounding
     juce::AttributedString label;
     label.append (button.getButtonText().trim(), qv_lookAndFeelHelpers::getDefaultSmallFont(), juce::Colour (text));
     label.setJustification (juce::Justification::centred);
     label.setWordWrap (juce::AttributedString::byWord);
 
     juce::TextLayout layout;
-    layout.createLayout (label, textArea.getWidth());
-    layout.draw (g, textArea);
+    layout.createLayout (label, natural);
+
+    const auto squeeze = textArea.getWidth() > 0.0f ? juce::jmin (1.0f, textArea.getWidth() / natural) : 1.0f;
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::scale (squeeze, 1.0f, textArea.getCentreX(), textArea.getCentreY()));
+    layout.draw (g, textArea.withSizeKeepingCentre (natural, textArea.getHeight()));
+}
+
+std::unique_ptr<juce::FocusOutline> qv_LookAndFeel::createFocusOutlineForComponent (juce::Component&)
+{
+    struct Frame : public juce::FocusOutline::OutlineWindowProperties
+    {
+        // Kept inside the parent, which clips it: a control at its parent's edge still shows the whole ring.
+        juce::Rectangle<int> getOutlineBounds (juce::Component& focused) override
+        {
+            const auto around = focused.getScreenBounds().expanded (focusFrameMargin);
+            const auto* parent = focused.getParentComponent();
+            return parent != nullptr ? around.getIntersection (parent->getScreenBounds()) : around;
+        }
+        void drawOutline (juce::Graphics& g, int width, int height) override { qv_lookAndFeelHelpers::drawFocusFrame (g, juce::Rectangle<int> (width, height).toFloat(), 6.0f); }
+    };
+
+    return std::make_unique<juce::FocusOutline> (std::make_unique<Frame>());
+}
+
+int qv_LookAndFeel::getTabButtonBestWidth (juce::TabBarButton& button, int)
+{
+    return (int) std::ceil (tabLabelWidth (button.getButtonText()) + 1.0f + 2.0f * tabLabelPadding);
 }
 
 void qv_LookAndFeel::drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int, int)

@@ -18,6 +18,7 @@ inline constexpr juce::uint32 text = 0xffcfcfcf;
 inline constexpr juce::uint32 brightText = 0xffe2e2e2;
 inline constexpr juce::uint32 accent = 0xff67c7ea;
 inline constexpr juce::uint32 red = 0xff9b0000;
+inline constexpr juce::uint32 focusFrame = 0xffbe9f5c; // apart from the accent (connected) and the bright (picked) frames
 // The curves, bands and traces of the modifier displays.
 inline constexpr juce::uint32 curveBlue = 0xff527bb6;
 inline constexpr juce::uint32 curveGold = 0xffbe9f5c;
@@ -43,6 +44,10 @@ void setDefaultLargeFont (juce::Graphics& g, bool bold);
 juce::Font orbaltFont1();
 juce::Font orbaltFont2();
 juce::Font orbaltFont3();
+
+// The keyboard focus frame inside the rectangle: a ring in the focus colour with a dark line inside it, so it
+// shows on the dark pages and on a dialog's white body alike.
+void drawFocusFrame (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize);
 } // namespace qv_lookAndFeelHelpers
 
 class qv_LookAndFeel : public juce::LookAndFeel_V3
@@ -78,6 +83,10 @@ public:
     void drawFileBrowserRow (juce::Graphics&, int width, int height, const juce::File&, const juce::String& filename, juce::Image* icon, const juce::String& fileSizeDescription, const juce::String& fileTimeDescription, bool isDirectory, bool isItemSelected, int itemIndex, juce::DirectoryContentsDisplayComponent&) override;
     void drawTabButton (juce::TabBarButton&, juce::Graphics&, bool isMouseOver, bool isMouseDown) override;
     void drawTabAreaBehindFrontButton (juce::TabbedButtonBar&, juce::Graphics&, int w, int h) override;
+    // The focus frame round the focused control, a little outside it.
+    std::unique_ptr<juce::FocusOutline> createFocusOutlineForComponent (juce::Component&) override;
+    // As wide as the label in at most two lines, so the tabs of a narrow editor share its bar.
+    int getTabButtonBestWidth (juce::TabBarButton&, int tabDepth) override;
 
     // A document window's own close, minimise and maximise buttons: a grey disc with a black symbol.
     class GlassWindowButton : public juce::Button

@@ -196,6 +196,11 @@ LoginToYourPersonalCloudDialog::LoginToYourPersonalCloudDialog()
 
 LoginToYourPersonalCloudDialog::~LoginToYourPersonalCloudDialog() = default;
 
+juce::Button* LoginToYourPersonalCloudDialog::getEscapeButton()
+{
+    return nullptr;
+}
+
 //==============================================================================
 OneButtonNoticeDialog::OneButtonNoticeDialog (juce::String title, juce::String subtitle, juce::Image imageToShow)
     : ButtonDialog (title, subtitle, imageToShow, { "OK" })

@@ -41,12 +41,15 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProductNeedsUpdateDialog)
 };
 
-// "Login" opens the login page; only the account's own success path reports a login.
+// "Login" opens the login page; only the account's own success path reports a login. Its one button is no
+// close button: Escape closes the prompt without opening the page.
 class LoginToYourPersonalCloudDialog : public ButtonDialog
 {
 public:
     LoginToYourPersonalCloudDialog();
     ~LoginToYourPersonalCloudDialog() override;
+
+    juce::Button* getEscapeButton() override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoginToYourPersonalCloudDialog)

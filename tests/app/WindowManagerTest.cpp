@@ -1,7 +1,7 @@
 // The program's main window under a real window manager (openbox, started on the test's private display):
 // it opens where it was closed, start after start; closed maximised it opens maximised and un-maximises to
-// the size it had before; a stored rectangle is brought onto the screen, or refused when its size is not a
-// window's own here.
+// the size it had before, painted whole at once; a stored rectangle is brought onto the screen, or refused
+// when its size is not a window's own here.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
@@ -83,6 +84,25 @@ juce::Rectangle<int> clientArea (Display* display, Window window)
     ::XGetGeometry (display, window, &root, &x, &y, &width, &height, &border, &depth);
     ::XTranslateCoordinates (display, window, root, 0, 0, &x, &y, &child);
     return { x, y, static_cast<int> (width), static_cast<int> (height) };
+}
+
+// The screen's pixel at the point, as the X server composes it.
+juce::Colour pixelOnScreen (Display* display, juce::Point<int> point)
+{
+    auto* taken = ::XGetImage (display, DefaultRootWindow (display), point.x, point.y, 1, 1, AllPlanes, ZPixmap);
+    if (taken == nullptr)
+        return {};
+
+    const auto pixel = XGetPixel (taken, 0, 0);
+    XDestroyImage (taken);
+    return juce::Colour (static_cast<juce::uint8> ((pixel >> 16) & 0xff), static_cast<juce::uint8> ((pixel >> 8) & 0xff), static_cast<juce::uint8> (pixel & 0xff));
+}
+
+bool near (juce::Colour a, juce::Colour b)
+{
+    const auto close = [] (juce::uint8 x, juce::uint8 y)
+    { return std::abs (static_cast<int> (x) - static_cast<int> (y)) <= 3; };
+    return close (a.getRed(), b.getRed()) && close (a.getGreen(), b.getGreen()) && close (a.getBlue(), b.getBlue());
 }
 
 // Maximises or restores the window the way a pager or a title-bar double click asks the window manager to.
@@ -301,4 +321,48 @@ TEST_F (ProgramUnderWindowManager, AStoredRectangleIsBroughtOntoTheScreenOrRefus
         EXPECT_TRUE (screen().contains (area)) << area.toString();
         ASSERT_NO_FATAL_FAILURE (close());
     }
+}
+
+TEST_F (ProgramUnderWindowManager, RestoredMaximisedItPaintsWholeWithTheNoticeCentredOnIt)
+{
+    ASSERT_NE (display, nullptr);
+    WindowManager manager (display);
+    ASSERT_TRUE (manager.running) << "openbox did not start (scripts/install-deps.sh test installs it)";
+
+    // Closed maximised by the user, from its first place.
+    ASSERT_NO_FATAL_FAILURE (start());
+    askToMaximise (display, window);
+    ASSERT_TRUE (waitFor ([&]
+                          { return isMaximised (display, window); },
+                          std::chrono::seconds (10)));
+    waitUntilPlaced();
+    ASSERT_NO_FATAL_FAILURE (close());
+    ASSERT_EQ (settings()->getValue (SettingsStorage::settingsKeyAppClosedWhileMaximized), "1");
+
+    // Started again it comes back maximised, and every start after an update shows what is new: the
+    // notice in the middle of the whole window, the shade over all of it, the far corner included.
+    ASSERT_NO_FATAL_FAILURE (start());
+    ASSERT_TRUE (waitFor ([&]
+                          { return isMaximised (display, window); },
+                          std::chrono::seconds (10)))
+        << "closed maximised, it did not open maximised";
+    waitUntilPlaced();
+    const auto area = clientArea (display, window);
+    ASSERT_GT (area.getWidth(), 1023 + 200) << area.toString();
+
+    const juce::Colour background (0xff0e222c);
+    const auto shade = background.interpolatedWith (juce::Colours::black, 0.6f);
+    const auto farCorner = area.getBottomRight() - juce::Point<int> (30, 30);
+    const auto noticeBody = area.getCentre() + juce::Point<int> (0, 100);
+
+    juce::Colour corner, body;
+    const auto painted = waitFor ([&]
+                                  {
+                                      corner = pixelOnScreen (display, farCorner);
+                                      body = pixelOnScreen (display, noticeBody);
+                                      return near (corner, shade) && near (body, juce::Colours::white); },
+                                  std::chrono::seconds (60));
+    EXPECT_TRUE (painted) << "far corner " << corner.toDisplayString (false) << " (the shade is " << shade.toDisplayString (false) << "), the notice's body "
+                          << body.toDisplayString (false) << " at " << noticeBody.toString() << " in " << area.toString();
+    ASSERT_NO_FATAL_FAILURE (close());
 }

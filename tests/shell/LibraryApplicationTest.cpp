@@ -6,6 +6,7 @@
 #include "support/ScopedEnvironment.h"
 #include "support/ScratchFileSystem.h"
 #include "support/juce/CapturingLogger.h"
+#include "ui/LookAndFeel.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -693,6 +694,293 @@ TEST_F (LibraryInTheApplication, AnInstrumentChosenOnTheSettingsPageListsItsPres
 }
 
 //==============================================================================
+// The keyboard on the library page, as a person without a mouse uses it.
+namespace
+{
+const juce::KeyPress returnPress (juce::KeyPress::returnKey);
+const juce::KeyPress downPress (juce::KeyPress::downKey);
+const juce::KeyPress tabPress (juce::KeyPress::tabKey);
+
+// What the program sent the device beside its polls: a picked preset and its values.
+int sentBesidesPolls (const DeviceEmulator& emulator)
+{
+    int count = 0;
+    for (const auto& frame : emulator.getReceived())
+        if (frame.forThisDevice && frame.command != DeviceEmulator::statusPoll && frame.command != DeviceEmulator::serialNumberPoll && frame.command != DeviceEmulator::identityRequest)
+            ++count;
+    return count;
+}
+
+// Whether the focus frame shows round the control, read from the pixels the ancestor paints: its ring
+// lies just outside the control (inside the control's parent where the parent ends first).
+bool focusFrameShownRound (juce::Component& control, juce::Component& ancestor)
+{
+    auto ring = control.getBounds().expanded (4);
+    if (auto* parent = control.getParentComponent())
+        ring = ring.getIntersection (parent->getLocalBounds());
+    const auto* parent = control.getParentComponent();
+    const auto onTheRing = (parent != nullptr ? ancestor.getLocalPoint (parent, juce::Point<int> (ring.getCentreX(), ring.getY() + 1)) : juce::Point<int> (ring.getCentreX(), ring.getY() + 1));
+    return gui::coloursMatch (gui::colourAt (ancestor, onTheRing), juce::Colour (qv_colours::focusFrame), 40);
+}
+} // namespace
+
+TEST_F (LibraryInTheApplication, ReturnInTheLibraryOpensNothing)
+{
+    start();
+    const auto selected = app->core().model().storage.getSelectedSonoplate();
+    const auto nothingOpened = [this, &selected]
+    {
+        EXPECT_FALSE (content->settingsPageScrollable.isVisible());
+        EXPECT_FALSE (content->popupWindow.isVisible()) << gui::describe (content->popupWindow.popupComponent);
+        EXPECT_EQ (app->core().model().storage.getSelectedSonoplate(), selected);
+    };
+
+    // After the notice of the first start was closed with a click.
+    ASSERT_TRUE (gui::pressKey (returnPress));
+    nothingOpened();
+
+    // After a click on the caption, beside the settings button.
+    ASSERT_TRUE (gui::click (librarian().topLabel));
+    ASSERT_TRUE (gui::pressKey (returnPress));
+    nothingOpened();
+
+    // After a click on a tab, and on a row that leads on: the list changes only by the click.
+    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[1]));
+    ASSERT_TRUE (gui::settle());
+    ASSERT_TRUE (clickRow (0));
+    ASSERT_TRUE (gui::settle());
+    const auto level = rows();
+    ASSERT_TRUE (gui::pressKey (returnPress));
+    nothingOpened();
+    EXPECT_EQ (rows(), level);
+
+    // After the settings were opened and closed with the mouse.
+    ASSERT_TRUE (gui::click (librarian().settingsButton));
+    ASSERT_TRUE (gui::click (content->settingsPageScrollable.okButton));
+    ASSERT_TRUE (gui::settle());
+    ASSERT_TRUE (gui::pressKey (returnPress));
+    nothingOpened();
+
+    // The settings button reached by Tab wears the frame, and then Space opens the settings; Escape closes
+    // them and the focus is back on the button.
+    auto& settingsButton = librarian().settingsButton;
+    for (int i = 0; i < 12 && ! settingsButton.hasKeyboardFocus (false); ++i)
+        ASSERT_TRUE (gui::pressKey (tabPress));
+    ASSERT_TRUE (settingsButton.hasKeyboardFocus (false)) << gui::describe (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_TRUE (gui::settle());
+    EXPECT_TRUE (focusFrameShownRound (settingsButton, librarian()));
+    ASSERT_TRUE (gui::pressKey (juce::KeyPress (juce::KeyPress::spaceKey)));
+    ASSERT_TRUE (testsupport::pumpUntil ([this]
+                                         { return content->settingsPageScrollable.isVisible(); },
+                                         "the settings"));
+    ASSERT_TRUE (gui::pressKey (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (content->settingsPageScrollable.isVisible());
+    EXPECT_TRUE (settingsButton.hasKeyboardFocus (false)) << gui::describe (juce::Component::getCurrentlyFocusedComponent());
+}
+
+// Product 105 connected and user presets of its own, listed on the User tab.
+class LibraryKeys : public LibraryInTheApplication
+{
+protected:
+    static constexpr int product = 105;
+
+    static int productCms() { return productDefinitions::ProductTable (ProductDefinitions::productsDefinitions()).findLast (product)->cmsProductId; }
+
+    // Started with the product connected and, once the start-up thread is done, user presets of the names
+    // copied from its first shipped preset; their ids in that order.
+    void startWithUserPresets (std::initializer_list<const char*> names, juce::StringArray& ids)
+    {
+        start (testsupport::DeviceProfile::fromProductTable (product));
+        waitForTheStartUpThread();
+        const auto shipped = firstText ("SELECT id FROM sonoplate WHERE isUser=0 AND productId=" + juce::String (productCms()) + " ORDER BY id");
+        ASSERT_TRUE (shipped.isNotEmpty());
+        juce::SharedResourcePointer<UItoGenericJuceGateway> gateway;
+        for (const auto* name : names)
+        {
+            juce::String id;
+            gateway->copySonoplate (shipped, name, id);
+            ASSERT_TRUE (id.isNotEmpty()) << name;
+            ids.add (id);
+        }
+    }
+
+    // The User tab and the product's row: its user presets, none picked.
+    void openTheUserPresets (int boundMs = 5000)
+    {
+        ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[0]));
+        ASSERT_TRUE (gui::settle());
+        const auto productRow = rowOfProduct (productCms());
+        ASSERT_GE (productRow, 0);
+        ASSERT_TRUE (clickRow (productRow));
+        ASSERT_TRUE (gui::settle (boundMs));
+        ASSERT_EQ (list().contentType, Library::jsonKeyUserSonoplateListItems.toString());
+    }
+};
+
+TEST_F (LibraryKeys, ArrowKeysFrameTheUserPresetsAndReturnPicksTheThird)
+{
+    juce::StringArray ids;
+    startWithUserPresets ({ "First", "Second", "Third", "Fourth" }, ids);
+    ASSERT_NO_FATAL_FAILURE (openTheUserPresets());
+    ASSERT_GE (list().getNumRows(), 4);
+
+    const auto selectedBefore = app->core().model().storage.getSelectedSonoplate();
+    ASSERT_TRUE (gui::settle());
+    const auto sentBefore = sentBesidesPolls (*app->emulator());
+
+    // Three arrows: the frame on the third row, nothing picked, nothing sent.
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE (gui::pressKey (downPress));
+    EXPECT_EQ (list().framedRow, 2);
+    EXPECT_TRUE (pickedRows().empty());
+    EXPECT_EQ (app->core().model().storage.getSelectedSonoplate(), selectedBefore);
+    EXPECT_EQ (sentBesidesPolls (*app->emulator()), sentBefore);
+    auto* framed = list().listBox->getComponentForRowNumber (2);
+    ASSERT_NE (framed, nullptr);
+    EXPECT_TRUE (gui::coloursMatch (gui::colourAt (*framed, { framed->getWidth() / 2, 1 }), juce::Colour (qv_colours::focusFrame), 40));
+    EXPECT_FALSE (gui::coloursMatch (gui::colourAt (*list().listBox->getComponentForRowNumber (1), { framed->getWidth() / 2, 1 }), juce::Colour (qv_colours::focusFrame), 40));
+    gui::snapshot (list(), "third-row-framed");
+
+    // Return picks it, as a click would: that preset selected, drawn picked and sent to the device.
+    ASSERT_TRUE (gui::pressKey (returnPress));
+    const auto third = list().getItem (2)[Library::jsonKeySonoplateId].toString();
+    ASSERT_TRUE (testsupport::pumpUntil ([this, &third]
+                                         {
+                                             const auto chosen = app->core().model().storage.getSelectedSonoplate();
+                                             return chosen != nullptr && chosen->id == third; },
+                                         "the third preset picked"));
+    EXPECT_EQ (pickedRows(), std::vector<int> { 2 });
+    EXPECT_TRUE (page->getDetailViewComponent().isVisible());
+    EXPECT_TRUE (testsupport::pumpUntil ([this, sentBefore]
+                                         { return sentBesidesPolls (*app->emulator()) > sentBefore; },
+                                         "the preset sent to the device"));
+    gui::snapshot (list(), "third-row-picked");
+}
+
+TEST_F (LibraryKeys, AnArrowHeldOnTenThousandUserPresetsMovesARowARepeatAndSendsNothing)
+{
+    constexpr int presets = 10000;
+    juce::StringArray ids;
+    startWithUserPresets ({ "Held 00000" }, ids);
+    if (HasFatalFailure())
+        return;
+    const auto first = ids[0];
+
+    // The others as copies of that one, made in one statement.
+    juce::String sql ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + juce::String (presets - 1) + ") ");
+    sql << "INSERT INTO sonoplate (id, creatorId, effectId, productId, modelId, sonoplateEffectName, name, description, segment, isUser, data, version, created, updated) ";
+    sql << "SELECT s.id || '-' || n.i, s.creatorId, s.effectId, s.productId, s.modelId, s.sonoplateEffectName, printf ('Held %05d', n.i), s.description, s.segment, 1, s.data, s.version, s.created, s.updated ";
+    sql << "FROM n, sonoplate s WHERE s.id = '" << first.replace ("'", "''") << "'";
+    execute (sql.toRawUTF8());
+
+    ASSERT_NO_FATAL_FAILURE (openTheUserPresets (30000));
+    ASSERT_GE (list().getNumRows(), presets);
+
+    const auto selectedBefore = app->core().model().storage.getSelectedSonoplate();
+    ASSERT_TRUE (gui::settle());
+    const auto sentBefore = sentBesidesPolls (*app->emulator());
+
+    // Down held for 150 repeats: the frame 150 rows on (the first shows it on the top row), that row on
+    // screen, nothing picked or sent; a second hold goes on from there.
+    constexpr int repeats = 150;
+    ASSERT_TRUE (gui::holdKey (downPress, repeats));
+    EXPECT_EQ (list().framedRow, repeats - 1);
+    ASSERT_TRUE (gui::holdKey (downPress, repeats));
+    EXPECT_EQ (list().framedRow, 2 * repeats - 1);
+    EXPECT_NE (list().getContentForRowIfOnscreen (2 * repeats - 1), nullptr) << "the framed row scrolled into view";
+    EXPECT_TRUE (pickedRows().empty());
+    EXPECT_EQ (app->core().model().storage.getSelectedSonoplate(), selectedBefore);
+    EXPECT_EQ (sentBesidesPolls (*app->emulator()), sentBefore);
+    gui::snapshot (list(), "held-arrow");
+
+    // Return picks the row the frame is on.
+    const auto framedId = list().getItem (2 * repeats - 1)[Library::jsonKeySonoplateId].toString();
+    ASSERT_TRUE (gui::pressKey (returnPress));
+    ASSERT_TRUE (testsupport::pumpUntil ([this, &framedId]
+                                         {
+                                             const auto chosen = app->core().model().storage.getSelectedSonoplate();
+                                             return chosen != nullptr && chosen->id == framedId; },
+                                         "the framed preset picked"));
+    EXPECT_TRUE (testsupport::pumpUntil ([this, sentBefore]
+                                         { return sentBesidesPolls (*app->emulator()) > sentBefore; },
+                                         "the picked preset sent to the device"));
+}
+
+TEST_F (LibraryKeys, TabWalksTheDetailPaneInReadingOrderWithTheFocusFrameOnEachControl)
+{
+    // A user preset of the connected product: the pane offers export, edit and store (the description's
+    // own buttons keep the focus in its text and are for the mouse).
+    juce::StringArray ids;
+    startWithUserPresets ({ "Mine" }, ids);
+    ASSERT_NO_FATAL_FAILURE (openTheUserPresets());
+    const auto mine = ids[0];
+    ASSERT_TRUE (clickRow (rowOf (mine)));
+    ASSERT_TRUE (gui::settle());
+    auto& detail = page->getDetailViewComponent();
+    ASSERT_TRUE (detail.isVisible());
+
+    // Tab on from the list, over the tabs, into the pane.
+    for (int i = 0; i < 12 && ! detail.isParentOf (juce::Component::getCurrentlyFocusedComponent()); ++i)
+        ASSERT_TRUE (gui::pressKey (tabPress));
+    ASSERT_TRUE (detail.isParentOf (juce::Component::getCurrentlyFocusedComponent())) << gui::describe (juce::Component::getCurrentlyFocusedComponent());
+
+    juce::Array<juce::Component*> walked;
+    for (auto* focused = juce::Component::getCurrentlyFocusedComponent(); detail.isParentOf (focused) && ! walked.contains (focused);
+         focused = juce::Component::getCurrentlyFocusedComponent())
+    {
+        SCOPED_TRACE (gui::describe (focused));
+        walked.add (focused);
+        ASSERT_TRUE (gui::settle());
+        EXPECT_TRUE (focusFrameShownRound (*focused, detail));
+        gui::snapshot (detail, "tab-" + juce::String (walked.size()) + "-" + focused->getName());
+        ASSERT_TRUE (gui::pressKey (tabPress));
+    }
+
+    // Every control of the pane once, top to bottom and, on one height, left to right.
+    ASSERT_EQ (walked.size(), 3);
+    EXPECT_EQ (walked.getLast(), storeButton());
+    for (int i = 1; i < walked.size(); ++i)
+    {
+        const auto before = gui::boundsRelativeTo (*walked[i - 1], detail), now = gui::boundsRelativeTo (*walked[i], detail);
+        EXPECT_TRUE (now.getY() > before.getY() || (now.getY() == before.getY() && now.getX() > before.getX()))
+            << gui::describe (walked[i - 1]) << " " << before.toString() << " before " << gui::describe (walked[i]) << " " << now.toString();
+    }
+
+    // Shift + Tab walks back.
+    ASSERT_TRUE (gui::pressKey (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), walked.getLast());
+}
+
+TEST_F (LibraryKeys, KeysWhileTheContentIsDisabledDoNothingAndTheFocusComesBackAfter)
+{
+    juce::StringArray ids;
+    startWithUserPresets ({ "One", "Two", "Three" }, ids);
+    ASSERT_NO_FATAL_FAILURE (openTheUserPresets());
+    ASSERT_TRUE (gui::pressKey (downPress));
+    ASSERT_EQ (list().framedRow, 0);
+
+    // Disabled, as while a device connects: the keys reach nothing.
+    const auto selected = app->core().model().storage.getSelectedSonoplate();
+    ASSERT_TRUE (gui::settle());
+    const auto sent = sentBesidesPolls (*app->emulator());
+    app->core().views().setMainContentEnabled (false);
+    for (const auto& key : { downPress, returnPress, tabPress })
+        ASSERT_TRUE (gui::pressKey (key));
+    EXPECT_EQ (list().framedRow, 0);
+    EXPECT_EQ (app->core().model().storage.getSelectedSonoplate(), selected);
+    EXPECT_EQ (sentBesidesPolls (*app->emulator()), sent);
+    EXPECT_FALSE (content->settingsPageScrollable.isVisible());
+
+    // Enabled again, the list has the keys back where they were.
+    app->core().views().setMainContentEnabled (true);
+    ASSERT_TRUE (gui::settle());
+    EXPECT_TRUE (list().listBox->hasKeyboardFocus (true)) << gui::describe (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_TRUE (gui::pressKey (downPress));
+    EXPECT_EQ (list().framedRow, 1);
+    ASSERT_TRUE (gui::pressKey (returnPress));
+    EXPECT_EQ (pickedRows(), std::vector<int> { 1 });
+}
+
 // The folder a release before this one kept everything in (data and settings together, under
 // ~/.config/Application Support) at the next start: moved into the new folders, or, where a disk has no
 // room, kept and used; either way nothing is lost and the user's presets are listed.
@@ -878,4 +1166,39 @@ TEST_F (FolderOfTheReleaseBefore, WhenTheDataFolderHasNoRoomEverythingStaysAndIs
     expectThePreviousFolderKept ("everything stays in <previous> and the program uses it");
     EXPECT_TRUE (filesBelow (juce::File (juce::String (small.path().string()))).empty());
     EXPECT_TRUE (filesBelow (ProgramFolders::forDesktop().settings).empty());
+}
+
+TEST_F (LibraryKeys, ReturnHeldOnARowThatLeadsOnOpensItsLevelAndPicksNothingThere)
+{
+    juce::StringArray ids;
+    startWithUserPresets ({ "Alpha", "Beta" }, ids);
+    ASSERT_TRUE (gui::click (*librarian().navigationBar.buttons[0]));
+    ASSERT_TRUE (gui::settle());
+    ASSERT_EQ (list().contentType, Library::jsonKeyProductListItems.toString());
+    const auto productRow = rowOfProduct (productCms());
+    ASSERT_GE (productRow, 0);
+
+    // Tab on to the list (past the caption's buttons), the frame on the product's row by the arrows.
+    for (int i = 0; i < 6 && ! list().listBox->hasKeyboardFocus (true); ++i)
+        ASSERT_TRUE (gui::pressKey (tabPress));
+    ASSERT_TRUE (list().listBox->hasKeyboardFocus (true)) << gui::describe (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_TRUE (gui::pressKey (juce::KeyPress (juce::KeyPress::homeKey)));
+    for (int i = 0; i < productRow; ++i)
+        ASSERT_TRUE (gui::pressKey (downPress));
+    ASSERT_EQ (list().framedRow, productRow);
+    const auto selected = app->core().model().storage.getSelectedSonoplate();
+
+    // Held: the first press opens the product's presets, the repeats land on them and pick none.
+    const gui::KeyPressesSeen presses (*list().listBox, returnPress);
+    ASSERT_TRUE (gui::keyDown (returnPress));
+    const auto repeated = testsupport::pumpUntil ([&presses]
+                                                  { return presses.count() >= 4; },
+                                                  "the held key's repeats",
+                                                  15000);
+    ASSERT_TRUE (gui::keyUp (returnPress));
+    ASSERT_TRUE (repeated);
+    EXPECT_EQ (list().contentType, Library::jsonKeyUserSonoplateListItems.toString());
+    EXPECT_TRUE (pickedRows().empty());
+    EXPECT_EQ (app->core().model().storage.getSelectedSonoplate(), selected);
+    EXPECT_FALSE (page->getDetailViewComponent().isVisible());
 }

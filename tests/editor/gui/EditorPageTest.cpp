@@ -165,6 +165,33 @@ TEST_F (EditorPageTest, TabsAreRebuiltOnlyWhenTheWidthCrossesTheThresholdAndKeep
     EXPECT_EQ (c.tabs.getCurrentTabName(), chosen);
 }
 
+TEST_F (EditorPageTest, EveryTabOfAnEightTabEditorFitsTheBarInTheNarrowestWindow)
+{
+    openReverbPreset();
+
+    // The editor's width in the main window at its minimum size (790 less the library column of 380 and
+    // its 3 px gap) and at its default size, where the detail pages' 640 stand beside the library.
+    for (const auto width : { 407, 640 })
+    {
+        SCOPED_TRACE (width);
+        auto& editorPage = makePage (width, 600);
+        TestWindow window (editorPage);
+        auto& bar = content().tabs.getTabbedButtonBar();
+        ASSERT_EQ (bar.getNumTabs(), 8) << tabNames().joinIntoString (", ");
+
+        for (int i = 0; i < bar.getNumTabs(); ++i)
+        {
+            auto* button = bar.getTabButton (i);
+            SCOPED_TRACE (button->getButtonText());
+            EXPECT_TRUE (button->isVisible()) << "in the overflow menu";
+            EXPECT_TRUE (bar.getLocalBounds().contains (button->getBounds())) << button->getBounds().toString();
+            if (i > 0)
+                EXPECT_GE (button->getX(), bar.getTabButton (i - 1)->getRight() - 1) << "out of order";
+        }
+        snapshot (editorPage, "tabs-" + juce::String (width));
+    }
+}
+
 TEST_F (EditorPageTest, AWideWindowWithoutAMappingTabShowsTheEmptySidePanel)
 {
     openReverbPreset();

@@ -4,6 +4,7 @@
 #include "EditorGuiFixture.h"
 
 #include "templates/vzq/VZQ.h"
+#include "ui/KeyboardFocus.h"
 
 using namespace editorgui;
 using namespace testsupport::gui;
@@ -207,6 +208,29 @@ TEST_F (ParameterControls, DraggingTheKnobUpRaisesTheModelAndTheLabels)
     EXPECT_GT (written, 100);
     EXPECT_EQ ((int) knob.slider.getValue(), written);
     EXPECT_EQ (knob.valueLabel.getText(), display (reverb, rate, written));
+}
+
+TEST_F (ParameterControls, AFocusedKnobTurnsWithTheArrowKeysAStepAPress)
+{
+    ASSERT_TRUE (write (reverb, rate, 100));
+    const keyboardfocus::Rules focusFrames;
+    ParameterControlComponentSlider knob (reverb, rate, "Modulation Rate", nullptr);
+    knob.setSize (124, 124);
+    TestWindow window (knob);
+
+    // The window's focus goes on to its one control that takes keys.
+    ASSERT_TRUE (pumpUntilFocused (knob.slider));
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE (pressKey (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_EQ (value (reverb, rate), 103);
+    ASSERT_TRUE (pressKey (juce::KeyPress (juce::KeyPress::leftKey)));
+    EXPECT_EQ (value (reverb, rate), 102);
+    EXPECT_EQ (knob.valueLabel.getText(), display (reverb, rate, 102));
+
+    // The focus frame round the knob, in the look and feel's colour.
+    ASSERT_TRUE (settle());
+    expectColourAt (knob, { knob.getWidth() / 2, 1 }, juce::Colour (qv_colours::focusFrame));
+    snapshot (knob, "focused");
 }
 
 TEST_F (ParameterControls, TypedValuesAreReadOrRefusedByTheModel)

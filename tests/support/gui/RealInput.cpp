@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 // Last: Xlib's macros would break the headers above.
@@ -358,6 +359,73 @@ bool wheel (const Target& target, int notches)
 bool pressKey (const juce::KeyPress& keyPress)
 {
     return keystroke (keySymFor (keyPress.getKeyCode()), keyPress.getModifiers(), keyPress.getTextDescription());
+}
+
+namespace
+{
+::KeyCode keyCodeFor (const juce::KeyPress& keyPress, const char* action)
+{
+    const auto code = ::XKeysymToKeycode (control(), keySymFor (keyPress.getKeyCode()));
+    if (code == 0)
+        ADD_FAILURE() << action << " " << keyPress.getTextDescription() << ": the keyboard map has no key code for it";
+    return code;
+}
+} // namespace
+
+KeyPressesSeen::KeyPressesSeen (juce::Component& c, const juce::KeyPress& key)
+    : component (&c)
+    , counted (key)
+{
+    c.addKeyListener (this);
+}
+
+KeyPressesSeen::~KeyPressesSeen()
+{
+    if (auto* c = component.getComponent())
+        c->removeKeyListener (this);
+}
+
+bool KeyPressesSeen::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    seen += key == counted ? 1 : 0;
+    return false;
+}
+
+bool keyDown (const juce::KeyPress& keyPress)
+{
+    const auto code = keyCodeFor (keyPress, "pressing");
+    if (code == 0)
+        return false;
+    key (code, true);
+    return sent();
+}
+
+bool keyUp (const juce::KeyPress& keyPress)
+{
+    const auto code = keyCodeFor (keyPress, "letting go of");
+    if (code == 0)
+        return false;
+    key (code, false);
+    return sent();
+}
+
+bool holdKey (const juce::KeyPress& keyPress, int repeats)
+{
+    const auto code = keyCodeFor (keyPress, "holding");
+    if (code == 0)
+        return false;
+
+    // The server's own repeat is a release and a press of the key with one time stamp (XTEST ignores a
+    // press of a key that is down): here each pair has the time it is sent, all sent at once.
+    const auto held = modifierCodes (keyPress.getModifiers());
+    holdModifiers (held, true);
+    for (int i = 0; i < std::max (1, repeats); ++i)
+    {
+        key (code, true);
+        key (code, false);
+    }
+    holdModifiers (held, false);
+    return sent();
 }
 
 bool typeText (const juce::String& text)

@@ -54,6 +54,33 @@ bool wheel (const Target& target, int notches);
 // A key with its modifiers (shift, ctrl or command, alt), to the window that has the keyboard focus.
 bool pressKey (const juce::KeyPress& key);
 
+// The key pressed and kept down, as by a hand: the server repeats it at its own pace until keyUp lets it
+// go. Both settle.
+bool keyDown (const juce::KeyPress& key);
+bool keyUp (const juce::KeyPress& key);
+
+// Counts the presses of the key that reach the component while it lives (seen before the component's own
+// handling, which goes on as before): how a test knows a held key's repeats have arrived.
+class KeyPressesSeen : private juce::KeyListener
+{
+public:
+    KeyPressesSeen (juce::Component& component, const juce::KeyPress& key);
+    ~KeyPressesSeen() override;
+
+    int count() const noexcept { return seen; }
+
+private:
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
+
+    juce::Component::SafePointer<juce::Component> component;
+    juce::KeyPress counted;
+    int seen = 0;
+};
+
+// A key held down for repeats presses, as the server's auto-repeat delivers them: each press sent at once
+// after the one before, none waiting for the program to handle the last; then settles.
+bool holdKey (const juce::KeyPress& key, int repeats);
+
 // Types the text (UTF-8) key by key; a character that the server's keyboard map lacks goes on a spare
 // key code for its keystroke, and the map is put back afterwards. "\n" is Return, "\t" Tab.
 bool typeText (const juce::String& text);
