@@ -256,7 +256,10 @@ void EmptyContentView::hideMessage()
 
 void EmptyContentView::resized()
 {
-    messageLabel->setBounds (0, getHeight() / 3, getWidth(), getHeight() / 3);
+    // The middle third.
+    auto area = getLocalBounds();
+    area.removeFromTop (getHeight() / 3);
+    messageLabel->setBounds (area.removeFromTop (getHeight() / 3));
 }
 
 //==============================================================================
