@@ -1,12 +1,13 @@
 // links: sonoplate::device
-// max_len: 65536
-// Bytes from the pedal: SysexHelpers::readFrame, then the unpacked payload as a hardware-status
-// package into the parser of every family, made by the factory the application installs.
-// The largest input: the program bounds a SysEx frame from the pedal by nothing of its own (JUCE hands
-// it on whole), so 64 KiB, far beyond the largest a product sends (a preset dump of a few hundred).
+// max_len: 149805
+// Bytes from the pedal: SysexHelpers::readHeader and readFrame, the texts read from the unpacked
+// payload as the incoming commands read them, then the payload as a hardware-status package into the
+// parser of every family, made by the factory the application installs.
+// The largest input is the longest frame a connection takes (SysexHelpers::maximumFrameBytes).
 #include "FuzzSupport.h"
 #include "device/HardwareStatusParsers.h"
 #include "device/SysexHelpers.h"
+#include "device/SysexText.h"
 #include "products/HardwareStatusParserNames.h"
 
 #include <cstddef>
@@ -56,10 +57,35 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
+    static_assert (SysexHelpers::maximumFrameBytes == 149805, "max_len above follows the frame bound");
+
+    const auto header = SysexHelpers::readHeader (data, size);
     auto frame = SysexHelpers::readFrame (data, size);
+
+    if (header.has_value() != frame.has_value())
+        std::abort();
 
     if (! frame.has_value())
         return 0;
+
+    if (header->productId != frame->productId || header->command != frame->command)
+        std::abort();
+
+    // Every text the commands read, from each start a command uses; an ASCII text ends at the first
+    // zero byte and holds no byte of 128 or more.
+    for (const auto from : { 0, 1, 34 })
+    {
+        const auto end = sysextext::textEnd (frame->payload, from);
+        if (end < juce::jmin (from, frame->payload.size()) || end > frame->payload.size())
+            std::abort();
+
+        if (const auto text = sysextext::asciiText (frame->payload, from); text.has_value() && text->length() != end - juce::jmin (from, frame->payload.size()))
+            std::abort();
+
+        const auto latin1 = sysextext::latin1Text (frame->payload, from, 32, from == 0);
+        if (latin1.length() > 32)
+            std::abort();
+    }
 
     // The packed form of a read payload must read back to the same payload.
     auto payload = frame->payload;

@@ -1,5 +1,6 @@
 #include "app/AnalyticsEventsFile.h"
 
+#include "entities/CodePoints.h"
 #include "storage/ContentDocument.h"
 
 #include <charconv>
@@ -25,12 +26,19 @@ bool isPlainNameBody (juce::juce_wchar c)
     return isPlainNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
 }
 
-std::vector<juce::juce_wchar> codePoints (const juce::String& text)
+// "_x", the character's code in four upper-case hexadecimal digits (eight above U+FFFF), "_".
+void appendEscape (codepoints::CodePoints& name, juce::juce_wchar c)
 {
-    std::vector<juce::juce_wchar> result;
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        result.push_back (p.getAndAdvance());
-    return result;
+    static constexpr char hexDigits[] = "0123456789ABCDEF";
+    const auto code = static_cast<juce::uint32> (c);
+
+    name.push_back ('_');
+    name.push_back ('x');
+
+    for (int digit = code > 0xffff ? 7 : 3; digit >= 0; --digit)
+        name.push_back (hexDigits[(code >> (4 * digit)) & 0xf]);
+
+    name.push_back ('_');
 }
 
 // The character of an escape at position i that spans exactly `length` characters, if there is one.
@@ -100,8 +108,10 @@ juce::StringPairArray readAttributes (const juce::XmlElement* element)
 
 juce::String escapeKeyAsXmlName (const juce::String& key)
 {
-    const auto chars = codePoints (key);
-    juce::String name;
+    const auto chars = codepoints::of (key);
+    // Gathered as code points: a key read from the file is as long as the file lets it be.
+    codepoints::CodePoints name;
+    name.reserve (chars.size());
 
     for (size_t i = 0; i < chars.size(); ++i)
     {
@@ -111,39 +121,40 @@ juce::String escapeKeyAsXmlName (const juce::String& key)
                            && ! (c == '_' && i + 1 < chars.size() && chars[i + 1] == 'x');
 
         if (plain)
-            name += juce::String::charToString (c);
+            name.push_back (c);
         else
-            name << "_x" << juce::String::toHexString (static_cast<juce::int64> (c)).toUpperCase().paddedLeft ('0', c > 0xffff ? 8 : 4) << "_";
+            appendEscape (name, c);
     }
 
-    return name;
+    return codepoints::toString (name);
 }
 
 juce::String unescapeKeyFromXmlName (const juce::String& name)
 {
-    const auto chars = codePoints (name);
-    juce::String key;
+    const auto chars = codepoints::of (name);
+    codepoints::CodePoints key;
+    key.reserve (chars.size());
 
     for (size_t i = 0; i < chars.size();)
     {
         if (auto c = escapeAt (chars, i, shortEscapeLength))
         {
-            key += juce::String::charToString (*c);
+            key.push_back (*c);
             i += shortEscapeLength;
         }
         else if (auto wide = escapeAt (chars, i, longEscapeLength))
         {
-            key += juce::String::charToString (*wide);
+            key.push_back (*wide);
             i += longEscapeLength;
         }
         else
         {
-            key += juce::String::charToString (chars[i]);
+            key.push_back (chars[i]);
             ++i;
         }
     }
 
-    return key;
+    return codepoints::toString (key);
 }
 
 std::unique_ptr<juce::XmlElement> createEventElement (const Event& event)

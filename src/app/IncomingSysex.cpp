@@ -7,11 +7,16 @@
 #include "device/SysexCommandMessages.h"
 #include "device/SysexHelpers.h"
 #include "device/SysexInDispatcher.h"
+#include "device/SysexText.h"
 #include "entities/BoundedJson.h"
 #include "entities/Utf8Text.h"
 
 namespace
 {
+using sysextext::asciiText;
+using sysextext::latin1Text;
+using sysextext::textEnd;
+
 constexpr juce::uint8 commandProtocolCommand = 0x68;
 constexpr int presetIdBytes = 32;
 constexpr int boardIdBytes = 32;
@@ -19,48 +24,6 @@ constexpr int boardIdBytes = 32;
 void dropCommand (juce::uint8 command, const juce::String& why)
 {
     juce::Logger::writeToLog ("SysEx: command 0x" + juce::String::toHexString (command) + " dropped: " + why);
-}
-
-int textEnd (const juce::Array<juce::uint8>& payload, int from)
-{
-    auto end = juce::jmax (0, from);
-    while (end < payload.size() && payload[end] != 0)
-        ++end;
-    return end;
-}
-
-// The text from `from` up to the first zero byte or the end; nothing when a byte before it is 128 or more.
-std::optional<juce::String> asciiText (const juce::Array<juce::uint8>& payload, int from)
-{
-    const auto end = textEnd (payload, from);
-    juce::String text;
-
-    for (auto i = juce::jmax (0, from); i < end; ++i)
-    {
-        if (payload[i] >= 0x80)
-            return std::nullopt;
-        text += (juce::juce_wchar) payload[i];
-    }
-
-    return text;
-}
-
-// A Latin-1 text of at most `length` bytes from `from`, ending at a zero byte (and at a space when
-// stopAtSpace), never beyond the payload.
-juce::String latin1Text (const juce::Array<juce::uint8>& payload, int from, int length, bool stopAtSpace)
-{
-    juce::String text;
-    const auto end = juce::jmin (payload.size(), from + length);
-
-    for (auto i = from; i < end; ++i)
-    {
-        const auto c = payload[i];
-        if (c == 0 || (stopAtSpace && c == ' '))
-            break;
-        text += (juce::juce_wchar) c;
-    }
-
-    return text;
 }
 
 juce::uint16 readU16 (const juce::Array<juce::uint8>& payload, int at)

@@ -2,6 +2,7 @@
 
 #include "device/ApplicationProtocolMessages.h"
 #include "device/CommandProtocolMessages.h"
+#include "device/SettingsMerge.h"
 #include "entities/Utf8Text.h"
 
 #include "framework/commandWrappers/CommandWrappers.h"
@@ -61,27 +62,6 @@ juce::String templateOf (int midiId, std::uint32_t effectId)
 bool validates (int midiId, const juce::String& templateName, const dm::Sonoplate& preset)
 {
     return ProductDefinitions::validateSonoplateData (midiId, templateName.toStdString(), preset.spData.get());
-}
-
-const dm::Setting* findSetting (dm::SettingsGroup& group, const std::string& key)
-{
-    for (auto& setting : group.settings)
-        if (setting.key == key)
-            return &setting;
-
-    return nullptr;
-}
-
-// The first received setting of that group name and key.
-const dm::Setting* findReceived (const std::vector<dm::SettingsGroup>& groups, const std::string& groupName, const std::string& key)
-{
-    for (const auto& group : groups)
-        if (group.name == groupName)
-            for (const auto& setting : group.settings)
-                if (setting.key == key)
-                    return &setting;
-
-    return nullptr;
 }
 } // namespace
 
@@ -427,36 +407,15 @@ void ApplicationSpecificCommandProtocolHandler::handleSettingsGroups (std::vecto
 void ApplicationSpecificCommandProtocolHandler::mergeSettingsGroups (const std::vector<dm::SettingsGroup>& groups)
 {
     auto& connected = sharedDataModel->connectedProduct;
-    const juce::ScopedLock hold (connected.settingsLock);
-    auto& stored = connected.settingsGroups;
+    int dropped = 0;
 
-    if (stored.empty())
     {
-        stored = groups;
-        return;
+        const juce::ScopedLock hold (connected.settingsLock);
+        dropped = settingsmerge::merge (connected.settingsGroups, groups);
     }
 
-    for (const auto& group : groups)
-    {
-        bool known = false;
-
-        for (auto& storedGroup : stored)
-        {
-            if (storedGroup.name != group.name)
-                continue;
-
-            known = true;
-            for (const auto& setting : group.settings)
-                if (findSetting (storedGroup, setting.key) == nullptr)
-                    storedGroup.settings.push_back (setting);
-        }
-
-        if (! known)
-            stored.push_back (group);
-    }
-
-    for (auto& storedGroup : stored)
-        for (auto& setting : storedGroup.settings)
-            if (const auto* received = findReceived (groups, storedGroup.name, setting.key))
-                setting = *received;
+    if (dropped > 0)
+        log (juce::String (dropped) + " of the device's settings groups and settings were not kept: the program keeps at most "
+             + juce::String (settingsmerge::deviceLimits.groups) + " groups, " + juce::String (settingsmerge::deviceLimits.settingsPerGroup)
+             + " settings in a group and " + juce::String (settingsmerge::deviceLimits.settings) + " in all");
 }

@@ -117,12 +117,32 @@ void sysexCommandParser::queueAsyncPayload (const juce::String& json)
         return;
     }
 
+    // One line when the queue fills and one with the count once it takes a payload again.
+    int droppedBefore = 0;
+    bool firstDrop = false;
+
     {
         // Numbered under the lock that drops the queue: a payload queued before a drop never carries
         // the number after it.
         const juce::ScopedLock scoped (asyncQueueLock);
-        asyncPayloadQueue.push_back (std::make_unique<AsyncDataReceivedMessage> (json, payloadConnection));
+
+        if (static_cast<int> (asyncPayloadQueue.size()) >= maximumQueuedPayloads)
+        {
+            ++droppedPayloads;
+            firstDrop = droppedWhileFull++ == 0;
+        }
+        else
+        {
+            std::swap (droppedBefore, droppedWhileFull);
+            asyncPayloadQueue.push_back (std::make_unique<AsyncDataReceivedMessage> (json, payloadConnection));
+        }
     }
+
+    if (firstDrop)
+        logDropped ("the queue of device JSON payloads holds " + juce::String (maximumQueuedPayloads) + "; payloads are dropped until it has room");
+
+    if (droppedBefore > 0)
+        logDropped (juce::String (droppedBefore) + " device JSON payloads were dropped while the queue was full");
 
     startThread(); // does nothing while the worker runs
 }
@@ -175,6 +195,12 @@ int sysexCommandParser::getNumQueuedPayloads() const
 {
     const juce::ScopedLock scoped (asyncQueueLock);
     return static_cast<int> (asyncPayloadQueue.size());
+}
+
+int sysexCommandParser::getNumDroppedPayloads() const
+{
+    const juce::ScopedLock scoped (asyncQueueLock);
+    return droppedPayloads;
 }
 
 // Runs on "Async sysex data handler thread" until destruction; only the exit request cuts a wait short.

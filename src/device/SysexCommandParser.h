@@ -55,7 +55,8 @@ public:
     void timerCallback() override;
 
     // Any thread: queues one device JSON payload, unchanged, and starts the worker. Nothing is queued
-    // without a listener.
+    // without a listener, nor beyond maximumQueuedPayloads: a payload that finds the queue full is
+    // dropped and counted.
     void queueAsyncPayload (const juce::String& json);
 
     // Worker thread (tests call it directly): hands the oldest queued payload to the listener, outside
@@ -71,6 +72,14 @@ public:
     int getPayloadConnection() const;
 
     int getNumQueuedPayloads() const;
+    // Any thread: payloads dropped so far because the queue was full.
+    int getNumDroppedPayloads() const;
+
+    // The most payloads that wait for the worker. The longest a supported product sends at once is the
+    // board transfer of the J9 and J6 (the product table's 127 boards): one payload per board and one
+    // chain direction. Twice that is the margin, so a transfer that arrives while the worker is still
+    // busy with an earlier one completes too.
+    static constexpr int maximumQueuedPayloads = 256;
     int getNumPendingEffects() const noexcept { return static_cast<int> (pendingEffects.size()); }
 
     // Not owned. Atomic because the worker reads it. A payload already in delivery still reaches the
@@ -99,6 +108,8 @@ private:
     mutable juce::CriticalSection asyncQueueLock;
     std::deque<std::unique_ptr<AsyncDataReceivedMessage>> asyncPayloadQueue; // oldest first
     int payloadConnection = 0; // under asyncQueueLock, as the queue
+    int droppedPayloads = 0; // under asyncQueueLock
+    int droppedWhileFull = 0; // under asyncQueueLock: those of the overflow going on, to be logged once it ends
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (sysexCommandParser)
 };

@@ -143,15 +143,25 @@ juce::MemoryBlock SysexHelpers::addSysexHeaderAndPackData (juce::uint16 productI
     return juce::MemoryBlock (payload.begin(), static_cast<size_t> (payload.size()));
 }
 
-std::optional<SysexHelpers::ReceivedFrame> SysexHelpers::readFrame (const juce::uint8* frame, size_t size)
+std::optional<SysexHelpers::FrameHeader> SysexHelpers::readHeader (const juce::uint8* frame, size_t size)
 {
     if (frame == nullptr || size < static_cast<size_t> (headerSize) || frame[0] != sysexStart
         || ! std::equal (std::begin (manufacturerId), std::end (manufacturerId), frame + 1))
         return std::nullopt;
 
+    return FrameHeader { static_cast<juce::uint16> ((frame[4] << 8) | frame[5]), frame[6] };
+}
+
+std::optional<SysexHelpers::ReceivedFrame> SysexHelpers::readFrame (const juce::uint8* frame, size_t size)
+{
+    const auto header = readHeader (frame, size);
+
+    if (! header)
+        return std::nullopt;
+
     ReceivedFrame result;
-    result.productId = static_cast<juce::uint16> ((frame[4] << 8) | frame[5]);
-    result.command = frame[6];
+    result.productId = header->productId;
+    result.command = header->command;
 
     const auto* data = frame + headerSize;
     const auto* end = frame + size;

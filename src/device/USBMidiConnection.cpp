@@ -15,9 +15,9 @@ const productDefinitions::ProductTable& productTable()
     return table;
 }
 
-// The maker's frame of at least the seven header bytes, read as the frame reader reads it. A SysEx
-// message too short for that is worth a log line; anything else that fails is simply not ours.
-std::optional<SysexHelpers::ReceivedFrame> readOwnFrame (const juce::MidiMessage& message)
+// The header of a frame of the maker's, read without unpacking the payload. A SysEx message too short
+// for it is worth a log line; anything else that fails is simply not ours.
+std::optional<SysexHelpers::FrameHeader> readOwnHeader (const juce::MidiMessage& message)
 {
     const auto* data = message.getRawData();
     const auto size = message.getRawDataSize();
@@ -25,12 +25,12 @@ std::optional<SysexHelpers::ReceivedFrame> readOwnFrame (const juce::MidiMessage
     if (size <= 0)
         return std::nullopt;
 
-    auto frame = SysexHelpers::readFrame (data, static_cast<size_t> (size));
+    auto header = SysexHelpers::readHeader (data, static_cast<size_t> (size));
 
-    if (! frame && data[0] == SysexHelpers::sysexStart && size < SysexHelpers::headerSize)
+    if (! header && data[0] == SysexHelpers::sysexStart && size < SysexHelpers::headerSize)
         juce::Logger::writeToLog ("MIDI: dropped a SysEx frame of " + juce::String (size) + " bytes, too short for its header");
 
-    return frame;
+    return header;
 }
 } // namespace
 
@@ -388,6 +388,8 @@ void USBMidiConnection::openNextMidiOutputDevice()
 
 void USBMidiConnection::openInputDevice (int index)
 {
+    // A request queued for the pair the scan leaves is no question for the next one.
+    clearSendQueue();
     closeInput();
 
     const auto names = backend.getInputNames();
@@ -405,7 +407,10 @@ void USBMidiConnection::openOutputDevice (int index)
     const auto names = backend.getOutputNames();
     outputDeviceName = juce::isPositiveAndBelow (index, names.size()) ? names[index] : juce::String();
 
+    // Emptied with the same hold of the lock that changes the output: a discovery request that has not
+    // left yet, however long the sender was held up, never leaves through another port.
     const juce::ScopedLock scoped (midiSendLock);
+    midiSendQueue.clear();
     midiOutput.reset();
     midiOutput = backend.openOutput (index);
 }
@@ -516,7 +521,14 @@ void USBMidiConnection::startScanningIfIdle()
 //==============================================================================
 void USBMidiConnection::handleIncomingMidiMessage (juce::MidiInput*, const juce::MidiMessage& message)
 {
-    const auto frame = readOwnFrame (message);
+    // Before anything is copied or unpacked; the frames after it are read as usual.
+    if (message.getRawDataSize() > SysexHelpers::maximumFrameBytes)
+    {
+        dropOversizedFrame (message.getRawDataSize());
+        return;
+    }
+
+    const auto frame = readOwnHeader (message);
 
     if (! frame)
         return;
@@ -529,6 +541,16 @@ void USBMidiConnection::handleIncomingMidiMessage (juce::MidiInput*, const juce:
 
     if (frame->productId == connectedProductId.load())
         dispatcher.addMidiMessage (message);
+}
+
+// The backend's input thread. One log line for each opening of the input; every frame is counted.
+void USBMidiConnection::dropOversizedFrame (int size)
+{
+    ++oversizedFrames;
+
+    if (const auto opening = inputOpening.load(); oversizeLoggedOpening.exchange (opening) != opening)
+        juce::Logger::writeToLog ("MIDI: dropped a SysEx frame of " + juce::String (size) + " bytes, longer than the "
+                                  + juce::String (SysexHelpers::maximumFrameBytes) + " a device may send; later ones on this port are only counted");
 }
 
 void USBMidiConnection::handleMessage (const juce::Message& message)

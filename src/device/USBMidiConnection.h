@@ -146,6 +146,8 @@ public:
     bool hasOpenInput() const noexcept { return midiInput != nullptr; }
     bool hasOpenOutput() const;
     SysexInDispatcher& getDispatcher() noexcept { return dispatcher; }
+    // Frames dropped so far for being longer than SysexHelpers::maximumFrameBytes.
+    int getNumOversizedFrames() const noexcept { return oversizedFrames.load(); }
 
     // The scan timer's period after asking that product.
     int discoveryIntervalFor (juce::uint16 productId) const;
@@ -176,6 +178,7 @@ private:
     void stopSender (int usualMs);
     void restartWatchdog();
     void handleDiscoveryReply (const RawMidiMessage& raw);
+    void dropOversizedFrame (int size);
     void pollStatus();
 
     MidiPortBackend& backend;
@@ -195,6 +198,9 @@ private:
     std::unique_ptr<MidiPortBackend::InputPort> midiInput;
     // Counts the openings of the input; the callback stamps what it posts with the current one.
     std::atomic<juce::uint32> inputOpening { 0 };
+    std::atomic<int> oversizedFrames { 0 };
+    // The opening of the input whose oversized frame was logged last.
+    std::atomic<juce::uint32> oversizeLoggedOpening { ~juce::uint32 { 0 } };
     std::unique_ptr<MidiPortBackend::OutputPort> midiOutput;
     juce::String inputDeviceName, outputDeviceName;
 

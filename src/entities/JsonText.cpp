@@ -1,41 +1,47 @@
 #include "entities/JsonText.h"
 
+#include "entities/CodePoints.h"
+
 namespace jsontext
 {
 juce::String quote (const juce::String& text)
 {
     static constexpr char hexDigits[] = "0123456789abcdef";
 
-    juce::String result;
-    result.preallocateBytes (text.getNumBytesAsUTF8() + 8);
-    result << '"';
+    // Gathered as code points and made a text once: a text that grew by each character took time in
+    // the square of its length.
+    codepoints::CodePoints result;
+    result.reserve (static_cast<size_t> (text.getNumBytesAsUTF8()) + 2);
+    result.push_back ('"');
 
     for (auto c : text)
     {
+        // clang-format off
         switch (c)
         {
-            case '"':  result << "\\\""; break;
-            case '\\': result << "\\\\"; break;
-            case '\n': result << "\\n"; break;
-            case '\r': result << "\\r"; break;
-            case '\t': result << "\\t"; break;
-            case '\b': result << "\\b"; break;
-            case '\f': result << "\\f"; break;
+            case '"':  codepoints::appendAscii (result, "\\\""); break;
+            case '\\': codepoints::appendAscii (result, "\\\\"); break;
+            case '\n': codepoints::appendAscii (result, "\\n"); break;
+            case '\r': codepoints::appendAscii (result, "\\r"); break;
+            case '\t': codepoints::appendAscii (result, "\\t"); break;
+            case '\b': codepoints::appendAscii (result, "\\b"); break;
+            case '\f': codepoints::appendAscii (result, "\\f"); break;
             default:
                 if (c < 0x20)
                 {
                     const char escape[] = { '\\', 'u', '0', '0', hexDigits[(c >> 4) & 0xf], hexDigits[c & 0xf], 0 };
-                    result << escape;
+                    codepoints::appendAscii (result, escape);
                 }
                 else
                 {
-                    result << juce::String::charToString (c);
+                    result.push_back (c);
                 }
         }
+        // clang-format on
     }
 
-    result << '"';
-    return result;
+    result.push_back ('"');
+    return codepoints::toString (result);
 }
 
 juce::String toLowerHex (const void* data, size_t size)

@@ -1,8 +1,11 @@
 #include "model/EffectRecords.h"
 
+#include "entities/CodePoints.h"
+
 #include "templates/SharedConstants.h"
 #include "templates/SonoplateEffectEditorMetadata.h"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -130,13 +133,11 @@ StatusParameterToControlWithProductControlType StatusParameterToControlWithProdu
 
 juce::String stringFromLatin1 (std::string_view text)
 {
-    juce::String result;
-    result.preallocateBytes (text.size() * 2);
-
-    for (const auto c : text)
-        result += static_cast<juce::juce_wchar> (static_cast<unsigned char> (c));
-
-    return result;
+    // Each byte is the code point of its value.
+    codepoints::CodePoints codePoints (text.size());
+    std::transform (text.begin(), text.end(), codePoints.begin(), [] (char c)
+                    { return static_cast<juce::juce_wchar> (static_cast<unsigned char> (c)); });
+    return codepoints::toString (codePoints);
 }
 
 juce::String stringFromUtf8 (std::string_view text)

@@ -112,6 +112,7 @@ struct StatusParameterToControlWithProductControlType
     static StatusParameterToControlWithProductControlType fromDefinition (const productDefinitions::statusParameterToControl& definition);
 };
 
-// Meta-table names are 8-bit Latin-1 text; the definition tables' texts are UTF-8.
+// Meta-table names are 8-bit Latin-1 text; the definition tables' texts are UTF-8. The text ends at a
+// zero byte.
 juce::String stringFromLatin1 (std::string_view text);
 juce::String stringFromUtf8 (std::string_view text);

@@ -1,4 +1,5 @@
 #include "model/PlatformFacts.h"
+#include "entities/CodePoints.h"
 #include "entities/Utf8Text.h"
 
 namespace
@@ -35,18 +36,21 @@ juce::String unquote (const juce::String& value)
 
     if (text.length() >= 2 && text[0] == '"' && text.endsWithChar ('"'))
     {
-        juce::String result;
-        const auto inner = text.substring (1, text.length() - 1);
+        // Walked as code points and built once: indexing a juce::String counts from its start, and a
+        // text grown by each character measures itself each time.
+        const auto inner = codepoints::of (text.substring (1, text.length() - 1));
+        codepoints::CodePoints result;
+        result.reserve (inner.size());
 
-        for (int i = 0; i < inner.length(); ++i)
+        for (size_t i = 0; i < inner.size(); ++i)
         {
-            if (inner[i] == '\\' && i + 1 < inner.length())
+            if (inner[i] == '\\' && i + 1 < inner.size())
                 ++i;
 
-            result << juce::String::charToString (inner[i]);
+            result.push_back (inner[i]);
         }
 
-        return result;
+        return codepoints::toString (result);
     }
 
     return text;

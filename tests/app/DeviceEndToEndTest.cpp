@@ -291,6 +291,8 @@ TEST_F (DeviceEndToEnd, APedalAfterACommandProtocolBoardThatWentDuringItsInitial
 //==============================================================================
 TEST_F (DeviceEndToEnd, TheCommandProtocolBoardIsServedAfterItsInitialRequestsAndGetsEachEditOnce)
 {
+    // A database to store the presets the device holds.
+    useFixtureDatabase();
     auto& app = startWith (commandProtocolBoard);
 
     ASSERT_TRUE (pumpUntil ([&]
@@ -302,6 +304,20 @@ TEST_F (DeviceEndToEnd, TheCommandProtocolBoardIsServedAfterItsInitialRequestsAn
                             { return served (app); }));
     EXPECT_EQ (views->count ("onMidiDeviceConnected"), 1);
     EXPECT_EQ (views->calls[views->calls.size() - 1], "setMainContentEnabled 1");
+
+    // The presets on the device's boards were read and stored as the user's own, with the device's data.
+    std::vector<framework::datamodel::Sonoplate> onBoards;
+    devicePorts->whilePaused ([&]
+                              { onBoards = device->commandProtocolState().presets; });
+    ASSERT_FALSE (onBoards.empty());
+    for (const auto& preset : onBoards)
+    {
+        const auto stored = app.model().storage.database->getSonoplateById (juce::String (preset.spId));
+        ASSERT_NE (stored, nullptr) << preset.spId;
+        EXPECT_TRUE (stored->isUser);
+        const auto words = preset.spData.get().getByteArray<char>();
+        EXPECT_EQ (stored->data, juce::MemoryBlock (words.data(), words.size())) << preset.spId;
+    }
 
     // What the device reported is not sent back.
     ASSERT_TRUE (pumpUntil ([&]

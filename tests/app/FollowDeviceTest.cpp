@@ -1319,7 +1319,8 @@ TEST_F (BoardTransfer, PayloadsQueuedOnTheWorkerAreAppliedOnTheMessageThread)
     options.parser.workerPeriodMs = 1;
     auto& app = started();
     auto& parser = *app.getSysexParser();
-    constexpr int total = 1000;
+    // The longest transfer a product sends, that of the J9 and J6, all queued at once.
+    constexpr int total = 127;
 
     std::thread producer ([&parser]
                           {

@@ -861,6 +861,9 @@ TEST_F (SendAndStoreProtocol, UnpluggedBetweenThePresetAndItsAssignmentNothingOf
               { d.clearFaults(); });
     const auto reconnecting = device->getReceived().size();
     plugBackIn (app);
+    // The new connection reads the preset the device shows, which it stored at the first one: that
+    // row follows the device.
+    rememberRows();
 
     // Only the connection's own requests: neither the old preset nor its assignment.
     for (const auto request : requestIds (reconnecting))

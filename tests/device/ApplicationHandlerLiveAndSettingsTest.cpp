@@ -3,7 +3,10 @@
 // answers.
 #include "ApplicationHandlerTestSupport.h"
 
+#include "device/SettingsMerge.h"
 #include "framework/datamodel/FrameworkConstants.h"
+#include "support/SettingsRecords.h"
+#include "support/juce/CapturingLogger.h"
 
 #include <functional>
 
@@ -125,22 +128,8 @@ TEST_F (ApplicationHandlerLive, ALiveUpdateIsAnsweredWithTheUndefinedStatus)
 }
 
 //==============================================================================
-dm::Setting setting (const std::string& key, const std::string& value, const std::string& unit = {})
-{
-    dm::Setting s;
-    s.key = key;
-    s.value = value;
-    s.unit = unit;
-    return s;
-}
-
-dm::SettingsGroup group (const std::string& name, std::vector<dm::Setting> settings)
-{
-    dm::SettingsGroup g;
-    g.name = name;
-    g.settings = std::move (settings);
-    return g;
-}
+using testsupport::group;
+using testsupport::setting;
 
 dm::SettingsGroup systemState (const std::string& board, const std::string& slot)
 {
@@ -314,6 +303,45 @@ TEST_F (ApplicationHandlerSettings, AKnownSerialNumberDoesNotRefreshTheDeviceInf
 
     sendSettings ({ productInfo ("1.1", "SN-8") });
     EXPECT_EQ (views.deviceInfoRefreshes, 2);
+}
+
+// Two updates the device sends itself, of 12,000 new settings each: both answered, the list kept within
+// the caps with a log line for each update, and what was stored before keeps its place and its value.
+TEST_F (ApplicationHandlerSettings, TwoUpdatesOfTwelveThousandSettingsAreAnsweredAndKeptWithinTheCaps)
+{
+    answerSettingsRead ({ productInfo ("2.1", "SN-1"), group ("ProductSettings", { setting ("tempo", "120") }) });
+    testsupport::CapturingLogger log;
+
+    for (int round = 0; round < 2; ++round)
+    {
+        std::vector<dm::SettingsGroup> update;
+        for (int g = 0; g < 12; ++g)
+        {
+            update.push_back (group ("Flood" + std::to_string (round) + "-" + std::to_string (g), {}));
+            for (int k = 0; k < 1000; ++k)
+                update.back().settings.push_back (setting ("key" + std::to_string (k), "v"));
+        }
+        sendSettings (std::move (update), (std::uint32_t) (10 + round));
+    }
+
+    EXPECT_EQ (sent().size(), 2u);
+    const auto stored = storedGroups();
+    int total = 0;
+    for (const auto& g : stored)
+    {
+        EXPECT_LE ((int) g.settings.size(), settingsmerge::deviceLimits.settingsPerGroup) << g.name;
+        total += (int) g.settings.size();
+    }
+    EXPECT_EQ (total, settingsmerge::deviceLimits.settings);
+    EXPECT_LE ((int) stored.size(), settingsmerge::deviceLimits.groups);
+    ASSERT_GE (stored.size(), 2u);
+    EXPECT_EQ (stored[0], productInfo ("2.1", "SN-1"));
+    EXPECT_EQ (stored[1], group ("ProductSettings", { setting ("tempo", "120") }));
+
+    int logged = 0;
+    for (const auto& line : log.getLines())
+        logged += line.contains ("settings were not kept") ? 1 : 0;
+    EXPECT_EQ (logged, 2);
 }
 
 TEST_F (ApplicationHandlerSettings, TheHardwareStatusGroupIsHandedOnAndStored)

@@ -262,20 +262,34 @@ TEST_F (DeviceLinkTest, TheDelayWithBoardsSendsItsSevenRequestsLastFirstAndFills
     ASSERT_EQ (requests.size(), 7u);
     for (auto r = requests.rbegin(); r != requests.rend(); ++r)
         expected.push_back ((*r)->commandId);
-    // Between them, the reads of the board presets missing from the database.
+    // Between them, the reads of the board presets missing from the database, and the read of the
+    // preset the device shows once it is stored and selected.
     auto received = requestIdsReceived();
     const auto reads = std::count (received.begin(), received.end(), 32u);
-    EXPECT_EQ (reads, static_cast<std::ptrdiff_t> (emulator->commandProtocolState().presets.size()));
+    EXPECT_EQ (reads, static_cast<std::ptrdiff_t> (emulator->commandProtocolState().presets.size()) + 1);
     received.erase (std::remove (received.begin(), received.end(), 32u), received.end());
     EXPECT_EQ (received, expected);
     EXPECT_EQ (emulator->countMalformed(), 0);
     EXPECT_EQ (link.types.back(), T::InitialRequestsHandledMessage);
 
+    // The board presets the device holds are stored as the user's own, and the boards show them.
+    for (const auto& preset : emulator->commandProtocolState().presets)
+    {
+        const auto p = stored (preset.spId);
+        ASSERT_NE (p, nullptr) << preset.spId;
+        EXPECT_TRUE (p->isUser);
+        EXPECT_EQ (p->data, blobOf (preset.spData.get().data)) << preset.spId;
+    }
+
     const juce::ScopedLock hold (model().connectedProduct.boardLock);
     const auto& boards = model().products.getCurrentProduct()->boards;
     ASSERT_EQ (boards.size(), 64);
     for (const auto* board : boards)
+    {
         EXPECT_EQ (board->slots.size(), 2);
+        for (const auto* slot : board->slots)
+            EXPECT_TRUE (slot->sonoplateName.startsWith ("Emulated ")) << slot->sonoplateId;
+    }
     expectNoLostPreset();
 }
 

@@ -370,19 +370,21 @@ TEST_F (SysexCommandParserTest, FloodFromSeveralThreadsIsDeliveredOnceEachInOrde
     for (auto& thread : threads)
         thread.join();
 
+    // Faster than the worker: what finds the queue full is dropped and counted.
     ASSERT_TRUE (testsupport::pumpUntil ([&]
-                                         { return deliveredPayloads().size() >= producers * perProducer; },
+                                         { return (int) deliveredPayloads().size() + parser.getNumDroppedPayloads() >= producers * perProducer; },
                                          20000));
 
-    std::vector<int> next (producers, 0);
+    std::vector<int> last (producers, -1);
     for (const auto& payload : deliveredPayloads())
     {
         const auto producer = payload.json.upToFirstOccurrenceOf (":", false, false).getIntValue();
         const auto index = payload.json.fromFirstOccurrenceOf (":", false, false).getIntValue();
-        ASSERT_EQ (index, next[(size_t) producer]++) << payload.json;
+        ASSERT_GT (index, last[(size_t) producer]) << payload.json;
+        last[(size_t) producer] = index;
     }
 
-    EXPECT_EQ (next, std::vector<int> (producers, perProducer));
+    EXPECT_EQ ((int) deliveredPayloads().size() + parser.getNumDroppedPayloads(), producers * perProducer);
     EXPECT_EQ (parser.getNumQueuedPayloads(), 0);
 }
 
@@ -458,11 +460,11 @@ TEST_F (SysexCommandParserTest, DestructionWhileTheWorkerDelivers)
         sysexCommandParser parser (SysexCommandParserTimes { 2000, 0, 5000 });
         parser.listener = &listener;
 
-        for (int i = 0; i < 5000; ++i)
+        for (int i = 0; i < sysexCommandParser::maximumQueuedPayloads; ++i)
             parser.queueAsyncPayload (juce::String (i));
 
         ASSERT_TRUE (entered.wait (5000));
-        EXPECT_EQ (parser.getNumQueuedPayloads(), 4999) << "the payload in hand has left the queue";
+        EXPECT_EQ (parser.getNumQueuedPayloads(), sysexCommandParser::maximumQueuedPayloads - 1) << "the payload in hand has left the queue";
 
         // The rest is freed undelivered when the parser goes; the leak checker sees to that.
         release.signal();

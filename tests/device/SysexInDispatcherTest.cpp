@@ -1,9 +1,11 @@
 #include "device/SysexInDispatcher.h"
 #include "device/ThreadEnding.h"
+#include "support/juce/CapturingLogger.h"
 #include "support/juce/RecordingMessageListener.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <thread>
 
@@ -55,6 +57,18 @@ private:
 class SysexInDispatcherTest : public ::testing::Test
 {
 protected:
+    // Starts the dispatcher and has it post frame 0 as a batch of its own. The message loop does not run
+    // until the test runs it, so that batch stays in the queue and every frame added now waits behind it.
+    bool holdOneBatchInTheQueue (SysexInDispatcher& dispatcher)
+    {
+        dispatcher.setListener (&listener);
+        dispatcher.startThread();
+        dispatcher.addMidiMessage (numberedFrame (0));
+        return testsupport::awaitWithoutPumping ([&]
+                                                 { return ! dispatcher.hasPendingFrames(); },
+                                                 "the first batch posted");
+    }
+
     const juce::ScopedJuceInitialiser_GUI juce;
     BatchRecorder listener;
 };
@@ -82,7 +96,9 @@ TEST_F (SysexInDispatcherTest, FramesAddedBeforeStartComeAsOneBatchInOrder)
     EXPECT_EQ (listener.getBatches()[1], (std::vector<int> { 4 }));
 }
 
-TEST_F (SysexInDispatcherTest, FramesFromAWriterThreadArriveOnceInOrder)
+// A writer faster than the message thread: what waits beyond the dispatcher's bound is dropped, oldest
+// first, and every other frame arrives once, in order.
+TEST_F (SysexInDispatcherTest, FramesFromAWriterThreadArriveOnceInOrderOrAreCountedAsDropped)
 {
     constexpr int frameCount = 100000;
     SysexInDispatcher dispatcher;
@@ -95,26 +111,87 @@ TEST_F (SysexInDispatcherTest, FramesFromAWriterThreadArriveOnceInOrder)
                                 dispatcher.addMidiMessage (numberedFrame (number));
                         });
 
-    const auto allArrived = [&]
+    const auto received = [&]
     {
-        size_t total = 0;
+        std::vector<int> numbers;
         for (const auto& batch : listener.getBatches())
-            total += batch.size();
-        return total >= (size_t) frameCount;
+            numbers.insert (numbers.end(), batch.begin(), batch.end());
+        return numbers;
     };
 
-    const auto arrived = testsupport::pumpUntil (allArrived, 60000);
+    const auto accounted = testsupport::pumpUntil ([&]
+                                                   { return (int) received().size() + dispatcher.getNumDroppedFrames() >= frameCount; },
+                                                   60000);
     writer.join();
-    ASSERT_TRUE (arrived);
+    ASSERT_TRUE (accounted);
 
-    std::vector<int> received;
-    for (const auto& batch : listener.getBatches())
-        received.insert (received.end(), batch.begin(), batch.end());
-
-    std::vector<int> expected (frameCount);
-    std::iota (expected.begin(), expected.end(), 0);
-    EXPECT_EQ (received, expected);
+    const auto numbers = received();
+    EXPECT_EQ ((int) numbers.size() + dispatcher.getNumDroppedFrames(), frameCount);
+    EXPECT_TRUE (std::is_sorted (numbers.begin(), numbers.end()));
+    EXPECT_EQ (std::adjacent_find (numbers.begin(), numbers.end()), numbers.end());
+    ASSERT_FALSE (numbers.empty());
+    EXPECT_EQ (numbers.back(), frameCount - 1) << "the newest frame is never the one dropped";
     EXPECT_EQ (dispatcher.getNumPendingFrames(), 0);
+}
+
+// While the message thread is busy with a batch (the test does not run the message loop meanwhile), the
+// next waits: at most maximumWaitingFrames frames, the oldest giving way, all counted, with one log line
+// as the drops begin and one with their count once a batch comes without new drops.
+TEST_F (SysexInDispatcherTest, OneBatchIsInTheQueueAndTheFramesBehindItAreBounded)
+{
+    testsupport::CapturingLogger log;
+    SysexInDispatcher dispatcher;
+    ASSERT_TRUE (holdOneBatchInTheQueue (dispatcher));
+
+    constexpr int more = 5000;
+    for (int number = 1; number <= more; ++number)
+        dispatcher.addMidiMessage (numberedFrame (number));
+
+    EXPECT_EQ (dispatcher.getNumPendingFrames(), SysexInDispatcher::maximumWaitingFrames);
+    EXPECT_EQ (dispatcher.getNumDroppedFrames(), more - SysexInDispatcher::maximumWaitingFrames);
+
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return listener.getBatches().size() == 2; }));
+    std::vector<int> newest (SysexInDispatcher::maximumWaitingFrames);
+    std::iota (newest.begin(), newest.end(), more - SysexInDispatcher::maximumWaitingFrames + 1);
+    EXPECT_EQ (listener.getBatches()[0], (std::vector<int> { 0 }));
+    EXPECT_EQ (listener.getBatches()[1], newest);
+
+    dispatcher.addMidiMessage (numberedFrame (more + 1));
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return listener.getBatches().size() == 3; }));
+
+    int starts = 0, counts = 0;
+    for (const auto& line : log.getLines())
+    {
+        starts += line.contains ("the oldest of the device's frames waiting for it are dropped") ? 1 : 0;
+        counts += line.contains (juce::String (more - SysexInDispatcher::maximumWaitingFrames) + " of the device's frames were dropped") ? 1 : 0;
+    }
+    EXPECT_EQ (starts, 1);
+    EXPECT_EQ (counts, 1);
+}
+
+// Long frames behind a batch in the queue wait within maximumWaitingBytes.
+TEST_F (SysexInDispatcherTest, TheFramesBehindABatchAreBoundedInBytes)
+{
+    SysexInDispatcher dispatcher;
+    ASSERT_TRUE (holdOneBatchInTheQueue (dispatcher));
+
+    const auto longFrame = [] (int number)
+    {
+        std::vector<juce::uint8> bytes (100 * 1000, 0x01);
+        bytes[0] = 0xF0;
+        bytes[7] = (juce::uint8) number;
+        bytes.back() = 0xF7;
+        return juce::MidiMessage (bytes.data(), (int) bytes.size());
+    };
+
+    for (int number = 1; number <= 30; ++number)
+        dispatcher.addMidiMessage (longFrame (number));
+
+    const auto kept = SysexInDispatcher::maximumWaitingBytes / (100 * 1000);
+    EXPECT_EQ (dispatcher.getNumPendingFrames(), kept);
+    EXPECT_EQ (dispatcher.getNumDroppedFrames(), 30 - kept);
 }
 
 TEST_F (SysexInDispatcherTest, WithoutListenerBatchesAreDropped)

@@ -128,6 +128,41 @@ TEST_F (USBMidiConnectionTest, WalksEveryPairButAsksOnlyWherePortNamesAgreeThenS
     EXPECT_EQ (app.found.size(), 0u);
 }
 
+// The requests asked on a pair whose output failed to open wait unsent past their interval; when the
+// next scan opens another pair they must not leave there, where a reply would be taken for that pair's.
+// The next scan's first request is its own.
+TEST_F (USBMidiConnectionTest, ARequestThatCouldNotLeaveOnItsPairNeverLeavesThroughAnother)
+{
+    const auto named = displayNameOf (115);
+    addDecoyPair (named);
+    addDecoyPair ("X");
+    ports.setFailsToOpen ("X", true);
+
+    auto timing = fastTiming();
+    timing.watchdogIntervalMs = 600000; // the walk ends and stays ended until the test starts it again
+    auto& connection = makeConnection ({ 103, 115 }, timing);
+    connection.startScanning();
+
+    // The walk reaches the pair named X, asks both products there and ends.
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return connection.getOutputDeviceName() == "X" && connection.getInputDeviceName() == "X" && ! connection.isScanning(); },
+                            "the walk ended on the pair that does not open"));
+    ASSERT_FALSE (connection.hasOpenOutput());
+    const auto sentBefore = ports.getSent().size();
+
+    // New content: the scan starts again, on the ports named like product 115, which it asks first.
+    connection.startScanningIfIdle();
+    ASSERT_TRUE (pumpUntil ([&]
+                            { return ports.getSent().size() > sentBefore; },
+                            "the next scan's first request"));
+
+    const auto first = ports.getSent()[sentBefore];
+    EXPECT_EQ (first.output, named);
+    EXPECT_EQ (toHex (first.bytes), toHex (bytesOf (identityRequestOf (115))));
+    for (const auto& frame : ports.getSent())
+        EXPECT_EQ (frame.openInputs, juce::StringArray (frame.output));
+}
+
 TEST_F (USBMidiConnectionTest, APortThatFailsToOpenIsPassedForTheNext)
 {
     addDecoyPair ("Broken");

@@ -1,6 +1,8 @@
 #include "entities/BusinessEntities.h"
 #include "entities/JsonText.h"
 
+#include "support/AllocationCount.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -132,6 +134,33 @@ TEST (JsonText, ControlCharactersUseShortFormsOrUnicodeEscapes)
     EXPECT_EQ (jsontext::quote (juce::String::charToString (0x1f)), "\"\\u001f\"");
     EXPECT_EQ (jsontext::quote ("\t"), "\"\\t\"");
     EXPECT_EQ (jsontext::quote ("/"), "\"/\"");
+}
+
+// A long text from the content service is quoted in one pass: built a character at a time it was copied
+// again every few characters.
+TEST (JsonText, ALongTextIsQuotedInOnePass)
+{
+    if (! testsupport::AllocationCount::isAvailable())
+        GTEST_SKIP() << "allocations are counted through a sanitizer's allocator";
+
+    const auto text = juce::String::repeatedString (juce::String::fromUTF8 ("a\"\n\xc3\xa9"), 16 * 1024);
+    juce::String quoted;
+    long long allocations = 0;
+
+    {
+        testsupport::AllocationCount count;
+        quoted = jsontext::quote (text);
+        allocations = count.count();
+    }
+
+    EXPECT_EQ (quoted.length(), 2 + 16 * 1024 * 6);
+    EXPECT_TRUE (quoted.startsWith (juce::String::fromUTF8 ("\"a\\\"\\n\xc3\xa9\x61")));
+    EXPECT_TRUE (quoted.endsWith (juce::String::fromUTF8 ("\xc3\xa9\"")));
+    juce::var back;
+    ASSERT_TRUE (juce::JSON::parse ("[" + quoted + "]", back).wasOk());
+    EXPECT_EQ (back[0].toString(), text);
+    // The code point list, which grows by doubling, and the text.
+    EXPECT_LE (allocations, 64);
 }
 
 TEST (BE_Product, MapsAreReadAsCopies)

@@ -1,6 +1,7 @@
 // The OS release name and hardware model, read below a root folder that each case builds.
 #include "model/PlatformFacts.h"
 
+#include "support/AllocationCount.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -95,4 +96,29 @@ TEST (PlatformFacts, UnreadableOrForeignFilesGiveTheFallbacks)
     Tree huge;
     huge.write ("etc/os-release", juce::String::repeatedString ("X=1\n", 20000) + "PRETTY_NAME=Far\n");
     EXPECT_EQ (PlatformFacts::read (huge.root()).osVersionText, "Linux");
+}
+
+// A release name as long as the file may be is read in one pass: indexed and appended a character at a
+// time it took time in the square of its length.
+TEST (PlatformFacts, AQuotedNameAsLongAsTheFileMayBeIsReadInOnePass)
+{
+    if (! testsupport::AllocationCount::isAvailable())
+        GTEST_SKIP() << "allocations are counted through a sanitizer's allocator";
+
+    const auto body = juce::String::repeatedString ("ab\\\"", 60 * 1024 / 4);
+    Tree tree;
+    tree.write ("etc/os-release", "PRETTY_NAME=\"" + body + "\"\n");
+
+    PlatformFacts facts;
+    long long allocations = 0;
+
+    {
+        testsupport::AllocationCount count;
+        facts = PlatformFacts::read (tree.root());
+        allocations = count.count();
+    }
+
+    EXPECT_EQ (facts.osVersionText, juce::String::repeatedString ("ab\"", 60 * 1024 / 4));
+    // The file's bytes, its lines and the texts cut from them.
+    EXPECT_LE (allocations, 128);
 }

@@ -869,6 +869,21 @@ void addTemplatePresets (Content& content, const std::vector<PresetPlan>& plans)
     }
 }
 
+std::vector<int> presetValuesFor (int midiId, const std::string& templateName, PresetKind kind)
+{
+    const auto* effectTemplate = SonoplateEffectTemplates::getSonoplateEffectTemplate (templateName);
+
+    if (effectTemplate == nullptr)
+        return {};
+
+    if (kind == PresetKind::modifier && (firstDrivingModifier (midiId, templateName) == nullptr || drivableParameters (midiId, *effectTemplate).empty()))
+        return {};
+
+    const auto* definition = firstDefinition (midiId);
+    const PresetPlan plan { midiId, midiId, definition != nullptr ? definition->cmsProductId : 0, templateName, kind, 0 };
+    return presetValues (plan, *effectTemplate);
+}
+
 Content buildPublicContent()
 {
     auto content = baseContent();

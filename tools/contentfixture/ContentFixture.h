@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace contentfixture
@@ -111,6 +112,12 @@ struct Content
 // assigned modifier; then, by the templates artist, a template preset for every such pair whose product
 // and effect are editable. Throws std::runtime_error when a preset it makes fails the product table's check.
 Content buildPublicContent();
+
+// The values of a preset of that kind for the product and one of its templates, as every fixture preset
+// holds them behind its firmware word and name field: the effect parameters, then each modifier block
+// the product has for the template. The product table's check takes them. Empty for an unknown template,
+// and for the modifier kind where the product has no modifier that drives a shown parameter.
+std::vector<int> presetValuesFor (int midiId, const std::string& templateName, PresetKind kind);
 
 // The content of the beta key: the public records, with the presets replaced by beta presets of one
 // product (betaProductId) under their own ids.

@@ -6,6 +6,8 @@
 #include "support/TempFolder.h"
 #include "support/juce/FaultyFiles.h"
 
+#include "support/AllocationCount.h"
+
 #include <gtest/gtest.h>
 
 using namespace analyticstest;
@@ -126,6 +128,30 @@ TEST (AnalyticsEventKeys, NamesThatAreNoEscapesReadAsThey)
         EXPECT_EQ (analytics::unescapeKeyFromXmlName (name), name);
 
     EXPECT_EQ (analytics::unescapeKeyFromXmlName ("caf_x00e9_"), juce::String::fromUTF8 ("caf\xc3\xa9"));
+}
+
+// A long key is escaped and read back in one pass: built a character at a time it was copied again
+// every few characters, and the file may hold a key of most of its megabyte.
+TEST (AnalyticsEventKeys, ALongKeyIsEscapedAndReadInOnePass)
+{
+    if (! testsupport::AllocationCount::isAvailable())
+        GTEST_SKIP() << "allocations are counted through a sanitizer's allocator";
+
+    const auto key = juce::String::repeatedString ("a b", 96 * 1024 / 3);
+    juce::String name, back;
+    long long allocations = 0;
+
+    {
+        testsupport::AllocationCount count;
+        name = analytics::escapeKeyAsXmlName (key);
+        back = analytics::unescapeKeyFromXmlName (name);
+        allocations = count.count();
+    }
+
+    EXPECT_TRUE (name.startsWith ("a_x0020_ba_x0020_b"));
+    EXPECT_EQ (back, key);
+    // The code point lists, which grow by doubling, and the two texts.
+    EXPECT_LE (allocations, 64);
 }
 
 TEST_F (AnalyticsEventsFileTest, AppendWritesOneElementPerEventInJucesDefaultTextFormat)

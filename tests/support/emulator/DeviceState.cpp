@@ -4,6 +4,8 @@
 #include "framework/datamodel/LiveSonoplateLayer.h"
 #include "products/ProductDefinitions.h"
 
+#include "contentfixture/ContentFixture.h"
+
 #include <algorithm>
 
 namespace testsupport
@@ -67,7 +69,10 @@ std::uint32_t firstEffectIdOf (int midiId)
     return 1u;
 }
 
-dm::Sonoplate makePreset (int number, std::uint32_t effectId)
+// A preset of the product's effect whose values the product's own check takes, made as the content
+// fixture makes its presets: the odd numbers at every minimum, the even ones at every maximum. A product
+// without a template for the effect gets a few values that no template takes.
+dm::Sonoplate makePreset (int number, int midiId, std::uint32_t effectId)
 {
     dm::Sonoplate preset;
     preset.spId = "emu-sp-" + std::to_string (number);
@@ -75,11 +80,18 @@ dm::Sonoplate makePreset (int number, std::uint32_t effectId)
     preset.artistId = "local";
     preset.effectId = effectId;
 
-    // The blob's header (version word and 20-byte name, all 0xFF) and a few values.
+    // The blob's header: the version word and the 20-byte name, all 0xFF.
     dm::SonoplateData data;
     data.data.assign (6, -1);
-    for (int value = 0; value < 8; ++value)
-        data.data.push_back (number * 100 + value);
+
+    const auto templateName = ProductDefinitions::getEffectTemplateName (midiId, static_cast<int> (effectId));
+    auto values = contentfixture::presetValuesFor (midiId, templateName, number % 2 != 0 ? contentfixture::PresetKind::minima : contentfixture::PresetKind::maxima);
+
+    if (values.empty())
+        for (int value = 0; value < 8; ++value)
+            values.push_back (number * 100 + value);
+
+    data.data.insert (data.data.end(), values.begin(), values.end());
     preset.spData.set (std::move (data));
     return preset;
 }
@@ -125,7 +137,7 @@ CommandProtocolState CommandProtocolState::defaultFor (const DeviceProfile& prof
     const auto effectId = firstEffectIdOf (profile.productId);
 
     for (int number = 1; number <= numberOfDefaultPresets; ++number)
-        state.presets.push_back (makePreset (number, effectId));
+        state.presets.push_back (makePreset (number, profile.productId, effectId));
 
     int position = 0;
     for (int board = 1; board <= profile.numberOfBoards; ++board)

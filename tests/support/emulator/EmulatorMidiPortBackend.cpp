@@ -179,13 +179,17 @@ public:
                 injected.swap (backend.injected);
             }
 
-            for (const auto& injection : injected)
-                for (const auto& listener : injection.listeners)
-                    batch.emplace_back (listener, juce::MidiMessage (injection.bytes.data(), static_cast<int> (injection.bytes.size())));
-
             for (const auto& [input, message] : batch)
                 if (input->deliver (message))
                     ++backend.delivered;
+
+            // Injections one frame at a time, so a flood holds no copy of itself beyond its bytes.
+            for (const auto& injection : injected)
+                for (const auto& bytes : injection.frames)
+                    for (int time = 0; time < injection.times; ++time)
+                        for (const auto& listener : injection.listeners)
+                            if (listener->deliver (juce::MidiMessage (bytes.data(), static_cast<int> (bytes.size()))))
+                                ++backend.delivered;
 
             if (threadShouldExit())
                 break;
@@ -302,16 +306,39 @@ void EmulatorMidiPortBackend::setFailsToOpen (const juce::String& name, bool fai
 
 void EmulatorMidiPortBackend::injectInput (const juce::String& inputName, FrameBytes bytes)
 {
-    if (bytes.empty())
+    std::vector<FrameBytes> frames;
+    frames.push_back (std::move (bytes));
+    injectInputs (inputName, std::move (frames));
+}
+
+void EmulatorMidiPortBackend::injectInputs (const juce::String& inputName, std::vector<FrameBytes> frames)
+{
+    inject (inputName, std::move (frames), 1);
+}
+
+void EmulatorMidiPortBackend::injectRepeatedInput (const juce::String& inputName, FrameBytes bytes, int times)
+{
+    std::vector<FrameBytes> frames;
+    frames.push_back (std::move (bytes));
+    inject (inputName, std::move (frames), times);
+}
+
+void EmulatorMidiPortBackend::inject (const juce::String& inputName, std::vector<FrameBytes> frames, int times)
+{
+    frames.erase (std::remove_if (frames.begin(), frames.end(), [] (const FrameBytes& f)
+                                  { return f.empty(); }),
+                  frames.end());
+
+    if (frames.empty() || times < 1)
         return;
 
-    // The inputs listening now hear it; a stopped one misses it, as on a wire.
+    // The inputs listening now hear them; a stopped one misses them, as on a wire.
     auto listeners = listenersOf ([&inputName] (const InputState& s)
                                   { return s.name == inputName; });
 
     {
         const juce::ScopedLock scoped (lock);
-        injected.push_back ({ std::move (listeners), std::move (bytes) });
+        injected.push_back ({ std::move (listeners), std::move (frames), times });
     }
 
     wake();

@@ -54,6 +54,10 @@ public:
 
     // Bytes arriving on the inputs of that name listening now, after the frames already on their way.
     void injectInput (const juce::String& inputName, FrameBytes bytes);
+    // The same for many frames at once, in order: a flood as fast as the input takes it.
+    void injectInputs (const juce::String& inputName, std::vector<FrameBytes> frames);
+    // One frame that many times, holding one copy of it.
+    void injectRepeatedInput (const juce::String& inputName, FrameBytes bytes, int times);
 
     // Every send from now on takes that long per byte before the frame reaches its device, on the
     // sending thread, as a real port's send does at MIDI wire speed (320 µs a byte). 0: at once.
@@ -92,6 +96,7 @@ private:
     class Delivery;
 
     void addPort (std::vector<Port>& ports, const juce::String& name, DeviceEmulator* device);
+    void inject (const juce::String& inputName, std::vector<FrameBytes> frames, int times);
     std::shared_ptr<Wire> wireFor (DeviceEmulator* device);
     void send (const juce::String& output, const std::shared_ptr<Wire>& wire, const juce::MidiMessage& message);
     void syncClock (DeviceEmulator& device) const;
@@ -109,7 +114,8 @@ private:
     struct Injection
     {
         std::vector<std::shared_ptr<InputState>> listeners;
-        FrameBytes bytes;
+        std::vector<FrameBytes> frames;
+        int times = 1; // each frame of frames, in turn, that often
     };
     std::vector<Injection> injected;
     std::vector<SentFrame> sent;

@@ -73,6 +73,27 @@ bool pumpUntil (const std::function<bool()>& condition, const std::string& descr
     return false;
 }
 
+bool awaitWithoutPumping (const std::function<bool()>& condition, const std::string& description, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+        {
+            if (condition())
+                return true;
+
+            ADD_FAILURE() << "waited " << timeoutMs << " ms, off the message loop, for " << description << ", which never held";
+            return false;
+        }
+
+        juce::Thread::yield();
+    }
+
+    return true;
+}
+
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
 {
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);

@@ -60,6 +60,10 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000);
 // names what was awaited (description) and the bound.
 bool pumpUntil (const std::function<bool()>& condition, const std::string& description, int timeoutMs = 5000);
 
+// Waits until the condition holds without running the message loop, as a message thread busy elsewhere
+// would; fails the test with the description when it has not held within the bound.
+bool awaitWithoutPumping (const std::function<bool()>& condition, const std::string& description, int timeoutMs = 10000);
+
 // Runs after each step of the loop: the GUI test kit hands JUCE the X events that Xlib has already
 // read from the socket, where JUCE's poll on the socket cannot see them. Empty by default.
 void setPumpStepHook (std::function<void()> hook);
