@@ -1,12 +1,17 @@
-// links: sonoplate::test_display sonoplate::test_support sonoplate::storage
+// links: sonoplate::test_display sonoplate::test_support sonoplate::storage sonoplate::test_support_juce
 // The program's start-up on a private display: the time from the start of the process to its first
 // viewable window, with a fresh HOME (the content database is written) and again in the same HOME, and
-// the resident memory 5 s after the window appeared. And its quit: from the window manager's close
-// request to the end of the process (the window's own disappearance as a counter). The content service points at a closed loopback
-// port, so no start waits on the network.
+// the resident memory 5 s after the window appeared. The later start runs on the demonstration set the
+// program carries (argument 0) and on a content database of the size the maker ships, 21,544,960 bytes
+// (argument 1: a synthetic one of as many presets, put in the HOME before the start). And its quit:
+// from the window manager's close request to the end of the process (the window's own disappearance as
+// a counter). The content service points at a closed loopback port, so no start waits on the network.
+#include "BenchFailure.h"
+
 #include "storage/SettingsStorage.h"
 #include "support/TempFolder.h"
 #include "support/gui/PrivateDisplay.h"
+#include "support/juce/ContentFixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -60,7 +65,6 @@ class Home
 public:
     Home()
     {
-        const auto root = juce::File (juce::String (folder.path().string())).getChildFile (".config/SonoPlate");
         root.createDirectory();
         juce::PropertiesFile settings (root.getChildFile ("SonoPlate." + SettingsStorage::filenameSuffix),
                                        SettingsStorage::propertiesFileOptions ("SonoPlate", SettingsStorage::filenameSuffix, 0));
@@ -70,9 +74,66 @@ public:
 
     std::string path() const { return folder.path().string(); }
 
+    // The content database the program opens (in its data folder), which it writes only when there is
+    // none.
+    juce::File databaseFile() const { return home().getChildFile (".local/share/SonoPlate/databaseV1.sqlite3"); }
+
 private:
+    juce::File home() const { return juce::File (juce::String (folder.path().string())); }
+
     testsupport::TempFolder folder { "sonoplate-bench-home" };
+    const juce::File root = home().getChildFile (".config/SonoPlate"); // the settings' folder
 };
+
+// A synthetic content database of at least the shipped database's size, made once: its preset count
+// follows from the size of a small one, so it keeps the size whatever the schema holds.
+class ShippedSizeDatabase
+{
+public:
+    static constexpr juce::int64 shippedBytes = 21'544'960;
+
+    ShippedSizeDatabase()
+    {
+        constexpr int probePresets = 2000;
+        const auto probe = folder.getChildFile ("probe.sqlite3");
+
+        if (! testsupport::createSyntheticDatabase (probe, probePresets))
+            benchsupport::fail ("the synthetic database could not be made");
+
+        presets = (int) (shippedBytes * probePresets / juce::jmax ((juce::int64) 1, probe.getSize())) + 1;
+
+        while (! file.existsAsFile() || file.getSize() < shippedBytes)
+        {
+            file.deleteFile();
+
+            if (! testsupport::createSyntheticDatabase (file, presets))
+                benchsupport::fail ("the synthetic database could not be made");
+
+            if (file.getSize() < shippedBytes)
+                presets += presets / 20 + 1;
+        }
+    }
+
+    void copyInto (const Home& home) const
+    {
+        if (! home.databaseFile().getParentDirectory().createDirectory() || ! file.copyFileTo (home.databaseFile()))
+            benchsupport::fail ("the database could not be put in the HOME");
+    }
+
+    int presets = 0;
+    double megabytes() const { return (double) file.getSize() / 1.0e6; }
+
+private:
+    testsupport::TempFolder temporary { "sonoplate-bench-shipped-size" };
+    const juce::File folder { juce::String (temporary.path().string()) };
+    const juce::File file = folder.getChildFile ("databaseV1.sqlite3");
+};
+
+const ShippedSizeDatabase& shippedSizeDatabase()
+{
+    static const ShippedSizeDatabase made;
+    return made;
+}
 
 struct Run
 {
@@ -178,6 +239,11 @@ void BM_FirstStartToViewableWindow (benchmark::State& state)
 void BM_LaterStartToViewableWindow (benchmark::State& state)
 {
     Home home;
+    const bool shippedSize = state.range (0) == 1;
+
+    if (shippedSize)
+        shippedSizeDatabase().copyInto (home);
+
     if (const auto first = start (home.path()))
         close (*first);
 
@@ -200,6 +266,10 @@ void BM_LaterStartToViewableWindow (benchmark::State& state)
     }
 
     state.counters["VmRSS_MB_5s"] = rss;
+    state.counters["databaseMB"] = (double) home.databaseFile().getSize() / 1.0e6;
+
+    if (shippedSize)
+        state.counters["presets"] = shippedSizeDatabase().presets;
 }
 void BM_QuitAfterWindowClose (benchmark::State& state)
 {
@@ -270,5 +340,5 @@ void BM_QuitAfterWindowClose (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_FirstStartToViewableWindow)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (5);
-BENCHMARK (BM_LaterStartToViewableWindow)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);
+BENCHMARK (BM_LaterStartToViewableWindow)->Arg (0)->Arg (1)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_QuitAfterWindowClose)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (5);

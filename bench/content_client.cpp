@@ -1,8 +1,9 @@
 // links: sonoplate::content sonoplate::test_support_content sonoplate::test_support_juce
-// The content client over the loopback service: the SOAP call of the largest package (10,000 presets,
-// checked against the reply limit), one picture fetched into the image folder, one picture whose answer
-// carries as many header names as the header bound lets through, and the rebuild of the entity index
-// from a database of 10,000 presets.
+// The content client over the loopback service: the SOAP call of the largest package (the size's
+// presets, checked against the reply limit), one picture fetched into the image folder, one picture whose
+// answer carries as many header names as the header bound lets through (both at the first size only: no
+// size changes them), and the rebuild of the entity index from a database of the size's presets.
+#include "BenchSizes.h"
 #include "LoopbackCache.h"
 
 #include "content/BoundedFetch.h"
@@ -15,13 +16,13 @@
 
 namespace
 {
-constexpr int presetCount = 10000;
 const juce::String benchKey = "BENCH_KEY";
 
-// One service, one settings file, one database of 10,000 presets and one cache on them, for every case.
+// One service, one settings file, one database of the size's presets and one cache on them, for every
+// case.
 struct Setup : benchsupport::LoopbackCache
 {
-    Setup()
+    explicit Setup (int presetCount)
         : LoopbackCache ("sonoplate-bench-content", presetCount)
     {
         const auto content = contentfixture::buildScaledContent (presetCount);
@@ -35,17 +36,13 @@ struct Setup : benchsupport::LoopbackCache
     juce::String picture;
 };
 
-Setup& setup()
-{
-    static Setup instance;
-    return instance;
-}
+benchsupport::FixtureOfSize<Setup> setups;
 
 // How far the reply limit lies above the largest package ("limit / package"): the run fails when the
 // package outgrows half the limit.
-void SoapCallOfTheLargestPackage (benchmark::State& state)
+void SoapCallOfTheLargestPackage (benchmark::State& state, int size)
 {
-    auto& s = setup();
+    auto& s = setups.get (size);
     const auto limit = SOAPClientOptions().maximumReplyBytes;
     const auto packageBytes = (juce::int64) s.package.getNumBytesAsUTF8();
     juce::int64 replyBytes = 0;
@@ -71,9 +68,9 @@ void SoapCallOfTheLargestPackage (benchmark::State& state)
     state.counters["limit / package"] = (double) limit / (double) packageBytes;
 }
 
-void OnePictureIntoTheImageFolder (benchmark::State& state)
+void OnePictureIntoTheImageFolder (benchmark::State& state, int size)
 {
-    auto& s = setup();
+    auto& s = setups.get (size);
 
     for (auto _ : state)
     {
@@ -86,9 +83,9 @@ void OnePictureIntoTheImageFolder (benchmark::State& state)
 
 // 6,000 lines "X<n>: a", about 60 kB of the 64 KiB a request keeps: the names' join once searched every
 // name so far for each.
-void PictureWithManyHeaderNames (benchmark::State& state)
+void PictureWithManyHeaderNames (benchmark::State& state, int size)
 {
-    auto& s = setup();
+    auto& s = setups.get (size);
     constexpr int names = 6000;
     testsupport::LoopbackContentService::Fault fault;
     fault.kind = testsupport::LoopbackContentService::Fault::Kind::distinctHeaders;
@@ -119,9 +116,9 @@ void PictureWithManyHeaderNames (benchmark::State& state)
     state.counters["header names"] = received;
 }
 
-void IndexRebuildOf10000Presets (benchmark::State& state)
+void IndexRebuild (benchmark::State& state, int size)
 {
-    auto& s = setup();
+    auto& s = setups.get (size);
 
     for (auto _ : state)
         s.cache->InitBusinessEntitiesFromDatabase (nullptr);
@@ -130,8 +127,24 @@ void IndexRebuildOf10000Presets (benchmark::State& state)
     state.counters["products"] = (double) s.cache->index.getProducts().size();
 }
 
-BENCHMARK (SoapCallOfTheLargestPackage)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (OnePictureIntoTheImageFolder)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (PictureWithManyHeaderNames)->Unit (benchmark::kMillisecond)->UseRealTime();
-BENCHMARK (IndexRebuildOf10000Presets)->Unit (benchmark::kMillisecond);
 } // namespace
+
+int main (int argc, char** argv)
+{
+    bool first = true;
+    const int result = benchsupport::runAtSizes (argc, argv, [&first] (int size)
+                                                 {
+                                                     using benchsupport::registerAtSize;
+                                                     registerAtSize ("SoapCallOfTheLargestPackage", size, SoapCallOfTheLargestPackage)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+                                                     if (first)
+                                                     {
+                                                         registerAtSize ("OnePictureIntoTheImageFolder", size, OnePictureIntoTheImageFolder)->Unit (benchmark::kMillisecond)->UseRealTime();
+                                                         registerAtSize ("PictureWithManyHeaderNames", size, PictureWithManyHeaderNames)->Unit (benchmark::kMillisecond)->UseRealTime();
+                                                     }
+
+                                                     registerAtSize ("IndexRebuild", size, IndexRebuild)->Unit (benchmark::kMillisecond);
+                                                     first = false; });
+    setups.reset(); // the service and the cache before the end of the process
+    return result;
+}

@@ -1,7 +1,8 @@
 // links: sonoplate::content sonoplate::storage sonoplate::test_support_content
-// The database transfer of the six cached content packages with 10,000 presets: a forced transfer into a
-// fresh encrypted database, a second run that finds nothing new, and the index rebuild afterwards.
+// The database transfer of the six cached content packages with the size's presets: a forced transfer
+// into a fresh encrypted database, a second run that finds nothing new, and the index rebuild afterwards.
 #include "BenchFailure.h"
+#include "BenchSizes.h"
 
 #include "content/Cache.h"
 #include "contentfixture/ContentFixture.h"
@@ -22,15 +23,14 @@
 
 namespace
 {
-constexpr int presetCount = 10000;
-
 using benchsupport::fail;
 
 // The scaled fixture in the cache root's XML folder, the validator's model in a folder of its own, and a
 // database with its cache that each case makes afresh or reuses.
 struct Setup
 {
-    Setup()
+    explicit Setup (int presets)
+        : presetCount (presets)
     {
         ModelEnvironment environment;
         environment.cacheRoot = root.getChildFile ("model");
@@ -69,6 +69,7 @@ struct Setup
 
     std::string text (const char* sql) { return storagetest::Connection::textOn (database->getHandle(), sql); }
 
+    const int presetCount;
     const juce::ScopedJuceInitialiser_GUI juce;
     testsupport::TempFolder folder { "sonoplate-bench-transfer" };
     juce::File root { juce::String (folder.path().string()) };
@@ -78,15 +79,11 @@ struct Setup
     std::unique_ptr<Cache> cache;
 };
 
-Setup& setup()
-{
-    static Setup instance;
-    return instance;
-}
+benchsupport::FixtureOfSize<Setup> setups;
 
-void ForcedTransferIntoAFreshDatabase (benchmark::State& state)
+void ForcedTransferIntoAFreshDatabase (benchmark::State& state, int size)
 {
-    auto& s = setup();
+    auto& s = setups.get (size);
 
     for (auto _ : state)
     {
@@ -94,36 +91,49 @@ void ForcedTransferIntoAFreshDatabase (benchmark::State& state)
         s.freshDatabase();
         state.ResumeTiming();
 
+        // A refused package (larger than the import takes) ends the run: no iteration may follow an error.
         if (! s.cache->UpdateDatabaseFromCachedXmlFiles (true, nullptr, nullptr))
+        {
             state.SkipWithError ("the transfer failed");
+            return;
+        }
     }
 
-    if (s.text ("SELECT count(*) FROM sonoplate") != std::to_string (presetCount))
+    if (s.text ("SELECT count(*) FROM sonoplate") != std::to_string (size))
         state.SkipWithError ("not every preset was written");
 
-    state.counters["presets"] = presetCount;
+    state.counters["presets"] = size;
 }
 
-void SecondRunWithNothingNew (benchmark::State& state)
+void SecondRunWithNothingNew (benchmark::State& state, int size)
 {
-    auto& s = setup();
+    auto& s = setups.get (size);
     s.freshDatabase();
 
     if (! s.cache->UpdateDatabaseFromCachedXmlFiles (false, nullptr, nullptr))
+    {
         state.SkipWithError ("the first transfer failed");
+        return;
+    }
 
     for (auto _ : state)
         if (! s.cache->UpdateDatabaseFromCachedXmlFiles (false, nullptr, nullptr))
+        {
             state.SkipWithError ("the transfer failed");
+            break;
+        }
 }
 
-void IndexRebuildAfterTheTransfer (benchmark::State& state)
+void IndexRebuildAfterTheTransfer (benchmark::State& state, int size)
 {
-    auto& s = setup();
+    auto& s = setups.get (size);
     s.freshDatabase();
 
     if (! s.cache->UpdateDatabaseFromCachedXmlFiles (false, nullptr, nullptr))
+    {
         state.SkipWithError ("the transfer failed");
+        return;
+    }
 
     for (auto _ : state)
         s.cache->InitBusinessEntitiesFromDatabase (nullptr);
@@ -132,7 +142,19 @@ void IndexRebuildAfterTheTransfer (benchmark::State& state)
     state.counters["products"] = (double) s.cache->index.getProducts().size();
 }
 
-BENCHMARK (ForcedTransferIntoAFreshDatabase)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
-BENCHMARK (SecondRunWithNothingNew)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
-BENCHMARK (IndexRebuildAfterTheTransfer)->Unit (benchmark::kMillisecond)->UseRealTime();
 } // namespace
+
+int main (int argc, char** argv)
+{
+    const int result = benchsupport::runAtSizes (argc, argv, [] (int size)
+                                                 {
+                                                     using benchsupport::registerAtSize;
+                                                     registerAtSize ("ForcedTransferIntoAFreshDatabase", size, ForcedTransferIntoAFreshDatabase)
+                                                         ->Unit (benchmark::kMillisecond)
+                                                         ->UseRealTime()
+                                                         ->Iterations (5);
+                                                     registerAtSize ("SecondRunWithNothingNew", size, SecondRunWithNothingNew)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
+                                                     registerAtSize ("IndexRebuildAfterTheTransfer", size, IndexRebuildAfterTheTransfer)->Unit (benchmark::kMillisecond)->UseRealTime(); });
+    setups.reset(); // the model and its database before the end of the process
+    return result;
+}

@@ -1,8 +1,9 @@
 // links: sonoplate::devmode sonoplate::test_support_juce sonoplate::test_display
 // What the developer page adds to the start-up: the developer window with its seven tool views and the
 // five export dialogs, the new-export dialog reading every artist of the synthetic content database of
-// 10,000 presets (about two hundred artists). Measured whole and for the new-export dialog alone; no
+// the size's presets (an artist for each fifty). Measured whole and for the new-export dialog alone; no
 // window is shown. The program builds the page once, so its cost adds to the start-up's figure as is.
+#include "BenchSizes.h"
 #include "SyntheticContentModel.h"
 
 #include "devmode/DazevorAvovuDeveloperPage.h"
@@ -15,8 +16,6 @@
 
 namespace
 {
-constexpr int presetCount = 10000;
-
 // The page's widgets reach the desktop: a display of the process's own, started before JUCE's GUI opens
 // one and ended after everything the page left behind.
 testsupport::gui::PrivateDisplay& privateDisplay()
@@ -37,7 +36,8 @@ public:
 class Bench
 {
 public:
-    Bench()
+    explicit Bench (int presetCount)
+        : content ("sonoplate-bench-developer-page", presetCount)
     {
         gateway = std::make_unique<juce::SharedResourcePointer<UItoGenericJuceGateway>>();
         lookAndFeel.makeDefault();
@@ -54,31 +54,26 @@ public:
 private:
     testsupport::gui::PrivateDisplay& display = privateDisplay();
     const juce::ScopedJuceInitialiser_GUI juce;
-    benchsupport::SyntheticContentModel content { "sonoplate-bench-developer-page", presetCount };
+    benchsupport::SyntheticContentModel content;
     qv_LookAndFeel lookAndFeel;
     std::unique_ptr<juce::SharedResourcePointer<UItoGenericJuceGateway>> gateway;
 };
 
-Bench& fixture()
-{
-    static Bench bench;
-    return bench;
-}
+benchsupport::FixtureOfSize<Bench> benches;
 
-void BM_DeveloperPageBuilt (benchmark::State& state)
+void BM_DeveloperPageBuilt (benchmark::State& state, int size)
 {
-    auto& bench = fixture();
+    auto& bench = benches.get (size);
     for (auto _ : state)
     {
         auto page = devmode::makeDeveloperPage (bench.host);
         benchmark::DoNotOptimize (page.get());
     }
 }
-BENCHMARK (BM_DeveloperPageBuilt)->Unit (benchmark::kMillisecond);
 
-void BM_NewExportDialogBuilt (benchmark::State& state)
+void BM_NewExportDialogBuilt (benchmark::State& state, int size)
 {
-    fixture();
+    benches.get (size);
     int artists = 0;
     for (auto _ : state)
     {
@@ -90,5 +85,14 @@ void BM_NewExportDialogBuilt (benchmark::State& state)
         state.SkipWithError ("the dialog read no artist");
     state.counters["artists"] = artists;
 }
-BENCHMARK (BM_NewExportDialogBuilt)->Unit (benchmark::kMillisecond);
 } // namespace
+
+int main (int argc, char** argv)
+{
+    const int result = benchsupport::runAtSizes (argc, argv, [] (int size)
+                                                 {
+                                                     benchsupport::registerAtSize ("BM_DeveloperPageBuilt", size, BM_DeveloperPageBuilt)->Unit (benchmark::kMillisecond);
+                                                     benchsupport::registerAtSize ("BM_NewExportDialogBuilt", size, BM_NewExportDialogBuilt)->Unit (benchmark::kMillisecond); });
+    benches.reset(); // before the display goes
+    return result;
+}

@@ -1,19 +1,21 @@
 // links: sonoplate::library sonoplate::test_support_juce sonoplate::test_display
-// Library navigation over a synthetic content database of 10,000 artist presets (a seventh of them
-// favourites), 10,000 user presets and template presets; entity index filled, the effects of each product
-// indexed. Every measurement starts from the same state, whatever ran before it in this process: every
-// view at its root, browsing by product, the page (when one is measured) on another tab.
+// Library navigation over a synthetic content database of the size's artist presets (a seventh of them
+// favourites), as many user presets and template presets; entity index filled, the effects of each
+// product indexed. Every measurement starts from the same state, whatever ran before it in this process:
+// every view at its root, browsing by product, the page (when one is measured) on another tab.
 // The view model's steps: its call and what the page then does with the document (argument 0: the
 // document only; argument 1: on through the result list as the page shows it, the list's content update
-// and the first refresh of the visible rows; no text is made on the way). A list of 10,000 presets is
-// measured the same way.
+// and the first refresh of the visible rows; no text is made on the way). The list of every preset of
+// the size (BM_PresetRowList) is measured the same way.
 // The page's steps, whole (view model, list, caption row; goal: 50 ms each): BM_TabSwitch switches to a
-// tab from another; BM_PageClick and BM_PageBack take one step of a walk down a tab (every tab, by
-// product and by artist), each from the state the walk's clicks before it reach from the tab's root. The
-// application's answer to a picked preset (its selection) is there; the detail pane is not.
-// BM_ScrollUserPresets scrolls the 10,000 user presets a page at a time; no statement may run meanwhile.
+// tab from another (the Pedal tab with a board connected, its boards listed); BM_PageClick and
+// BM_PageBack take one step of a walk down a tab (every tab, by product and by artist), each from the
+// state the walk's clicks before it reach from the tab's root. The application's answer to a picked
+// preset (its selection) is there; the detail pane is not.
+// BM_ScrollUserPresets scrolls the user presets a page at a time; no statement may run meanwhile.
 // BM_ArrowThroughUserPresets moves the keyboard frame one row down them, as each repeat of a held arrow
 // does (goal: far below the 33 ms between repeats); nothing is picked and no statement runs.
+#include "BenchSizes.h"
 #include "SyntheticContentModel.h"
 
 #include "app/LibraryMessages.h"
@@ -29,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,20 +39,35 @@
 
 namespace
 {
-constexpr int presetCount = 10000;
-constexpr int userPresetCount = 10000;
 constexpr int productCount = 40;
 constexpr int effectsPerProduct = 3;
 constexpr int firstProductId = 30000;
 constexpr int firstEffectId = 20000;
 
-class Bench;
-Bench& fixture();
+// The page's widgets reach the desktop: a display of its own, before JUCE's GUI opens one. Made first in
+// main, it outlives every size's fixture and ends JUCE before what JUCE made goes with the process.
+struct Desktop
+{
+    testsupport::gui::PrivateDisplay display;
+    const juce::ScopedJuceInitialiser_GUI juce;
+};
+
+// About fifty presets for each artist. An artist count that is a multiple of the products times their
+// effects (30,000 presets: 600 artists) puts each artist's presets of a product into one effect, so that
+// the by-artist walk would find no effect level to click: forty more artists keep one there.
+int artistCount (int size)
+{
+    const int artists = std::max (1, size / 50);
+    return artists % (productCount * effectsPerProduct) == 0 ? artists + productCount : artists;
+}
 
 class Bench
 {
 public:
-    Bench()
+    explicit Bench (int size)
+        : presetCount (size)
+        , userPresetCount (size)
+        , content ("sonoplate-bench-library-navigation", size, { size, true, artistCount (size) })
     {
         auto& storage = content.get().storage;
         std::map<int, juce::Array<BE_Effect::Ptr>> effects;
@@ -80,18 +98,18 @@ public:
     void setBrowse (const juce::String& browse)
     {
         content.get().storage.settings.getUserSettings()->setValue (SettingsStorage::settingsKeySettingsPageSettings,
-                                                                   "{\"ByArtistOrProduct\": \"" + browse + "\", \"AllGuitarOrBass\": \"All\"}");
+                                                                    "{\"ByArtistOrProduct\": \"" + browse + "\", \"AllGuitarOrBass\": \"All\"}");
     }
 
     // What the page does with a document: argument 0 keeps it as the last answer only; argument 1 hands
     // it on to the result list, which updates its list box and refreshes the visible rows.
-    static void show (benchmark::State& state, Library::LibraryViewModel& viewModel, const juce::var& answer)
+    void show (benchmark::State& state, const juce::var& answer)
     {
-        const auto document = viewModel.keepAnswer (answer);
+        const auto document = viewModel().keepAnswer (answer);
 
         if (state.range (0) == 1)
         {
-            auto& list = fixture().resultList();
+            auto& list = resultList();
             list.setListItems (document);
 
             if (list.getNumRows() != document[Library::jsonKeyItems].size())
@@ -194,10 +212,48 @@ public:
         switchTo (tab);
     }
 
-    // The page's widgets reach the desktop: a display of its own, before JUCE's GUI opens one.
-    testsupport::gui::PrivateDisplay display;
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchsupport::SyntheticContentModel content { "sonoplate-bench-library-navigation", presetCount, { userPresetCount, true } };
+    // A board connected while it lives, every board of it held, each slot with a stored preset.
+    struct ConnectedBoard
+    {
+        static constexpr int boardMidiId = 52;
+
+        explicit ConnectedBoard (Bench& f)
+            : model (f.content.get())
+        {
+            model.setConnected (true, boardMidiId);
+            const auto presets = model.storage.getAllSonoplates();
+            const juce::ScopedLock hold (model.connectedProduct.boardLock);
+            auto* product = model.products.getCurrentProduct();
+
+            if (product == nullptr || ! product->hasBoards || presets.isEmpty())
+                benchsupport::fail ("the board has no boards to fill");
+
+            for (int b = 0; b < product->numberOfBoards; ++b)
+            {
+                juce::Array<juce::String> ids;
+                juce::Array<BE_Sonoplate::Ptr> slots;
+
+                for (int s = 0; s < product->slotsPerBoard; ++s)
+                {
+                    const auto& preset = presets.getReference ((b * product->slotsPerBoard + s) % presets.size());
+                    ids.add (preset->id);
+                    slots.add (preset);
+                }
+
+                model.products.setBoard ("board-" + juce::String (b), "Board " + juce::String (b), ids, slots, b, b);
+            }
+
+            model.connectedProduct.allBoardsReceived = true;
+        }
+
+        ~ConnectedBoard() { model.setConnected (false, boardMidiId); }
+
+        DataModel& model;
+    };
+
+    const int presetCount;
+    const int userPresetCount;
+    benchsupport::SyntheticContentModel content;
     std::unique_ptr<juce::SharedResourcePointer<Library::LibraryViewModel>> library;
     Owner owner;
     Selection selection { content.get() };
@@ -205,11 +261,7 @@ public:
     std::unique_ptr<Librarian> page;
 };
 
-Bench& fixture()
-{
-    static Bench made;
-    return made;
-}
+benchsupport::FixtureOfSize<Bench> benches;
 
 using VM = Library::LibraryViewModel;
 
@@ -218,32 +270,32 @@ int itemCount (const juce::var& document)
     return document[Library::jsonKeyItems].size();
 }
 
-void BM_TemplatesRoot (benchmark::State& state)
+void BM_TemplatesRoot (benchmark::State& state, int size)
 {
-    auto& f = fixture();
+    auto& f = benches.get (size);
     f.startFromRoots ("ByProduct");
 
     for (auto _ : state)
-        Bench::show (state, f.viewModel(), f.viewModel().changeUserView (VM::templates, 0.0, true));
+        f.show (state, f.viewModel().changeUserView (VM::templates, 0.0, true));
 
     state.counters["rows"] = itemCount (f.viewModel().listDocument);
 }
 
-void BM_ByArtistRoot (benchmark::State& state)
+void BM_ByArtistRoot (benchmark::State& state, int size)
 {
-    auto& f = fixture();
+    auto& f = benches.get (size);
     f.startFromRoots ("ByArtist");
 
     for (auto _ : state)
-        Bench::show (state, f.viewModel(), f.viewModel().changeUserView (VM::library, 0.0, true));
+        f.show (state, f.viewModel().changeUserView (VM::library, 0.0, true));
 
     state.counters["rows"] = itemCount (f.viewModel().listDocument);
 }
 
 // The largest level of the by-product drill-down: a product's presets grouped by artist.
-void BM_LargestPresetsLevel (benchmark::State& state)
+void BM_LargestPresetsLevel (benchmark::State& state, int size)
 {
-    auto& f = fixture();
+    auto& f = benches.get (size);
     f.startFromRoots ("ByProduct");
     auto& vm = f.viewModel();
 
@@ -253,26 +305,26 @@ void BM_LargestPresetsLevel (benchmark::State& state)
         vm.changeUserView (VM::library, 0.0, true);
         vm.navigate (VM::selectRow, 0.0, 0); // the first product: its effects
         state.ResumeTiming();
-        Bench::show (state, vm, vm.navigate (VM::selectRow, 0.0, 0));
+        f.show (state, vm.navigate (VM::selectRow, 0.0, 0));
     }
 
     state.counters["rows"] = itemCount (vm.listDocument);
 }
 
-void BM_Favourites (benchmark::State& state)
+void BM_Favourites (benchmark::State& state, int size)
 {
-    auto& f = fixture();
+    auto& f = benches.get (size);
     f.startFromRoots ("ByProduct");
 
     for (auto _ : state)
-        Bench::show (state, f.viewModel(), f.viewModel().changeUserView (VM::favorites, 0.0, true));
+        f.show (state, f.viewModel().changeUserView (VM::favorites, 0.0, true));
 
     state.counters["rows"] = itemCount (f.viewModel().listDocument);
 }
 
-void BM_UserPresets (benchmark::State& state)
+void BM_UserPresets (benchmark::State& state, int size)
 {
-    auto& f = fixture();
+    auto& f = benches.get (size);
     f.startFromRoots ("ByProduct");
     auto& vm = f.viewModel();
 
@@ -282,32 +334,35 @@ void BM_UserPresets (benchmark::State& state)
         vm.changeUserView (VM::user, 0.0, true);
         vm.navigate (VM::selectRow, 0.0, 0); // the one product: its one effect with user presets
         state.ResumeTiming();
-        Bench::show (state, vm, vm.navigate (VM::selectRow, 0.0, 0));
+        f.show (state, vm.navigate (VM::selectRow, 0.0, 0));
     }
 
     state.counters["rows"] = itemCount (vm.listDocument);
 }
 
-void BM_TenThousandRowList (benchmark::State& state)
+// The list of as many presets as the size: the first of those stored.
+void BM_PresetRowList (benchmark::State& state, int size)
 {
-    auto& f = fixture();
+    auto& f = benches.get (size);
     auto& vm = f.viewModel();
     auto presets = f.content.get().storage.getAllSonoplates();
-    presets.removeRange (presetCount, presets.size()); // the 10,000 first of those stored
+    presets.removeRange (size, presets.size());
 
     for (auto _ : state)
-        Bench::show (state, vm, vm.listSonoplates (presets));
+        f.show (state, vm.listSonoplates (presets));
 
     state.counters["rows"] = itemCount (vm.listDocument);
 }
 
 // Argument: the tab switched to (0 User, 1 Library, 2 Templates, 3 Favorites, 4 the boards), from
-// Templates (Library for Templates itself), every view at its root.
-void BM_TabSwitch (benchmark::State& state)
+// Templates (Library for Templates itself), every view at its root. The Pedal tab lists the boards of a
+// connected board, each of its slots holding a preset.
+void BM_TabSwitch (benchmark::State& state, int size)
 {
-    auto& f = fixture();
+    auto& f = benches.get (size);
     auto& page = f.librarian();
     const auto tab = (int) state.range (0);
+    const std::unique_ptr<Bench::ConnectedBoard> board (tab == Librarian::boardsTab ? new Bench::ConnectedBoard (f) : nullptr);
 
     for (auto _ : state)
     {
@@ -319,70 +374,84 @@ void BM_TabSwitch (benchmark::State& state)
 
     if (page.currentTab != tab || page.topLabel.getText().isEmpty())
         state.SkipWithError ("the tab was not shown");
-    else if (tab != Librarian::boardsTab && page.searchResultsList.getNumRows() == 0)
+    else if (page.searchResultsList.getNumRows() == 0)
         state.SkipWithError ("the tab showed no rows");
+    else if (tab == Librarian::boardsTab && page.searchResultsList.getItem (0)[Library::jsonKeyBoardId].toString().isEmpty())
+        state.SkipWithError ("the boards were not listed");
 
     state.counters["rows"] = page.searchResultsList.getNumRows();
 }
 
-// A way down a tab from its root as a user takes it: the browse setting and the row clicked at each level;
-// the last click opens a preset.
+// A way down a tab from its root as a user takes it: the browse setting and the row clicked at each level
+// (a fraction of the user presets or favourites where the level lists those); the last click opens a
+// preset.
 struct Walk
 {
     const char* name;
     int tab;
     const char* browse;
-    std::vector<int> rows;
+    std::vector<double> rows;
 };
 
-// User: the product, its effect, a preset of the 10,000. Library by product: a product, an effect, an
-// artist's group, a preset. By artist: an artist, a product group, an effect, a preset. Templates by
-// product: a product, an effect (its one template opens at once). Templates by artist: the templates'
-// artist, a product group, an effect. Favorites: a favourite.
+// User: the product, its effect, a preset in the middle of the user presets. Library by product: a
+// product, an effect, an artist's group, a preset. By artist: an artist, a product group, an effect, a
+// preset. Templates by product: a product, an effect (its one template opens at once). Templates by
+// artist: the templates' artist, a product group, an effect. Favorites: a favourite in the middle.
+constexpr double middle = -0.5;
+
 const Walk walks[] = {
-    { "User", Librarian::userTab, "ByProduct", { 0, 0, userPresetCount / 2 } },
+    { "User", Librarian::userTab, "ByProduct", { 0, 0, middle } },
     { "Library", Librarian::libraryTab, "ByProduct", { 0, 0, 0, 0 } },
     { "LibraryByArtist", Librarian::libraryTab, "ByArtist", { 0, 0, 0, 0 } },
     { "Templates", Librarian::templatesTab, "ByProduct", { 0, 0 } },
     { "TemplatesByArtist", Librarian::templatesTab, "ByArtist", { 0, 0, 0 } },
-    { "Favorites", Librarian::favoritesTab, "ByProduct", { 700 } },
+    { "Favorites", Librarian::favoritesTab, "ByProduct", { middle } },
 };
+
+// The row a walk's click takes on the list shown.
+int rowToClick (Bench& f, const Walk& walk, int click)
+{
+    const auto row = walk.rows[(size_t) click];
+    return row == middle ? f.librarian().searchResultsList.getNumRows() / 2 : (int) row;
+}
 
 // The page on the walk's tab at its root, from another tab, every view at its root; then the first
 // clicks of the walk.
-void takeFirstSteps (const Walk& walk, int clicks)
+void takeFirstSteps (Bench& f, const Walk& walk, int clicks)
 {
-    auto& f = fixture();
     auto& page = f.librarian();
     f.startPageFromRoots (walk.tab == Librarian::templatesTab ? Librarian::libraryTab : Librarian::templatesTab, walk.browse);
     f.switchTo (walk.tab);
 
     for (int taken = 0; taken < clicks; ++taken)
-        page.searchResultsListRowSelected (walk.rows[(size_t) taken]);
+        page.searchResultsListRowSelected (rowToClick (f, walk, taken));
 }
 
 // One click of the walk, the click-th (from 0), from the level the clicks before it reach. The last click
 // must open its preset; every other one a level below.
-void BM_PageClick (benchmark::State& state, const Walk& walk, int click)
+void BM_PageClick (benchmark::State& state, int size, const Walk& walk, int click)
 {
-    auto& page = fixture().librarian();
-    auto& vm = fixture().viewModel();
+    auto& f = benches.get (size);
+    auto& page = f.librarian();
+    auto& vm = f.viewModel();
     const auto last = click + 1 == (int) walk.rows.size();
     juce::var before;
+    int row = 0;
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        takeFirstSteps (walk, click);
-        before = page.searchResultsList.getItem (walk.rows[(size_t) click]);
+        takeFirstSteps (f, walk, click);
+        row = rowToClick (f, walk, click);
+        before = page.searchResultsList.getItem (row);
         vm.detailDocument = juce::var(); // so that a preset shown is the one this click opened
         state.ResumeTiming();
-        page.searchResultsListRowSelected (walk.rows[(size_t) click]);
+        page.searchResultsListRowSelected (row);
     }
 
     const auto* shown = vm.detailDocument[Library::jsonKeyItems].getArray();
     const auto opened = shown != nullptr && ! shown->isEmpty() ? shown->getFirst()[Library::jsonKeySonoplateId].toString() : juce::String();
-    const auto stayed = page.searchResultsList.getItem (walk.rows[(size_t) click]).getDynamicObject() == before.getDynamicObject();
+    const auto stayed = page.searchResultsList.getItem (row).getDynamicObject() == before.getDynamicObject();
 
     if (before.isVoid())
         state.SkipWithError ("the level has no such row");
@@ -395,17 +464,18 @@ void BM_PageClick (benchmark::State& state, const Walk& walk, int click)
 }
 
 // The back button on the level that the walk's first clicks reach.
-void BM_PageBack (benchmark::State& state, const Walk& walk, int clicks)
+void BM_PageBack (benchmark::State& state, int size, const Walk& walk, int clicks)
 {
-    auto& page = fixture().librarian();
+    auto& f = benches.get (size);
+    auto& page = f.librarian();
     int rowsBefore = 0;
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        takeFirstSteps (walk, clicks - 1);
+        takeFirstSteps (f, walk, clicks - 1);
         rowsBefore = page.searchResultsList.getNumRows();
-        page.searchResultsListRowSelected (walk.rows[(size_t) clicks - 1]);
+        page.searchResultsListRowSelected (rowToClick (f, walk, clicks - 1));
         state.ResumeTiming();
         page.backButton.onClick();
     }
@@ -442,10 +512,9 @@ private:
     sqlite3* handle;
 };
 
-// The page on the User tab down to its 10,000 user presets; null when they are not listed.
-SearchResultsList* userPresetsShown()
+// The page on the User tab down to all its user presets; null when they are not listed.
+SearchResultsList* userPresetsShown (Bench& f)
 {
-    auto& f = fixture();
     auto& page = f.librarian();
     f.startPageFromRoots (Librarian::templatesTab);
     f.switchTo (Librarian::userTab);
@@ -453,15 +522,15 @@ SearchResultsList* userPresetsShown()
     page.searchResultsListRowSelected (0);
 
     auto& list = page.searchResultsList;
-    return list.listBox != nullptr && list.getNumRows() == userPresetCount ? &list : nullptr;
+    return list.listBox != nullptr && list.getNumRows() == f.userPresetCount ? &list : nullptr;
 }
 
-// One page of the 10,000 user presets further down (back to the top after the last), as a wheel turn
-// moves the list; every statement run on the database meanwhile is counted.
-void BM_ScrollUserPresets (benchmark::State& state)
+// One page of the user presets further down (back to the top after the last), as a wheel turn moves the
+// list; every statement run on the database meanwhile is counted.
+void BM_ScrollUserPresets (benchmark::State& state, int size)
 {
-    auto& f = fixture();
-    auto* list = userPresetsShown();
+    auto& f = benches.get (size);
+    auto* list = userPresetsShown (f);
 
     if (list == nullptr)
     {
@@ -493,48 +562,12 @@ void BM_ScrollUserPresets (benchmark::State& state)
     state.counters["statements"] = statements;
 }
 
-BENCHMARK (BM_TemplatesRoot)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
-BENCHMARK (BM_ByArtistRoot)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
-BENCHMARK (BM_LargestPresetsLevel)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
-BENCHMARK (BM_Favourites)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
-BENCHMARK (BM_UserPresets)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
-BENCHMARK (BM_TenThousandRowList)->Unit (benchmark::kMillisecond)->Arg (0)->Arg (1);
-// The page's steps set up their state between iterations, at a cost beyond the step's: a fixed count
-// keeps a run short whatever the step takes.
-constexpr int pageStepIterations = 20;
-
-BENCHMARK (BM_TabSwitch)->Unit (benchmark::kMillisecond)->DenseRange (0, 4)->Iterations (pageStepIterations);
-
-// BM_PageClick/<walk>/<n>: the walk's n-th click (from 1); BM_PageBack/<walk>/<n>: back from the level
-// its first n clicks reach, for every level below the root that shows a list.
-const bool pageStepsRegistered = []
+// One arrow press on the user presets: the frame a row on and the list scrolled to it (Home after the
+// last row); every statement run on the database meanwhile is counted.
+void BM_ArrowThroughUserPresets (benchmark::State& state, int size)
 {
-    for (const auto& walk : walks)
-    {
-        const auto clicks = (int) walk.rows.size();
-
-        for (int click = 0; click < clicks; ++click)
-            benchmark::RegisterBenchmark ((std::string ("BM_PageClick/") + walk.name + "/" + std::to_string (click + 1)).c_str(), BM_PageClick, walk, click)
-                ->Unit (benchmark::kMillisecond)
-                ->Iterations (pageStepIterations);
-
-        for (int reached = 1; reached < clicks; ++reached)
-            benchmark::RegisterBenchmark ((std::string ("BM_PageBack/") + walk.name + "/" + std::to_string (reached)).c_str(), BM_PageBack, walk, reached)
-                ->Unit (benchmark::kMillisecond)
-                ->Iterations (pageStepIterations);
-    }
-
-    return true;
-}();
-
-BENCHMARK (BM_ScrollUserPresets)->Unit (benchmark::kMillisecond);
-
-// One arrow press on the 10,000 user presets: the frame a row on and the list scrolled to it (Home after
-// the last row); every statement run on the database meanwhile is counted.
-void BM_ArrowThroughUserPresets (benchmark::State& state)
-{
-    auto& f = fixture();
-    auto* shown = userPresetsShown();
+    auto& f = benches.get (size);
+    auto* shown = userPresetsShown (f);
 
     if (shown == nullptr)
     {
@@ -553,7 +586,7 @@ void BM_ArrowThroughUserPresets (benchmark::State& state)
         const StatementCounter counter (f.content.get().storage.database->getHandle());
 
         for (auto _ : state)
-            list.keyPressedInList (list.framedRow >= userPresetCount - 1 ? home : down);
+            list.keyPressedInList (list.framedRow >= f.userPresetCount - 1 ? home : down);
 
         statements = counter.statements;
     }
@@ -566,5 +599,55 @@ void BM_ArrowThroughUserPresets (benchmark::State& state)
     state.counters["statements"] = statements;
 }
 
-BENCHMARK (BM_ArrowThroughUserPresets)->Unit (benchmark::kMicrosecond);
+// The page's steps set up their state between iterations, at a cost beyond the step's: a fixed count
+// keeps a run short whatever the step takes.
+constexpr int pageStepIterations = 20;
+
+void registerAt (int size)
+{
+    using benchsupport::registerAtSize;
+    const std::vector<std::vector<int64_t>> documentOrList { { 0 }, { 1 } };
+
+    registerAtSize ("BM_TemplatesRoot", size, BM_TemplatesRoot, documentOrList)->Unit (benchmark::kMillisecond);
+    registerAtSize ("BM_ByArtistRoot", size, BM_ByArtistRoot, documentOrList)->Unit (benchmark::kMillisecond);
+    registerAtSize ("BM_LargestPresetsLevel", size, BM_LargestPresetsLevel, documentOrList)->Unit (benchmark::kMillisecond);
+    registerAtSize ("BM_Favourites", size, BM_Favourites, documentOrList)->Unit (benchmark::kMillisecond);
+    registerAtSize ("BM_UserPresets", size, BM_UserPresets, documentOrList)->Unit (benchmark::kMillisecond);
+    registerAtSize ("BM_PresetRowList", size, BM_PresetRowList, documentOrList)->Unit (benchmark::kMillisecond);
+    registerAtSize ("BM_TabSwitch", size, BM_TabSwitch, { { 0 }, { 1 }, { 2 }, { 3 }, { 4 } })->Unit (benchmark::kMillisecond)->Iterations (pageStepIterations);
+
+    // BM_PageClick/<walk>/<n>: the walk's n-th click (from 1); BM_PageBack/<walk>/<n>: back from the
+    // level its first n clicks reach, for every level below the root that shows a list.
+    for (const auto& walk : walks)
+    {
+        const auto clicks = (int) walk.rows.size();
+
+        for (int click = 0; click < clicks; ++click)
+            registerAtSize ("BM_PageClick/" + std::string (walk.name) + "/" + std::to_string (click + 1),
+                            size,
+                            [&walk, click] (benchmark::State& state, int atSize)
+                            { BM_PageClick (state, atSize, walk, click); })
+                ->Unit (benchmark::kMillisecond)
+                ->Iterations (pageStepIterations);
+
+        for (int reached = 1; reached < clicks; ++reached)
+            registerAtSize ("BM_PageBack/" + std::string (walk.name) + "/" + std::to_string (reached),
+                            size,
+                            [&walk, reached] (benchmark::State& state, int atSize)
+                            { BM_PageBack (state, atSize, walk, reached); })
+                ->Unit (benchmark::kMillisecond)
+                ->Iterations (pageStepIterations);
+    }
+
+    registerAtSize ("BM_ScrollUserPresets", size, BM_ScrollUserPresets)->Unit (benchmark::kMillisecond);
+    registerAtSize ("BM_ArrowThroughUserPresets", size, BM_ArrowThroughUserPresets)->Unit (benchmark::kMicrosecond);
+}
 } // namespace
+
+int main (int argc, char** argv)
+{
+    const Desktop desktop;
+    const int result = benchsupport::runAtSizes (argc, argv, registerAt);
+    benches.reset(); // before the desktop goes
+    return result;
+}

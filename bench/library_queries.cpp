@@ -1,8 +1,10 @@
 // links: sonoplate::storage sonoplate::test_support_juce
-// The library browser's getters on the storage facade over an encrypted content database of 10,000
+// The library browser's getters on the storage facade over an encrypted content database of the size's
 // presets (indices created, entity index filled): each getter of a navigation mix, with the favourites
 // and the guitar filter, over 1,000 calls that walk through the artists, products and effects. Each call
 // is timed on its own; the counters give the median and the 95th percentile in milliseconds.
+#include "BenchSizes.h"
+
 #include "storage/SonoplateStorage.h"
 #include "support/TempFolder.h"
 #include "support/juce/ContentFixture.h"
@@ -20,14 +22,13 @@
 namespace
 {
 // The synthetic fixture's layout (ContentFixture.cpp).
-constexpr int presetCount = 10000;
 constexpr int productCount = 40;
 constexpr int effectsPerProduct = 3;
-constexpr int artistCount = presetCount / 50;
 constexpr int firstProductId = 30000;
 constexpr int firstEffectId = 20000;
 
 constexpr int callsPerGetter = 1000;
+constexpr int fullListCalls = 20; // each reads every preset
 
 constexpr int favouritesFilter = 1;
 constexpr int guitarFilter = 3;
@@ -35,15 +36,13 @@ constexpr int guitarFilter = 3;
 class Library
 {
 public:
-    Library()
+    explicit Library (int presets)
+        : artistCount (juce::jmax (1, presets / 50))
     {
         const auto root = juce::File (juce::String (home.path().string())).getChildFile ("SonoPlate");
 
-        if (! root.createDirectory() || ! testsupport::createSyntheticDatabase (root.getChildFile ("databaseV1.sqlite3"), presetCount))
-        {
-            std::fprintf (stderr, "the synthetic database could not be made\n");
-            std::abort();
-        }
+        if (! root.createDirectory() || ! testsupport::createSyntheticDatabase (root.getChildFile ("databaseV1.sqlite3"), presets))
+            benchsupport::fail ("the synthetic database could not be made");
 
         SonoplateStorage::Options options;
         options.makeCache = [this] (SettingsStorage&, const juce::File&, appdatabase::DBalQueries&)
@@ -57,16 +56,13 @@ public:
         testsupport::fillEntityIndex (*index, *storage->database);
     }
 
+    const int artistCount;
     testsupport::TempFolder home { "sonoplate-bench-library" };
     appdatabase::LocalEntityIndex* index = nullptr;
     std::unique_ptr<SonoplateStorage> storage;
 };
 
-SonoplateStorage& library()
-{
-    static Library made;
-    return *made.storage;
-}
+benchsupport::FixtureOfSize<Library> libraries;
 
 // What the call of index i asks for: the walk visits every artist, product and effect in turn.
 struct Step
@@ -76,7 +72,7 @@ struct Step
     int effectId;
 };
 
-Step stepFor (int i)
+Step stepFor (int i, int artistCount)
 {
     const int product = i % productCount;
     return { juce::String::formatted ("artist-%04d", i % artistCount),
@@ -93,9 +89,10 @@ void clearSelection (SonoplateStorage& storage)
 
 // Times every call of getter on its own; the benchmark's counters carry the median, the 95th percentile
 // and the mean number of results.
-void measure (benchmark::State& state, const std::function<int (SonoplateStorage&, const Step&)>& getter)
+void measure (benchmark::State& state, int size, const std::function<int (SonoplateStorage&, const Step&)>& getter)
 {
-    auto& storage = library();
+    auto& library = libraries.get (size);
+    auto& storage = *library.storage;
     clearSelection (storage);
     storage.requestFilters = {};
     storage.requestFilters.listFilter = (int) state.range (0);
@@ -107,7 +104,7 @@ void measure (benchmark::State& state, const std::function<int (SonoplateStorage
 
     for (auto _ : state)
     {
-        const auto step = stepFor (i++);
+        const auto step = stepFor (i++, library.artistCount);
         const auto start = std::chrono::steady_clock::now();
         const int found = getter (storage, step);
         millis.push_back (std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
@@ -135,99 +132,99 @@ int countGrouped (const Map& groups)
     return count;
 }
 
-void BM_SelectedSonoplatesOfAnArtist (benchmark::State& state)
+void BM_SelectedSonoplatesOfAnArtist (benchmark::State& state, int size)
 {
-    measure (state, [] (SonoplateStorage& storage, const Step& step)
+    measure (state, size, [] (SonoplateStorage& storage, const Step& step)
              {
                  storage.setSelectedArtist (step.artistId);
                  appdatabase::request::SonoplateList out;
                  return storage.getSelectedSonoplates (out).size(); });
 }
 
-void BM_SelectedSonoplatesOfAProduct (benchmark::State& state)
+void BM_SelectedSonoplatesOfAProduct (benchmark::State& state, int size)
 {
-    measure (state, [] (SonoplateStorage& storage, const Step& step)
+    measure (state, size, [] (SonoplateStorage& storage, const Step& step)
              {
                  storage.setSelectedProduct (step.productId);
                  appdatabase::request::SonoplateList out;
                  return storage.getSelectedSonoplates (out).size(); });
 }
 
-void BM_SelectedSonoplatesOfAnEffect (benchmark::State& state)
+void BM_SelectedSonoplatesOfAnEffect (benchmark::State& state, int size)
 {
-    measure (state, [] (SonoplateStorage& storage, const Step& step)
+    measure (state, size, [] (SonoplateStorage& storage, const Step& step)
              {
                  storage.setSelectedEffect (step.effectId);
                  appdatabase::request::SonoplateList out;
                  return storage.getSelectedSonoplates (out).size(); });
 }
 
-void BM_SelectedProductsOfAnArtist (benchmark::State& state)
+void BM_SelectedProductsOfAnArtist (benchmark::State& state, int size)
 {
-    measure (state, [] (SonoplateStorage& storage, const Step& step)
+    measure (state, size, [] (SonoplateStorage& storage, const Step& step)
              {
                  storage.setSelectedArtist (step.artistId);
                  juce::Array<BE_Product::Ptr> out;
                  return storage.getSelectedProducts (out).size(); });
 }
 
-void BM_ArtistGroupedByProduct (benchmark::State& state)
+void BM_ArtistGroupedByProduct (benchmark::State& state, int size)
 {
-    measure (state, [] (SonoplateStorage& storage, const Step& step)
+    measure (state, size, [] (SonoplateStorage& storage, const Step& step)
              {
                  appdatabase::request::SonoplateGroups out;
                  storage.getSonoplatesForArtistGroupedByProduct (out, step.artistId);
                  return countGrouped (out); });
 }
 
-void BM_ArtistAndProductGroupedByEffect (benchmark::State& state)
+void BM_ArtistAndProductGroupedByEffect (benchmark::State& state, int size)
 {
-    measure (state, [] (SonoplateStorage& storage, const Step& step)
+    measure (state, size, [] (SonoplateStorage& storage, const Step& step)
              {
                  appdatabase::request::SonoplateGroups out;
                  storage.getSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect (out, step.artistId, step.productId);
                  return countGrouped (out); });
 }
 
-void BM_ArtistAndProduct (benchmark::State& state)
+void BM_ArtistAndProduct (benchmark::State& state, int size)
 {
-    measure (state, [] (SonoplateStorage& storage, const Step& step)
+    measure (state, size, [] (SonoplateStorage& storage, const Step& step)
              {
                  appdatabase::request::SonoplateList out;
                  storage.getSonoplatesForArtistAndProduct (out, step.artistId, step.productId, step.effectId);
                  return out.size(); });
 }
 
-void BM_ProductGroupedByArtist (benchmark::State& state)
+void BM_ProductGroupedByArtist (benchmark::State& state, int size)
 {
-    measure (state, [] (SonoplateStorage& storage, const Step& step)
+    measure (state, size, [] (SonoplateStorage& storage, const Step& step)
              {
                  appdatabase::request::SonoplateGroups out;
                  storage.getSonoplatesForProductGroupedByArtist (out, step.productId);
                  return countGrouped (out); });
 }
 
-void BM_EffectGroupedByArtist (benchmark::State& state)
+void BM_EffectGroupedByArtist (benchmark::State& state, int size)
 {
-    measure (state, [] (SonoplateStorage& storage, const Step& step)
+    measure (state, size, [] (SonoplateStorage& storage, const Step& step)
              {
                  appdatabase::request::SonoplateGroups out;
                  storage.getSonoplatesForEffectGroupedByArtist (out, step.effectId, step.productId);
                  return countGrouped (out); });
 }
 
-void BM_EffectsForProduct (benchmark::State& state)
+void BM_EffectsForProduct (benchmark::State& state, int size)
 {
-    measure (state, [] (SonoplateStorage& storage, const Step& step)
+    measure (state, size, [] (SonoplateStorage& storage, const Step& step)
              {
                  juce::Array<BE_Effect::Ptr> out;
                  storage.getEffectsForProduct (out, step.productId);
                  return out.size(); });
 }
 
-void BM_EffectsForProductAndArtist (benchmark::State& state)
+void BM_EffectsForProductAndArtist (benchmark::State& state, int size)
 {
-    measure (state, [] (SonoplateStorage& storage, const Step& step)
+    measure (state, size, [] (SonoplateStorage& storage, const Step& step)
              {
                  juce::Array<BE_Effect::Ptr> out;
                  storage.getEffectsForProductAndArtist (out, step.productId, step.artistId);
@@ -235,26 +232,38 @@ void BM_EffectsForProductAndArtist (benchmark::State& state)
 }
 
 // Every server preset of the database: the list the browser opens with.
-void BM_UnselectedFullList (benchmark::State& state)
+void BM_UnselectedFullList (benchmark::State& state, int size)
 {
-    measure (state, [] (SonoplateStorage& storage, const Step&)
+    measure (state, size, [] (SonoplateStorage& storage, const Step&)
              {
                  appdatabase::request::SonoplateList out;
                  return storage.getSelectedSonoplates (out).size(); });
 }
 } // namespace
 
-#define LIBRARY_GETTER(name) BENCHMARK (name)->Arg (favouritesFilter)->Arg (guitarFilter)->Iterations (callsPerGetter)->Unit (benchmark::kMillisecond)
+int main (int argc, char** argv)
+{
+    return benchsupport::runAtSizes (argc, argv, [] (int size)
+                                     {
+                                         const std::vector<std::vector<int64_t>> filters { { favouritesFilter }, { guitarFilter } };
+                                         const std::pair<const char*, void (*) (benchmark::State&, int)> getters[] = {
+                                             { "BM_SelectedSonoplatesOfAnArtist", BM_SelectedSonoplatesOfAnArtist },
+                                             { "BM_SelectedSonoplatesOfAProduct", BM_SelectedSonoplatesOfAProduct },
+                                             { "BM_SelectedSonoplatesOfAnEffect", BM_SelectedSonoplatesOfAnEffect },
+                                             { "BM_SelectedProductsOfAnArtist", BM_SelectedProductsOfAnArtist },
+                                             { "BM_ArtistGroupedByProduct", BM_ArtistGroupedByProduct },
+                                             { "BM_ArtistAndProductGroupedByEffect", BM_ArtistAndProductGroupedByEffect },
+                                             { "BM_ArtistAndProduct", BM_ArtistAndProduct },
+                                             { "BM_ProductGroupedByArtist", BM_ProductGroupedByArtist },
+                                             { "BM_EffectGroupedByArtist", BM_EffectGroupedByArtist },
+                                             { "BM_EffectsForProduct", BM_EffectsForProduct },
+                                             { "BM_EffectsForProductAndArtist", BM_EffectsForProductAndArtist },
+                                         };
 
-LIBRARY_GETTER (BM_SelectedSonoplatesOfAnArtist);
-LIBRARY_GETTER (BM_SelectedSonoplatesOfAProduct);
-LIBRARY_GETTER (BM_SelectedSonoplatesOfAnEffect);
-LIBRARY_GETTER (BM_SelectedProductsOfAnArtist);
-LIBRARY_GETTER (BM_ArtistGroupedByProduct);
-LIBRARY_GETTER (BM_ArtistAndProductGroupedByEffect);
-LIBRARY_GETTER (BM_ArtistAndProduct);
-LIBRARY_GETTER (BM_ProductGroupedByArtist);
-LIBRARY_GETTER (BM_EffectGroupedByArtist);
-LIBRARY_GETTER (BM_EffectsForProduct);
-LIBRARY_GETTER (BM_EffectsForProductAndArtist);
-BENCHMARK (BM_UnselectedFullList)->Arg (0)->Arg (favouritesFilter)->Arg (guitarFilter)->Iterations (100)->Unit (benchmark::kMillisecond);
+                                         for (const auto& [name, getter] : getters)
+                                             benchsupport::registerAtSize (name, size, getter, filters)->Iterations (callsPerGetter)->Unit (benchmark::kMillisecond);
+
+                                         benchsupport::registerAtSize ("BM_UnselectedFullList", size, BM_UnselectedFullList, { { 0 }, filters[0], filters[1] })
+                                             ->Iterations (fullListCalls)
+                                             ->Unit (benchmark::kMillisecond); });
+}

@@ -1,33 +1,31 @@
 // links: sonoplate::storage sonoplate::test_support_juce
-// Storage start-up on a content database of 10,000 presets, encrypted with the page key and carried as
-// three segments in memory: a first start in an empty folder (the database written, checked page by
-// page, opened, warm-up read) and a later start (only opened and the warm-up read).
+// Storage start-up on a content database of the size's presets, encrypted with the page key and carried
+// as three segments in memory: a first start in an empty folder (the database written, checked page by
+// page, opened, warm-up read; the folder made and removed outside the timed region) and a later start
+// (only opened and the warm-up read).
+#include "BenchSizes.h"
+
 #include "storage/SonoplateStorage.h"
 #include "support/TempFolder.h"
 #include "support/juce/ContentFixture.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 
 namespace
 {
-constexpr int presetCount = 10000;
-
 class ShippedSegments
 {
 public:
-    ShippedSegments()
+    explicit ShippedSegments (int presetCount)
     {
         const auto file = juce::File (juce::String (folder.path().string())).getChildFile ("shipped.sqlite3");
 
         if (! testsupport::createSyntheticDatabase (file, presetCount) || ! file.loadFileAsData (database))
-        {
-            std::fprintf (stderr, "the synthetic database could not be made\n");
-            std::abort();
-        }
+            benchsupport::fail ("the synthetic database could not be made");
 
         const auto third = database.getSize() / 3;
         const auto* bytes = static_cast<const char*> (database.getData());
@@ -56,21 +54,18 @@ private:
     std::map<std::string, std::pair<const char*, int>> segments;
 };
 
-const ShippedSegments& shipped()
-{
-    static const ShippedSegments segments;
-    return segments;
-}
+benchsupport::FixtureOfSize<ShippedSegments> shipped;
 
-void BM_FirstStart (benchmark::State& state)
+void BM_FirstStart (benchmark::State& state, int presetCount)
 {
-    const auto& segments = shipped();
+    const auto& segments = shipped.get (presetCount);
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        testsupport::TempFolder home ("sonoplate-bench-first");
-        const auto root = juce::File (juce::String (home.path().string())).getChildFile ("SonoPlate");
+        std::optional<testsupport::TempFolder> home;
+        home.emplace ("sonoplate-bench-first");
+        const auto root = juce::File (juce::String (home->path().string())).getChildFile ("SonoPlate");
         state.ResumeTiming();
 
         auto storage = std::make_unique<SonoplateStorage> (root, segments.options());
@@ -79,15 +74,16 @@ void BM_FirstStart (benchmark::State& state)
         if (storage->database->getSonoplateById ("syn-000001") == nullptr)
             state.SkipWithError ("the written database does not answer");
         storage.reset();
+        home.reset(); // the folder goes while the clock stands
         state.ResumeTiming();
     }
 
     state.counters["databaseMB"] = (double) segments.size() / 1.0e6;
 }
 
-void BM_LaterStart (benchmark::State& state)
+void BM_LaterStart (benchmark::State& state, int presetCount)
 {
-    const auto& segments = shipped();
+    const auto& segments = shipped.get (presetCount);
     testsupport::TempFolder home ("sonoplate-bench-later");
     const auto root = juce::File (juce::String (home.path().string())).getChildFile ("SonoPlate");
 
@@ -106,5 +102,10 @@ void BM_LaterStart (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (BM_FirstStart)->Unit (benchmark::kMillisecond)->Iterations (10);
-BENCHMARK (BM_LaterStart)->Unit (benchmark::kMillisecond)->Iterations (30);
+int main (int argc, char** argv)
+{
+    return benchsupport::runAtSizes (argc, argv, [] (int size)
+                                     {
+                                         benchsupport::registerAtSize ("BM_FirstStart", size, BM_FirstStart)->Unit (benchmark::kMillisecond)->Iterations (10);
+                                         benchsupport::registerAtSize ("BM_LaterStart", size, BM_LaterStart)->Unit (benchmark::kMillisecond)->Iterations (30); });
+}

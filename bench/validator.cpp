@@ -1,6 +1,8 @@
 // links: sonoplate::validation sonoplate::contentfixture sonoplate::test_support
-// The preset validator over the 10,000-preset content fixture (entities made before timing), and the
-// report over 10,000 rows, three in four of them failing.
+// The preset validator over the content fixture scaled to the size's presets (entities made before
+// timing), and the report over as many rows, three in four of them failing.
+#include "BenchSizes.h"
+
 #include "validation/SonoplateValidator.h"
 
 #include "support/TempFolder.h"
@@ -13,8 +15,6 @@
 
 namespace
 {
-constexpr int presetCount = 10000;
-
 // The model the validator holds, on folders of its own: HOME and the cache root in a temporary folder.
 class BenchModel
 {
@@ -47,8 +47,13 @@ private:
 
 struct Fixture
 {
+    explicit Fixture (int presetCount)
+        : content (contentfixture::buildScaledContent (presetCount))
+    {
+    }
+
     BenchModel model;
-    const contentfixture::Content content = contentfixture::buildScaledContent (presetCount);
+    const contentfixture::Content content;
     const juce::Array<BE_Sonoplate::Ptr> presets = [this]
     {
         juce::Array<BE_Sonoplate::Ptr> made;
@@ -60,15 +65,11 @@ struct Fixture
     }();
 };
 
-Fixture& fixture()
-{
-    static Fixture f;
-    return f;
-}
+benchsupport::FixtureOfSize<Fixture> fixtures;
 
-void BM_ValidateScaledFixture (benchmark::State& state)
+void BM_ValidateScaledFixture (benchmark::State& state, int size)
 {
-    auto& presets = fixture().presets;
+    auto& presets = fixtures.get (size).presets;
     SonoplateValidator validator;
     int failed = 0;
 
@@ -87,11 +88,9 @@ void BM_ValidateScaledFixture (benchmark::State& state)
 
     state.SetItemsProcessed (state.iterations() * presets.size());
 }
-BENCHMARK (BM_ValidateScaledFixture)->Unit (benchmark::kMillisecond);
-
-void BM_PrintReportOf10000Rows (benchmark::State& state)
+void BM_PrintReport (benchmark::State& state, int size)
 {
-    const auto& content = fixture().content;
+    const auto& content = fixtures.get (size).content;
     SonoplateValidator validator;
 
     // A quarter each: passing, wrong length, unknown effect id, no artist.
@@ -134,5 +133,14 @@ void BM_PrintReportOf10000Rows (benchmark::State& state)
     state.counters["report_bytes"] = static_cast<double> (reportBytes);
     state.SetItemsProcessed (state.iterations() * rows.size());
 }
-BENCHMARK (BM_PrintReportOf10000Rows)->Unit (benchmark::kMillisecond);
 } // namespace
+
+int main (int argc, char** argv)
+{
+    const int result = benchsupport::runAtSizes (argc, argv, [] (int size)
+                                                 {
+                                                     benchsupport::registerAtSize ("BM_ValidateScaledFixture", size, BM_ValidateScaledFixture)->Unit (benchmark::kMillisecond);
+                                                     benchsupport::registerAtSize ("BM_PrintReport", size, BM_PrintReport)->Unit (benchmark::kMillisecond); });
+    fixtures.reset(); // the model before JUCE's end
+    return result;
+}

@@ -780,7 +780,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
         case 4:
         {
             PresetList presets;
-            storage->getSonoplatesForArtistAndProduct (presets, selectedArtistId(), selectedProductId(), effectToRead (selectedProductId()));
+            storage->getSonoplatesWithoutDataForArtistAndProduct (presets, selectedArtistId(), selectedProductId(), effectToRead (selectedProductId()));
 
             return descendOrListSonoplates (presets);
         }
@@ -988,17 +988,15 @@ const juce::var& LibraryViewModel::filterEffectsAndList (const juce::Array<BE_Ef
         if (candidate == nullptr)
             continue;
 
-        PresetList presets;
+        // Only whether the effect has presets and the first one's template: reading them all would cost
+        // a level of three effects the thousands of presets behind them.
+        const auto name = forArtist ? storage->getFirstSonoplateEffectNameForEffectAndProductAndArtist (candidate->cmsId, productId, artistId)
+                                    : storage->getFirstSonoplateEffectNameForEffectAndProduct (candidate->cmsId, productId);
 
-        if (forArtist)
-            storage->getSonoplatesForEffectAndProductAndArtist (presets, candidate->cmsId, productId, artistId);
-        else
-            storage->getSonoplatesForEffectAndProduct (presets, candidate->cmsId, productId);
-
-        if (! presets.isEmpty())
+        if (name.has_value())
         {
             kept.add (candidate);
-            names.add (presets.getFirst()->sonoplateEffectName);
+            names.add (*name);
         }
     }
 
@@ -1082,67 +1080,233 @@ int LibraryViewModel::objGetIntValueOrDefault (juce::DynamicObject* item, const 
     return value.isInt() ? (int) value : fallback;
 }
 
+struct LibraryViewModel::RowParts
+{
+    explicit RowParts (LibraryViewModel& model)
+        : owner (model)
+        , connected (model.isConnected())
+        , connectedMidi (model.connectedMidiId())
+    {
+        if (! connected)
+            return;
+
+        const auto* current = model.dataModel->products.getCurrentProduct();
+        const auto* definition = current != nullptr ? current->getDefinition() : nullptr;
+        currentHasEditor = definition != nullptr && definition->hasSonoplateEditor;
+        connectedEntity = model.storage->cache->getProductByCmsId (model.connectedContentProductId());
+    }
+
+    struct ForProduct
+    {
+        bool held = false;
+        int productId = 0;
+        const BE_Product* entity = nullptr;
+        int midiId = -1;
+        bool needsConnection = false;
+        juce::var image, pancakeImage, name, selectTypeText, selectTypeImage, productType;
+        bool multiEffectVersion = false;
+        bool multiEffect = false;
+    };
+
+    struct ForEffect
+    {
+        bool held = false;
+        const BE_Effect* entity = nullptr;
+        juce::var icon, pancake;
+    };
+
+    struct ForArtist
+    {
+        bool held = false;
+        const BE_Artist* entity = nullptr;
+        juce::var image;
+    };
+
+    struct ForTemplate
+    {
+        bool held = false;
+        juce::String name;
+        bool disabled = false;
+        bool withoutParameters = false;
+        bool needsFirmwareUpdate = false;
+    };
+
+    struct ForModel
+    {
+        bool held = false;
+        int modelId = 0;
+        bool deviceIsModel = false;
+        bool settingsEnabled = true;
+    };
+
+    const ForProduct& productOf (const BE_Sonoplate& preset)
+    {
+        if (product.held && product.productId == preset.productId && product.entity == preset.product.get())
+            return product;
+
+        const auto* entity = preset.product.get();
+        product = {};
+        product.held = true;
+        product.productId = preset.productId;
+        product.entity = entity;
+        product.midiId = owner.midiIdOfContentProduct (preset.productId);
+
+        for (const auto* runtime : owner.dataModel->products.products)
+            if (runtime != nullptr && runtime->midiId == product.midiId)
+            {
+                product.needsConnection = runtime->sonoplatesNeedConnection;
+                break;
+            }
+
+        const auto productName = entity != nullptr ? entity->name : juce::String();
+        const auto& selectType = entity != nullptr ? entity->selectType : BE_SelectType::Ptr();
+        const auto& productType = entity != nullptr ? entity->productType : BE_ProductType::Ptr();
+        product.image = BE_Base::addImageDir (entity != nullptr ? entity->locationImageProductListUpdate : juce::String());
+        product.pancakeImage = BE_Base::addImageDir (entity != nullptr ? entity->locationImageProductPancakeListUpdate : juce::String());
+        product.name = productName;
+        product.selectTypeText = selectType != nullptr ? replaceProductName (selectType->description, productName) : juce::String();
+        product.selectTypeImage = BE_Base::addImageDir (selectType != nullptr ? selectType->locationImage : juce::String());
+        product.productType = productType != nullptr ? productType->name : juce::String();
+        product.multiEffectVersion = entity != nullptr && entity->isMultiEffectVersionProduct;
+        product.multiEffect = owner.isMultiEffectProduct (preset.productId);
+        return product;
+    }
+
+    const ForEffect& effectOf (const BE_Sonoplate& preset)
+    {
+        const auto* entity = preset.effect.get();
+
+        if (effect.held && effect.entity == entity)
+            return effect;
+
+        effect.held = true;
+        effect.entity = entity;
+        effect.icon = BE_Base::addImageDir (entity != nullptr ? entity->locationImageEffectIconUpdate : juce::String());
+        effect.pancake = BE_Base::addImageDir (entity != nullptr ? entity->locationImagePancakeEffectIconUpdate : juce::String());
+        return effect;
+    }
+
+    const ForArtist& artistOf (const BE_Sonoplate& preset)
+    {
+        const auto* entity = preset.artist.get();
+
+        if (artist.held && artist.entity == entity)
+            return artist;
+
+        artist.held = true;
+        artist.entity = entity;
+        artist.image = BE_Base::addImageDir (entity != nullptr ? entity->locationImageMain : juce::String());
+        return artist;
+    }
+
+    const ForTemplate& templateOf (const BE_Sonoplate& preset)
+    {
+        if (templateParts.held && templateParts.name == preset.sonoplateEffectName)
+            return templateParts;
+
+        templateParts.held = true;
+        templateParts.name = preset.sonoplateEffectName;
+        templateParts.disabled = owner.isEffectDisabled (preset.sonoplateEffectName);
+
+        if (connected)
+        {
+            templateParts.withoutParameters = SonoplateEffectTemplates::getNumberOfParametersForEffect (preset.sonoplateEffectName.toStdString()) == 0;
+            templateParts.needsFirmwareUpdate = owner.dataModel->connectedProduct.needsFirmwareUpdateForSonoplateEffect (preset.sonoplateEffectName);
+        }
+
+        return templateParts;
+    }
+
+    const ForModel& modelOf (const BE_Sonoplate& preset)
+    {
+        if (model.held && model.modelId == preset.modelId)
+            return model;
+
+        model = {};
+        model.held = true;
+        model.modelId = preset.modelId;
+        model.deviceIsModel = connected && connectedMidi == preset.modelId;
+
+        for (const auto* runtime : owner.dataModel->products.products)
+            if (runtime != nullptr && runtime->midiId == preset.modelId)
+            {
+                const auto* definition = runtime->getDefinition();
+
+                if (definition != nullptr && definition->mirrorsLibraryOnDevice)
+                    model.settingsEnabled = model.deviceIsModel;
+
+                break;
+            }
+
+        return model;
+    }
+
+    LibraryViewModel& owner;
+    const bool connected;
+    const int connectedMidi;
+    bool currentHasEditor = false;
+    BE_Product::Ptr connectedEntity;
+    const juce::String userPresetText { "User SonoPlate" };
+
+private:
+    ForProduct product;
+    ForEffect effect;
+    ForArtist artist;
+    ForTemplate templateParts;
+    ForModel model;
+};
+
 void LibraryViewModel::jsonAddSonoplateBasics (juce::DynamicObject* item, const BE_Sonoplate::Ptr& preset)
 {
     if (item == nullptr || preset == nullptr)
         return;
 
-    const auto& artist = preset->artist;
-    const auto& product = preset->product;
-    const auto& effect = preset->effect;
-    const auto& templateName = preset->sonoplateEffectName;
+    RowParts parts (*this);
+    jsonAddSonoplateBasics (item, *preset, parts);
+}
 
-    item->setProperty (jsonKeySonoplateId, preset->id);
-    item->setProperty (jsonKeyArtistId, preset->artistId);
-    item->setProperty (jsonKeyProductCmsID, preset->productId);
-    item->setProperty (jsonKeyEffectId, preset->effectId);
-    item->setProperty (jsonKeySonoPlateEffectName, templateName);
-    item->setProperty (jsonKeySonoPlateEffectIsDisabled, isEffectDisabled (templateName));
+void LibraryViewModel::jsonAddSonoplateBasics (juce::DynamicObject* item, const BE_Sonoplate& preset, RowParts& parts)
+{
+    const auto& artist = preset.artist;
+    const auto& product = preset.product;
+    const auto& effect = preset.effect;
+    const auto& forProduct = parts.productOf (preset);
+    const auto& forEffect = parts.effectOf (preset);
+    const auto& forTemplate = parts.templateOf (preset);
 
-    bool needsConnection = false;
-    const int presetMidiId = midiIdOfContentProduct (preset->productId);
-
-    for (const auto* runtime : dataModel->products.products)
-        if (runtime != nullptr && runtime->midiId == presetMidiId)
-        {
-            needsConnection = runtime->sonoplatesNeedConnection;
-            break;
-        }
-
-    item->setProperty (jsonKeySonoPlateNeedsConnection, needsConnection);
-    item->setProperty (jsonKeyArtistImage, BE_Base::addImageDir (artist != nullptr ? artist->locationImageMain : juce::String()));
-    item->setProperty (jsonKeyEffectIconUpdate, BE_Base::addImageDir (effect != nullptr ? effect->locationImageEffectIconUpdate : juce::String()));
-    item->setProperty (jsonKeyPancakeEffectIconUpdate, BE_Base::addImageDir (effect != nullptr ? effect->locationImagePancakeEffectIconUpdate : juce::String()));
-    item->setProperty (jsonKeyProductImage, BE_Base::addImageDir (product != nullptr ? product->locationImageProductListUpdate : juce::String()));
-    item->setProperty (jsonKeyProductPancakeImage, BE_Base::addImageDir (product != nullptr ? product->locationImageProductPancakeListUpdate : juce::String()));
-    item->setProperty (jsonKeySonoplateIsUser, preset->isUser);
+    item->setProperty (jsonKeySonoplateId, preset.id);
+    item->setProperty (jsonKeyArtistId, preset.artistId);
+    item->setProperty (jsonKeyProductCmsID, preset.productId);
+    item->setProperty (jsonKeyEffectId, preset.effectId);
+    item->setProperty (jsonKeySonoPlateEffectName, preset.sonoplateEffectName);
+    item->setProperty (jsonKeySonoPlateEffectIsDisabled, forTemplate.disabled);
+    item->setProperty (jsonKeySonoPlateNeedsConnection, forProduct.needsConnection);
+    item->setProperty (jsonKeyArtistImage, parts.artistOf (preset).image);
+    item->setProperty (jsonKeyEffectIconUpdate, forEffect.icon);
+    item->setProperty (jsonKeyPancakeEffectIconUpdate, forEffect.pancake);
+    item->setProperty (jsonKeyProductImage, forProduct.image);
+    item->setProperty (jsonKeyProductPancakeImage, forProduct.pancakeImage);
+    item->setProperty (jsonKeySonoplateIsUser, preset.isUser);
 
     bool canBeEdited = artist != nullptr && effect != nullptr && product != nullptr && artist->canBeEdited && effect->canBeEdited
-                       && product->canBeEdited && preset->readPermission;
+                       && product->canBeEdited && preset.readPermission;
     item->setProperty (jsonKeySonoplateCanBeEdited, canBeEdited);
     item->setProperty (jsonKeySonoplateIsForConnectedProduct, false);
-    item->setProperty (jsonKeyProductIsMultiEffectVersion, product != nullptr && product->isMultiEffectVersionProduct);
-    item->setProperty (jsonKeyProductName, product != nullptr ? product->name : juce::String());
+    item->setProperty (jsonKeyProductIsMultiEffectVersion, forProduct.multiEffectVersion);
+    item->setProperty (jsonKeyProductName, forProduct.name);
 
-    if (isConnected())
+    if (parts.connected)
     {
-        const auto* current = dataModel->products.getCurrentProduct();
-        const auto* definition = current != nullptr ? current->getDefinition() : nullptr;
-
-        if (definition == nullptr || ! definition->hasSonoplateEditor
-            || SonoplateEffectTemplates::getNumberOfParametersForEffect (templateName.toStdString()) == 0)
+        if (! parts.currentHasEditor || forTemplate.withoutParameters)
             canBeEdited = false;
 
         item->setProperty (jsonKeySonoplateCanBeEdited, canBeEdited);
 
-        const auto connectedEntity = storage->cache->getProductByCmsId (connectedContentProductId());
-
-        if (connectedEntity != nullptr && connectedEntity->cmsId == preset->productId
-            && ! dataModel->connectedProduct.needsFirmwareUpdateForSonoplateEffect (templateName))
+        if (parts.connectedEntity != nullptr && parts.connectedEntity->cmsId == preset.productId && ! forTemplate.needsFirmwareUpdate)
             item->setProperty (jsonKeySonoplateIsForConnectedProduct, true);
     }
 
-    item->setProperty (jsonKeyProductIsMultiEffect, isMultiEffectProduct (preset->productId));
+    item->setProperty (jsonKeyProductIsMultiEffect, forProduct.multiEffect);
     item->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
 }
 
@@ -1250,52 +1414,36 @@ const juce::var& LibraryViewModel::listUserSonoplates (const PresetList& presets
     visibleFavoriteButton = false;
     visibleBackButton = true;
     juce::Array<juce::var> rows;
+    rows.ensureStorageAllocated (presets.size());
+    RowParts parts (*this);
 
     for (const auto& preset : presets)
     {
         if (preset == nullptr)
             continue;
 
-        const auto& product = preset->product;
-        const auto productName = product != nullptr ? product->name : juce::String();
-        const auto& selectType = product != nullptr ? product->selectType : BE_SelectType::Ptr();
-        const auto& productType = product != nullptr ? product->productType : BE_ProductType::Ptr();
-        const bool deviceIsModel = isConnected() && connectedMidiId() == preset->modelId;
+        const auto& forProduct = parts.productOf (*preset);
+        const auto& forModel = parts.modelOf (*preset);
 
         auto row = newItem();
         row->setProperty (jsonKeyPrimaryText, preset->name);
         row->setProperty (jsonKeySonoplateId, preset->id);
-        row->setProperty (jsonKeySecondaryText, "User SonoPlate");
-        row->setProperty (jsonKeyProductImage, BE_Base::addImageDir (product != nullptr ? product->locationImageProductListUpdate : juce::String()));
+        row->setProperty (jsonKeySecondaryText, parts.userPresetText);
+        row->setProperty (jsonKeyProductImage, forProduct.image);
         row->setProperty (jsonKeySonoplateIsForConnectedProduct, false);
-        row->setProperty (jsonKeySonoplateSelectTypeText, selectType != nullptr ? replaceProductName (selectType->description, productName) : juce::String());
-        row->setProperty (jsonKeySonoplateSelectTypeImage, BE_Base::addImageDir (selectType != nullptr ? selectType->locationImage : juce::String()));
-        row->setProperty (jsonKeyProductType, productType != nullptr ? productType->name : juce::String());
+        row->setProperty (jsonKeySonoplateSelectTypeText, forProduct.selectTypeText);
+        row->setProperty (jsonKeySonoplateSelectTypeImage, forProduct.selectTypeImage);
+        row->setProperty (jsonKeyProductType, forProduct.productType);
         row->setProperty (jsonKeySonoplateIsUser, preset->isUser);
-        row->setProperty (jsonKeySonoPlateEffectIsDisabled, isEffectDisabled (preset->sonoplateEffectName));
-        row->setProperty (jsonKeyEffectIconUpdate,
-                          BE_Base::addImageDir (preset->effect != nullptr ? preset->effect->locationImageEffectIconUpdate : juce::String()));
-        row->setProperty (jsonKeyProductIsMultiEffect, isMultiEffectProduct (preset->productId));
+        row->setProperty (jsonKeySonoPlateEffectIsDisabled, parts.templateOf (*preset).disabled);
+        row->setProperty (jsonKeyEffectIconUpdate, parts.effectOf (*preset).icon);
+        row->setProperty (jsonKeyProductIsMultiEffect, forProduct.multiEffect);
 
-        if (deviceIsModel)
+        if (forModel.deviceIsModel)
             row->setProperty (jsonKeySonoplateIsForConnectedProduct, true);
 
         row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
-
-        bool settingsEnabled = true;
-
-        for (const auto* runtime : dataModel->products.products)
-            if (runtime != nullptr && runtime->midiId == preset->modelId)
-            {
-                const auto* definition = runtime->getDefinition();
-
-                if (definition != nullptr && definition->mirrorsLibraryOnDevice)
-                    settingsEnabled = deviceIsModel;
-
-                break;
-            }
-
-        row->setProperty (jsonKeySettingsButtonIsEnabled, settingsEnabled);
+        row->setProperty (jsonKeySettingsButtonIsEnabled, forModel.settingsEnabled);
         rows.add (row.get());
     }
 
@@ -1306,6 +1454,8 @@ const juce::var& LibraryViewModel::listUserSonoplates (const PresetList& presets
 const juce::var& LibraryViewModel::listSonoplates (const PresetList& presets)
 {
     juce::Array<juce::var> rows;
+    rows.ensureStorageAllocated (presets.size());
+    RowParts parts (*this);
 
     for (const auto& preset : presets)
     {
@@ -1313,7 +1463,7 @@ const juce::var& LibraryViewModel::listSonoplates (const PresetList& presets)
             continue;
 
         auto row = newItem();
-        jsonAddSonoplateBasics (row.get(), preset);
+        jsonAddSonoplateBasics (row.get(), *preset, parts);
         row->setProperty (jsonKeyPrimaryText, preset->name);
         row->setProperty (jsonKeySecondaryText, "by " + (preset->artist != nullptr ? preset->artist->name : juce::String()));
         row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
@@ -1339,6 +1489,7 @@ const juce::var& LibraryViewModel::listSonoplatesGroupedByProduct (const PresetG
 const juce::var& LibraryViewModel::listSonoplateGroups (const PresetGroups& groups, bool byProduct)
 {
     juce::Array<juce::var> rows;
+    RowParts parts (*this);
 
     for (const auto& [key, group] : groups)
     {
@@ -1350,7 +1501,7 @@ const juce::var& LibraryViewModel::listSonoplateGroups (const PresetGroups& grou
         const bool single = group.size() == 1;
         const auto primaryText = single ? first->name : juce::String ("Multiple sonoplates");
         auto row = newItem();
-        jsonAddSonoplateBasics (row.get(), first);
+        jsonAddSonoplateBasics (row.get(), *first, parts);
 
         // The key order stays as the page has always received it.
         if (byProduct)

@@ -179,6 +179,11 @@ private:
     bool isEffectDisabled (const juce::String& templateName) const;
     bool isMultiEffectProduct (int productId) const;
 
+    // What the rows of one list share, made once for each product, effect, artist, template and model
+    // the list holds rather than once a row: a list's rows are mostly of a few products and effects.
+    struct RowParts;
+    void jsonAddSonoplateBasics (juce::DynamicObject* item, const BE_Sonoplate& preset, RowParts& parts);
+
     bool delivering = false; // a listener's handleMessage is running
     bool keepingHeldPreset = false; // this step picked the preset the device holds: nothing is sent
 

@@ -130,6 +130,7 @@ void SearchResultsList::setListItems (const char* jsonText)
 void SearchResultsList::setListItems (const juce::var& document)
 {
     const bool productList = document[jsonKeyContentType].toString() == jsonKeyProductListItems.toString();
+    juce::Array<juce::var> replaced;
     const auto previousType = contentType;
     const auto previousRows = getNumRows();
 
@@ -142,7 +143,8 @@ void SearchResultsList::setListItems (const juce::var& document)
 
         if (const auto* rows = document[jsonKeyItems].getArray())
         {
-            items.clearQuick();
+            replaced.swapWith (items);
+            items.ensureStorageAllocated (rows->size());
 
             for (const auto& row : *rows)
             {
@@ -153,6 +155,8 @@ void SearchResultsList::setListItems (const juce::var& document)
             }
         }
     }
+
+    retiredRows.retire (std::move (replaced));
 
     if (listBox == nullptr)
     {
@@ -402,6 +406,41 @@ void SearchResultsList::showPickedRow()
     {
         listBox->selectRow (row, true);
     }
+}
+
+SearchResultsList::RetiredRows::~RetiredRows()
+{
+    cancelPendingUpdate();
+}
+
+void SearchResultsList::RetiredRows::retire (juce::Array<juce::var>&& replaced)
+{
+    releaseAll();
+
+    if (replaced.size() <= slice)
+        return; // a short list goes at once, with replaced
+
+    rows.swapWith (replaced);
+    triggerAsyncUpdate();
+}
+
+void SearchResultsList::RetiredRows::releaseAll()
+{
+    rows.clear();
+    released = 0;
+}
+
+void SearchResultsList::RetiredRows::handleAsyncUpdate()
+{
+    const int end = juce::jmin (rows.size(), released + slice);
+
+    for (; released < end; ++released)
+        rows.getReference (released) = juce::var();
+
+    if (released < rows.size())
+        triggerAsyncUpdate();
+    else
+        releaseAll();
 }
 
 void SearchResultsList::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)

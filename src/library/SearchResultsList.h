@@ -101,6 +101,28 @@ private:
     // The first row on screen, or -1 for an empty list.
     int firstRowShown();
 
+    /*  The rows of the list a new one replaced, let go a slice at a time on the message thread once the
+        new one shows: leaving a level of 30,000 rows would otherwise cost the step their release. Rows
+        still held from an earlier list when another is retired are let go first, so at most one list
+        waits. */
+    class RetiredRows : private juce::AsyncUpdater
+    {
+    public:
+        ~RetiredRows() override;
+        void retire (juce::Array<juce::var>&& rows);
+        int waiting() const { return rows.size() - released; }
+
+    private:
+        void handleAsyncUpdate() override;
+        void releaseAll();
+
+        static constexpr int slice = 2000;
+        juce::Array<juce::var> rows;
+        int released = 0;
+    };
+
+    RetiredRows retiredRows;
+
     juce::StringArray confirmedDeletions;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SearchResultsList)

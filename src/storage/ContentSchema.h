@@ -17,9 +17,11 @@ struct ContentIndex
 };
 
 // The indices the readers rely on, created with every new database and kept by the start-up's index
-// maintenance.
+// maintenance. The two library indices hold every column the library's levels test of a preset, so a
+// level finds its rows in the index alone and reads only the presets it shows: by product and effect,
+// and by creator, product and effect, each then in name order.
 // clang-format off
-inline constexpr std::array<ContentIndex, 8> contentIndices { {
+inline constexpr std::array<ContentIndex, 10> contentIndices { {
     { "IDXcoverArtistMap",  "sonoplate",         "creatorId, effectId, productId, segment" },
     { "IDXSpCreatorId",     "sonoplate",         "creatorId" },
     { "IDXSpEffectId",      "sonoplate",         "effectId" },
@@ -28,6 +30,8 @@ inline constexpr std::array<ContentIndex, 8> contentIndices { {
     { "IDXSpFavorite",      "sonoplate",         "isFavorite" },
     { "IDXJoinPEEffectId",  "joinProductEffect", "effectId" },
     { "IDXJoinPEProductId", "joinProductEffect", "productId" },
+    { "IDXSpLibraryByProduct", "sonoplate",      "productId, effectId, name, creatorId, isUser, segment, isFavorite, isFeatured, readPermission" },
+    { "IDXSpLibraryByCreator", "sonoplate",      "creatorId, productId, effectId, name, isUser, segment, isFavorite, isFeatured, readPermission" },
 } };
 // clang-format on
 

@@ -81,6 +81,8 @@ std::vector<std::pair<const char*, const request::QueryBase*>> DBalQueries::cata
         { "GetSonoplateNamesForMidiIDStartingWith", &getSonoplateNamesForMidiIDStartingWith },
         { "GetProductIdsSharingItsName", &getProductIdsSharingItsName },
         { "GetArtistIdsSharingItsName", &getArtistIdsSharingItsName },
+        { "GetFirstSonoplateEffectNameForEffectAndProduct", &getFirstSonoplateEffectNameForEffectAndProduct },
+        { "GetFirstSonoplateEffectNameForEffectAndProductAndArtist", &getFirstSonoplateEffectNameForEffectAndProductAndArtist },
     };
     // clang-format on
 }

@@ -1,4 +1,4 @@
-// The database object the storage holds: the connection and, as members, its 66 query objects.
+// The database object the storage holds: the connection and, as members, its 70 query objects.
 #pragma once
 
 #include "storage/ContentQueries.h"
@@ -91,6 +91,8 @@ public:
     request::GetSonoplateNamesForMidiIDStartingWith getSonoplateNamesForMidiIDStartingWith { *this };
     request::GetProductIdsSharingItsName getProductIdsSharingItsName { *this };
     request::GetArtistIdsSharingItsName getArtistIdsSharingItsName { *this };
+    request::GetFirstSonoplateEffectNameForEffect getFirstSonoplateEffectNameForEffectAndProduct { *this, false };
+    request::GetFirstSonoplateEffectNameForEffect getFirstSonoplateEffectNameForEffectAndProductAndArtist { *this, true };
 };
 
 class DBal : public DBalQueries

@@ -18,6 +18,7 @@ namespace
 {
 constexpr int openFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
 constexpr int busyTimeoutMs = 20;
+constexpr int pageCacheKiB = 256 * 1024; // 256 MiB: the database of about 300,000 presets
 constexpr const char* probeSql = "SELECT version FROM databaseInfo";
 
 bool probeOn (sqlite3* connection)
@@ -449,9 +450,11 @@ void DBalSqlite3::configure()
     sqlite3_busy_timeout (db, busyTimeoutMs);
     sqlite3_exec (db, "PRAGMA foreign_keys = ON;", nullptr, nullptr, nullptr);
     sqlite3_exec (db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr);
-    // Every page read from the file is decrypted; a cache that holds the whole content database keeps
-    // that cost to the first read of each page.
-    sqlite3_exec (db, "PRAGMA cache_size = -32768", nullptr, nullptr, nullptr);
+    // Every page read from the file is decrypted and its tag checked, and a page the cache let go is
+    // read, decrypted and checked again: with a cache smaller than the database, every read over all
+    // presets (the warm-up, the full list, a level over a large product) went through the whole file
+    // again. The cache takes a page only when one is read, so its bound costs nothing below it.
+    sqlite3_exec (db, (juce::String ("PRAGMA cache_size = -") + juce::String (pageCacheKiB)).toRawUTF8(), nullptr, nullptr, nullptr);
 }
 
 // A connection that is no content database (absent, damaged, under another key) gets no statements:

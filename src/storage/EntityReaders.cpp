@@ -8,18 +8,15 @@ namespace
 {
 constexpr const char* artistsSql = "SELECT creatorId, name, canBeEdited FROM artist ";
 
+// Each effect is asked once whether a preset has it, through an index: what a level of effects costs is
+// its effects, not the presets behind them.
 constexpr const char* effectColumnsSql = "SELECT e.cmsId, e.name, e.description, e.locationImageCircle, e.locationImageIcon, e.locationImageBeamButton, "
                                          "e.locationImageEffectIconUpdate, e.locationImagePancakeEffectIconUpdate, e.canBeEdited "
-                                         "FROM effect AS e JOIN sonoplate AS t ON e.cmsId = t.effectId ";
+                                         "FROM effect AS e ";
 
 // Artists joined to their presets and to the presets' product and effect rows.
 constexpr const char* artistsWithPresetsSql = "FROM artist AS a JOIN sonoplate AS t ON t.creatorId = a.creatorId "
                                               "JOIN product AS p ON p.cmsId = t.productId JOIN effect AS e ON e.cmsId = t.effectId ";
-
-// The same with or without an effect row: a preset whose effect the content lacks (the bass products'
-// presets carry none) is still listed, and still leads its artist and product onto the library's lists.
-constexpr const char* artistsWithListedPresetsSql = "FROM artist AS a JOIN sonoplate AS t ON t.creatorId = a.creatorId "
-                                                    "JOIN product AS p ON p.cmsId = t.productId LEFT JOIN effect AS e ON e.cmsId = t.effectId ";
 
 // The templates view's test, as the preset reader applies it (SonoplateQueryBase::evaluateFilters): a
 // template artist's preset with read permission whose artist, product and effect are editable, so that a
@@ -208,7 +205,7 @@ void GetSelectTypeMap::operator() (const std::function<void (const SelectTypeMap
 }
 
 GetEffectsForProduct::GetEffectsForProduct (DBalSqlite3& layer)
-    : EffectColumnsQuery (layer, std::string (effectColumnsSql) + "WHERE t.productId=?1 GROUP BY e.name")
+    : EffectColumnsQuery (layer, std::string (effectColumnsSql) + "WHERE EXISTS (SELECT 1 FROM sonoplate AS t WHERE t.productId=?1 AND t.effectId=e.cmsId) GROUP BY e.name")
 {
 }
 
@@ -219,7 +216,9 @@ void GetEffectsForProduct::operator() (juce::Array<BE_Effect::Ptr>& out, int pro
 }
 
 GetEffectsForProductAndArtist::GetEffectsForProductAndArtist (DBalSqlite3& layer)
-    : EffectColumnsQuery (layer, std::string (effectColumnsSql) + "WHERE t.creatorId=?1 AND t.productId=?2 GROUP BY e.name")
+    : EffectColumnsQuery (layer,
+                          std::string (effectColumnsSql)
+                              + "WHERE EXISTS (SELECT 1 FROM sonoplate AS t WHERE t.creatorId=?1 AND t.productId=?2 AND t.effectId=e.cmsId) GROUP BY e.name")
 {
 }
 
@@ -286,12 +285,27 @@ juce::Array<int> GetInitializedProductCmsIDsForCmsIDs::operator() (int productCm
                                  { return columnInt (0); }));
 }
 
+namespace
+{
+/*  "(t.productId=?3 OR ?4=true) AND (t.effectId=?5 OR ?6=true)", the filters and the editable-only
+    test, asked of each artist once: a preset of the artist (with a product row, with or without an
+    effect row) that passes, found through the library index by creator (and product when one is
+    selected). The templates view asks only of the templates' artist. The level then costs its artists,
+    not their presets. */
+std::string selectedArtistsSql()
+{
+    const std::string presetOfArtist = "EXISTS (SELECT 1 FROM sonoplate AS t JOIN product AS p ON p.cmsId = t.productId LEFT JOIN effect AS e ON e.cmsId = t.effectId "
+                                       "WHERE t.creatorId = a.creatorId AND ";
+    const std::string rest = std::string (" AND (t.effectId=?5 OR ?6=true) AND ") + standardFilterSql + " AND " + editableOnlySql() + ")";
+    const std::string anyProduct = "((?4=false AND " + presetOfArtist + "t.productId=?3" + rest + ") OR (?4=true AND " + presetOfArtist + "1" + rest + "))";
+
+    return "SELECT a.creatorId FROM artist AS a WHERE a.creatorId != 'local' AND (?11=false OR a.creatorId='" + SonoplateQueryBase::templatesArtistId.toStdString()
+           + "') AND " + anyProduct + " ORDER BY a.name, a.creatorId";
+}
+} // namespace
+
 GetSelectedArtists::GetSelectedArtists (DBalSqlite3& layer)
-    : QueryBase (layer,
-                 std::string ("SELECT a.creatorId ") + artistsWithListedPresetsSql
-                     + "WHERE a.creatorId != 'local' AND (t.productId=?3 OR ?4=true) AND (t.effectId=?5 OR ?6=true) AND "
-                     + standardFilterSql + " AND " + editableOnlySql()
-                     + " GROUP BY a.name, a.creatorId ORDER BY a.name, a.creatorId")
+    : QueryBase (layer, selectedArtistsSql())
 {
 }
 
@@ -313,20 +327,28 @@ juce::StringArray GetSelectedArtists::operator() (const SelectionParameters& sel
 
 namespace
 {
-// "(t.creatorId=?1 OR ?2=true) AND (t.effectId=?5 OR ?6=true)" as three branches the flags make
-// exclusive (an artist; no artist but an effect; neither), so that each reads through its own index.
-// Every product comes once, in name order: products that share a name come one after the other, and
-// the library lists them as one row that stands for all of them.
+/*  "(t.creatorId=?1 OR ?2=true) AND (t.effectId=?5 OR ?6=true)", the filters and the editable-only
+    test, asked of each product once: a preset of the product (with an artist row, with or without an
+    effect row: a preset whose effect the content lacks, as the bass products' presets carry none, still
+    leads its product onto the list) that passes. Four branches the flags make exclusive (an artist; the templates' artist
+    for the templates view; an effect; neither), so that each finds its preset through the library index
+    of what is selected and a level costs its products, not their presets. Every product comes once, in
+    name order: products that share a name come one after the other, and the library lists them as one
+    row that stands for all of them. */
 std::string selectedProductsSql()
 {
-    const std::string branchStart = std::string ("SELECT p.cmsId AS cmsId, p.name AS name ") + artistsWithListedPresetsSql + "WHERE ";
-    const std::string branchEnd = std::string (" AND (t.effectId=?5 OR ?6=true) AND ") + standardFilterSql + " AND " + editableOnlySql();
+    const std::string presetOfProduct = "EXISTS (SELECT 1 FROM sonoplate AS t JOIN artist AS a ON a.creatorId = t.creatorId LEFT JOIN effect AS e ON e.cmsId = t.effectId "
+                                        "WHERE t.productId = p.cmsId AND ";
+    const std::string rest = std::string (" AND (t.effectId=?5 OR ?6=true) AND ") + standardFilterSql + " AND " + editableOnlySql() + ")";
+    const std::string templatesArtist = "'" + SonoplateQueryBase::templatesArtistId.toStdString() + "'";
 
-    return "SELECT cmsId FROM ("
-           + branchStart + "?2=false AND t.creatorId=?1" + branchEnd
-           + " UNION ALL " + branchStart + "?2=true AND ?6=false AND t.effectId=?5" + branchEnd
-           + " UNION ALL " + branchStart + "?2=true AND ?6=true" + branchEnd
-           + ") GROUP BY name, cmsId ORDER BY name, cmsId";
+    return "SELECT p.cmsId FROM product AS p WHERE "
+           "(?2=false AND (?11=false OR ?1="
+           + templatesArtist + ") AND " + presetOfProduct + "t.creatorId=?1" + rest + ")"
+           + " OR (?2=true AND ?11=true AND " + presetOfProduct + "t.creatorId=" + templatesArtist + rest + ")"
+           + " OR (?2=true AND ?11=false AND ?6=false AND " + presetOfProduct + "t.effectId=?5" + rest + ")"
+           + " OR (?2=true AND ?11=false AND ?6=true AND " + presetOfProduct + "1" + rest + ")"
+           + " ORDER BY p.name, p.cmsId";
 }
 } // namespace
 

@@ -1,9 +1,11 @@
 #include "storage/QueryBase.h"
+
 #include "entities/Utf8Text.h"
 
 #include "storage/DBalSqlite3.h"
 
 #include <climits>
+#include <cstring>
 
 std::atomic<appdatabase::EntityLookup*> appdatabase::request::QueryBase::_cache { nullptr };
 
@@ -233,6 +235,65 @@ juce::Time QueryBase::columnTime (int column) const
     int bytes = 0;
     const auto* text = validColumnText (statement, column, bytes);
     return text != nullptr ? juce::Time::fromISO8601 (juce::CharPointer_UTF8 (text)) : juce::Time();
+}
+
+QueryBase::RepeatedColumns::RepeatedColumns (const QueryBase& queryToRead)
+    : query (queryToRead)
+{
+}
+
+// The slot of the column when its text is what the slot holds; null when it is not (or the column has
+// no slot), with the text and its byte count of this row.
+QueryBase::RepeatedColumns::Last* QueryBase::RepeatedColumns::lastOf (int column, const char*& text, int& bytes)
+{
+    text = query.statement != nullptr ? reinterpret_cast<const char*> (sqlite3_column_text (query.statement, column)) : nullptr;
+    bytes = query.statement != nullptr ? sqlite3_column_bytes (query.statement, column) : 0;
+
+    if (! juce::isPositiveAndBelow (column, (int) last.size()) || text == nullptr)
+        return nullptr;
+
+    auto& slot = last[(size_t) column];
+    return slot.held && slot.bytes.size() == (size_t) bytes && std::memcmp (slot.bytes.data(), text, (size_t) bytes) == 0 ? &slot : nullptr;
+}
+
+juce::String QueryBase::RepeatedColumns::string (int column)
+{
+    const char* text = nullptr;
+    int bytes = 0;
+
+    if (const auto* same = lastOf (column, text, bytes))
+        return same->text;
+
+    const bool valid = text != nullptr && bytes > 0 && utf8text::isWellFormed (text, static_cast<std::size_t> (bytes));
+    const auto value = valid ? juce::String::fromUTF8 (text, bytes) : juce::String();
+    remember (column, text, bytes).text = value;
+    return value;
+}
+
+juce::Time QueryBase::RepeatedColumns::time (int column)
+{
+    const char* text = nullptr;
+    int bytes = 0;
+
+    if (const auto* same = lastOf (column, text, bytes))
+        return same->time;
+
+    const bool valid = text != nullptr && bytes > 0 && utf8text::isWellFormed (text, static_cast<std::size_t> (bytes));
+    const auto value = valid ? juce::Time::fromISO8601 (juce::CharPointer_UTF8 (text)) : juce::Time();
+    remember (column, text, bytes).time = value;
+    return value;
+}
+
+QueryBase::RepeatedColumns::Last& QueryBase::RepeatedColumns::remember (int column, const char* text, int bytes)
+{
+    // NULL and columns beyond the slots are never taken again; their slot is a spare one.
+    if (text == nullptr || ! juce::isPositiveAndBelow (column, (int) last.size()))
+        return spare;
+
+    auto& slot = last[(size_t) column];
+    slot.bytes.assign (text, (size_t) juce::jmax (0, bytes));
+    slot.held = true;
+    return slot;
 }
 
 bool QueryBase::columnIsNull (int column) const

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <functional>
@@ -182,6 +183,34 @@ protected:
     juce::MemoryBlock columnBlob (int column) const;
     juce::Time columnTime (int column) const; // time 0 for text that does not parse
     bool columnIsNull (int column) const;
+
+    /*  The texts and times of one read that repeat the row before's in the same column, as sorted rows
+        do (their artist, template, segment, times): the value made for the earlier row is taken again,
+        without a copy of its bytes or a parse. Used between the steps of one read, by its reader only. */
+    class RepeatedColumns
+    {
+    public:
+        explicit RepeatedColumns (const QueryBase& query);
+
+        juce::String string (int column); // as columnString
+        juce::Time time (int column); // as columnTime
+
+    private:
+        struct Last
+        {
+            std::string bytes;
+            juce::String text;
+            juce::Time time;
+            bool held = false;
+        };
+
+        Last* lastOf (int column, const char*& text, int& bytes);
+        Last& remember (int column, const char* text, int bytes);
+
+        const QueryBase& query;
+        std::array<Last, 24> last;
+        Last spare;
+    };
 
     sqlite3* db = nullptr; // the connection the statement was prepared on
     sqlite3_stmt* statement = nullptr; // null when preparation failed

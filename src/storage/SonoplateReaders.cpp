@@ -12,6 +12,10 @@ juce::String withStandardFilters (const juce::String& before, const juce::String
 }
 } // namespace
 
+/*  Rows that tie on a reader's order come in the order of the index that reader read them through
+    before the library indices were added (an effect, a segment, the order they were stored in): each
+    order spells that out to the end, so that no index the planner chooses now changes a list, or which
+    preset stands for a group. */
 namespace
 {
 // The preset columns on either side of the data.
@@ -24,38 +28,44 @@ const juce::String SonoplateQueryBase::presetColumns { juce::String (columnsBefo
 const juce::String SonoplateQueryBase::presetColumnsWithoutData { juce::String (columnsBeforeData) + "NULL" + columnsAfterData };
 
 const juce::String SonoplateQueryBase::defaultSelectClause { "SELECT " + presetColumns + " FROM sonoplate  " };
+const juce::String SonoplateQueryBase::listSelectClause { "SELECT " + presetColumnsWithoutData + " FROM sonoplate  " };
 
 SonoplateQueryBase::SonoplateQueryBase (DBalSqlite3& layer, const juce::String& selectClause, const juce::String& tail)
     : QueryBase (layer, (selectClause + tail).toStdString())
 {
 }
 
-BE_Sonoplate::Ptr SonoplateQueryBase::newSonoplateFromRow() const
+BE_Sonoplate::Ptr SonoplateQueryBase::newSonoplateFromRow (RepeatedColumns& repeated, const BE_Sonoplate* previous) const
 {
     BE_Sonoplate::Ptr preset = new BE_Sonoplate();
     preset->id = columnString (0);
-    preset->artistId = columnString (1);
+    preset->artistId = repeated.string (1);
     preset->effectId = columnInt (2);
     preset->productId = columnInt (3);
     preset->modelId = columnInt (4);
     preset->name = columnString (5);
-    preset->description = columnString (6);
-    preset->youtubeId = columnString (7);
-    preset->videoHeadline = columnString (8);
-    preset->videoDescription = columnString (9);
-    preset->soundcloudId = columnString (10);
-    preset->soundcloudType = columnString (11);
-    preset->segment = columnString (12);
+    preset->description = repeated.string (6);
+    preset->youtubeId = repeated.string (7);
+    preset->videoHeadline = repeated.string (8);
+    preset->videoDescription = repeated.string (9);
+    preset->soundcloudId = repeated.string (10);
+    preset->soundcloudType = repeated.string (11);
+    preset->segment = repeated.string (12);
     preset->isFavorite = columnFlag (13);
     preset->data = columnBlob (14);
-    preset->created = columnTime (15);
-    preset->updated = columnTime (16);
+    preset->created = repeated.time (15);
+    preset->updated = repeated.time (16);
     preset->readPermission = columnFlag (17);
     preset->isUser = columnFlag (18);
-    preset->cloudId = columnString (19);
-    preset->sonoplateEffectName = columnString (20);
+    preset->cloudId = repeated.string (19);
+    preset->sonoplateEffectName = repeated.string (20);
     preset->isFeatured = columnFlag (21);
-    preset->updateSegmentKind();
+
+    if (previous != nullptr && previous->segment == preset->segment)
+        preset->segmentKind = previous->segmentKind;
+    else
+        preset->updateSegmentKind();
+
     return preset;
 }
 
@@ -108,6 +118,60 @@ void SonoplateQueryBase::keepPassing (SonoplateList& out, const SonoplateList& p
             out.add (preset);
 }
 
+BE_Sonoplate::Ptr SonoplateQueryBase::newSonoplateWithFilterColumns() const
+{
+    BE_Sonoplate::Ptr preset = new BE_Sonoplate();
+    preset->artistId = columnString (0);
+    preset->effectId = columnInt (1);
+    preset->productId = columnInt (2);
+    preset->readPermission = columnFlag (3);
+    preset->sonoplateEffectName = columnString (4);
+    return preset;
+}
+
+std::optional<juce::String> SonoplateQueryBase::firstPassingEffectName (const std::vector<BE_Sonoplate::Ptr>& rows, const RequestFilters& filters)
+{
+    EntityJoiner joiner;
+
+    for (const auto& preset : rows)
+    {
+        joiner.join (*preset);
+
+        if (evaluateFilters (preset, filters))
+            return preset->sonoplateEffectName;
+    }
+
+    return std::nullopt;
+}
+
+juce::String SonoplateQueryBase::firstEffectNameSql (const juce::StringArray& branches, const juce::StringArray& ties, int editableOnlyParameter, int limitParameter)
+{
+    // The order of the lists these stand for, whose product is one: preset name, then the list's ties,
+    // then the order the rows were stored in. Each branch has one effect, so that its rows come in name
+    // order from the library index and its first ones are all it reads.
+    const auto limit = "LIMIT ?" + juce::String (limitParameter);
+    juce::StringArray tieColumns, tieOrder;
+
+    for (int i = 0; i < ties.size(); ++i)
+    {
+        tieColumns.add ("sonoplate." + ties[i] + " AS tie" + juce::String (i));
+        tieOrder.add ("first.tie" + juce::String (i));
+    }
+
+    const auto tiesSelected = tieColumns.isEmpty() ? juce::String() : ", " + tieColumns.joinIntoString (", ");
+    const auto tiesOrdered = ties.isEmpty() ? juce::String() : ", " + ties.joinIntoString (", ");
+    const auto firstTiesOrdered = tieOrder.isEmpty() ? juce::String() : ", " + tieOrder.joinIntoString (", ");
+    juce::StringArray selects;
+
+    for (const auto& branch : branches)
+        selects.add ("SELECT * FROM (SELECT sonoplate.rowid AS at, sonoplate.name AS byName" + tiesSelected
+                     + " FROM sonoplate JOIN product ON sonoplate.productId=product.cmsId WHERE " + branch + " AND (?" + juce::String (editableOnlyParameter)
+                     + "=false OR sonoplate.creatorId='" + templatesArtistId + "') ORDER BY sonoplate.name" + tiesOrdered + ", sonoplate.rowid " + limit + ")");
+
+    return "SELECT s.creatorId, s.effectId, s.productId, s.readPermission, s.sonoplateEffectName FROM (" + selects.joinIntoString (" UNION ALL ")
+           + ") AS first JOIN sonoplate AS s ON s.rowid=first.at ORDER BY first.byName" + firstTiesOrdered + ", first.at " + limit;
+}
+
 void SonoplateQueryBase::group (SonoplateGroups& groups, const SonoplateList& presets, GroupBy key, const RequestFilters& filters)
 {
     groups.clear();
@@ -143,7 +207,7 @@ GetSonoplates::GetSonoplates (DBalSqlite3& layer)
                           "LEFT JOIN artist ON sonoplate.creatorId=artist.creatorId JOIN product ON productId=product.cmsId "
                           "WHERE (artist.creatorId IS NOT NULL OR sonoplate.isUser=1) "
                           "AND (sonoplate.creatorId=?1 OR ?2=true) AND (modelId=?3 OR ?4=true) AND (id=?5 OR ?6=true) "
-                          "ORDER BY artist.name, product.name, sonoplate.name")
+                          "ORDER BY artist.name, product.name, sonoplate.name, sonoplate.rowid")
 {
 }
 
@@ -162,9 +226,9 @@ void GetSonoplates::operator() (SonoplateList& out, const juce::String& creatorI
 
 GetSonoplatesForArtistGroupedByProduct::GetSonoplatesForArtistGroupedByProduct (DBalSqlite3& layer)
     : SonoplateQueryBase (layer,
-                          defaultSelectClause,
+                          listSelectClause,
                           withStandardFilters ("JOIN product ON sonoplate.productId=product.cmsId WHERE (artistId=?1) AND ",
-                                               " ORDER BY product.name, sonoplate.name"))
+                                               " ORDER BY product.name, sonoplate.name, sonoplate.rowid"))
 {
 }
 
@@ -180,9 +244,9 @@ void GetSonoplatesForArtistGroupedByProduct::operator() (SonoplateGroups& out, c
 
 GetSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect::GetSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect (DBalSqlite3& layer)
     : SonoplateQueryBase (layer,
-                          defaultSelectClause,
+                          listSelectClause,
                           withStandardFilters ("WHERE artistId=?1 AND effectId IN (SELECT effectId FROM joinProductEffect WHERE productId=?2) AND productId=?2 AND ",
-                                               " AND isUser=FALSE ORDER BY effectId, sonoplate.name"))
+                                               " AND isUser=FALSE ORDER BY effectId, sonoplate.name, segment, sonoplate.rowid"))
 {
 }
 
@@ -201,12 +265,20 @@ void GetSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect::operator() (S
     group (out, presets, GroupBy::effect, filters);
 }
 
+juce::String ArtistAndProductQuery::conditions (const char* effectCondition)
+{
+    return withStandardFilters ("sonoplate.creatorId=?1 AND productId=?2 AND " + juce::String (effectCondition) + " AND ", " AND isUser=?12");
+}
+
 ArtistAndProductQuery::ArtistAndProductQuery (DBalSqlite3& layer, const juce::String& selectClause)
-    : SonoplateQueryBase (layer,
-                          selectClause,
-                          withStandardFilters ("JOIN product ON sonoplate.productId=product.cmsId "
-                                               "WHERE sonoplate.creatorId=?1 AND productId=?2 AND (effectId=?3 OR effectId=?4 OR ?6=true) AND ",
-                                               " AND isUser=?12 ORDER BY product.name, sonoplate.name"))
+    : ArtistAndProductQuery (layer,
+                             selectClause,
+                             "JOIN product ON sonoplate.productId=product.cmsId WHERE " + conditions ("(effectId=?3 OR effectId=?4 OR ?6=true)") + " ORDER BY product.name, sonoplate.name, sonoplate.rowid")
+{
+}
+
+ArtistAndProductQuery::ArtistAndProductQuery (DBalSqlite3& layer, const juce::String& selectClause, const juce::String& tail)
+    : SonoplateQueryBase (layer, selectClause, tail)
 {
 }
 
@@ -240,7 +312,7 @@ void GetSonoplatesForArtistAndProduct::operator() (SonoplateList& out, const Art
 }
 
 GetSonoplatesWithoutDataForArtistAndProduct::GetSonoplatesWithoutDataForArtistAndProduct (DBalSqlite3& layer)
-    : ArtistAndProductQuery (layer, "SELECT " + presetColumnsWithoutData + " FROM sonoplate  ")
+    : ArtistAndProductQuery (layer, listSelectClause)
 {
 }
 
@@ -250,57 +322,37 @@ void GetSonoplatesWithoutDataForArtistAndProduct::operator() (SonoplateList& out
 }
 
 GetFirstSonoplateEffectNameForArtistAndProduct::GetFirstSonoplateEffectNameForArtistAndProduct (DBalSqlite3& layer)
-    : ArtistAndProductQuery (layer, "SELECT sonoplate.creatorId, effectId, productId, readPermission, sonoplateEffectName FROM sonoplate  ")
+    : ArtistAndProductQuery (layer, {}, firstEffectNameSql ({ conditions ("?6=false AND effectId=?3"), conditions ("?6=false AND effectId=?4 AND ?4!=?3"), conditions ("?6=true") }, {}, 13, 14))
 {
 }
 
 std::optional<juce::String> GetFirstSonoplateEffectNameForArtistAndProduct::operator() (const ArtistAndProductSelection& selection, const RequestFilters& filters)
 {
-    const auto bind = [&]
-    { bindSelection (selection); };
-
-    // Without editableOnly every preset passes: the first row answers.
-    if (! filters.editableOnly)
-    {
-        std::optional<juce::String> name;
-        const Execution execution (*this);
-        bind();
-        readFirst (execution, [this, &name]
-                   { name = columnString (4); });
-        return name;
-    }
-
-    // With it, the columns evaluateFilters reads, and its test on each row in turn.
-    auto rows = readRows (bind,
-                          [this]
-                          {
-                              BE_Sonoplate::Ptr preset = new BE_Sonoplate();
-                              preset->artistId = columnString (0);
-                              preset->effectId = columnInt (1);
-                              preset->productId = columnInt (2);
-                              preset->readPermission = columnFlag (3);
-                              preset->sonoplateEffectName = columnString (4);
-                              return preset;
-                          });
-    EntityJoiner joiner;
-
-    for (const auto& preset : rows)
-    {
-        joiner.join (*preset);
-
-        if (evaluateFilters (preset, filters))
-            return preset->sonoplateEffectName;
-    }
-
-    return std::nullopt;
+    return readFirstPassingEffectName ([&] (bool editableOnly, int limit)
+                                       {
+                                           bindSelection (selection);
+                                           bindBool (editableOnly, 13);
+                                           bindInt (limit, 14); },
+                                       filters);
 }
+
+namespace
+{
+constexpr const char* effectAndProductConditions = "(effectId=?1 AND productId=?2) AND (segment=?3 OR ?4) AND (isFavorite=true OR ?5=false) AND isUser=false";
+
+// The conditions of GetSonoplatesForEffectAndProductAndArtist, and with ofAnArtist false the same without
+// ?3, the artist: the first template name's readers, numbered alike.
+juce::String effectLevelConditions (bool ofAnArtist)
+{
+    return juce::String ("(effectId=?1 AND productId=?2") + (ofAnArtist ? " AND sonoplate.creatorId=?3" : "")
+           + ") AND (segment=?4 OR ?5) AND (isFavorite=true OR ?6=false) AND isUser=false";
+}
+} // namespace
 
 GetSonoplatesForEffectAndProduct::GetSonoplatesForEffectAndProduct (DBalSqlite3& layer)
     : SonoplateQueryBase (layer,
                           defaultSelectClause,
-                          "JOIN product ON sonoplate.productId=product.cmsId "
-                          "WHERE (effectId=?1 AND productId=?2) AND (segment=?3 OR ?4) AND (isFavorite=true OR ?5=false) AND isUser=false "
-                          "ORDER BY product.name, sonoplate.name")
+                          juce::String ("JOIN product ON sonoplate.productId=product.cmsId WHERE ") + effectAndProductConditions + " ORDER BY product.name, sonoplate.name, sonoplate.rowid")
 {
 }
 
@@ -319,9 +371,7 @@ void GetSonoplatesForEffectAndProduct::operator() (SonoplateList& out, int effec
 GetSonoplatesForEffectAndProductAndArtist::GetSonoplatesForEffectAndProductAndArtist (DBalSqlite3& layer)
     : SonoplateQueryBase (layer,
                           defaultSelectClause,
-                          "JOIN product ON sonoplate.productId=product.cmsId "
-                          "WHERE (effectId=?1 AND productId=?2 AND artistId=?3) AND (segment=?4 OR ?5) AND (isFavorite=true OR ?6=false) AND isUser=false "
-                          "ORDER BY product.name, sonoplate.name")
+                          "JOIN product ON sonoplate.productId=product.cmsId WHERE " + effectLevelConditions (true) + " ORDER BY product.name, sonoplate.name, segment, sonoplate.rowid")
 {
 }
 
@@ -344,12 +394,38 @@ void GetSonoplatesForEffectAndProductAndArtist::operator() (SonoplateList& out,
                               bindBool (favouritesOnly, 6); });
 }
 
+GetFirstSonoplateEffectNameForEffect::GetFirstSonoplateEffectNameForEffect (DBalSqlite3& layer, bool ofAnArtist)
+    : SonoplateQueryBase (layer, {}, firstEffectNameSql ({ effectLevelConditions (ofAnArtist) }, ofAnArtist ? juce::StringArray { "segment" } : juce::StringArray(), 7, 8))
+{
+}
+
+std::optional<juce::String> GetFirstSonoplateEffectNameForEffect::operator() (int effectId,
+                                                                              int productId,
+                                                                              const juce::String& creatorId,
+                                                                              const juce::String& segment,
+                                                                              bool allSegments,
+                                                                              bool favouritesOnly,
+                                                                              const RequestFilters& filters)
+{
+    return readFirstPassingEffectName ([&] (bool editableOnly, int limit)
+                                       {
+                                           bindInt (effectId, 1);
+                                           bindInt (productId, 2);
+                                           bindString (creatorId, 3);
+                                           bindString (segment, 4);
+                                           bindBool (allSegments, 5);
+                                           bindBool (favouritesOnly, 6);
+                                           bindBool (editableOnly, 7);
+                                           bindInt (limit, 8); },
+                                       filters);
+}
+
 GetSonoplatesForProductGroupedByArtist::GetSonoplatesForProductGroupedByArtist (DBalSqlite3& layer)
     : SonoplateQueryBase (layer,
-                          defaultSelectClause,
+                          listSelectClause,
                           withStandardFilters ("JOIN product ON sonoplate.productId=product.cmsId JOIN artist ON sonoplate.creatorId=artist.creatorId "
                                                "WHERE productId=?1 AND ",
-                                               " AND isUser=FALSE ORDER BY artist.name, product.name"))
+                                               " AND isUser=FALSE ORDER BY artist.name, product.name, sonoplate.rowid"))
 {
 }
 
@@ -379,10 +455,10 @@ void GetUserSonoplatesForProductAndSonoplateEffect::operator() (SonoplateList& o
 
 GetSonoplatesForEffectGroupedByArtist::GetSonoplatesForEffectGroupedByArtist (DBalSqlite3& layer)
     : SonoplateQueryBase (layer,
-                          defaultSelectClause,
+                          listSelectClause,
                           withStandardFilters ("JOIN effect ON sonoplate.effectId=effect.cmsId JOIN artist ON sonoplate.creatorId=artist.creatorId "
                                                "WHERE (effectId=?1 OR effectId=?2) AND productId=?3 AND ",
-                                               " AND isUser=FALSE ORDER BY artist.name, effect.name"))
+                                               " AND isUser=FALSE ORDER BY artist.name, effect.name, sonoplate.rowid"))
 {
 }
 
@@ -415,8 +491,9 @@ BE_Sonoplate::Ptr GetSonoplateById::operator() (const juce::String& id)
     {
         const Execution execution (*this);
         bindString (id, 1);
-        readFirst (execution, [this, &preset]
-                   { preset = newSonoplateFromRow(); });
+        RepeatedColumns repeated (*this);
+        readFirst (execution, [this, &preset, &repeated]
+                   { preset = newSonoplateFromRow (repeated, nullptr); });
     }
 
     if (preset != nullptr)
@@ -428,16 +505,17 @@ BE_Sonoplate::Ptr GetSonoplateById::operator() (const juce::String& id)
 namespace
 {
 // A logged-in user's own presets have no artist row until the content service brings one.
-const juce::String& selectedBranchStart()
+// The branch reads the table through the index named ("" for the planner's choice; "NOT INDEXED" for
+// none: a read of every preset is fastest in the table's own order, which the planner does not see).
+juce::String selectedBranchStart (const char* indexed = "")
 {
-    static const juce::String start = "SELECT " + SonoplateQueryBase::presetColumns + ", product.name, artist.name FROM sonoplate "
-                                      + "JOIN product ON sonoplate.productId=product.cmsId LEFT JOIN artist ON sonoplate.creatorId=artist.creatorId "
-                                      + "WHERE (artist.creatorId IS NOT NULL OR sonoplate.isUser=1) AND ";
-    return start;
+    return "SELECT " + SonoplateQueryBase::presetColumnsWithoutData + ", product.name, artist.name, sonoplate.rowid FROM sonoplate " + indexed
+           + " JOIN product ON sonoplate.productId=product.cmsId LEFT JOIN artist ON sonoplate.creatorId=artist.creatorId "
+           + "WHERE (artist.creatorId IS NOT NULL OR sonoplate.isUser=1) AND ";
 }
 
 constexpr const char* anyArtistSql = " AND (sonoplate.creatorId=?1 OR isUser=false)";
-constexpr const char* selectedOrderSql = " ORDER BY 23, 24, 6"; // product name, artist name, preset name
+constexpr const char* selectedOrderSql = " ORDER BY 23, 24, 6, 25"; // product name, artist name, preset name, as stored
 
 /*  The condition "(artistId=?1 OR (?2=true AND isUser=false)) AND (productId=?3 OR ?4=true) AND
     (effectId=?5 OR ?6=true)" and the filters, as four branches that the flags make exclusive: an
@@ -446,13 +524,13 @@ constexpr const char* selectedOrderSql = " ORDER BY 23, 24, 6"; // product name,
     own equality can, and the flags are tested once before a branch reads anything. */
 juce::String selectedSonoplatesSql()
 {
-    const auto& branchStart = selectedBranchStart();
+    const auto branchStart = selectedBranchStart();
     const juce::String branchEnd = juce::String (" AND (productId=?3 OR ?4=true) AND (effectId=?5 OR ?6=true) AND ") + standardFilterSql;
 
     return branchStart + "?2=false AND sonoplate.creatorId=?1" + branchEnd
            + " UNION ALL " + branchStart + "?2=true AND ?4=false AND productId=?3" + anyArtistSql + branchEnd
            + " UNION ALL " + branchStart + "?2=true AND ?4=true AND ?6=false AND effectId=?5" + anyArtistSql + branchEnd
-           + " UNION ALL " + branchStart + "?2=true AND ?4=true AND ?6=true" + anyArtistSql + branchEnd
+           + " UNION ALL " + selectedBranchStart ("NOT INDEXED") + "?2=true AND ?4=true AND ?6=true" + anyArtistSql + branchEnd
            + selectedOrderSql;
 }
 

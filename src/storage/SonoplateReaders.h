@@ -14,7 +14,8 @@ namespace appdatabase::request
 {
 using SonoplateList = juce::Array<BE_Sonoplate::Ptr>;
 
-// Keys in juce::String order (code points, case-sensitive); each list keeps the order of its rows.
+// Keys in juce::String order (code points, case-sensitive); each list keeps the order of its rows. The
+// grouped readers read the presets without their data (listSelectClause).
 using SonoplateGroups = std::map<juce::String, juce::Array<BE_Sonoplate::Ptr>>;
 
 class SonoplateQueryBase : public QueryBase
@@ -24,6 +25,9 @@ public:
     static const juce::String presetColumns;
     static const juce::String presetColumnsWithoutData; // the same with NULL for the data
     static const juce::String defaultSelectClause; // "SELECT " presetColumns " FROM sonoplate  "
+    // The same without the data: the readers of the library's lists, which never show it, so that a
+    // level neither copies nor sorts the bytes of each preset it lists.
+    static const juce::String listSelectClause;
 
     // Prepares selectClause followed directly by tail.
     SonoplateQueryBase (DBalSqlite3& layer, const juce::String& selectClause, const juce::String& tail);
@@ -57,16 +61,22 @@ protected:
     };
 
     // A new entity from the statement's current row, artist, product and effect not yet attached.
-    // The caller holds the Execution and has just stepped to a row.
-    BE_Sonoplate::Ptr newSonoplateFromRow() const;
+    // The caller holds the Execution and has just stepped to a row; repeated and previous (the entity
+    // of the row before, or null) belong to the same read.
+    BE_Sonoplate::Ptr newSonoplateFromRow (RepeatedColumns& repeated, const BE_Sonoplate* previous) const;
 
     // Binds with bind, reads every row into a new entity, resets and releases the statement, and then
     // attaches the related entities.
     template <typename Bind>
     SonoplateList readSonoplates (Bind&& bind)
     {
-        auto rows = readRows (bind, [this]
-                              { return newSonoplateFromRow(); });
+        RepeatedColumns repeated (*this);
+        const BE_Sonoplate* previous = nullptr;
+        auto rows = readRows (bind, [this, &repeated, &previous]
+                              {
+                                  auto preset = newSonoplateFromRow (repeated, previous);
+                                  previous = preset.get();
+                                  return preset; });
         SonoplateList presets;
         presets.ensureStorageAllocated ((int) rows.size());
         EntityJoiner joiner;
@@ -82,6 +92,41 @@ protected:
 
     // The presets that pass evaluateFilters, in order, into out (emptied first).
     static void keepPassing (SonoplateList& out, const SonoplateList& presets, const RequestFilters& filters);
+
+    /*  What a level of effects needs of a list: the template name of its first preset that passes
+        evaluateFilters, or nothing. The statement selects creatorId, effectId, productId, readPermission
+        and sonoplateEffectName of the list's presets in its order, bound by bind with editable-only (the
+        list then holds only the templates' artist's presets, which alone can pass) and a limit of rows
+        (1 without editable-only: its first row answers; -1 with it). */
+    template <typename Bind>
+    std::optional<juce::String> readFirstPassingEffectName (Bind&& bind, const RequestFilters& filters)
+    {
+        if (! filters.editableOnly)
+        {
+            std::optional<juce::String> name;
+            const Execution execution (*this);
+            bind (false, 1);
+            readFirst (execution, [this, &name]
+                       { name = columnString (4); });
+            return name;
+        }
+
+        return firstPassingEffectName (readRows ([&]
+                                                 { bind (true, -1); },
+                                                 [this]
+                                                 { return newSonoplateWithFilterColumns(); }),
+                                       filters);
+    }
+
+    // A preset of the five columns above, for evaluateFilters.
+    BE_Sonoplate::Ptr newSonoplateWithFilterColumns() const;
+    static std::optional<juce::String> firstPassingEffectName (const std::vector<BE_Sonoplate::Ptr>& rows, const RequestFilters& filters);
+
+    // The statement of readFirstPassingEffectName over the presets each of the branches selects (of the
+    // sonoplate table joined to its product row; one effect each), in name order, then by the columns of
+    // ties, then as stored: the matching rows are found in an index and only the first one (or the
+    // templates' presets) read.
+    static juce::String firstEffectNameSql (const juce::StringArray& branches, const juce::StringArray& ties, int editableOnlyParameter, int limitParameter);
 
     enum class GroupBy
     {
@@ -138,6 +183,10 @@ class ArtistAndProductQuery : public SonoplateQueryBase
 {
 protected:
     ArtistAndProductQuery (DBalSqlite3& layer, const juce::String& selectClause);
+    ArtistAndProductQuery (DBalSqlite3& layer, const juce::String& selectClause, const juce::String& tail);
+
+    // The selection on the sonoplate table joined to its product row, with the condition on the effect.
+    static juce::String conditions (const char* effectCondition);
 
     void bindSelection (const ArtistAndProductSelection& selection);
 
@@ -191,6 +240,22 @@ public:
                      bool favouritesOnly);
 };
 
+// The template name of the first preset of GetSonoplatesForEffectAndProduct, or (of an artist) of
+// GetSonoplatesForEffectAndProductAndArtist, that passes evaluateFilters (nothing when none does): what a
+// level of effects needs of each effect. Without an artist the creator id is not asked for.
+class GetFirstSonoplateEffectNameForEffect : public SonoplateQueryBase
+{
+public:
+    GetFirstSonoplateEffectNameForEffect (DBalSqlite3& layer, bool ofAnArtist);
+    std::optional<juce::String> operator() (int effectId,
+                                            int productId,
+                                            const juce::String& creatorId,
+                                            const juce::String& segment,
+                                            bool allSegments,
+                                            bool favouritesOnly,
+                                            const RequestFilters& filters);
+};
+
 class GetSonoplatesForProductGroupedByArtist : public SonoplateQueryBase
 {
 public:
@@ -220,7 +285,8 @@ public:
 };
 
 // With allArtists, every preset that is no user preset; user presets only under their own creator.
-// One branch per kind of selection, so that each reads through the index of what is selected.
+// One branch per kind of selection, so that each reads through the index of what is selected. The
+// presets come without their data, as the library lists them.
 class GetSelectedSonoplates : public SonoplateQueryBase
 {
 public:

@@ -204,6 +204,11 @@ public:
     void getSonoplatesForEffectAndProduct (appdatabase::request::SonoplateList& out, int effectId, int productId);
     void getSonoplatesForEffectAndProductAndArtist (appdatabase::request::SonoplateList& out, int effectId, int productId, const juce::String& creatorId);
 
+    // The template name of the first preset each of the two above gives, nothing when it gives none;
+    // no list is read.
+    std::optional<juce::String> getFirstSonoplateEffectNameForEffectAndProduct (int effectId, int productId);
+    std::optional<juce::String> getFirstSonoplateEffectNameForEffectAndProductAndArtist (int effectId, int productId, const juce::String& creatorId);
+
     // New effect entities, one per effect name with presets; no filter applies.
     void getEffectsForProduct (juce::Array<BE_Effect::Ptr>& out, int productId);
     void getEffectsForProductAndArtist (juce::Array<BE_Effect::Ptr>& out, int productId, const juce::String& artistId);

@@ -404,3 +404,45 @@ void SonoplateStorage::getSonoplatesForEffectAndProductAndArtist (appdatabase::r
 
     out.swapWith (gathered);
 }
+
+namespace
+{
+std::optional<juce::String> firstTemplateNameOf (const SonoplateList& presets)
+{
+    return presets.isEmpty() ? std::nullopt : std::optional<juce::String> (presets.getFirst()->sonoplateEffectName);
+}
+} // namespace
+
+std::optional<juce::String> SonoplateStorage::getFirstSonoplateEffectNameForEffectAndProduct (int effectId, int productId)
+{
+    // Products of one name merge their lists in name order, which the first of each cannot tell: then
+    // the lists are read.
+    if (getProductIdsSharingTheNameOf (productId).size() > 1)
+    {
+        SonoplateList presets;
+        getSonoplatesForEffectAndProduct (presets, effectId, productId);
+        return firstTemplateNameOf (presets);
+    }
+
+    const auto standard = standardFiltersFor (requestFilters);
+    return database->getFirstSonoplateEffectNameForEffectAndProduct (effectId, productId, {}, standard.segment, standard.allSegments, standard.favouritesOnly, requestFilters);
+}
+
+std::optional<juce::String> SonoplateStorage::getFirstSonoplateEffectNameForEffectAndProductAndArtist (int effectId, int productId, const juce::String& creatorId)
+{
+    if (getProductIdsSharingTheNameOf (productId).size() > 1 || getArtistIdsSharingTheNameOf (creatorId).size() > 1)
+    {
+        SonoplateList presets;
+        getSonoplatesForEffectAndProductAndArtist (presets, effectId, productId, creatorId);
+        return firstTemplateNameOf (presets);
+    }
+
+    const auto standard = standardFiltersFor (requestFilters);
+    return database->getFirstSonoplateEffectNameForEffectAndProductAndArtist (effectId,
+                                                                              productId,
+                                                                              creatorId,
+                                                                              standard.segment,
+                                                                              standard.allSegments,
+                                                                              standard.favouritesOnly,
+                                                                              requestFilters);
+}

@@ -60,14 +60,15 @@ TEST_F (ContentPreparation, EveryQueryPreparesOnANewDatabaseInTheCatalogueOrder)
         "GetEffectMap", "GetProductTypeMap", "GetSelectTypeMap", "GetFavouriteSonoplates",
         "GetSonoplatesWithoutDataForArtistAndProduct", "GetFirstSonoplateEffectNameForArtistAndProduct",
         "GetSonoplateNamesForMidiIDStartingWith", "GetProductIdsSharingItsName", "GetArtistIdsSharingItsName",
+        "GetFirstSonoplateEffectNameForEffectAndProduct", "GetFirstSonoplateEffectNameForEffectAndProductAndArtist",
     };
     // clang-format on
 
     const auto catalogue = db->catalogue();
     const auto registered = db->getRegisteredQueries();
-    ASSERT_EQ (68, order.size());
-    ASSERT_EQ (68u, catalogue.size());
-    ASSERT_EQ (68u, registered.size());
+    ASSERT_EQ (70, order.size());
+    ASSERT_EQ (70u, catalogue.size());
+    ASSERT_EQ (70u, registered.size());
 
     for (size_t i = 0; i < catalogue.size(); ++i)
     {
@@ -129,7 +130,7 @@ TEST_F (ContentPreparation, TheSchemaRefusesAnExistingFileAndNamesNoEntityColumn
             EXPECT_EQ ("0", text ("SELECT count(*) FROM pragma_table_info('" + std::string (table) + "') WHERE name='" + column.toStdString() + "'"))
                 << table << "." << column;
 
-    EXPECT_EQ ("8", text ("SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'IDX%'"));
+    EXPECT_EQ ("10", text ("SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'IDX%'"));
 }
 
 // ---- upserts ----

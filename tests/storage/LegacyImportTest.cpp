@@ -332,7 +332,9 @@ TEST_F (LegacyImport, AFileOfOnlyTheVersionImportsNothingAndTheIndicesAreMaintai
     EXPECT_TRUE (imported().empty());
     EXPECT_FALSE (legacyFile().exists());
     EXPECT_EQ (backups().size(), 1);
-    EXPECT_EQ (indices(), "IDXJoinPEEffectId,IDXJoinPEProductId,IDXSpCreatorId,IDXSpEffectId,IDXSpFavorite,IDXSpModelId,IDXSpProductId,IDXcoverArtistMap");
+    EXPECT_EQ (indices(),
+               "IDXJoinPEEffectId,IDXJoinPEProductId,IDXSpCreatorId,IDXSpEffectId,IDXSpFavorite,IDXSpLibraryByCreator,IDXSpLibraryByProduct,IDXSpModelId,"
+               "IDXSpProductId,IDXcoverArtistMap");
 
     // Without a file, at every start: nothing changes.
     const auto schema = text ("SELECT group_concat(sql, ';') FROM sqlite_master");

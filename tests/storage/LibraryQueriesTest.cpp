@@ -13,26 +13,8 @@ namespace fx = testsupport::fixture;
 using appdatabase::request::SonoplateGroups;
 using appdatabase::request::SonoplateList;
 
-juce::StringArray idsOf (const SonoplateList& presets)
-{
-    juce::StringArray ids;
-
-    for (const auto& preset : presets)
-        ids.add (preset->id);
-
-    return ids;
-}
-
-// Key, then the ids under it, in order: "Bass X: sp-anna-low sp-same-2 | ...".
-juce::String describe (const SonoplateGroups& groups)
-{
-    juce::StringArray parts;
-
-    for (const auto& [key, presets] : groups)
-        parts.add (key + ": " + idsOf (presets).joinIntoString (" "));
-
-    return parts.joinIntoString (" | ");
-}
+using storagetest::describe;
+using storagetest::idsOf;
 
 juce::StringArray namesOf (const juce::Array<BE_Product::Ptr>& products)
 {

@@ -29,6 +29,28 @@ inline juce::File asFile (const std::filesystem::path& path)
     return juce::File (juce::String (path.string()));
 }
 
+// The ids of the presets, in order.
+inline juce::StringArray idsOf (const appdatabase::request::SonoplateList& presets)
+{
+    juce::StringArray ids;
+
+    for (const auto& preset : presets)
+        ids.add (preset->id);
+
+    return ids;
+}
+
+// Key, then the ids under it, in order: "Bass X: sp-anna-low sp-same-2 | ...".
+inline juce::String describe (const appdatabase::request::SonoplateGroups& groups)
+{
+    juce::StringArray parts;
+
+    for (const auto& [key, presets] : groups)
+        parts.add (key + ": " + idsOf (presets).joinIntoString (" "));
+
+    return parts.joinIntoString (" | ");
+}
+
 // The permission bits of a file or folder (not following a link).
 inline int permissionsOf (const juce::File& file)
 {

@@ -725,114 +725,103 @@ void addList (juce::XmlElement& record, const char* name, const char* itemTag, c
 }
 
 // Fields go in alphabetical order, as the service writes them.
-void addRecords (juce::XmlElement& root, const std::vector<ProductTypeRecord>& records)
+void addFields (juce::XmlElement& e, const ProductTypeRecord& r)
 {
-    for (const auto& r : records)
-    {
-        auto* e = root.createNewChildElement (content::records::productType);
-        addField (*e, "a:Created", r.created);
-        addNumber (*e, "a:Id", r.id);
-        addField (*e, "a:ImageBeamButtonOverlay", r.imageBeamButtonOverlay);
-        addField (*e, "a:ImageSendButtonOverlay", r.imageSendButtonOverlay);
-        addField (*e, "a:Name", r.name);
-        addField (*e, "a:Updated", r.updated);
-    }
+    addField (e, "a:Created", r.created);
+    addNumber (e, "a:Id", r.id);
+    addField (e, "a:ImageBeamButtonOverlay", r.imageBeamButtonOverlay);
+    addField (e, "a:ImageSendButtonOverlay", r.imageSendButtonOverlay);
+    addField (e, "a:Name", r.name);
+    addField (e, "a:Updated", r.updated);
 }
 
-void addRecords (juce::XmlElement& root, const std::vector<SelectTypeRecord>& records)
+void addFields (juce::XmlElement& e, const SelectTypeRecord& r)
 {
-    for (const auto& r : records)
-    {
-        auto* e = root.createNewChildElement (content::records::selectType);
-        addField (*e, "a:Created", r.created);
-        addNumber (*e, "a:Id", r.id);
-        addField (*e, "a:Image", r.image);
-        addField (*e, "a:Text", r.text);
-        addField (*e, "a:Updated", r.updated);
-    }
+    addField (e, "a:Created", r.created);
+    addNumber (e, "a:Id", r.id);
+    addField (e, "a:Image", r.image);
+    addField (e, "a:Text", r.text);
+    addField (e, "a:Updated", r.updated);
 }
 
-void addRecords (juce::XmlElement& root, const std::vector<EffectRecord>& records)
+void addFields (juce::XmlElement& e, const EffectRecord& r)
 {
-    for (const auto& r : records)
-    {
-        auto* e = root.createNewChildElement (content::records::effect);
-        addFlag (*e, "a:CanBeEdited", r.canBeEdited);
-        addField (*e, "a:Created", r.created);
-        addField (*e, "a:Description", r.description);
-        addNumber (*e, "a:Id", r.id);
-        addField (*e, "a:ImageBeamButton", r.imageBeamButton);
-        addField (*e, "a:ImageCircle", r.imageCircle);
-        addField (*e, "a:ImageEffectIconUpdate", r.imageEffectIconUpdate);
-        addField (*e, "a:ImageIcon", r.imageIcon);
-        addField (*e, "a:ImagePancakeEffectIconUpdate", r.imagePancakeEffectIconUpdate);
-        addField (*e, "a:Name", r.name);
-        addField (*e, "a:Updated", r.updated);
-    }
+    addFlag (e, "a:CanBeEdited", r.canBeEdited);
+    addField (e, "a:Created", r.created);
+    addField (e, "a:Description", r.description);
+    addNumber (e, "a:Id", r.id);
+    addField (e, "a:ImageBeamButton", r.imageBeamButton);
+    addField (e, "a:ImageCircle", r.imageCircle);
+    addField (e, "a:ImageEffectIconUpdate", r.imageEffectIconUpdate);
+    addField (e, "a:ImageIcon", r.imageIcon);
+    addField (e, "a:ImagePancakeEffectIconUpdate", r.imagePancakeEffectIconUpdate);
+    addField (e, "a:Name", r.name);
+    addField (e, "a:Updated", r.updated);
 }
 
-void addRecords (juce::XmlElement& root, const std::vector<ProductRecord>& records)
+void addFields (juce::XmlElement& e, const ProductRecord& r)
 {
-    for (const auto& r : records)
-    {
-        auto* e = root.createNewChildElement (content::records::product);
-        addFlag (*e, "a:CanBeEdited", r.canBeEdited);
-        addField (*e, "a:Created", r.created);
-        addField (*e, "a:Description", r.description);
-        addList (*e, "a:Effects", "b:int", r.effects, [] (int id)
-                 { return juce::String (id); });
-        addNumber (*e, "a:Id", r.id);
-        addField (*e, "a:ImageProductListUpdate", r.imageProductListUpdate);
-        addField (*e, "a:ImageProductPancakeListUpdate", r.imageProductPancakeListUpdate);
-        addFlag (*e, "a:IsMultieffectVersionProduct", r.isMultiEffect);
-        addField (*e, "a:Name", r.name);
-        addNumber (*e, "a:ProductType", r.productType);
-        addNumber (*e, "a:SonoplateSelectType", r.selectType);
-        addField (*e, "a:Updated", r.updated);
-        addField (*e, "a:WebsiteUrl", r.websiteUrl);
-    }
+    addFlag (e, "a:CanBeEdited", r.canBeEdited);
+    addField (e, "a:Created", r.created);
+    addField (e, "a:Description", r.description);
+    addList (e, "a:Effects", "b:int", r.effects, [] (int id)
+             { return juce::String (id); });
+    addNumber (e, "a:Id", r.id);
+    addField (e, "a:ImageProductListUpdate", r.imageProductListUpdate);
+    addField (e, "a:ImageProductPancakeListUpdate", r.imageProductPancakeListUpdate);
+    addFlag (e, "a:IsMultieffectVersionProduct", r.isMultiEffect);
+    addField (e, "a:Name", r.name);
+    addNumber (e, "a:ProductType", r.productType);
+    addNumber (e, "a:SonoplateSelectType", r.selectType);
+    addField (e, "a:Updated", r.updated);
+    addField (e, "a:WebsiteUrl", r.websiteUrl);
 }
 
-void addRecords (juce::XmlElement& root, const std::vector<ArtistRecord>& records)
+void addFields (juce::XmlElement& e, const ArtistRecord& r)
 {
-    for (const auto& r : records)
-    {
-        auto* e = root.createNewChildElement (content::records::artist);
-        addList (*e, "a:Bands", "b:string", r.bands, [] (const juce::String& band)
-                 { return band; });
-        addFlag (*e, "a:CanBeEdited", r.canBeEdited);
-        addField (*e, "a:Created", r.created);
-        addField (*e, "a:Description", r.description);
-        addField (*e, "a:Id", r.id);
-        addField (*e, "a:ImageMain", r.imageMain);
-        addField (*e, "a:Name", r.name);
-        addField (*e, "a:Updated", r.updated);
-        addField (*e, "a:WebsiteUrl", r.websiteUrl);
-    }
+    addList (e, "a:Bands", "b:string", r.bands, [] (const juce::String& band)
+             { return band; });
+    addFlag (e, "a:CanBeEdited", r.canBeEdited);
+    addField (e, "a:Created", r.created);
+    addField (e, "a:Description", r.description);
+    addField (e, "a:Id", r.id);
+    addField (e, "a:ImageMain", r.imageMain);
+    addField (e, "a:Name", r.name);
+    addField (e, "a:Updated", r.updated);
+    addField (e, "a:WebsiteUrl", r.websiteUrl);
 }
 
-void addRecords (juce::XmlElement& root, const std::vector<PresetRecord>& records)
+void addFields (juce::XmlElement& e, const PresetRecord& r)
 {
-    for (const auto& r : records)
+    addField (e, "a:ArtistId", r.artistId);
+    addField (e, "a:Created", r.created);
+    addField (e, "a:Description", r.description);
+    addNumber (e, "a:EffectId", r.effectId);
+    addFlag (e, "a:Featured", r.featured);
+    addField (e, "a:Id", r.id);
+    addField (e, "a:Name", r.name);
+    addNumber (e, "a:ProductId", r.productId);
+    addField (e, "a:Segment", r.segment);
+    addField (e, "a:SonoplateEffectName", r.sonoplateEffectName);
+    addField (e, "a:SoundCloudId", r.soundCloudId);
+    addField (e, "a:SoundCloudType", r.soundCloudType);
+    addField (e, "a:SysexData", r.sysexData);
+    addField (e, "a:Updated", r.updated);
+    addField (e, "a:VideoDescription", r.videoDescription);
+    addField (e, "a:VideoHeadline", r.videoHeadline);
+    addField (e, "a:VideoYoutubeId", r.videoYoutubeId);
+}
+
+// juce::XmlElement appends a child by walking to its last one, so appending n records one after the other
+// takes n squared steps: each goes in front instead, from the last to the first, which keeps their order.
+template <typename Record>
+void addRecords (juce::XmlElement& root, const std::vector<Record>& records, const char* tag)
+{
+    for (auto r = records.rbegin(); r != records.rend(); ++r)
     {
-        auto* e = root.createNewChildElement (content::records::sonoplate);
-        addField (*e, "a:ArtistId", r.artistId);
-        addField (*e, "a:Created", r.created);
-        addField (*e, "a:Description", r.description);
-        addNumber (*e, "a:EffectId", r.effectId);
-        addFlag (*e, "a:Featured", r.featured);
-        addField (*e, "a:Id", r.id);
-        addField (*e, "a:Name", r.name);
-        addNumber (*e, "a:ProductId", r.productId);
-        addField (*e, "a:Segment", r.segment);
-        addField (*e, "a:SonoplateEffectName", r.sonoplateEffectName);
-        addField (*e, "a:SoundCloudId", r.soundCloudId);
-        addField (*e, "a:SoundCloudType", r.soundCloudType);
-        addField (*e, "a:SysexData", r.sysexData);
-        addField (*e, "a:Updated", r.updated);
-        addField (*e, "a:VideoDescription", r.videoDescription);
-        addField (*e, "a:VideoHeadline", r.videoHeadline);
-        addField (*e, "a:VideoYoutubeId", r.videoYoutubeId);
+        auto* e = new juce::XmlElement (tag);
+        root.prependChildElement (e);
+        addFields (*e, *r);
     }
 }
 } // namespace
@@ -972,17 +961,17 @@ std::unique_ptr<juce::XmlElement> createResultElement (const juce::String& opera
     root->setAttribute ("xmlns:b", listNamespace);
 
     if (operation == ops::getAllProductTypesFull)
-        addRecords (*root, content.productTypes);
+        addRecords (*root, content.productTypes, content::records::productType);
     else if (operation == ops::getAllSelectTypes)
-        addRecords (*root, content.selectTypes);
+        addRecords (*root, content.selectTypes, content::records::selectType);
     else if (operation == ops::getAllEffectsFullBeta)
-        addRecords (*root, content.effects);
+        addRecords (*root, content.effects, content::records::effect);
     else if (operation == ops::getAllProductsFullBeta)
-        addRecords (*root, content.products);
+        addRecords (*root, content.products, content::records::product);
     else if (operation == ops::getAllArtistsFullBeta)
-        addRecords (*root, content.artists);
+        addRecords (*root, content.artists, content::records::artist);
     else if (operation == ops::getAllSonoplatesFullBeta)
-        addRecords (*root, content.presets);
+        addRecords (*root, content.presets, content::records::sonoplate);
 
     return root;
 }

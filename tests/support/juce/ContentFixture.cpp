@@ -222,7 +222,7 @@ bool createSyntheticDatabase (const juce::File& file, int presetCount, const Syn
     auto& db = f.db;
     const auto zero = timeZeroText();
     const auto when = dayIn2024 (3, 1);
-    const int artistCount = juce::jmax (1, presetCount / 50);
+    const int artistCount = extras.artistCount > 0 ? extras.artistCount : juce::jmax (1, presetCount / 50);
 
     f.ok = db.execute ("BEGIN") == SQLITE_OK;
 

@@ -77,6 +77,7 @@ struct SyntheticExtras
 {
     int userPresetCount = syntheticUserPresetCount;
     bool templatePresets = false;
+    int artistCount = 0; // 0: about fifty presets for each artist
 };
 bool createSyntheticDatabase (const juce::File& file, int presetCount, const SyntheticExtras& extras);
 
