@@ -20,25 +20,6 @@ const juce::Colour textColour (qv_colours::brightText);
 const juce::Colour disabledText (qv_colours::dimmed);
 const juce::Colour markColour (qv_colours::darkest);
 
-// Every reader falls back to the default when the item is no object or lacks the key.
-bool flag (const juce::var& item, const juce::Identifier& key)
-{
-    const auto* object = item.getDynamicObject();
-    return object != nullptr && object->hasProperty (key) && (bool) object->getProperty (key);
-}
-
-juce::String text (const juce::var& item, const juce::Identifier& key)
-{
-    const auto* object = item.getDynamicObject();
-    return object != nullptr && object->hasProperty (key) ? object->getProperty (key).toString() : juce::String();
-}
-
-juce::uint32 colourNumber (const juce::var& item, const juce::Identifier& key)
-{
-    const auto* object = item.getDynamicObject();
-    return object != nullptr && object->hasProperty (key) ? (juce::uint32) (juce::int64) object->getProperty (key) : 0u;
-}
-
 // The image scaled to fit into the rectangle, keeping its aspect ratio, centred; nothing when there is
 // no picture worth drawing.
 void drawFitted (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> area)
@@ -200,9 +181,9 @@ CustomListItemContentComponent::~CustomListItemContentComponent()
     finishDeletion();
 }
 
-juce::Image CustomListItemContentComponent::loadPicture (const juce::var& source, const juce::Identifier& key)
+juce::Image CustomListItemContentComponent::loadPicture (const juce::String& path)
 {
-    return pictures->load (text (source, key));
+    return pictures->load (path);
 }
 
 void CustomListItemContentComponent::update (juce::String newContentType, juce::var newItem)
@@ -215,15 +196,16 @@ void CustomListItemContentComponent::update (juce::String newContentType, juce::
 
     contentType = newContentType;
     item = newItem;
+    row = Library::ListRow::read (item);
     boardId = {};
     boardSlots.clear();
 
     // A reused row never keeps its previous row's pictures.
     productImage = artistImage = artistImageSquare = iconImage = secondIconImage = {};
 
-    primaryText = text (item, jsonKeyPrimaryText);
-    secondaryText = text (item, jsonKeySecondaryText);
-    effectDisabled = flag (item, jsonKeySonoPlateEffectIsDisabled);
+    primaryText = row.primaryText;
+    secondaryText = row.secondaryText;
+    effectDisabled = row.effectDisabled;
 
     if (contentType == jsonKeySonoplateListItems.toString())
         readLibraryPreset();
@@ -231,18 +213,18 @@ void CustomListItemContentComponent::update (juce::String newContentType, juce::
         readUserPreset();
     else if (contentType == jsonKeyProductListItems.toString())
     {
-        isForConnectedProduct = flag (item, jsonKeySonoplateIsForConnectedProduct);
-        productImage = loadPicture (item, jsonKeyProductImage);
+        isForConnectedProduct = row.isForConnectedProduct;
+        productImage = loadPicture (row.productImage);
     }
     else if (contentType == jsonKeyArtistListItems.toString())
     {
-        artistImage = loadPicture (item, jsonKeyArtistImage);
+        artistImage = loadPicture (row.artistImage);
         artistImageSquare = squareOf (artistImage);
     }
     else if (contentType == jsonKeyEffectListItems.toString())
     {
-        isForConnectedProduct = flag (item, jsonKeySonoplateIsForConnectedProduct);
-        iconImage = loadPicture (item, jsonKeyEffectIconUpdate);
+        isForConnectedProduct = row.isForConnectedProduct;
+        iconImage = loadPicture (row.effectIcon);
     }
     else if (contentType == jsonKeyBoardsListItems.toString())
         readBoard();
@@ -275,31 +257,31 @@ void CustomListItemContentComponent::update (juce::String newContentType, juce::
 
 void CustomListItemContentComponent::readLibraryPreset()
 {
-    isForConnectedProduct = flag (item, jsonKeySonoplateIsForConnectedProduct);
-    browseConfiguration = text (item, jsonKeyCurrentBrowseConfiguration);
-    isMultiple = flag (item, jsonKeySonoplateIsMultiple);
-    isMultieffectVersion = flag (item, jsonKeyProductIsMultiEffectVersion);
-    isMultieffect = flag (item, jsonKeyProductIsMultiEffect);
+    isForConnectedProduct = row.isForConnectedProduct;
+    browseConfiguration = row.browseConfiguration;
+    isMultiple = row.isMultiple;
+    isMultieffectVersion = row.isMultiEffectVersion;
+    isMultieffect = row.isMultiEffect;
     showSecondIcon = false;
 
-    artistImage = loadPicture (item, jsonKeyArtistImage);
+    artistImage = loadPicture (row.artistImage);
 
-    const auto& productKey = isMultiple ? jsonKeyProductPancakeImage : jsonKeyProductImage;
-    const auto& effectKey = isMultiple ? jsonKeyPancakeEffectIconUpdate : jsonKeyEffectIconUpdate;
-    const auto* firstKey = &productKey;
+    const auto& productPicture = isMultiple ? row.productPancakeImage : row.productImage;
+    const auto& effectPicture = isMultiple ? row.pancakeEffectIcon : row.effectIcon;
+    const auto* firstPicture = &productPicture;
 
     if (! isMultieffectVersion && isMultieffect)
     {
         if (browseConfiguration == "ByProduct")
-            firstKey = &effectKey;
+            firstPicture = &effectPicture;
         else if (browseConfiguration == "ByArtist" && ! isMultiple)
             showSecondIcon = true;
     }
 
-    iconImage = loadPicture (item, *firstKey);
+    iconImage = loadPicture (*firstPicture);
 
     if (showSecondIcon)
-        secondIconImage = loadPicture (item, effectKey);
+        secondIconImage = loadPicture (effectPicture);
 
     artistImageSquare = squareOf (artistImage);
 
@@ -311,44 +293,43 @@ void CustomListItemContentComponent::readLibraryPreset()
 void CustomListItemContentComponent::readUserPreset()
 {
     if (settingsButton != nullptr)
-        settingsButton->setEnabled (flag (item, jsonKeySettingsButtonIsEnabled));
+        settingsButton->setEnabled (row.settingsButtonIsEnabled);
 
-    isForConnectedProduct = flag (item, jsonKeySonoplateIsForConnectedProduct);
-    isMultiple = flag (item, jsonKeySonoplateIsMultiple);
-    isMultieffectVersion = flag (item, jsonKeyProductIsMultiEffectVersion);
-    isMultieffect = flag (item, jsonKeyProductIsMultiEffect);
+    isForConnectedProduct = row.isForConnectedProduct;
+    isMultiple = row.isMultiple;
+    isMultieffectVersion = row.isMultiEffectVersion;
+    isMultieffect = row.isMultiEffect;
     showSecondIcon = false;
 
-    const auto& productKey = isMultiple ? jsonKeyProductPancakeImage : jsonKeyProductImage;
-    const auto& effectKey = isMultiple ? jsonKeyPancakeEffectIconUpdate : jsonKeyEffectIconUpdate;
-    iconImage = loadPicture (item, ! isMultieffectVersion && isMultieffect ? effectKey : productKey);
+    const auto& productPicture = isMultiple ? row.productPancakeImage : row.productImage;
+    const auto& effectPicture = isMultiple ? row.pancakeEffectIcon : row.effectIcon;
+    iconImage = loadPicture (! isMultieffectVersion && isMultieffect ? effectPicture : productPicture);
 
     iconScale = pictureScale = (isMultieffect != isMultieffectVersion) ? 0.8f : 1.0f;
 }
 
 void CustomListItemContentComponent::readBoard()
 {
-    boardId = text (item, jsonKeyBoardId);
-    twoSlotABMode = flag (item, jsonKeyBoardHasTwoSlotABmode);
-    isActiveBoard = flag (item, jsonKeyBoardIsActiveBoard);
-    canBeDragged = flag (item, jsonKeyBoardCanBeDragged);
-    activeABSlot = isActiveBoard && twoSlotABMode ? text (item, jsonKeyBoardTwoSlotABmodeActiveSlot) : juce::String();
+    boardId = row.boardId;
+    twoSlotABMode = row.twoSlotABMode;
+    isActiveBoard = row.isActiveBoard;
+    canBeDragged = row.canBeDragged;
+    activeABSlot = isActiveBoard && twoSlotABMode ? row.activeABSlotText : juce::String();
 
-    const auto* slots = item.getDynamicObject() != nullptr ? item[jsonKeyBoardItems].getArray() : nullptr;
-
-    if (slots == nullptr || boardId.isEmpty())
+    if (! row.boardSlots.has_value() || boardId.isEmpty())
         return;
 
-    for (const auto& slot : *slots)
+    const auto& slots = *row.boardSlots;
+
+    for (const auto& slot : slots)
     {
-        auto* component = boardSlots.add (new BoardItemCustomComponent (
-            text (slot, jsonKeyBoardSonoplateId),
-            text (slot, jsonKeyBoardSonoplateName),
-            text (slot, jsonKeyBoardSonoplateEffectDisplayName1),
-            text (slot, jsonKeyBoardSonoplateEffectDisplayName2),
-            juce::Colour (colourNumber (slot, jsonKeyBoardSonoplateEffectColour1)),
-            juce::Colour (colourNumber (slot, jsonKeyBoardSonoplateEffectColour2)),
-            slots->size() == 1));
+        auto* component = boardSlots.add (new BoardItemCustomComponent (slot.sonoplateId,
+                                                                        slot.sonoplateName,
+                                                                        slot.effectDisplayName1,
+                                                                        slot.effectDisplayName2,
+                                                                        juce::Colour (slot.effectColour1),
+                                                                        juce::Colour (slot.effectColour2),
+                                                                        slots.size() == 1));
         addAndMakeVisible (component);
     }
 }
@@ -371,7 +352,7 @@ void CustomListItemContentComponent::makeUserPresetButtons()
     settingsButton->dotColour = textColour;
     settingsButton->onClick = [this]
     { listSettingsButtonClicked(); };
-    settingsButton->setEnabled (flag (item, jsonKeySettingsButtonIsEnabled));
+    settingsButton->setEnabled (row.settingsButtonIsEnabled);
     addAndMakeVisible (*settingsButton);
 
     renameButton = std::make_unique<RenameButton> ("Rename");
@@ -489,9 +470,8 @@ void CustomListItemContentComponent::listSettingsButtonClicked()
 
     if (rowIndex >= 0 && list.contentType != jsonKeyBoardsListItems.toString())
     {
-        const auto rowItem = list.getItem (rowIndex);
-        const auto id = text (rowItem, jsonKeySonoplateId);
-        list.openRowSonoplateId = id.isNotEmpty() && flag (rowItem, jsonKeySonoplateIsUser) ? id : juce::String();
+        const auto open = Library::ListRow::read (list.getItem (rowIndex));
+        list.openRowSonoplateId = open.sonoplateId.isNotEmpty() && open.isUser ? open.sonoplateId : juce::String();
     }
     else if (list.contentType == jsonKeyBoardsListItems.toString())
     {
@@ -559,7 +539,7 @@ bool CustomListItemContentComponent::prepareNameDialog()
     if (owner == nullptr)
         return false;
 
-    const auto id = text (item, jsonKeySonoplateId);
+    const auto& id = row.sonoplateId;
     const auto preset = id.isNotEmpty() ? dataModel->storage.database->getSonoplateById (id) : BE_Sonoplate::Ptr();
 
     if (preset == nullptr)
@@ -597,8 +577,8 @@ void CustomListItemContentComponent::boardRenameClicked()
     if (owner == nullptr)
         return;
 
-    owner->dialogBoardId = text (item, jsonKeyBoardId);
-    owner->dialogBoardName = text (item, jsonKeyBoardName);
+    owner->dialogBoardId = row.boardId;
+    owner->dialogBoardName = row.boardName;
     dialogs::invokeCommand (ApplicationCommandIds::showBoardRenameDialog, false);
 }
 

@@ -2,6 +2,7 @@
 // effect or a board, with the row's pictures, texts, action buttons and board slots.
 #pragma once
 
+#include "library/LibraryItems.h"
 #include "library/LibraryPictures.h"
 #include "model/DataModel.h"
 #include "ui/Buttons.h"
@@ -67,6 +68,7 @@ public:
 
     juce::String contentType;
     juce::var item;
+    Library::ListRow row; // the item, read
     juce::int32 extraWidth = 25;
     juce::int32 slideDistance = 0;
     juce::String primaryText;
@@ -111,7 +113,7 @@ public:
     juce::String deletingSonoplateId;
 
 private:
-    juce::Image loadPicture (const juce::var& source, const juce::Identifier& key);
+    juce::Image loadPicture (const juce::String& path);
     void readLibraryPreset();
     void readUserPreset();
     void readBoard();

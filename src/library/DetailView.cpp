@@ -2,6 +2,7 @@
 
 #include "app/ApplicationCommandIds.h"
 #include "library/ChooserFolders.h"
+#include "library/LibraryItems.h"
 #include "library/VideoLink.h"
 #include "ui/BinaryDataHelper.h"
 #include "ui/Dialogs.h"
@@ -76,16 +77,6 @@ void offer (juce::Component& component, bool shown)
 {
     component.setVisible (shown);
     component.setEnabled (shown);
-}
-
-bool boolOf (const juce::var& item, const juce::Identifier& key)
-{
-    return item.isObject() && static_cast<bool> (item.getProperty (key, false));
-}
-
-juce::String textOf (const juce::var& item, const juce::Identifier& key)
-{
-    return item.isObject() ? item.getProperty (key, juce::var()).toString() : juce::String();
 }
 } // namespace
 
@@ -410,12 +401,13 @@ void SonoPlateView::disableStore()
 
 void SonoPlateView::setSonoplate (const juce::var& item)
 {
-    const auto connected = boolOf (item, Library::jsonKeySonoplateIsForConnectedProduct);
-    canEdit = boolOf (item, Library::jsonKeySonoplateCanBeEdited);
-    const auto user = boolOf (item, Library::jsonKeySonoplateIsUser);
-    effectDisabled = boolOf (item, Library::jsonKeySonoPlateEffectIsDisabled);
-    const auto formType = textOf (item, Library::jsonKeyProductFormType).toLowerCase();
-    const auto productType = textOf (item, Library::jsonKeyProductType);
+    const auto detail = Library::PresetDetail::read (item);
+    const auto connected = detail.isForConnectedProduct;
+    canEdit = detail.canBeEdited;
+    const auto user = detail.isUser;
+    effectDisabled = detail.effectDisabled;
+    const auto formType = detail.productFormType.toLowerCase();
+    const auto& productType = detail.productType;
 
     storeFeedback.end();
 
@@ -431,28 +423,28 @@ void SonoPlateView::setSonoplate (const juce::var& item)
     storeButton->setEnabled (storable);
     setPencilOverlay (storable ? pencilOverlay : disabledPencilOverlay);
 
-    sonoplateId = textOf (item, Library::jsonKeySonoplateId);
-    title = (effectDisabled ? "(Not audible) " : "") + textOf (item, Library::jsonKeyPrimaryText);
-    subtitle = textOf (item, Library::jsonKeySecondaryText);
+    sonoplateId = detail.sonoplateId;
+    title = (effectDisabled ? "(Not audible) " : "") + detail.primaryText;
+    subtitle = detail.secondaryText;
 
     isUser = user;
     offer (*favouriteButton, ! isUser);
 
     // A path ending in "/" names no picture: the previous preset's must not stay.
-    const auto artistPath = textOf (item, Library::jsonKeyArtistImage);
+    const auto& artistPath = detail.artistImage;
     artistPicture = artistPath.endsWithChar ('/') ? juce::Image() : pictures->load (artistPath);
     artistImage->isUserPicture = isUser;
     offer (*cancelProfileImageButton, false);
     profileImageDropTarget->setVisible (false);
     artistImage->setVisible (true);
 
-    effectIconPicture = pictures->load (textOf (item, Library::jsonKeyEffectIconUpdate));
+    effectIconPicture = pictures->load (detail.effectIcon);
     effectIcon->setImage (effectIconPicture);
     artistImage->sourceImage = artistPicture;
     artistImage->repaint();
 
-    auto text = textOf (item, Library::jsonKeySonoplateDescription);
-    const auto biography = textOf (item, Library::jsonKeyArtistBiography);
+    auto text = detail.description;
+    const auto& biography = detail.artistBiography;
     if (! isUser && biography.isNotEmpty())
         text << "\n\nBiography:\n"
              << biography;
@@ -471,11 +463,11 @@ void SonoPlateView::setSonoplate (const juce::var& item)
     offer (*editDescriptionButton, editable);
     descriptionEditor->setVisible (true);
 
-    rebuildVideoButton (videolink::watchPageUrl (textOf (item, Library::jsonKeySonoplateYouTubeId),
+    rebuildVideoButton (videolink::watchPageUrl (detail.youTubeId,
                                                  options.videoHost.isNotEmpty() ? options.videoHost : videolink::defaultHost()));
 
     descriptionEditor->setCaretPosition (0);
-    favouriteButton->setToggleState (boolOf (item, Library::jsonKeySonoplateIsFavorite), juce::dontSendNotification);
+    favouriteButton->setToggleState (detail.isFavorite, juce::dontSendNotification);
 
     resized();
     repaint();

@@ -1,305 +1,16 @@
+// The navigation of the library views: the stacks of levels, the storage selection each step makes,
+// and the level each step shows; the documents themselves are built in LibraryDocuments.cpp.
 #include "library/LibraryViewModel.h"
 
 #include "app/LibraryMessages.h"
+#include "entities/JsonText.h"
+#include "library/LibraryItems.h"
 #include "templates/SharedConstants.h"
-#include "templates/SonoplateEffectTemplates.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <string>
-#include <string_view>
 
 namespace Library
 {
-namespace
-{
-juce::DynamicObject::Ptr newItem()
-{
-    return new juce::DynamicObject();
-}
-
-/*  The text juce::JSON::toString (value, false, 15) gives, byte for byte (its layout: two spaces a
-    level, "\r\n" line ends, "\uXXXX" for what is not printable ASCII), appended to out. Its formatter
-    writes a character at a time through a virtual stream call, which made it a quarter of a list
-    step; here a run of plain characters is one append. Numbers other than integers and anything that
-    is neither text, flag, integer, array nor object are left to juce's own formatter. */
-class JsonText
-{
-public:
-    static void append (std::string& out, const juce::var& value, int indent)
-    {
-        if (value.isString())
-            appendQuoted (out, value.toString().getCharPointer());
-        else if (value.isVoid())
-            out += "null";
-        else if (value.isUndefined())
-            out += "undefined";
-        else if (value.isBool())
-            out += (bool) value ? "true" : "false";
-        else if (value.isInt() || value.isInt64())
-            out += std::to_string ((juce::int64) value);
-        else if (const auto* array = value.getArray())
-            appendArray (out, *array, indent);
-        else if (auto* object = value.getDynamicObject())
-            appendObject (out, *object, indent);
-        else
-            out += juce::JSON::toString (value, false, 15).toStdString();
-    }
-
-private:
-    static constexpr int indentStep = 2;
-
-    static void newLine (std::string& out) { out += juce::NewLine::getDefault(); }
-
-    static void appendArray (std::string& out, const juce::Array<juce::var>& array, int indent)
-    {
-        out += '[';
-
-        if (! array.isEmpty())
-        {
-            newLine (out);
-
-            for (int i = 0; i < array.size(); ++i)
-            {
-                out.append ((size_t) (indent + indentStep), ' ');
-                append (out, array.getReference (i), indent + indentStep);
-
-                if (i < array.size() - 1)
-                    out += ',';
-
-                newLine (out);
-            }
-
-            out.append ((size_t) indent, ' ');
-        }
-
-        out += ']';
-    }
-
-    static void appendObject (std::string& out, juce::DynamicObject& object, int indent)
-    {
-        out += '{';
-        newLine (out);
-        const auto& properties = object.getProperties();
-
-        for (int i = 0; i < properties.size(); ++i)
-        {
-            out.append ((size_t) (indent + indentStep), ' ');
-            appendQuoted (out, properties.getName (i).getCharPointer());
-            out += ": ";
-            append (out, properties.getValueAt (i), indent + indentStep);
-
-            if (i < properties.size() - 1)
-                out += ',';
-
-            newLine (out);
-        }
-
-        out.append ((size_t) indent, ' ');
-        out += '}';
-    }
-
-    static void appendEscape (std::string& out, juce::uint32 unit)
-    {
-        char escape[8];
-        std::snprintf (escape, sizeof (escape), "\\u%04x", (unsigned) unit);
-        out += escape;
-    }
-
-    static void appendQuoted (std::string& out, juce::CharPointer_UTF8 text)
-    {
-        out += '"';
-        const auto* bytes = text.getAddress();
-
-        for (;;)
-        {
-            const auto* run = bytes;
-
-            for (auto byte = (unsigned char) *run; byte >= 32 && byte < 127 && byte != '"' && byte != '\\'; byte = (unsigned char) *run)
-                ++run;
-
-            out.append (bytes, (size_t) (run - bytes));
-            bytes = run;
-
-            if (*bytes == 0)
-                break;
-
-            juce::CharPointer_UTF8 next (bytes);
-            const auto c = (juce::uint32) next.getAndAdvance();
-            bytes = next.getAddress();
-
-            switch (c)
-            {
-                case '"':
-                    out += "\\\"";
-                    break;
-                case '\\':
-                    out += "\\\\";
-                    break;
-                case '\a':
-                    out += "\\a";
-                    break;
-                case '\b':
-                    out += "\\b";
-                    break;
-                case '\f':
-                    out += "\\f";
-                    break;
-                case '\t':
-                    out += "\\t";
-                    break;
-                case '\r':
-                    out += "\\r";
-                    break;
-                case '\n':
-                    out += "\\n";
-                    break;
-                default:
-                    if (c > 0xffff)
-                    {
-                        appendEscape (out, 0xd800 + ((c - 0x10000) >> 10));
-                        appendEscape (out, 0xdc00 + ((c - 0x10000) & 0x3ff));
-                    }
-                    else
-                    {
-                        appendEscape (out, c);
-                    }
-            }
-        }
-
-        out += '"';
-    }
-};
-
-// juce::JSON::toString escapes a character outside the basic plane as two \\u surrogates, which
-// juce::JSON::parse reads back as two broken characters: such pairs are written as the character itself.
-juce::String joinEscapedSurrogates (const juce::String& json)
-{
-    // One scan of the bytes for a high surrogate's escape; most texts have none.
-    const std::string_view bytes (json.toRawUTF8(), json.getNumBytesAsUTF8());
-    bool found = false;
-
-    for (auto at = bytes.find ("\\ud"); at != std::string_view::npos && ! found; at = bytes.find ("\\ud", at + 3))
-        found = at + 4 < bytes.size() && std::string_view ("89abAB").find (bytes[at + 4]) != std::string_view::npos;
-
-    if (! found)
-        return json;
-
-    auto hexAt = [] (juce::String::CharPointerType p) -> int
-    {
-        int value = 0;
-
-        for (int i = 0; i < 4; ++i)
-        {
-            const auto digit = juce::CharacterFunctions::getHexDigitValue (p.getAndAdvance());
-
-            if (digit < 0)
-                return -1;
-
-            value = (value << 4) + digit;
-        }
-
-        return value;
-    };
-
-    juce::MemoryOutputStream result (json.getNumBytesAsUTF8());
-    auto p = json.getCharPointer();
-
-    while (! p.isEmpty())
-    {
-        const auto c = p.getAndAdvance();
-
-        if (c != '\\' || p.isEmpty())
-        {
-            result.appendUTF8Char (c);
-            continue;
-        }
-
-        const auto next = p.getAndAdvance();
-
-        if (next == 'u' && p.length() >= 10)
-        {
-            const int high = hexAt (p);
-            auto low = p + 4;
-
-            if (high >= 0xd800 && high <= 0xdbff && *low == '\\' && *(low + 1) == 'u')
-            {
-                const int lowValue = hexAt (low + 2);
-
-                if (lowValue >= 0xdc00 && lowValue <= 0xdfff)
-                {
-                    result.appendUTF8Char ((juce::juce_wchar) (0x10000 + ((high - 0xd800) << 10) + (lowValue - 0xdc00)));
-                    p += 10;
-                    continue;
-                }
-            }
-        }
-
-        result.appendUTF8Char (c);
-        result.appendUTF8Char (next);
-    }
-
-    return result.toUTF8();
-}
-
-juce::String replaceProductName (const juce::String& text, const juce::String& productName)
-{
-    return text.replace ("[productname]", productName);
-}
-
-// A board's slot as the row shows it; the artist name only in the board detail.
-juce::var boardSlotObject (const BoardSonoplateInfo* slot, bool withArtistName)
-{
-    auto object = newItem();
-    const BoardSonoplateInfo empty;
-    const auto& info = slot != nullptr ? *slot : empty;
-    object->setProperty (jsonKeyBoardSonoplateId, info.sonoplateId);
-    object->setProperty (jsonKeyBoardSonoplateName, info.sonoplateName);
-
-    if (withArtistName)
-        object->setProperty (jsonKeyBoardSonoplateArtistName, info.artistName);
-
-    object->setProperty (jsonKeyBoardSonoplateEffectDisplayName1, info.effectDisplayName1);
-    object->setProperty (jsonKeyBoardSonoplateEffectDisplayName2, info.effectDisplayName2);
-    object->setProperty (jsonKeyBoardSonoplateEffectColour1, (int) info.effectColour1);
-    object->setProperty (jsonKeyBoardSonoplateEffectColour2, (int) info.effectColour2);
-    return object.get();
-}
-
-// A copy of the board taken under the board lock, so nothing of the product is read after it.
-struct BoardCopy
-{
-    juce::String id;
-    juce::String name;
-    juce::OwnedArray<BoardSonoplateInfo> slots;
-};
-
-bool isBoardAvailable (const Product* product, int index)
-{
-    return product != nullptr && product->hasBoards && product->slotsPerBoard > 0 && index >= 0 && index < product->boards.size()
-           && product->boards.size() == product->numberOfBoards;
-}
-
-bool copyBoard (DataModel& model, int index, BoardCopy& copy)
-{
-    const juce::ScopedLock hold (model.connectedProduct.boardLock);
-    const auto* product = model.products.getCurrentProduct();
-
-    if (! isBoardAvailable (product, index))
-        return false;
-
-    const auto* board = product->boards.getUnchecked (index);
-    copy.id = board->id;
-    copy.name = board->name;
-    copy.slots.clear();
-
-    for (const auto* slot : board->slots)
-        copy.slots.add (slot != nullptr ? new BoardSonoplateInfo (*slot) : new BoardSonoplateInfo());
-
-    return true;
-}
-} // namespace
-
 //==============================================================================
 LibraryViewModel::NavStack::NavStack()
 {
@@ -395,12 +106,10 @@ void LibraryViewModel::resetAllViewsToRoot()
 
 const juce::String& LibraryViewModel::storeAnswer (const juce::var& answer)
 {
-    std::string text;
-    text.reserve (juce::jmax ((size_t) 4096, lastText.getNumBytesAsUTF8())); // mostly the size of the last
-    JsonText::append (text, answer, 0);
+    const auto sizeHint = juce::jmax ((size_t) 4096, lastText.getNumBytesAsUTF8()); // mostly the size of the last
     unwrittenAnswer = juce::var();
     textPending = false;
-    lastText = joinEscapedSurrogates (juce::String (juce::CharPointer_UTF8 (text.data()), juce::CharPointer_UTF8 (text.data() + text.size())));
+    lastText = jsontext::multiLine (answer, sizeHint);
     return lastText;
 }
 
@@ -500,22 +209,29 @@ const juce::var& LibraryViewModel::changeUserView (UserView view, double y, bool
     viewChosen = true;
 
     auto& filters = storage->requestFilters;
-    filters.listFilter = 0;
     const auto guitarOrBass = dataModel->getAllGuitarOrBassSorting();
-
-    if (guitarOrBass == "Guitar")
-        filters.listFilter = 3;
-    else if (guitarOrBass == "Bass")
-        filters.listFilter = 4;
-
+    setListFilter (guitarOrBass == "Guitar" ? ListFilter::guitar : guitarOrBass == "Bass" ? ListFilter::bass
+                                                                                          : ListFilter::none);
     filters.editableOnly = view == templates;
     filters.ignoreSegment = view == user;
     browseConfiguration = dataModel->getByArtistOrByProductSorting();
 
-    if (view == library || view == templates)
-        browseMode = browseConfiguration == "ByProduct" ? 0 : 1;
-    else
-        browseMode = (int) view;
+    switch (view)
+    {
+        case favorites:
+            browseMode = BrowseMode::favourites;
+            break;
+        case user:
+            browseMode = BrowseMode::userPresets;
+            break;
+        case boards:
+            browseMode = BrowseMode::boards;
+            break;
+        case library:
+        case templates:
+            browseMode = browseConfiguration == "ByProduct" ? BrowseMode::byProduct : BrowseMode::byArtist;
+            break;
+    }
 
     currentView = view;
 
@@ -587,26 +303,21 @@ const juce::var& LibraryViewModel::navigate (NavDirection direction, double y, i
             auto* top = document.getDynamicObject();
             const auto contentType = objGetStringValueOrDefault (top, jsonKeyContentType, {});
             const auto items = top != nullptr ? top->getProperty (jsonKeyItems) : juce::var();
-            const auto item = items.isArray() && row < items.size() ? items[row] : juce::var();
-            auto* chosen = item.getDynamicObject();
+            const auto chosen = RowSelection::read (items.isArray() && row < items.size() ? items[row] : juce::var());
 
             if (contentType == jsonKeyBoardsListItems.toString())
             {
-                const auto boardId = objGetStringValueOrDefault (chosen, jsonKeyBoardId, {});
-
-                if (boardId.isNotEmpty())
-                    deliverBoardSelection (boardId);
+                if (chosen.boardId.isNotEmpty())
+                    deliverBoardSelection (chosen.boardId);
             }
             else
             {
-                const auto presetId = objGetStringValueOrDefault (chosen, jsonKeySonoplateId, {});
+                if (chosen.sonoplateId.isNotEmpty())
+                    deliverSonoplateSelection (chosen.sonoplateId);
 
-                if (presetId.isNotEmpty())
-                    deliverSonoplateSelection (presetId);
-
-                selectArtist (objGetStringValueOrDefault (chosen, jsonKeyArtistId, selectedArtistId()));
-                storage->setSelectedProduct (objGetIntValueOrDefault (chosen, jsonKeyProductCmsID, selectedProductId()));
-                storage->setSelectedEffect (objGetIntValueOrDefault (chosen, jsonKeyEffectId, selectedEffectId()));
+                selectArtist (chosen.artistId.value_or (selectedArtistId()));
+                storage->setSelectedProduct (chosen.productId.value_or (selectedProductId()));
+                storage->setSelectedEffect (chosen.effectId.value_or (selectedEffectId()));
             }
         }
     }
@@ -616,26 +327,31 @@ const juce::var& LibraryViewModel::navigate (NavDirection direction, double y, i
 
     switch (browseMode)
     {
-        case 0:
-            return showByProduct (depth);
-        case 1:
-            return showByArtist (depth);
-        case 2:
-            return showFavourites (depth);
-        case 3:
-            return showUserPresets (depth);
-        case 4:
-            return showBoards (depth);
-        default:
-            return emptyDocument;
+        case BrowseMode::byProduct:
+            return showByProduct (static_cast<ProductLevel> (depth));
+        case BrowseMode::byArtist:
+            return showByArtist (static_cast<ArtistLevel> (depth));
+        case BrowseMode::favourites:
+            return showFavourites (static_cast<FavouritesLevel> (depth));
+        case BrowseMode::userPresets:
+            return showUserPresets (static_cast<UserLevel> (depth));
+        case BrowseMode::boards:
+            return showBoards (static_cast<BoardsLevel> (depth));
     }
+
+    return emptyDocument;
+}
+
+void LibraryViewModel::setListFilter (ListFilter filter)
+{
+    storage->requestFilters.listFilter = static_cast<int> (filter);
 }
 
 //==============================================================================
 // The product and artist trees: the caption of the view, and the favourite button only on a detail.
-void LibraryViewModel::enterBrowseTree (int depth)
+void LibraryViewModel::enterBrowseTree (bool onADetail)
 {
-    if (depth <= 4)
+    if (! onADetail)
         visibleFavoriteButton = false;
 
     textContentFrame = currentView == library ? libraryCaption : templatesCaption;
@@ -707,13 +423,13 @@ const juce::var& LibraryViewModel::descendOrListSonoplates (const PresetList& pr
     return listSonoplates (presets);
 }
 
-const juce::var& LibraryViewModel::showByProduct (int depth)
+const juce::var& LibraryViewModel::showByProduct (ProductLevel level)
 {
-    enterBrowseTree (depth);
+    enterBrowseTree (level > ProductLevel::presets);
 
-    switch (depth)
+    switch (level)
     {
-        case 1:
+        case ProductLevel::products:
         {
             clearSelection();
             juce::Array<BE_Product::Ptr> products;
@@ -730,7 +446,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
             return listProductsOnly (products);
         }
 
-        case 2:
+        case ProductLevel::effects:
         {
             const int productId = selectedProductId();
 
@@ -745,7 +461,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
             return filterEffectsAndList (candidates, false);
         }
 
-        case 3:
+        case ProductLevel::artists:
         {
             const int productId = selectedProductId();
             PresetGroups groups;
@@ -777,7 +493,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
             return listSonoplatesGroupedByArtistShowWithProduct (groups);
         }
 
-        case 4:
+        case ProductLevel::presets:
         {
             PresetList presets;
             storage->getSonoplatesWithoutDataForArtistAndProduct (presets, selectedArtistId(), selectedProductId(), effectToRead (selectedProductId()));
@@ -785,7 +501,7 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
             return descendOrListSonoplates (presets);
         }
 
-        case 5:
+        case ProductLevel::detail:
             return showDetail();
 
         default:
@@ -793,17 +509,17 @@ const juce::var& LibraryViewModel::showByProduct (int depth)
     }
 }
 
-const juce::var& LibraryViewModel::showByArtist (int depth)
+const juce::var& LibraryViewModel::showByArtist (ArtistLevel level)
 {
-    enterBrowseTree (depth);
+    enterBrowseTree (level > ArtistLevel::presets);
 
-    switch (depth)
+    switch (level)
     {
-        case 1:
+        case ArtistLevel::artists:
             clearSelection();
             return listArtists();
 
-        case 2:
+        case ArtistLevel::products:
         {
             const auto artist = storage->selectedArtist;
 
@@ -818,7 +534,7 @@ const juce::var& LibraryViewModel::showByArtist (int depth)
             return listSonoplatesGroupedByProduct (groups);
         }
 
-        case 3:
+        case ArtistLevel::effects:
         {
             const int productId = selectedProductId();
 
@@ -852,7 +568,7 @@ const juce::var& LibraryViewModel::showByArtist (int depth)
             return filterEffectsAndList (candidates, true);
         }
 
-        case 4:
+        case ArtistLevel::presets:
         {
             PresetList presets;
             storage->getSelectedSonoplates (presets);
@@ -860,7 +576,7 @@ const juce::var& LibraryViewModel::showByArtist (int depth)
             return descendOrListSonoplates (presets);
         }
 
-        case 5:
+        case ArtistLevel::detail:
             return showDetail();
 
         default:
@@ -868,12 +584,12 @@ const juce::var& LibraryViewModel::showByArtist (int depth)
     }
 }
 
-const juce::var& LibraryViewModel::showFavourites (int depth)
+const juce::var& LibraryViewModel::showFavourites (FavouritesLevel level)
 {
     visibleBackButton = false;
-    storage->requestFilters.listFilter = 1;
+    setListFilter (ListFilter::favourites);
 
-    if (depth == 1)
+    if (level == FavouritesLevel::presets)
     {
         visibleFavoriteButton = false;
         textContentFrame = "Favorites";
@@ -884,19 +600,19 @@ const juce::var& LibraryViewModel::showFavourites (int depth)
         return listSonoplates (presets);
     }
 
-    if (depth == 2)
+    if (level == FavouritesLevel::detail)
         return showDetail();
 
     return emptyDocument;
 }
 
-const juce::var& LibraryViewModel::showUserPresets (int depth)
+const juce::var& LibraryViewModel::showUserPresets (UserLevel level)
 {
     textContentFrame = userCaption;
 
-    switch (depth)
+    switch (level)
     {
-        case 1:
+        case UserLevel::products:
         {
             selectArtist (AccountIdentity::localCreatorId);
             storage->setSelectedProduct (noneSelected);
@@ -906,7 +622,7 @@ const juce::var& LibraryViewModel::showUserPresets (int depth)
             return listProductsOnly (products);
         }
 
-        case 2:
+        case UserLevel::effects:
         {
             const int productId = selectedProductId();
 
@@ -938,14 +654,14 @@ const juce::var& LibraryViewModel::showUserPresets (int depth)
             return listEffectsOnly (kept, names);
         }
 
-        case 3:
+        case UserLevel::presets:
         {
             PresetList presets;
             storage->getSonoplatesWithoutDataForArtistAndProduct (presets, selectedArtistId(), selectedProductId(), effectToRead (selectedProductId()));
             return listUserSonoplates (presets);
         }
 
-        case 4:
+        case UserLevel::detail:
             return showDetail();
 
         default:
@@ -953,11 +669,11 @@ const juce::var& LibraryViewModel::showUserPresets (int depth)
     }
 }
 
-const juce::var& LibraryViewModel::showBoards (int depth)
+const juce::var& LibraryViewModel::showBoards (BoardsLevel level)
 {
     textContentFrame = boardsCaption;
 
-    if (depth == 1)
+    if (level == BoardsLevel::boards)
     {
         if (connectedMidiId() == 0x0102)
             return listBoardsOJ2();
@@ -966,7 +682,7 @@ const juce::var& LibraryViewModel::showBoards (int depth)
         return listBoardsGeneric();
     }
 
-    if (depth == 2)
+    if (level == BoardsLevel::detail)
     {
         popNavState();
         visibleBackButton = false;
@@ -1044,728 +760,5 @@ bool LibraryViewModel::isEffectDisabled (const juce::String& templateName) const
 bool LibraryViewModel::isMultiEffectProduct (int productId) const
 {
     return BE_Product::getEffectIdsForProduct (productId).size() >= 2;
-}
-
-//==============================================================================
-void LibraryViewModel::buildTopLevelJsonObj (juce::Array<juce::var>& items, const juce::String& contentType, juce::var& result)
-{
-    auto uiState = newItem();
-    uiState->setProperty ("visibleFavoriteButton", visibleFavoriteButton);
-    uiState->setProperty ("visibleBackButton", visibleBackButton);
-    uiState->setProperty ("textContentFrame", textContentFrame);
-    uiState->setProperty ("listYPos", listYPos);
-
-    auto top = newItem();
-    top->setProperty (jsonKeyContentType, contentType);
-    top->setProperty (jsonKeyItems, juce::var (items));
-    top->setProperty (jsonKeyUiState, uiState.get());
-    result = top.get();
-}
-
-juce::String LibraryViewModel::objGetStringValueOrDefault (juce::DynamicObject* item, const juce::Identifier& key, const juce::String& fallback)
-{
-    if (item == nullptr)
-        return fallback;
-
-    const auto& value = item->getProperty (key);
-    return value.isString() ? value.toString() : fallback;
-}
-
-int LibraryViewModel::objGetIntValueOrDefault (juce::DynamicObject* item, const juce::Identifier& key, int fallback)
-{
-    if (item == nullptr)
-        return fallback;
-
-    const auto& value = item->getProperty (key);
-    return value.isInt() ? (int) value : fallback;
-}
-
-struct LibraryViewModel::RowParts
-{
-    explicit RowParts (LibraryViewModel& model)
-        : owner (model)
-        , connected (model.isConnected())
-        , connectedMidi (model.connectedMidiId())
-    {
-        if (! connected)
-            return;
-
-        const auto* current = model.dataModel->products.getCurrentProduct();
-        const auto* definition = current != nullptr ? current->getDefinition() : nullptr;
-        currentHasEditor = definition != nullptr && definition->hasSonoplateEditor;
-        connectedEntity = model.storage->cache->getProductByCmsId (model.connectedContentProductId());
-    }
-
-    struct ForProduct
-    {
-        bool held = false;
-        int productId = 0;
-        const BE_Product* entity = nullptr;
-        int midiId = -1;
-        bool needsConnection = false;
-        juce::var image, pancakeImage, name, selectTypeText, selectTypeImage, productType;
-        bool multiEffectVersion = false;
-        bool multiEffect = false;
-    };
-
-    struct ForEffect
-    {
-        bool held = false;
-        const BE_Effect* entity = nullptr;
-        juce::var icon, pancake;
-    };
-
-    struct ForArtist
-    {
-        bool held = false;
-        const BE_Artist* entity = nullptr;
-        juce::var image;
-    };
-
-    struct ForTemplate
-    {
-        bool held = false;
-        juce::String name;
-        bool disabled = false;
-        bool withoutParameters = false;
-        bool needsFirmwareUpdate = false;
-    };
-
-    struct ForModel
-    {
-        bool held = false;
-        int modelId = 0;
-        bool deviceIsModel = false;
-        bool settingsEnabled = true;
-    };
-
-    const ForProduct& productOf (const BE_Sonoplate& preset)
-    {
-        if (product.held && product.productId == preset.productId && product.entity == preset.product.get())
-            return product;
-
-        const auto* entity = preset.product.get();
-        product = {};
-        product.held = true;
-        product.productId = preset.productId;
-        product.entity = entity;
-        product.midiId = owner.midiIdOfContentProduct (preset.productId);
-
-        for (const auto* runtime : owner.dataModel->products.products)
-            if (runtime != nullptr && runtime->midiId == product.midiId)
-            {
-                product.needsConnection = runtime->sonoplatesNeedConnection;
-                break;
-            }
-
-        const auto productName = entity != nullptr ? entity->name : juce::String();
-        const auto& selectType = entity != nullptr ? entity->selectType : BE_SelectType::Ptr();
-        const auto& productType = entity != nullptr ? entity->productType : BE_ProductType::Ptr();
-        product.image = BE_Base::addImageDir (entity != nullptr ? entity->locationImageProductListUpdate : juce::String());
-        product.pancakeImage = BE_Base::addImageDir (entity != nullptr ? entity->locationImageProductPancakeListUpdate : juce::String());
-        product.name = productName;
-        product.selectTypeText = selectType != nullptr ? replaceProductName (selectType->description, productName) : juce::String();
-        product.selectTypeImage = BE_Base::addImageDir (selectType != nullptr ? selectType->locationImage : juce::String());
-        product.productType = productType != nullptr ? productType->name : juce::String();
-        product.multiEffectVersion = entity != nullptr && entity->isMultiEffectVersionProduct;
-        product.multiEffect = owner.isMultiEffectProduct (preset.productId);
-        return product;
-    }
-
-    const ForEffect& effectOf (const BE_Sonoplate& preset)
-    {
-        const auto* entity = preset.effect.get();
-
-        if (effect.held && effect.entity == entity)
-            return effect;
-
-        effect.held = true;
-        effect.entity = entity;
-        effect.icon = BE_Base::addImageDir (entity != nullptr ? entity->locationImageEffectIconUpdate : juce::String());
-        effect.pancake = BE_Base::addImageDir (entity != nullptr ? entity->locationImagePancakeEffectIconUpdate : juce::String());
-        return effect;
-    }
-
-    const ForArtist& artistOf (const BE_Sonoplate& preset)
-    {
-        const auto* entity = preset.artist.get();
-
-        if (artist.held && artist.entity == entity)
-            return artist;
-
-        artist.held = true;
-        artist.entity = entity;
-        artist.image = BE_Base::addImageDir (entity != nullptr ? entity->locationImageMain : juce::String());
-        return artist;
-    }
-
-    const ForTemplate& templateOf (const BE_Sonoplate& preset)
-    {
-        if (templateParts.held && templateParts.name == preset.sonoplateEffectName)
-            return templateParts;
-
-        templateParts.held = true;
-        templateParts.name = preset.sonoplateEffectName;
-        templateParts.disabled = owner.isEffectDisabled (preset.sonoplateEffectName);
-
-        if (connected)
-        {
-            templateParts.withoutParameters = SonoplateEffectTemplates::getNumberOfParametersForEffect (preset.sonoplateEffectName.toStdString()) == 0;
-            templateParts.needsFirmwareUpdate = owner.dataModel->connectedProduct.needsFirmwareUpdateForSonoplateEffect (preset.sonoplateEffectName);
-        }
-
-        return templateParts;
-    }
-
-    const ForModel& modelOf (const BE_Sonoplate& preset)
-    {
-        if (model.held && model.modelId == preset.modelId)
-            return model;
-
-        model = {};
-        model.held = true;
-        model.modelId = preset.modelId;
-        model.deviceIsModel = connected && connectedMidi == preset.modelId;
-
-        for (const auto* runtime : owner.dataModel->products.products)
-            if (runtime != nullptr && runtime->midiId == preset.modelId)
-            {
-                const auto* definition = runtime->getDefinition();
-
-                if (definition != nullptr && definition->mirrorsLibraryOnDevice)
-                    model.settingsEnabled = model.deviceIsModel;
-
-                break;
-            }
-
-        return model;
-    }
-
-    LibraryViewModel& owner;
-    const bool connected;
-    const int connectedMidi;
-    bool currentHasEditor = false;
-    BE_Product::Ptr connectedEntity;
-    const juce::String userPresetText { "User SonoPlate" };
-
-private:
-    ForProduct product;
-    ForEffect effect;
-    ForArtist artist;
-    ForTemplate templateParts;
-    ForModel model;
-};
-
-void LibraryViewModel::jsonAddSonoplateBasics (juce::DynamicObject* item, const BE_Sonoplate::Ptr& preset)
-{
-    if (item == nullptr || preset == nullptr)
-        return;
-
-    RowParts parts (*this);
-    jsonAddSonoplateBasics (item, *preset, parts);
-}
-
-void LibraryViewModel::jsonAddSonoplateBasics (juce::DynamicObject* item, const BE_Sonoplate& preset, RowParts& parts)
-{
-    const auto& artist = preset.artist;
-    const auto& product = preset.product;
-    const auto& effect = preset.effect;
-    const auto& forProduct = parts.productOf (preset);
-    const auto& forEffect = parts.effectOf (preset);
-    const auto& forTemplate = parts.templateOf (preset);
-
-    item->setProperty (jsonKeySonoplateId, preset.id);
-    item->setProperty (jsonKeyArtistId, preset.artistId);
-    item->setProperty (jsonKeyProductCmsID, preset.productId);
-    item->setProperty (jsonKeyEffectId, preset.effectId);
-    item->setProperty (jsonKeySonoPlateEffectName, preset.sonoplateEffectName);
-    item->setProperty (jsonKeySonoPlateEffectIsDisabled, forTemplate.disabled);
-    item->setProperty (jsonKeySonoPlateNeedsConnection, forProduct.needsConnection);
-    item->setProperty (jsonKeyArtistImage, parts.artistOf (preset).image);
-    item->setProperty (jsonKeyEffectIconUpdate, forEffect.icon);
-    item->setProperty (jsonKeyPancakeEffectIconUpdate, forEffect.pancake);
-    item->setProperty (jsonKeyProductImage, forProduct.image);
-    item->setProperty (jsonKeyProductPancakeImage, forProduct.pancakeImage);
-    item->setProperty (jsonKeySonoplateIsUser, preset.isUser);
-
-    bool canBeEdited = artist != nullptr && effect != nullptr && product != nullptr && artist->canBeEdited && effect->canBeEdited
-                       && product->canBeEdited && preset.readPermission;
-    item->setProperty (jsonKeySonoplateCanBeEdited, canBeEdited);
-    item->setProperty (jsonKeySonoplateIsForConnectedProduct, false);
-    item->setProperty (jsonKeyProductIsMultiEffectVersion, forProduct.multiEffectVersion);
-    item->setProperty (jsonKeyProductName, forProduct.name);
-
-    if (parts.connected)
-    {
-        if (! parts.currentHasEditor || forTemplate.withoutParameters)
-            canBeEdited = false;
-
-        item->setProperty (jsonKeySonoplateCanBeEdited, canBeEdited);
-
-        if (parts.connectedEntity != nullptr && parts.connectedEntity->cmsId == preset.productId && ! forTemplate.needsFirmwareUpdate)
-            item->setProperty (jsonKeySonoplateIsForConnectedProduct, true);
-    }
-
-    item->setProperty (jsonKeyProductIsMultiEffect, forProduct.multiEffect);
-    item->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
-}
-
-//==============================================================================
-int LibraryViewModel::rowProductOf (const juce::Array<BE_Product::Ptr>& products, int first)
-{
-    // The row of products that share a name stands for them all; it carries the connected one's id
-    // when that is among them, else the first shown.
-    const int connectedCms = isConnected() ? connectedContentProductId() : -1;
-    int chosen = noneSelected;
-
-    for (int i = first; i < products.size() && products.getReference (i) != nullptr && products.getReference (i)->name == products.getReference (first)->name; ++i)
-    {
-        const auto& product = products.getReference (i);
-
-        if (! keepsHiddenProductRow (product->cmsId, midiIdOfContentProduct (product->cmsId) == connectedMidiId()))
-            continue;
-
-        if (chosen == noneSelected || product->cmsId == connectedCms)
-            chosen = product->cmsId;
-    }
-
-    return chosen;
-}
-
-const juce::var& LibraryViewModel::listProductsOnly (const juce::Array<BE_Product::Ptr>& products)
-{
-    juce::Array<juce::var> rows;
-
-    for (int i = 0; i < products.size(); ++i)
-    {
-        const auto& product = products.getReference (i);
-
-        // Products of one name come one after the other: one row for them, at the first.
-        if (product == nullptr || (i > 0 && products.getReference (i - 1) != nullptr && products.getReference (i - 1)->name == product->name))
-            continue;
-
-        const auto shown = rowProductOf (products, i);
-
-        if (shown == noneSelected)
-            continue;
-
-        auto row = newItem();
-        row->setProperty (jsonKeyProductCmsID, shown);
-        row->setProperty (jsonKeyPrimaryText, product->name);
-        row->setProperty (jsonKeySecondaryText, "All SonoPlates for " + product->name);
-        row->setProperty (jsonKeyProductImage, BE_Base::addImageDir (product->locationImageProductListUpdate));
-        row->setProperty (jsonKeySonoplateIsForConnectedProduct, isConnected() && connectedContentProductId() == shown);
-        row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
-        rows.add (row.get());
-    }
-
-    buildTopLevelJsonObj (rows, jsonKeyProductListItems.toString(), listDocument);
-    return listDocument;
-}
-
-const juce::var& LibraryViewModel::listEffectsOnly (const juce::Array<BE_Effect::Ptr>& effects, const juce::StringArray& templateNames)
-{
-    juce::Array<juce::var> rows;
-    const auto& table = dataModel->products.getDefinitions();
-    const auto& selected = storage->selectedProduct;
-    const int productId = selectedProductId();
-    const auto* definition = table.findLast (midiIdOfContentProduct (productId));
-    const auto productName = selected != nullptr ? selected->name : juce::String();
-    const bool connectedToSelected = isConnected() && connectedContentProductId() == productId;
-
-    for (int i = 0; i < effects.size(); ++i)
-    {
-        const auto& effect = effects.getReference (i);
-
-        if (effect == nullptr)
-            continue;
-
-        const auto name = templateNames[i];
-        const auto nameText = name.toStdString();
-
-        if (SonoplateEffectTemplates::getSonoplateEffectTemplate (nameText) != nullptr)
-        {
-            const bool hidden = definition == nullptr
-                                || std::find (definition->libraryHiddenTemplates.begin(), definition->libraryHiddenTemplates.end(), nameText)
-                                       != definition->libraryHiddenTemplates.end();
-
-            if (hidden)
-                continue;
-        }
-
-        auto row = newItem();
-        row->setProperty (jsonKeyEffectId, effect->cmsId);
-        row->setProperty (jsonKeyPrimaryText, effect->name);
-        row->setProperty (jsonKeySonoPlateEffectIsDisabled, isEffectDisabled (name));
-        row->setProperty (jsonKeySecondaryText, "All " + effect->name + " SonoPlates for " + productName);
-        row->setProperty (jsonKeyEffectIconUpdate, BE_Base::addImageDir (effect->locationImageEffectIconUpdate));
-        row->setProperty (jsonKeySonoplateIsForConnectedProduct,
-                          connectedToSelected && ! dataModel->connectedProduct.needsFirmwareUpdateForSonoplateEffect (name));
-        row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
-        rows.add (row.get());
-    }
-
-    buildTopLevelJsonObj (rows, jsonKeyEffectListItems.toString(), listDocument);
-    return listDocument;
-}
-
-const juce::var& LibraryViewModel::listUserSonoplates (const PresetList& presets)
-{
-    visibleFavoriteButton = false;
-    visibleBackButton = true;
-    juce::Array<juce::var> rows;
-    rows.ensureStorageAllocated (presets.size());
-    RowParts parts (*this);
-
-    for (const auto& preset : presets)
-    {
-        if (preset == nullptr)
-            continue;
-
-        const auto& forProduct = parts.productOf (*preset);
-        const auto& forModel = parts.modelOf (*preset);
-
-        auto row = newItem();
-        row->setProperty (jsonKeyPrimaryText, preset->name);
-        row->setProperty (jsonKeySonoplateId, preset->id);
-        row->setProperty (jsonKeySecondaryText, parts.userPresetText);
-        row->setProperty (jsonKeyProductImage, forProduct.image);
-        row->setProperty (jsonKeySonoplateIsForConnectedProduct, false);
-        row->setProperty (jsonKeySonoplateSelectTypeText, forProduct.selectTypeText);
-        row->setProperty (jsonKeySonoplateSelectTypeImage, forProduct.selectTypeImage);
-        row->setProperty (jsonKeyProductType, forProduct.productType);
-        row->setProperty (jsonKeySonoplateIsUser, preset->isUser);
-        row->setProperty (jsonKeySonoPlateEffectIsDisabled, parts.templateOf (*preset).disabled);
-        row->setProperty (jsonKeyEffectIconUpdate, parts.effectOf (*preset).icon);
-        row->setProperty (jsonKeyProductIsMultiEffect, forProduct.multiEffect);
-
-        if (forModel.deviceIsModel)
-            row->setProperty (jsonKeySonoplateIsForConnectedProduct, true);
-
-        row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
-        row->setProperty (jsonKeySettingsButtonIsEnabled, forModel.settingsEnabled);
-        rows.add (row.get());
-    }
-
-    buildTopLevelJsonObj (rows, jsonKeyUserSonoplateListItems.toString(), listDocument);
-    return listDocument;
-}
-
-const juce::var& LibraryViewModel::listSonoplates (const PresetList& presets)
-{
-    juce::Array<juce::var> rows;
-    rows.ensureStorageAllocated (presets.size());
-    RowParts parts (*this);
-
-    for (const auto& preset : presets)
-    {
-        if (preset == nullptr)
-            continue;
-
-        auto row = newItem();
-        jsonAddSonoplateBasics (row.get(), *preset, parts);
-        row->setProperty (jsonKeyPrimaryText, preset->name);
-        row->setProperty (jsonKeySecondaryText, "by " + (preset->artist != nullptr ? preset->artist->name : juce::String()));
-        row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
-
-        if (keepsHiddenProductRow (preset->productId, preset->modelId == connectedMidiId()))
-            rows.add (row.get());
-    }
-
-    buildTopLevelJsonObj (rows, jsonKeySonoplateListItems.toString(), listDocument);
-    return listDocument;
-}
-
-const juce::var& LibraryViewModel::listSonoplatesGroupedByArtistShowWithProduct (const PresetGroups& groups)
-{
-    return listSonoplateGroups (groups, false);
-}
-
-const juce::var& LibraryViewModel::listSonoplatesGroupedByProduct (const PresetGroups& groups)
-{
-    return listSonoplateGroups (groups, true);
-}
-
-const juce::var& LibraryViewModel::listSonoplateGroups (const PresetGroups& groups, bool byProduct)
-{
-    juce::Array<juce::var> rows;
-    RowParts parts (*this);
-
-    for (const auto& [key, group] : groups)
-    {
-        const auto first = group.getFirst();
-
-        if (first == nullptr)
-            continue;
-
-        const bool single = group.size() == 1;
-        const auto primaryText = single ? first->name : juce::String ("Multiple sonoplates");
-        auto row = newItem();
-        jsonAddSonoplateBasics (row.get(), *first, parts);
-
-        // The key order stays as the page has always received it.
-        if (byProduct)
-        {
-            row->setProperty (jsonKeySecondaryText, "for " + (first->product != nullptr ? first->product->name : juce::String()));
-            row->setProperty (jsonKeyPrimaryText, primaryText);
-        }
-        else
-        {
-            row->setProperty (jsonKeyPrimaryText, primaryText);
-            row->setProperty (jsonKeySecondaryText, "by " + (first->artist != nullptr ? first->artist->name : juce::String()));
-        }
-
-        row->setProperty (jsonKeySonoplateIsMultiple, ! single);
-        row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
-
-        // Artist groups show every product; product groups hide the rows of hidden products.
-        if (! byProduct || keepsHiddenProductRow (first->productId, first->modelId == connectedMidiId()))
-            rows.add (row.get());
-    }
-
-    buildTopLevelJsonObj (rows, jsonKeySonoplateListItems.toString(), listDocument);
-    return listDocument;
-}
-
-const juce::var& LibraryViewModel::listArtists()
-{
-    const auto ids = storage->getSelectedArtistIds();
-    const int connectedCms = connectedContentProductId();
-    juce::Array<juce::var> rows;
-
-    juce::StringArray listedNames;
-
-    for (const auto& id : ids)
-    {
-        const auto artist = storage->cache->getArtistById (id);
-
-        if (artist == nullptr)
-            continue; // not yet in the content index
-
-        if (hiddenArtistIds.contains (artist->creatorId)
-            && ! (isConnected() && connectedCms != -1 && artist->productIds.contains (connectedCms)))
-            continue;
-
-        // One row per artist name, as per product name: it stands for every artist of the name.
-        if (listedNames.contains (artist->name))
-            continue;
-
-        listedNames.add (artist->name);
-
-        auto row = newItem();
-        row->setProperty (jsonKeyArtistId, artist->creatorId);
-        row->setProperty (jsonKeyPrimaryText, artist->name);
-        row->setProperty (jsonKeySecondaryText, "All SonoPlates by " + artist->name);
-        row->setProperty (jsonKeyArtistImage, BE_Base::addImageDir (artist->locationImageMain));
-        row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
-        rows.add (row.get());
-    }
-
-    buildTopLevelJsonObj (rows, jsonKeyArtistListItems.toString(), listDocument);
-    return listDocument;
-}
-
-const juce::var& LibraryViewModel::listBoardsOJ2()
-{
-    visibleBackButton = false;
-    juce::Array<juce::var> rows;
-    const auto* definition = connectedDefinition (false);
-
-    if (definition != nullptr && definition->usesCommandProtocol)
-    {
-        const int selectedIndex = dataModel->connectedProduct.getSelectedBoardIndex();
-
-        for (int i = 0; i < 7; ++i)
-        {
-            BoardCopy boardA, boardB;
-            const bool available = copyBoard (*dataModel, i, boardA) && copyBoard (*dataModel, i + 7, boardB);
-            auto row = newItem();
-
-            if (! available || boardA.id.isEmpty() || boardB.id.isEmpty())
-            {
-                row->setProperty (jsonKeyBoardId, juce::String());
-                rows.add (row.get());
-                continue;
-            }
-
-            juce::Array<juce::var> slots;
-            slots.add (boardSlotObject (boardA.slots.getFirst(), false));
-            slots.add (boardSlotObject (boardB.slots.getFirst(), false));
-
-            const bool active = selectedIndex == i || selectedIndex == i + 7;
-            row->setProperty (jsonKeyBoardId, boardA.id);
-            row->setProperty (jsonKeyBoardName, juce::String());
-            row->setProperty (jsonKeyPrimaryText, juce::String (i + 1));
-            row->setProperty (jsonKeySecondaryText, juce::String());
-            row->setProperty (jsonKeyBoardItems, slots);
-            row->setProperty (jsonKeyBoardIsActiveBoard, active);
-            row->setProperty (jsonKeyBoardCanBeDragged, definition->boardsCanBeDragged);
-            row->setProperty (jsonKeyBoardHasTwoSlotABmode, true);
-            row->setProperty (jsonKeyBoardTwoSlotABmodeActiveSlot, active ? juce::String (selectedIndex <= 6 ? "A" : "B") : juce::String());
-            rows.add (row.get());
-        }
-    }
-
-    buildTopLevelJsonObj (rows, jsonKeyBoardsListItems.toString(), listDocument);
-    return listDocument;
-}
-
-const juce::var& LibraryViewModel::listBoardsGeneric()
-{
-    juce::Array<juce::var> rows;
-    const auto* definition = connectedDefinition (true);
-    auto& connectedProduct = dataModel->connectedProduct;
-
-    if (isConnected() && ((definition != nullptr && definition->usesCommandProtocol) || connectedProduct.allBoardsReceived))
-    {
-        int numberOfBoards = 0;
-        bool leftToRight = true;
-
-        {
-            const juce::ScopedLock hold (connectedProduct.boardLock);
-
-            if (const auto* product = dataModel->products.getCurrentProduct())
-            {
-                numberOfBoards = product->numberOfBoards;
-                leftToRight = product->boardSignalChainDirectionIsLeftToRight;
-            }
-        }
-
-        const int selectedIndex = connectedProduct.getSelectedBoardIndex();
-
-        for (int index = 0; index < numberOfBoards; ++index)
-        {
-            BoardCopy board;
-            auto row = newItem();
-
-            if (! copyBoard (*dataModel, index, board) || board.id.isEmpty())
-            {
-                row->setProperty (jsonKeyBoardId, juce::String());
-                rows.add (row.get());
-                continue;
-            }
-
-            juce::Array<juce::var> slots;
-
-            for (const auto* slot : board.slots)
-                slots.add (boardSlotObject (slot, false));
-
-            if (! leftToRight && slots.size() >= 2)
-                std::reverse (slots.begin(), slots.end());
-
-            row->setProperty (jsonKeyBoardId, board.id);
-            row->setProperty (jsonKeyBoardName, board.name);
-            row->setProperty (jsonKeyPrimaryText, juce::String (index + 1));
-            row->setProperty (jsonKeySecondaryText, board.name);
-            row->setProperty (jsonKeyBoardItems, slots);
-            row->setProperty (jsonKeyBoardIsActiveBoard, index == selectedIndex);
-            row->setProperty (jsonKeyBoardCanBeDragged, definition != nullptr && definition->boardsCanBeDragged);
-            row->setProperty (jsonKeyBoardHasTwoSlotABmode, false);
-            row->setProperty (jsonKeyBoardTwoSlotABmodeActiveSlot, juce::String());
-            rows.add (row.get());
-        }
-    }
-
-    buildTopLevelJsonObj (rows, jsonKeyBoardsListItems.toString(), listDocument);
-    return listDocument;
-}
-
-const juce::var& LibraryViewModel::showBoardDetail()
-{
-    juce::Array<juce::var> items;
-    const int selectedIndex = dataModel->connectedProduct.getSelectedBoardIndex();
-    BoardCopy board;
-
-    if (selectedIndex >= 0 && copyBoard (*dataModel, selectedIndex, board) && board.id.isNotEmpty())
-    {
-        juce::Array<juce::var> slots;
-
-        for (const auto* slot : board.slots)
-            slots.add (boardSlotObject (slot, true));
-
-        auto item = newItem();
-        item->setProperty (jsonKeyBoardId, board.id);
-        item->setProperty (jsonKeyBoardName, board.name);
-        item->setProperty (jsonKeyPrimaryText, "Board " + juce::String (selectedIndex + 1));
-        item->setProperty (jsonKeySecondaryText, board.name);
-        item->setProperty (jsonKeyBoardItems, slots);
-        items.add (item.get());
-    }
-
-    buildTopLevelJsonObj (items, jsonKeyBoardItem.toString(), detailDocument);
-    return detailDocument;
-}
-
-const juce::var& LibraryViewModel::showSonoplate (bool send)
-{
-    juce::Array<juce::var> items;
-    const auto preset = storage->getSelectedSonoplate();
-
-    if (preset == nullptr || preset->id.isEmpty())
-    {
-        buildTopLevelJsonObj (items, jsonKeySonoplateItem.toString(), detailDocument);
-        return detailDocument;
-    }
-
-    const auto& artist = preset->artist;
-    const auto& product = preset->product;
-    const auto productName = product != nullptr ? product->name : juce::String();
-    const auto& selectType = product != nullptr ? product->selectType : BE_SelectType::Ptr();
-    const auto& productType = product != nullptr ? product->productType : BE_ProductType::Ptr();
-    auto& connectedProduct = dataModel->connectedProduct;
-
-    auto item = newItem();
-    jsonAddSonoplateBasics (item.get(), preset);
-
-    auto description = preset->description;
-
-    if (isConnected() && connectedContentProductId() == preset->productId
-        && connectedProduct.needsFirmwareUpdateForSonoplateEffect (preset->sonoplateEffectName))
-        description = "!! Your pedal needs an update to use this effect !!\n\n" + description;
-
-    item->setProperty (jsonKeySonoplateDescription, description);
-    item->setProperty (jsonKeySonoplateYouTubeId, preset->youtubeId);
-    item->setProperty (jsonKeyArtistBiography, artist != nullptr ? artist->description : juce::String());
-    item->setProperty (jsonKeySonoplateVideoDescription, preset->videoDescription);
-    item->setProperty (jsonKeySonoplateIsFavorite, preset->isFavorite);
-    item->setProperty (jsonKeyProductType, productType != nullptr ? productType->name : juce::String());
-    item->setProperty (jsonKeyProductFormType, productType != nullptr ? productType->urlImageBeamButtonOverlay : juce::String());
-    item->setProperty (jsonKeyProductName, productName);
-    item->setProperty (jsonKeySonoplateSelectTypeText, selectType != nullptr ? replaceProductName (selectType->description, productName) : juce::String());
-    item->setProperty (jsonKeySonoplateSelectTypeImage, BE_Base::addImageDir (selectType != nullptr ? selectType->locationImage : juce::String()));
-    item->setProperty (jsonKeyPrimaryText, preset->name);
-    item->setProperty (jsonKeySecondaryText, artist != nullptr ? artist->name : juce::String());
-
-    bool shouldSend = false;
-
-    if ((bool) item->getProperty (jsonKeySonoplateIsForConnectedProduct))
-    {
-        auto& products = dataModel->products;
-        const auto* current = products.getCurrentProduct();
-        const bool positionsKnown = current != nullptr
-                                    && (current->slots.size() == 1 || (connectedProduct.toggleSwitch1 != -1 && connectedProduct.toggleSwitch2 != -1));
-        const int midiId = connectedMidiId();
-
-        if (positionsKnown)
-        {
-            if (midiId != 0 && products.getDefinitions().isMultiEffect (midiId))
-                shouldSend = send && ! (bool) item->getProperty (jsonKeySonoPlateEffectIsDisabled);
-            else
-                shouldSend = send;
-        }
-    }
-
-    if (shouldSend)
-    {
-        if (dataModel->products.currentSlotIndex != -1)
-            connectedProduct.activeSlot.setStateValueShowEditor (false);
-
-        if (sendToPedalListener != nullptr)
-            sendToPedalListener->postMessage (new SendSonoPlateToPedalMessage());
-    }
-
-    items.add (item.get());
-    buildTopLevelJsonObj (items, jsonKeySonoplateItem.toString(), detailDocument);
-    return detailDocument;
 }
 } // namespace Library

@@ -10,7 +10,9 @@
 namespace Library
 {
 /*  One instance per process, shared through juce::SharedResourcePointer. Message thread only. Every
-    read goes through the storage facade; nothing is cached between navigations. */
+    read goes through the storage facade; nothing is cached between navigations. The navigation is in
+    LibraryViewModel.cpp, the documents it shows in LibraryDocuments.cpp; the views read the documents
+    through the records of LibraryItems.h. */
 class LibraryViewModel
 {
 public:
@@ -28,6 +30,65 @@ public:
         refresh = 1,
         selectRow = 2,
         back = 3
+    };
+
+    // How the view shown is walked: the library and templates views by product or by artist.
+    enum class BrowseMode
+    {
+        byProduct,
+        byArtist,
+        favourites,
+        userPresets,
+        boards
+    };
+
+    // The levels of each walk, numbered as the depth of the navigation stack that shows them.
+    enum class ProductLevel
+    {
+        products = 1,
+        effects,
+        artists,
+        presets,
+        detail
+    };
+
+    enum class ArtistLevel
+    {
+        artists = 1,
+        products,
+        effects,
+        presets,
+        detail
+    };
+
+    enum class UserLevel
+    {
+        products = 1,
+        effects,
+        presets,
+        detail
+    };
+
+    enum class FavouritesLevel
+    {
+        presets = 1,
+        detail
+    };
+
+    enum class BoardsLevel
+    {
+        boards = 1,
+        detail
+    };
+
+    // The storage's list filter, as its request filters number it.
+    enum class ListFilter
+    {
+        none = 0,
+        favourites = 1,
+        featured = 2,
+        guitar = 3,
+        bass = 4
     };
 
     static constexpr int noneSelected = 0x7fffffff;
@@ -83,13 +144,9 @@ public:
     const juce::String& jsonText();
     void setJsonText (const juce::String& text);
 
-    // ---- the documents ----
+    // ---- the documents (LibraryDocuments.cpp) ----
     void buildTopLevelJsonObj (juce::Array<juce::var>& items, const juce::String& contentType, juce::var& result);
     void jsonAddSonoplateBasics (juce::DynamicObject* item, const BE_Sonoplate::Ptr& preset);
-
-    // The value under key when item is not null and holds a string (an int32 for the int reader).
-    static juce::String objGetStringValueOrDefault (juce::DynamicObject* item, const juce::Identifier& key, const juce::String& fallback);
-    static int objGetIntValueOrDefault (juce::DynamicObject* item, const juce::Identifier& key, int fallback);
 
     // ---- the builders ----
     const juce::var& listProductsOnly (const juce::Array<BE_Product::Ptr>& products);
@@ -113,8 +170,8 @@ public:
     juce::String browseConfiguration;
     juce::SharedResourcePointer<DataModel> dataModel;
     SonoplateStorage* storage = nullptr;
-    int currentView = templates;
-    int browseMode = 0;
+    UserView currentView = templates;
+    BrowseMode browseMode = BrowseMode::byProduct;
     bool visibleFavoriteButton = false;
     bool visibleBackButton = false;
     juce::String textContentFrame;
@@ -131,7 +188,7 @@ private:
     void recordSelection (NavState& state, double y, bool skip) const;
     void clearSelection();
     void selectArtist (const juce::String& creatorId);
-    void enterBrowseTree (int depth);
+    void enterBrowseTree (bool onADetail);
     void selectFirstEffectOf (int productId);
     // The effects of the product and of the products that share its name.
     juce::Array<int> effectIdsOf (int productId);
@@ -159,11 +216,12 @@ private:
     void deliverBoardSelection (const juce::String& id);
     void deliver (juce::MessageListener* listener, const juce::Message& message);
 
-    const juce::var& showByProduct (int depth);
-    const juce::var& showByArtist (int depth);
-    const juce::var& showFavourites (int depth);
-    const juce::var& showUserPresets (int depth);
-    const juce::var& showBoards (int depth);
+    const juce::var& showByProduct (ProductLevel level);
+    const juce::var& showByArtist (ArtistLevel level);
+    const juce::var& showFavourites (FavouritesLevel level);
+    const juce::var& showUserPresets (UserLevel level);
+    const juce::var& showBoards (BoardsLevel level);
+    void setListFilter (ListFilter filter);
 
     const juce::var& listArtists();
     const juce::var& listBoardsGeneric();

@@ -29,10 +29,11 @@ bool isPresetList (const juce::String& contentType)
 // The preset a click on the row picks: none for a row that groups several, whose click leads on.
 juce::String presetPickedBy (const juce::String& contentType, const juce::var& row)
 {
-    if (! isPresetList (contentType) || row.getDynamicObject() == nullptr || (bool) row[jsonKeySonoplateIsMultiple])
+    if (! isPresetList (contentType))
         return {};
 
-    return row[jsonKeySonoplateId].toString();
+    const auto read = ListRow::read (row);
+    return read.isMultiple ? juce::String() : read.sonoplateId;
 }
 
 // The list box that leaves its keys and its focus to the list: its own keys would select rows, which here
@@ -148,7 +149,7 @@ void SearchResultsList::setListItems (const juce::var& document)
 
             for (const auto& row : *rows)
             {
-                if (productList && row.getDynamicObject() != nullptr && (bool) row[jsonKeySonoplateIsForConnectedProduct])
+                if (productList && ListRow::read (row).isForConnectedProduct)
                     connectedProductRow = items.size();
 
                 items.add (row);
@@ -225,8 +226,8 @@ juce::Component* SearchResultsList::refreshComponentForRow (int row, bool isRowS
 
     if (isBoardsList (contentType))
     {
-        const auto id = rowItem.getDynamicObject() != nullptr ? rowItem[jsonKeyBoardId].toString() : juce::String();
-        listItem->draggable = id.isNotEmpty() && rowItem.getDynamicObject() != nullptr && (bool) rowItem[jsonKeyBoardCanBeDragged];
+        // The content has just read the row.
+        listItem->draggable = content.row.boardId.isNotEmpty() && content.row.canBeDragged;
         listItem->setInterceptsMouseClicks (listItem->draggable, true);
         content.setInterceptsMouseClicks (true, true);
         listItem->removeMouseListener (listItem);

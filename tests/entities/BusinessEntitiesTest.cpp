@@ -136,6 +136,30 @@ TEST (JsonText, ControlCharactersUseShortFormsOrUnicodeEscapes)
     EXPECT_EQ (jsontext::quote ("/"), "\"/\"");
 }
 
+// The multi-line writer keeps juce's layout, escapes included, and writes a character outside the basic
+// plane as itself, which juce::JSON::parse then reads back whole.
+TEST (JsonText, TheMultiLineWriterJoinsOnlyEscapedSurrogatePairs)
+{
+    struct Case
+    {
+        juce::String text;
+        const char* written;
+    };
+    const Case cases[] = {
+        { juce::String::fromUTF8 ("\xf0\x9f\x8e\xb8"), "\"\xf0\x9f\x8e\xb8\"" },
+        { juce::String::fromUTF8 ("a\xf0\x9f\x8e\xb8\xc3\xa9"), "\"a\xf0\x9f\x8e\xb8\\u00e9\"" },
+        { juce::String::fromUTF8 ("\xc3\xa9\x07\""), "\"\\u00e9\\a\\\"\"" },
+        { "\\ud83c\\udfb8", "\"\\\\ud83c\\\\udfb8\"" }, // the text of an escape is not joined
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto written = jsontext::multiLine (c.text);
+        EXPECT_EQ (written, juce::String::fromUTF8 (c.written)) << written;
+        EXPECT_EQ (juce::JSON::parse ("[" + written + "]")[0].toString(), c.text) << written;
+    }
+}
+
 // A long text from the content service is quoted in one pass: built a character at a time it was copied
 // again every few characters.
 TEST (JsonText, ALongTextIsQuotedInOnePass)

@@ -1,4 +1,5 @@
 #include "LibraryFixture.h"
+#include "library/LibraryItems.h"
 
 namespace librarytests
 {
@@ -214,13 +215,13 @@ TEST (LibraryObjGet, OnlyAStringOrA32BitIntegerIsTaken)
     {
         juce::DynamicObject::Ptr item = new juce::DynamicObject();
         item->setProperty ("k", c.value);
-        EXPECT_EQ (VM::objGetIntValueOrDefault (item.get(), "k", -1), c.asInt) << c.value.toString();
-        EXPECT_EQ (VM::objGetStringValueOrDefault (item.get(), "k", "fallback"), c.asString) << c.value.toString();
-        EXPECT_EQ (VM::objGetIntValueOrDefault (item.get(), "missing", -1), -1);
+        EXPECT_EQ (Library::objGetIntValueOrDefault (item.get(), "k", -1), c.asInt) << c.value.toString();
+        EXPECT_EQ (Library::objGetStringValueOrDefault (item.get(), "k", "fallback"), c.asString) << c.value.toString();
+        EXPECT_EQ (Library::objGetIntValueOrDefault (item.get(), "missing", -1), -1);
     }
 
-    EXPECT_EQ (VM::objGetIntValueOrDefault (nullptr, "k", 7), 7);
-    EXPECT_EQ (VM::objGetStringValueOrDefault (nullptr, "k", "none"), "none");
+    EXPECT_EQ (Library::objGetIntValueOrDefault (nullptr, "k", 7), 7);
+    EXPECT_EQ (Library::objGetStringValueOrDefault (nullptr, "k", "none"), "none");
 }
 
 //==============================================================================

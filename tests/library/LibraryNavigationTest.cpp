@@ -149,7 +149,7 @@ TEST_F (LibraryNavigation, ByArtistListsTheArtistsWithPresets)
     setLibrarySettings ("ByArtist", "All");
     const auto artists = parsed (vm().changeUserView (VM::library, 0.0, true));
 
-    EXPECT_EQ (vm().browseMode, 1);
+    EXPECT_EQ (vm().browseMode, VM::BrowseMode::byArtist);
     EXPECT_EQ (contentType (artists), "Artist list items");
     juce::StringArray ids;
     for (const auto& row : items (artists))
