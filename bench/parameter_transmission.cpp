@@ -169,7 +169,7 @@ void resendAllTick (benchmark::State& state, int midiId)
     auto& app = harness (midiId).app();
     for (auto _ : state)
     {
-        app.resendAllParameters = true;
+        app.parameterTransmitter().resendAll();
         app.transmitParametersIfNeeded();
     }
 }

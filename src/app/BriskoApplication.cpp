@@ -5,9 +5,6 @@
 #include "app/Beaming.h"
 #include "app/GoogleAnalyticsDestination.h"
 
-#include "account/AccountMessages.h"
-#include "entities/BoundedJson.h"
-
 #include "device/CommandProtocolMessages.h"
 #include "device/HardwareStatusMessages.h"
 #include "device/JuceMidiPortBackend.h"
@@ -38,33 +35,6 @@ ProgramFolders wantedFolders (const BriskoApplicationOptions& options)
 
 constexpr std::uint32_t dataModelVersion = 8;
 
-// An account reply: succeeded only when "succes" holds exactly the text "true"; anything else,
-// including text that is no JSON object, is a failure with the "message" text or the empty text.
-struct AccountReply
-{
-    bool success = false;
-    juce::String message;
-};
-
-AccountReply readAccountReply (const juce::Message& message)
-{
-    juce::var parsed;
-    AccountReply reply;
-    const auto* response = dynamic_cast<const AccountResponseMessage*> (&message);
-
-    if (response == nullptr || boundedjson::parse (response->reply, parsed).failed() || ! parsed.isObject())
-        return reply;
-
-    const auto text = [&parsed] (const char* key)
-    {
-        const auto& value = parsed[key];
-        return value.isString() ? value.toString() : juce::String();
-    };
-
-    reply.success = text ("succes") == "true";
-    reply.message = text ("message");
-    return reply;
-}
 } // namespace
 
 BriskoApplication::BriskoApplication (BriskoApplicationOptions optionsToUse)
@@ -81,8 +51,37 @@ BriskoApplication::BriskoApplication (BriskoApplicationOptions optionsToUse)
     if (options.makeAccount != nullptr)
         account = options.makeAccount();
 
-    transmission = std::make_unique<Transmission> (*this);
-    deviceChangeHandlers = std::make_unique<DeviceChangeHandlers> (*transmission, *this);
+    transmitter = std::make_unique<ParameterTransmitter> (dataModel.get(), *this, midiConnection);
+    deviceChangeHandlers = std::make_unique<DeviceChangeHandlers> (*transmitter, *this);
+    presets = std::make_unique<PresetSending> (PresetSending::Uses {
+        dataModel.get(),
+        viewsAccess(),
+        *this,
+        gate,
+        *this,
+        midiConnection,
+        [this]
+        {
+            const juce::ScopedLock hold (transmitter->transmitLock());
+            transmitter->resendAll();
+        },
+        [this] (const juce::String& name)
+        { logEvent (name); } });
+    content = std::make_unique<ContentReplies> (ContentReplies::Uses {
+        dataModel.get(),
+        viewsAccess(),
+        midiConnection,
+        commandProtocolHandler,
+        *versionRequest });
+    following = std::make_unique<FollowDeviceHandlers> (FollowDeviceHandlers::Uses {
+        dataModel.get(),
+        viewsAccess(),
+        *transmitter,
+        gate,
+        *this,
+        midiConnection,
+        [this]
+        { transmitter->resendAll(); } });
 }
 
 BriskoApplication::~BriskoApplication()
@@ -96,12 +95,10 @@ void BriskoApplication::initialise()
     auto& settings = dataModel->storage.settings;
     auto& userSettings = *settings.getUserSettings();
 
-    // 1. The application's own connection record.
-    credentials.sessionToken = userSettings.getValue (SettingsStorage::settingsKeyPersonalCloudAccessToken);
-    credentials.serverUrl = {};
-    credentials.loggedIn = false;
+    // The application's own connection record.
+    accounts.startSession (userSettings.getValue (SettingsStorage::settingsKeyPersonalCloudAccessToken));
 
-    // 2. The analytics user id, made once and kept.
+    // The analytics user id, made once and kept.
     auto clientId = userSettings.getValue (SettingsStorage::settingsKeyCid);
     if (clientId.isEmpty())
     {
@@ -112,15 +109,14 @@ void BriskoApplication::initialise()
     auto* analytics = juce::Analytics::getInstance();
     analytics->setUserId (clientId);
 
-    // 3. One user property.
+    // One user property.
     juce::StringPairArray userProperties;
     userProperties.set ("group", "beta");
     analytics->setUserProperties (userProperties);
 
-    // 4.
     startAnalytics();
 
-    // 5. The gateway's messages and the account worker's replies come here; the worker reads its
+    // The gateway's messages and the account worker's replies come here; the worker reads its
     // configuration from the settings.
     gateway->listener = this;
 
@@ -130,18 +126,17 @@ void BriskoApplication::initialise()
         account->setReplyListener (this);
     }
 
-    // 6.
+    // Presets an earlier version kept as files go into the database before any page shows them.
     importLegacyPresets();
 
-    // 7. The content stays disabled until the content is ready.
+    // The content stays disabled until the content is ready.
     openMainWindow();
     views().setMainContentEnabled (false);
     views().setMessageListener (this);
 
-    // 8.-12.
     startDeviceLink();
 
-    // 13., 14. The content service's messages come here; its start-up sequence posts content-ready.
+    // The content service's messages come here; its start-up sequence posts content-ready.
     if (auto* service = dataModel->serviceInterface.get())
     {
         service->setListener (this);
@@ -153,10 +148,9 @@ void BriskoApplication::initialise()
         juce::Logger::writeToLog ("Start-up: no content service");
     }
 
-    // 16.
     logEvent ("startup");
 
-    // 17.
+    // Commands built from here on carry the data-model version this side speaks.
     framework::commandWrappers::context.setDatamodelVersion (dataModelVersion);
 }
 
@@ -226,7 +220,7 @@ std::vector<std::pair<juce::uint16, juce::Array<juce::uint8>>> BriskoApplication
 
 void BriskoApplication::startDeviceLink()
 {
-    // 8.
+    // The connection over the given ports, or the system's.
     if (options.portBackend == nullptr)
         ownedPortBackend = std::make_unique<JuceMidiPortBackend>();
 
@@ -236,21 +230,19 @@ void BriskoApplication::startDeviceLink()
     if (backend.getInputNames().isEmpty() || backend.getOutputNames().isEmpty())
         juce::Logger::writeToLog ("Start-up: no MIDI ports yet; a device is looked for when they appear");
 
-    // 9.
+    // Each product the application serves, with the request that finds it.
     const auto serialised = versionRequest->getSerialized();
     const auto& products = dataModel->products;
     for (const auto& [midiId, frame] : discoveryRequests (products.getDefinitions(), products.getApplicationTable().getMidiIdsForApplication(), *serialised))
         midiConnection->addKnownProduct (midiId, frame, frame.size());
 
-    // 10.
     midiConnection->setListener (this);
 
-    // 11.
+    // The command-protocol session and the transport that frames it onto the connection.
     commandProtocolHandler = std::make_unique<ApplicationSpecificCommandProtocolHandler> (*this, options.protocol);
     commandProtocolHandler->listener = this;
     transport = std::make_unique<CommandProtocolTransport> (*midiConnection, *commandProtocolHandler);
 
-    // 12.
     sysexParser = std::make_unique<sysexCommandParser> (options.parser);
     sysexParser->listener = this;
 }
@@ -294,27 +286,14 @@ void BriskoApplication::timerCallback (int timerId)
     switch (timerId)
     {
         case replyWatchdogTimerId:
-            // One shot: the device had its time to send what it owes after connecting.
-            if (! awaitedReplies.empty())
-            {
-                views().invokeCommand (ApplicationCommandIds::showSyncErrorPopup);
-                deviceNotResponding = true;
-            }
-
-            awaitingReplies = false;
-            stopTimer (timerId);
+            gate.watchdogExpired();
             break;
 
         case stressTestTimerId:
             break;
 
         case sendLockTimerId:
-            // The board never acknowledged the preset: the interface comes back anyway.
-            sendLocked = false;
-            views().setMainContentEnabled (true);
-
-            if (! awaitingReplies && ! stressTestRunning)
-                stopTimer (timerId);
+            presets->sendLockExpired();
             break;
 
         case sendLockShortTimerId:
@@ -355,7 +334,7 @@ void BriskoApplication::handleMessage (const juce::Message& message)
         return;
     }
 
-    if (deviceNotResponding.load() && ! passesWhileNotResponding (type))
+    if (! gate.lets (type))
         return;
 
     if (isPayloadOfADeviceThatWent (message, type))
@@ -365,7 +344,7 @@ void BriskoApplication::handleMessage (const juce::Message& message)
     }
 
     dispatch (message);
-    countAwaitedReply (type);
+    gate.countReply (type);
 }
 
 bool BriskoApplication::isPayloadOfADeviceThatWent (const juce::Message& message, int type) const
@@ -374,17 +353,6 @@ bool BriskoApplication::isPayloadOfADeviceThatWent (const juce::Message& message
     // connected: it belongs to none of that device's transfers or replies.
     const auto* payload = type == MessageType::AsyncDataReceivedMessage ? dynamic_cast<const AsyncDataReceivedMessage*> (&message) : nullptr;
     return payload != nullptr && sysexParser != nullptr && payload->connection != sysexParser->getPayloadConnection();
-}
-
-bool BriskoApplication::passesWhileNotResponding (int type) noexcept
-{
-    // Besides the disconnection, replies a dialog or the login page waits for: dropped, they would stay
-    // up for good.
-    return type == MessageType::MidiDeviceDisconnectMessage
-           || (type >= MessageType::SignUpResponseReceivedMessage && type <= MessageType::LogOutResponseReceivedMessage)
-           || (type >= MessageType::DownloadAndUpdateAllOnlineContentIsDoneMessage && type <= MessageType::DeviceAppearOfflineMessage
-               && type != MessageType::DeviceDisconnectedRecievedMessage)
-           || type == MessageType::UserLoggedInToPersonalCloudSolutionMessage;
 }
 
 const std::vector<BriskoApplication::DispatchRow>& BriskoApplication::dispatchRows()
@@ -511,23 +479,6 @@ void BriskoApplication::dispatch (const juce::Message& message)
         (this->*handler) (message);
 }
 
-void BriskoApplication::countAwaitedReply (int type)
-{
-    const auto found = std::find (awaitedReplies.begin(), awaitedReplies.end(), type);
-
-    if (found == awaitedReplies.end())
-        return;
-
-    awaitedReplies.erase (found);
-
-    // The watchdog is left alone: it stops itself.
-    if (awaitedReplies.empty())
-    {
-        views().setMainContentEnabled (true);
-        views().onMidiDeviceConnected();
-    }
-}
-
 //==============================================================================
 void BriskoApplication::forwardToTransport (const juce::Message& message)
 {
@@ -648,11 +599,6 @@ void BriskoApplication::handleCommandProtocolVersionMessage (const juce::Message
                       + juce::String (versions.datamodelId) + " not supported");
 }
 
-void BriskoApplication::handleUserLoggedInToPersonalCloudSolutionMessage (const juce::Message&)
-{
-    credentials.loggedIn = true;
-}
-
 void BriskoApplication::handleCommandProtocolRequestGivenUpMessage (const juce::Message& message)
 {
     // The session went on without the answer; the interface comes back as after one.
@@ -677,12 +623,12 @@ void BriskoApplication::runDisconnection()
     auto& m = model();
     auto& product = m.connectedProduct;
 
-    // 1. The connection forgets its product when the ports close, so the model's id is the record.
+    // The connection forgets its product when the ports close, so the model's id is the record.
     const bool wasConnected = m.connected.load();
     const auto lastMidiId = m.products.getConnectedMidiId();
     m.setConnected (false, 0xFFFF);
 
-    // 2., 3.
+    // No serial number, preset or slot of the device that went.
     product.setSerialNumber ({});
     product.currentPresetNumber = -1;
     product.previousPresetNumber = -1;
@@ -691,7 +637,7 @@ void BriskoApplication::runDisconnection()
         m.products.currentSlotIndex = -1;
     }
 
-    // 4. A board that never arrived leaves no selection behind.
+    // A board that never arrived leaves no selection behind.
     {
         const juce::ScopedLock hold (product.boardLock);
         for (auto* p : m.products.products)
@@ -710,7 +656,7 @@ void BriskoApplication::runDisconnection()
         }
     }
 
-    // 5.
+    // Nor its settings and versions.
     {
         const juce::ScopedLock hold (product.settingsLock);
         product.settingsGroups.clear();
@@ -721,7 +667,7 @@ void BriskoApplication::runDisconnection()
     // The editor and the pane go with the device: the page left says what to do rather than nothing.
     m.emptyContentMessage = EmptyContentViewMessages::connectDeviceMessage;
 
-    // 6.
+    // The parser forgets the product's status parser and the payloads still queued.
     if (sysexParser != nullptr)
     {
         if (sysexParser->hardwareStatusParser != nullptr)
@@ -735,50 +681,41 @@ void BriskoApplication::runDisconnection()
         sysexParser->lastPresetNumberSeen = -1;
     }
 
-    // 7.
+    // Nothing more to transmit.
     stopTimer (transmitTimerId);
 
-    // 8.
+    // The library shows again the effects the device had disabled.
     const bool hadDisabledEffects = ! product.disabledEffects.isEmpty();
     product.disabledEffects.clear();
     if (hadDisabledEffects)
         views().refreshLibrarySearch (true);
 
-    // 9.
+    // The editor goes, the library forgets the device's pane, boards and texts, its popups close.
     views().deleteEditorContent();
     views().setEditorVisible (false);
     views().relayout();
 
-    // 10.
     views().resetLibraryDetailPane();
     views().updateLibraryOnMidiChange();
     views().clearLibrarianBoardMode();
     views().updateInfoTexts();
 
-    // 11.
     views().invokeCommand (ApplicationCommandIds::hideSyncErrorPopup);
     views().invokeCommand (ApplicationCommandIds::hideSelectSonoplateSlotPopup);
 
-    // 12.
     views().showEmptyContentMessage();
     views().relayout();
     views().setMainContentEnabled (true);
-    deviceNotResponding = false;
+    gate.forgetDevice();
 
-    // The gate of a device that went: its watchdog must not fire on the next one, nor its awaited
-    // replies open that one's gate.
-    awaitedReplies.clear();
-    awaitingReplies = false;
-    stopTimer (replyWatchdogTimerId);
-
-    // 13., 14. The next session starts with the version request, which discovery sends.
+    // The next session starts with the version request, which discovery sends.
     if (commandProtocolHandler != nullptr)
     {
         commandProtocolHandler->resetForDisconnection();
         commandProtocolHandler->onMessageSend (versionRequest->getSerialized());
     }
 
-    // 15.
+    // A device that was served is announced gone; the library leaves a product it hides.
     if (! wasConnected)
         return;
 
@@ -885,70 +822,28 @@ void BriskoApplication::tearDown()
 }
 
 //==============================================================================
-void BriskoApplication::handleSignUpResponseReceivedMessage (const juce::Message& message)
+void BriskoApplication::handleDeviceChangeMessage (const juce::Message& message)
 {
-    handleSignedInReply (message);
-}
+    auto& handlers = *deviceChangeHandlers;
 
-void BriskoApplication::handleLogInResponseReceivedMessage (const juce::Message& message)
-{
-    handleSignedInReply (message);
-}
-
-void BriskoApplication::handleUpdateArtistNameResponseReceivedMessage (const juce::Message& message)
-{
-    handleProfileReply (message, false);
-}
-
-void BriskoApplication::handleUpdateEmailResponseReceivedMessage (const juce::Message& message)
-{
-    handleProfileReply (message, false);
-}
-
-void BriskoApplication::handleUpdatePasswordResponseReceivedMessage (const juce::Message& message)
-{
-    handleProfileReply (message, true);
-}
-
-void BriskoApplication::handleLogOutResponseReceivedMessage (const juce::Message& message)
-{
-    const auto reply = readAccountReply (message);
-    // Whatever the outcome: the next user of the login page starts with nothing remembered.
-    model().setShouldSaveAccountCredentials (false);
-    views().showLoggedOut (reply.message, false);
-}
-
-void BriskoApplication::handleSignedInReply (const juce::Message& message)
-{
-    const auto reply = readAccountReply (message);
-
-    if (reply.success)
+    switch (getMessageType (message))
     {
-        keepAccountCredentials();
-        views().showAccountSignedIn();
-        return;
+        case MessageType::handleLiveSonoplateUpdateEffectLayerReceivedMessage:
+            handlers.handleLiveSonoplateEffectLayerReceivedMessage (message);
+            break;
+        case MessageType::handleLiveSonoplateUpdateModifierLayerReceivedMessage:
+            handlers.handleLiveSonoplateModifierLayerReceivedMessage (message);
+            break;
+        case MessageType::onLiveSonoplateReceivedMessage:
+            handlers.handleLiveSonoplateReceivedMessage (message);
+            break;
+        case MessageType::onAssignedSonoplateUpdateRequestReceivedMessage:
+            handlers.handleAssignedSonoplateUpdateRequestMessage (message);
+            break;
+        case MessageType::onSystemStateCurrentBoardAndSlotReceivedMessage:
+            handlers.handleSystemStateCurrentBoardAndSlotReceivedMessage (message);
+            break;
+        default:
+            break;
     }
-
-    const auto keep = model().storage.settings.getUserSettings()->getBoolValue (SettingsStorage::settingsKeyShouldSaveAccountCredentials);
-    views().showLoginPage (reply.message, keep);
-}
-
-void BriskoApplication::handleProfileReply (const juce::Message& message, bool storesCredentials)
-{
-    const auto reply = readAccountReply (message);
-    const auto clearPasswords = storesCredentials && reply.success;
-
-    if (clearPasswords)
-        keepAccountCredentials();
-
-    views().showProfileReply (reply.message, clearPasswords);
-}
-
-void BriskoApplication::keepAccountCredentials()
-{
-    // The model forgets both while keeping is off; the password goes only to the credential store.
-    // A password without the user it belongs to is kept nowhere: nothing could ever ask for it.
-    const auto published = account != nullptr ? account->getCredentials() : jpsdk::Credentials {};
-    const auto identifier = published.loggedIn ? published.userName : juce::String();
-    model().saveLocalUserCredentials (identifier, identifier.isNotEmpty() ? published.password : juce::String());
 }

@@ -4,11 +4,19 @@
 // (Main.cpp) builds one and forwards initialise and shutdown; tests build one with their own options.
 #pragma once
 
+#include "app/AccountReplyHandlers.h"
 #include "app/ApplicationAccount.h"
+#include "app/ApplicationTimers.h"
 #include "app/ApplicationViews.h"
 #include "app/BeamingPlayer.h"
+#include "app/ConnectedDevice.h"
+#include "app/ContentReplies.h"
 #include "app/DirectoryCorrector.h"
+#include "app/FollowDeviceHandlers.h"
 #include "app/MainWindow.h"
+#include "app/ParameterTransmitter.h"
+#include "app/PresetSending.h"
+#include "app/ReplyGate.h"
 #include "app/UItoGenericJuceGateway.h"
 
 #include "account/Credentials.h"
@@ -30,16 +38,6 @@
 #include <vector>
 
 class GoogleAnalyticsDestination;
-
-// The application timers' periods in milliseconds; tests shorten them.
-struct ApplicationTimerPeriods
-{
-    int replyWatchdogMs = 4000; // timer 2
-    int stressTestMs = 1000; // timer 3
-    int sendLockMs = 2000; // timer 4
-    int sendLockShortMs = 100; // timer 5
-    int transmitMs = 300; // timer 6
-};
 
 // What the core is built with. Every member has the program's default.
 struct BriskoApplicationOptions
@@ -77,20 +75,27 @@ struct BriskoApplicationOptions
 
     Everything runs on the message thread, except handleMessage, which a producer may call from its own
     thread: a payload of the SysEx parser's worker is posted on to the message thread from there, and
-    the dispatch runs every message there. */
+    the dispatch runs every message there.
+
+    The handlers are grouped by area, each a class that owns its state and is built with what it uses:
+    the reply gate (ReplyGate), presets to the device (PresetSending), following the device
+    (FollowDeviceHandlers, DeviceChangeHandlers), the parameter transmission (ParameterTransmitter), the
+    account's replies (AccountReplyHandlers) and the content service's (ContentReplies). The dispatch rows
+    name the core's handle…Message methods; where an area holds the handler they only forward. */
 class BriskoApplication : public juce::MessageListener
     , public juce::MultiTimer
     , public DirectoryCorrector
     , public DeviceViews
+    , public ApplicationTimers
 {
 public:
     static constexpr const char* applicationName = "SonoPlate";
 
-    static constexpr int replyWatchdogTimerId = 2;
-    static constexpr int stressTestTimerId = 3;
-    static constexpr int sendLockTimerId = 4;
-    static constexpr int sendLockShortTimerId = 5;
-    static constexpr int transmitTimerId = 6;
+    static constexpr int replyWatchdogTimerId = ApplicationTimerIds::replyWatchdog;
+    static constexpr int stressTestTimerId = ApplicationTimerIds::stressTest;
+    static constexpr int sendLockTimerId = ApplicationTimerIds::sendLock;
+    static constexpr int sendLockShortTimerId = ApplicationTimerIds::sendLockShort;
+    static constexpr int transmitTimerId = ApplicationTimerIds::transmit;
 
     explicit BriskoApplication (BriskoApplicationOptions options = {});
     ~BriskoApplication() override;
@@ -99,8 +104,10 @@ public:
     void shutdown();
 
     //==============================================================================
-    // Starts an application timer with its configured period; an unknown id does nothing.
-    void startApplicationTimer (int timerId);
+    // ApplicationTimers: each with its configured period.
+    void startApplicationTimer (int timerId) override;
+    void stopApplicationTimer (int timerId) override { stopTimer (timerId); }
+    bool isApplicationTimerRunning (int timerId) const override { return isTimerRunning (timerId); }
 
     void timerCallback (int timerId) override;
 
@@ -115,7 +122,7 @@ public:
     void refuseDevice (const juce::String& reason);
 
     // Whether the gate lets type t through while the device does not respond.
-    static bool passesWhileNotResponding (int type) noexcept;
+    static bool passesWhileNotResponding (int type) noexcept { return ReplyGate::passesWhileNotResponding (type); }
 
     // DeviceViews: the device link's calls, each to its page.
     void refreshLibrary() override;
@@ -129,49 +136,16 @@ public:
     void showLibraryDetail() override;
 
     //==============================================================================
-    // Parameter transmission: the values last sent beside the model's targets; timer 6 sends the
-    // differences. Targets are kept as addresses and resolved under the model's locks when used, so a
-    // slot whose effects or modifiers were replaced is read as it is now, never through a stale pointer.
-    // Message thread; transmitLock before the model's locks.
-    struct EffectAddress
-    {
-        int slot = -1;
-        int effect = -1;
-    };
-    struct ModifierAddress
-    {
-        int slot = -1;
-        juce::String id;
-    };
+    // Parameter transmission (ParameterTransmitter): timer 6 sends what changed.
+    void transmitParametersIfNeeded() { transmitter->transmitParametersIfNeeded(); }
+    void transmitParameter (Parameter parameter) { transmitter->transmitParameter (parameter); }
+    void setCurrentAndTargetValues (Product* product) { transmitter->setCurrentAndTargetValues (product); }
+    void setCurrentValuesToTargetValues() { transmitter->setCurrentValuesToTargetValues(); }
+    void setEffectCurrentToTargetValues (Product* product, int slot, int effect) { transmitter->setEffectCurrentToTargetValues (product, slot, effect); }
 
-    void transmitParametersIfNeeded();
-    void transmitParameter (Parameter parameter);
-    void setCurrentAndTargetValues (Product* product);
-    void setCurrentValuesToTargetValues();
-    void setCurrentModifierValuesToTargetValuesForSlot (int slot);
-    void setEffectCurrentToTargetValues (Product* product, int slot, int effect);
-
-    ParameterTransmission& getParameterTransmission() noexcept;
+    ParameterTransmission& getParameterTransmission() noexcept { return *transmitter; }
+    ParameterTransmitter& parameterTransmitter() noexcept { return *transmitter; }
     DeviceChangeHandlers& getDeviceChangeHandlers() noexcept { return *deviceChangeHandlers; }
-
-    juce::Array<Parameter> currentParameters;
-    juce::Array<EffectAddress> targetParameterLists; // in target order
-    juce::Array<ModifierArray> currentModifiers; // per slot: owned copies
-    std::vector<std::vector<ModifierAddress>> targetModifiers; // per slot
-    bool resendAllParameters = false;
-    bool transmitSuspended = false;
-
-    //==============================================================================
-    // Presets to the device (SendAndStoreHandlers.cpp). Message thread.
-
-    // The selected preset into a multi-effect board's edit buffer (0x41) with the slot's values;
-    // nothing when none is selected.
-    void sendSonoplateToTarget();
-    // The preset's stored data as a preset dump (0x02, or pieces of 0x28 where the product asks for
-    // them); refused with a log line when it holds no data or would need more than 255 pieces.
-    void storeSonoplateInTarget (BE_Sonoplate::Ptr preset);
-    // The board-slot assignment (1004) of the preset; nothing for an empty id or board -1.
-    void sendSetPresetOnBoardAndSlot (const juce::String& presetId, int board, int slot);
 
     //==============================================================================
     // The views of the main content; calls do nothing before the window exists and after it went.
@@ -183,8 +157,11 @@ public:
     ApplicationSpecificCommandProtocolHandler* getCommandProtocolHandler() const noexcept { return commandProtocolHandler.get(); }
     CommandProtocolTransport* getTransport() const noexcept { return transport.get(); }
     DataModel& model() noexcept { return dataModel.get(); }
+    ReplyGate& replyGate() noexcept { return gate; }
+    AccountReplyHandlers& accountReplies() noexcept { return accounts; }
+    PresetSending& presetSending() noexcept { return *presets; }
     const juce::File& getCacheRoot() const noexcept { return cacheRoot; }
-    const jpsdk::Credentials& getCredentials() const noexcept { return credentials; }
+    const jpsdk::Credentials& getCredentials() const noexcept { return accounts.getCredentials(); }
     const framework::commandProtocol::command::VersionRequest& getVersionRequest() const noexcept { return *versionRequest; }
 
     // The products registered with the connection, in the order of midiIds (the model's application
@@ -195,17 +172,8 @@ public:
                                                                                              const framework::serializer::SerializerGeneric& versionRequest);
 
     //==============================================================================
-    // State the message handlers share.
-    jpsdk::Credentials credentials;
-    bool awaitingReplies = false;
-    std::atomic<bool> deviceNotResponding { false };
-    bool stressTestRunning = false;
-    bool sendLocked = false;
-    // deviceStateLock before transmitLock, both before the session's locks: the order in CommandProtocolHandler.h.
-    juce::CriticalSection deviceStateLock;
-    juce::CriticalSection transmitLock;
-    std::vector<int> awaitedReplies; // message thread only
-    std::unique_ptr<BeamingPlayer> beamingPlayer; // none in this version
+    // The player that beams the selected preset as sound; none in this version, tests set one.
+    std::unique_ptr<BeamingPlayer> beamingPlayer;
 
 private:
     using MessageHandler = void (BriskoApplication::*) (const juce::Message&);
@@ -220,7 +188,6 @@ private:
     static MessageHandler findHandler (int type);
 
     void dispatch (const juce::Message& message);
-    void countAwaitedReply (int type);
     bool isPayloadOfADeviceThatWent (const juce::Message& message, int type) const;
 
     void forwardToTransport (const juce::Message&);
@@ -238,19 +205,16 @@ private:
     void handleSyncErrorMessage (const juce::Message&);
     void handleEnableUserInterfaceMessage (const juce::Message&);
     void handleCommandProtocolVersionMessage (const juce::Message&);
-    void handleUserLoggedInToPersonalCloudSolutionMessage (const juce::Message&);
+    void handleUserLoggedInToPersonalCloudSolutionMessage (const juce::Message& m) { accounts.handleUserLoggedInToPersonalCloudSolutionMessage (m); }
     void handleCommandProtocolRequestGivenUpMessage (const juce::Message&);
 
     // The account worker's replies (types 70 to 75).
-    void handleSignUpResponseReceivedMessage (const juce::Message&);
-    void handleLogInResponseReceivedMessage (const juce::Message&);
-    void handleUpdateArtistNameResponseReceivedMessage (const juce::Message&);
-    void handleUpdateEmailResponseReceivedMessage (const juce::Message&);
-    void handleUpdatePasswordResponseReceivedMessage (const juce::Message&);
-    void handleLogOutResponseReceivedMessage (const juce::Message&);
-    void handleSignedInReply (const juce::Message&);
-    void handleProfileReply (const juce::Message&, bool storesCredentials);
-    void keepAccountCredentials();
+    void handleSignUpResponseReceivedMessage (const juce::Message& m) { accounts.handleSignUpResponseReceivedMessage (m); }
+    void handleLogInResponseReceivedMessage (const juce::Message& m) { accounts.handleLogInResponseReceivedMessage (m); }
+    void handleUpdateArtistNameResponseReceivedMessage (const juce::Message& m) { accounts.handleUpdateArtistNameResponseReceivedMessage (m); }
+    void handleUpdateEmailResponseReceivedMessage (const juce::Message& m) { accounts.handleUpdateEmailResponseReceivedMessage (m); }
+    void handleUpdatePasswordResponseReceivedMessage (const juce::Message& m) { accounts.handleUpdatePasswordResponseReceivedMessage (m); }
+    void handleLogOutResponseReceivedMessage (const juce::Message& m) { accounts.handleLogOutResponseReceivedMessage (m); }
 
     // Incoming SysEx frames (IncomingSysex.cpp): each frame of a batch unpacked once and its command
     // turned into a message, a parser call or a hand-over to the command protocol.
@@ -289,7 +253,7 @@ private:
     void handleBoardSwappedMessage (const juce::Message&);
     void handleSendSettingToConnectedProductMessage (const juce::Message&);
     void handleToggleStatusParameterMessage (const juce::Message&);
-    void handleStressTestStartStopMessage (const juce::Message&);
+    void handleStressTestStartStopMessage (const juce::Message& m) { presets->handleStressTestStartStopMessage (m); }
     void handleEraseUserPageMessage (const juce::Message&);
     void handleRetransmitDSPCoefMessage (const juce::Message&);
     void handleCalibrateHallSensorMessage (const juce::Message&);
@@ -305,43 +269,31 @@ private:
     bool connectedMirrorsLibraryEdits();
     void sendServiceCommand (int messageType);
     void sendSysex (juce::uint8 command, juce::Array<juce::uint8> payload);
-    // Content-service replies and the device connection (ContentAndConnectionHandlers.cpp).
-    void handleContentReadyMessage (const juce::Message&);
-    void handleDownloadAndUpdateActiveBetaContentIsDoneMessage (const juce::Message&);
-    void handleCleanDatabaseAndDownloadPublicContentIsDoneMessage (const juce::Message&);
-    void handleProgressUpdateMessage (const juce::Message&);
-    void handleDownloadAndUpdatePublicContentIsDoneMessage (const juce::Message&);
+    // Content-service replies (ContentReplies).
+    void handleContentReadyMessage (const juce::Message& m) { content->handleContentReadyMessage (m); }
+    void handleDownloadAndUpdateActiveBetaContentIsDoneMessage (const juce::Message& m) { content->handleDownloadAndUpdateActiveBetaContentIsDoneMessage (m); }
+    void handleCleanDatabaseAndDownloadPublicContentIsDoneMessage (const juce::Message& m) { content->handleCleanDatabaseAndDownloadPublicContentIsDoneMessage (m); }
+    void handleProgressUpdateMessage (const juce::Message& m) { content->handleProgressUpdateMessage (m); }
+    void handleDownloadAndUpdatePublicContentIsDoneMessage (const juce::Message& m) { content->handleDownloadAndUpdatePublicContentIsDoneMessage (m); }
+    // The device connection (ConnectionHandlers.cpp).
     void handleInitialRequestsHandledMessage (const juce::Message&);
     void handleSerialNumberMessage (const juce::Message&);
     void handleMidiDeviceConnectedMessage (const juce::Message&);
-    void updateLibraryHiddenItems();
-    void showWhatsNewIfDue();
     void setUpParserFor (Product* product);
-    // Following the device (FollowDeviceHandlers.cpp): presets, slots, values and toggle switches chosen
-    // on the device, and the boards and signal-chain direction it sends as JSON. Message thread.
-    void handlePresetChangedMessage (const juce::Message&);
-    void handleSetSonoplateFromIDMessage (const juce::Message&);
-    void handleEffectsReceivedMessage (const juce::Message&);
-    void handleToggleSwitchChangedMessage (const juce::Message&);
-    void handleAsyncDataReceivedMessage (const juce::Message&);
-    void handleOnBoardReceivedMessage (const juce::Message&);
-    void applyBoardPayload (const juce::var& payload);
-    void rebuildEditorForSelectedSlot();
-    void showLibraryPathForSelectedSlot();
+    // Following the device (FollowDeviceHandlers): presets, slots, values and toggle switches chosen on
+    // the device, and the boards and signal-chain direction it sends as JSON.
+    void handlePresetChangedMessage (const juce::Message& m) { following->handlePresetChangedMessage (m); }
+    void handleSetSonoplateFromIDMessage (const juce::Message& m) { following->handleSetSonoplateFromIDMessage (m); }
+    void handleEffectsReceivedMessage (const juce::Message& m) { following->handleEffectsReceivedMessage (m); }
+    void handleToggleSwitchChangedMessage (const juce::Message& m) { following->handleToggleSwitchChangedMessage (m); }
+    void handleAsyncDataReceivedMessage (const juce::Message& m) { following->handleAsyncDataReceivedMessage (m); }
+    void handleOnBoardReceivedMessage (const juce::Message& m) { following->handleOnBoardReceivedMessage (m); }
 
-    // Presets to the device (SendAndStoreHandlers.cpp).
-    enum class DeviceKind
-    {
-        commandProtocol,
-        multiEffectBoard,
-        singleEffect
-    };
-    DeviceKind connectedDeviceKind();
-    int currentSlotIndex();
-    void handleSendSonoplateToPedalMessage (const juce::Message&);
-    void handleSonoplateChangedAckMessage (const juce::Message&);
-    void handleStoreSonoplateToTargetMessage (const juce::Message&);
-    void sendWholePreset (const juce::String& presetId);
+    // Presets to the device (PresetSending).
+    int currentSlotIndex() { return connectedDevice::currentSlotIndex (model()); }
+    void handleSendSonoplateToPedalMessage (const juce::Message& m) { presets->handleSendSonoplateToPedalMessage (m); }
+    void handleSonoplateChangedAckMessage (const juce::Message& m) { presets->handleSonoplateChangedAckMessage (m); }
+    void handleStoreSonoplateToTargetMessage (const juce::Message& m) { presets->handleStoreSonoplateToTargetMessage (m); }
 
     // Forgets the device in the model, the parser, the pages and the protocol session, then announces
     // the disconnection when a device was connected. Safe to run again for a device already forgotten.
@@ -368,45 +320,29 @@ private:
 
     ApplicationViews noViews;
     std::unique_ptr<ApplicationViews> currentViews;
+    // The views as the areas reach them: the page's while the window exists, calls that do nothing else.
+    std::function<ApplicationViews&()> viewsAccess()
+    {
+        return [this]() -> ApplicationViews&
+        { return views(); };
+    }
+    ReplyGate gate { *this, viewsAccess() };
+    AccountReplyHandlers accounts { dataModel.get(), viewsAccess(), account };
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<sysexCommandParser> sysexParser;
     std::unique_ptr<USBMidiConnection> midiConnection;
     std::unique_ptr<ApplicationSpecificCommandProtocolHandler> commandProtocolHandler;
     std::unique_ptr<CommandProtocolTransport> transport;
 
-    // Parameter transmission's private side.
-    class Transmission;
-    Effect* resolveEffect (const EffectAddress& address);
-    Modifier* resolveModifier (const ModifierAddress& address);
-    void transmitModifiers (int modifierSlot);
-    void sendCommandProtocolRequest (const framework::commandProtocol::CommandProtocolBase& request);
+    void sendCommandProtocolRequest (const framework::commandProtocol::CommandProtocolBase& request) { connectedDevice::sendCommandProtocolRequest (*this, request); }
     void handleDeviceChangeMessage (const juce::Message&);
-    std::unique_ptr<Transmission> transmission;
+    std::unique_ptr<ParameterTransmitter> transmitter;
     std::unique_ptr<DeviceChangeHandlers> deviceChangeHandlers;
+    std::unique_ptr<PresetSending> presets;
+    std::unique_ptr<ContentReplies> content;
+    std::unique_ptr<FollowDeviceHandlers> following;
 
     bool tornDown = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BriskoApplication)
 };
-
-// The device link's view of the core's parameter transmission.
-class BriskoApplication::Transmission : public ParameterTransmission
-{
-public:
-    explicit Transmission (BriskoApplication& c)
-        : core (c)
-    {
-    }
-
-    juce::CriticalSection& deviceStateLock() override { return core.deviceStateLock; }
-    juce::CriticalSection& transmitLock() override { return core.transmitLock; }
-    void setTransmitSuspended (bool suspended) override { core.transmitSuspended = suspended; }
-    void setCurrentValuesToTargetValues() override { core.setCurrentValuesToTargetValues(); }
-    void setEffectCurrentToTargetValues (Product* product, int slot, int effect) override { core.setEffectCurrentToTargetValues (product, slot, effect); }
-    void setCurrentAndTargetValues (Product* product) override { core.setCurrentAndTargetValues (product); }
-
-private:
-    BriskoApplication& core;
-};
-
-inline ParameterTransmission& BriskoApplication::getParameterTransmission() noexcept { return *transmission; }

@@ -1,6 +1,6 @@
 // The device's side of single user actions: library edits (preset rename and copy, board mode, board
 // rename, move and swap) carried to a device that mirrors the library, a changed device setting, a
-// status switch, the stress-test timer, the service commands and the Bluetooth pairing window.
+// status switch, the service commands and the Bluetooth pairing window.
 #include "app/BriskoApplication.h"
 
 #include "app/ApplicationMessages.h"
@@ -44,7 +44,7 @@ juce::Array<juce::uint8> boardPositionsPayload (const juce::String& id, juce::ui
 //==============================================================================
 bool BriskoApplication::connectedUsesCommandProtocol()
 {
-    return connectedDeviceKind() == DeviceKind::commandProtocol;
+    return connectedDevice::kind (model()) == connectedDevice::Kind::commandProtocol;
 }
 
 bool BriskoApplication::connectedMirrorsLibraryEdits()
@@ -74,7 +74,7 @@ void BriskoApplication::sendSysex (juce::uint8 command, juce::Array<juce::uint8>
 void BriskoApplication::handleSonoplateRenamedMessage (const juce::Message& message)
 {
     // A preset, board or slot change from the device must not land half-way through the rename.
-    const juce::ScopedLock hold (deviceStateLock);
+    const juce::ScopedLock hold (transmitter->deviceStateLock());
     const auto& renamed = static_cast<const SonoplateRenamedMessage&> (message);
     auto& m = model();
 
@@ -129,7 +129,7 @@ void BriskoApplication::handleSonoplateCopiedMessage (const juce::Message& messa
         return;
 
     if (auto copy = model().storage.database->getSonoplateById (id))
-        storeSonoplateInTarget (copy);
+        presets->storeSonoplateInTarget (copy);
     else
         juce::Logger::writeToLog ("Copy: no stored preset has the id; nothing goes to the device");
 }
@@ -277,23 +277,6 @@ void BriskoApplication::handleToggleStatusParameterMessage (const juce::Message&
     juce::Array<juce::uint8> zeros;
     zeros.insertMultiple (0, 0, applyStatusDataBytes);
     sendSysex (sysexcommand::applyStatus, zeros);
-}
-
-void BriskoApplication::handleStressTestStartStopMessage (const juce::Message& message)
-{
-    if (awaitingReplies)
-        return;
-
-    if (static_cast<const StressTestStartStopMessage&> (message).shouldBeOn)
-    {
-        startApplicationTimer (stressTestTimerId);
-        stressTestRunning = true;
-    }
-    else if (stressTestRunning)
-    {
-        stopTimer (stressTestTimerId);
-        stressTestRunning = false;
-    }
 }
 
 //==============================================================================

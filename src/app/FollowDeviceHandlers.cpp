@@ -1,6 +1,8 @@
 // Following the device: the preset number, the preset in the device's slot, the values edited there, the
 // toggle switches, and the boards and signal-chain direction a multi-effect board sends as JSON.
-#include "app/BriskoApplication.h"
+#include "app/FollowDeviceHandlers.h"
+
+#include "app/ConnectedDevice.h"
 
 #include "app/ApplicationCommandIds.h"
 #include "app/DeviceStatusMessages.h"
@@ -106,9 +108,19 @@ juce::String selectedSonoplateId (DataModel& model)
 } // namespace
 
 //==============================================================================
-void BriskoApplication::handlePresetChangedMessage (const juce::Message& message)
+FollowDeviceHandlers::FollowDeviceHandlers (Uses usesToTake)
+    : uses (std::move (usesToTake))
+    , model (uses.model)
+    , transmission (uses.transmission)
+    , core (uses.core)
+    , connection (uses.connection)
 {
-    auto& m = model();
+}
+
+//==============================================================================
+void FollowDeviceHandlers::handlePresetChangedMessage (const juce::Message& message)
+{
+    auto& m = model;
     const auto* changed = messageAs<PresetChangedMessage> (message);
 
     if (changed == nullptr || ! m.connected.load())
@@ -119,7 +131,7 @@ void BriskoApplication::handlePresetChangedMessage (const juce::Message& message
     product.previousPresetNumber = number == -1 ? -1 : product.currentPresetNumber;
     product.currentPresetNumber = number;
 
-    views().onPresetChanged (number);
+    uses.views().onPresetChanged (number);
 
     const auto* current = m.products.getCurrentProduct();
     const auto* slot = m.products.getSelectedSlot();
@@ -128,26 +140,26 @@ void BriskoApplication::handlePresetChangedMessage (const juce::Message& message
         return;
 
     // The device has loaded its own copy of the slot: the preset in the editor goes to it whole.
-    if (! connectedUsesCommandProtocol() && midiConnection != nullptr)
+    if (connectedDevice::kind (model) != connectedDevice::Kind::commandProtocol && connection != nullptr)
     {
         juce::Array<juce::uint8> empty;
-        midiConnection->prepareAndSendSysexData (sysexcommand::sendAllParameters, empty);
+        connection->prepareAndSendSysexData (sysexcommand::sendAllParameters, empty);
     }
 
-    resendAllParameters = true;
+    uses.resendAllParameters();
 }
 
 //==============================================================================
-void BriskoApplication::rebuildEditorForSelectedSlot()
+void FollowDeviceHandlers::rebuildEditorForSelectedSlot()
 {
-    views().rebuildEditorModel();
-    views().createEditorContent();
-    views().relayout();
+    uses.views().rebuildEditorModel();
+    uses.views().createEditorContent();
+    uses.views().relayout();
 }
 
-void BriskoApplication::handleSetSonoplateFromIDMessage (const juce::Message& message)
+void FollowDeviceHandlers::handleSetSonoplateFromIDMessage (const juce::Message& message)
 {
-    auto& m = model();
+    auto& m = model;
     const auto* received = messageAs<SetSonoplateFromIdMessage> (message);
 
     if (received == nullptr || ! m.connected.load())
@@ -174,9 +186,9 @@ void BriskoApplication::handleSetSonoplateFromIDMessage (const juce::Message& me
     if (selectedSonoplateId (m) == sonoplateId)
         return;
 
-    const juce::ScopedLock hold (deviceStateLock);
+    const juce::ScopedLock hold (transmission.deviceStateLock());
 
-    transmitSuspended = true;
+    transmission.setTransmitSuspended (true);
     const auto ok = m.setSelectedSonoplate (sonoplateId);
     m.viewModel->editorIsShown = false;
 
@@ -202,47 +214,47 @@ void BriskoApplication::handleSetSonoplateFromIDMessage (const juce::Message& me
                 return (juce::uint16) juce::jlimit (0, 0xFFFF, positions[field]);
             };
 
-            handleMessage (PotentiometerValuesMessage (knob (0, 0), knob (1, 1), knob (2, 2), PotentiometerValuesMessage::absent, knob (3, 4), knob (4, 5)));
+            core.handleMessage (PotentiometerValuesMessage (knob (0, 0), knob (1, 1), knob (2, 2), PotentiometerValuesMessage::absent, knob (3, 4), knob (4, 5)));
         }
 
-        setCurrentAndTargetValues (products.getCurrentProduct());
-        transmitSuspended = false;
+        transmission.setCurrentAndTargetValues (products.getCurrentProduct());
+        transmission.setTransmitSuspended (false);
         m.connectedProduct.activeSlot.setStateValuesShowEditorAndSonoplateID (false, sonoplateId);
 
-        views().setDetailViewVisible (true);
-        views().setEmptyContentViewVisible (false);
+        uses.views().setDetailViewVisible (true);
+        uses.views().setEmptyContentViewVisible (false);
 
-        if (views().isLibrarianVisible())
-            views().refreshLibraryDetail (false);
+        if (uses.views().isLibrarianVisible())
+            uses.views().refreshLibraryDetail (false);
     }
     else
     {
         m.emptyContentMessage = sonoplateId == "0" ? EmptyContentViewMessages::noSonoplateSelectedMessage
                                                    : EmptyContentViewMessages::unknownSonoplateMessage;
         // Cleared here too: left set, it would drop every later edit of the user.
-        transmitSuspended = false;
+        transmission.setTransmitSuspended (false);
 
-        views().showEmptyContentMessage();
-        views().setEmptyContentViewVisible (true);
-        views().setDetailViewVisible (false);
+        uses.views().showEmptyContentMessage();
+        uses.views().setEmptyContentViewVisible (true);
+        uses.views().setDetailViewVisible (false);
     }
 
-    views().setEditorVisible (false);
-    views().relayout();
+    uses.views().setEditorVisible (false);
+    uses.views().relayout();
 }
 
 //==============================================================================
-void BriskoApplication::handleEffectsReceivedMessage (const juce::Message& message)
+void FollowDeviceHandlers::handleEffectsReceivedMessage (const juce::Message& message)
 {
     const auto* received = messageAs<EffectReceivedMessage> (message);
 
     if (received == nullptr)
         return;
 
-    auto& m = model();
+    auto& m = model;
     auto& products = m.products;
 
-    const juce::ScopedLock hold (deviceStateLock);
+    const juce::ScopedLock hold (transmission.deviceStateLock());
 
     auto* slot = products.getSelectedSlot();
     auto* product = products.getCurrentProduct();
@@ -268,10 +280,10 @@ void BriskoApplication::handleEffectsReceivedMessage (const juce::Message& messa
                 changed.add ((int) i);
 
         for (const auto parameter : changed)
-            views().refreshParameterControl (algoID, parameter);
+            uses.views().refreshParameterControl (algoID, parameter);
 
         // The device has these values already: nothing goes back.
-        setEffectCurrentToTargetValues (product, currentSlotIndex(), algoID);
+        transmission.setEffectCurrentToTargetValues (product, connectedDevice::currentSlotIndex (model), algoID);
     }
     else if (apply && received->groupID == 1)
     {
@@ -286,38 +298,38 @@ void BriskoApplication::handleEffectsReceivedMessage (const juce::Message& messa
             status.state = values[(size_t) status.parameterId];
 
     if (! statusParameters.isEmpty())
-        views().onStatusParametersReceived();
+        uses.views().onStatusParametersReceived();
 }
 
 //==============================================================================
-void BriskoApplication::showLibraryPathForSelectedSlot()
+void FollowDeviceHandlers::showLibraryPathForSelectedSlot()
 {
-    auto& m = model();
+    auto& m = model;
     m.viewModel->editorIsShown = false;
-    views().refreshLibraryDetail (true);
+    uses.views().refreshLibraryDetail (true);
 
-    if (views().isLibrarianVisible())
+    if (uses.views().isLibrarianVisible())
     {
-        views().setDetailViewVisible (true);
-        views().setEmptyContentViewVisible (false);
+        uses.views().setDetailViewVisible (true);
+        uses.views().setEmptyContentViewVisible (false);
     }
 
-    views().setEditorVisible (false);
+    uses.views().setEditorVisible (false);
 
-    if (m.connected.load() && currentSlotIndex() >= 0)
+    if (m.connected.load() && connectedDevice::currentSlotIndex (model) >= 0)
         m.connectedProduct.activeSlot.setStateValueShowEditor (false);
 
-    views().relayout();
+    uses.views().relayout();
 }
 
-void BriskoApplication::handleToggleSwitchChangedMessage (const juce::Message& message)
+void FollowDeviceHandlers::handleToggleSwitchChangedMessage (const juce::Message& message)
 {
     const auto* toggles = messageAs<ToggleSwitchChangedMessage> (message);
 
     if (toggles == nullptr)
         return;
 
-    auto& m = model();
+    auto& m = model;
     auto& products = m.products;
     auto& connected = m.connectedProduct;
 
@@ -340,17 +352,17 @@ void BriskoApplication::handleToggleSwitchChangedMessage (const juce::Message& m
         if (toggles->toggle1 == previousToggle1)
             return;
 
-        views().invokeCommand (connected.editMode ? ApplicationCommandIds::hidePlayEditModePopup : ApplicationCommandIds::showPlayEditModePopup);
+        uses.views().invokeCommand (connected.editMode ? ApplicationCommandIds::hidePlayEditModePopup : ApplicationCommandIds::showPlayEditModePopup);
 
-        if (views().isLibrarianInBoardMode() && connected.editMode)
+        if (uses.views().isLibrarianInBoardMode() && connected.editMode)
         {
-            if (midiConnection != nullptr)
+            if (connection != nullptr)
             {
                 juce::Array<juce::uint8> empty;
-                midiConnection->prepareAndSendSysexData (sysexcommand::enterBoardMode, empty);
+                connection->prepareAndSendSysexData (sysexcommand::enterBoardMode, empty);
             }
 
-            views().enterLibrarianDeviceBoardMode();
+            uses.views().enterLibrarianDeviceBoardMode();
         }
 
         return;
@@ -376,12 +388,12 @@ void BriskoApplication::handleToggleSwitchChangedMessage (const juce::Message& m
         if (slot->showEditor)
         {
             m.viewModel->editorIsShown = true;
-            views().rebuildEditorModel();
-            views().setDetailViewVisible (false);
-            views().setEmptyContentViewVisible (true);
-            views().createEditorContent();
-            views().relayout();
-            views().showEditor();
+            uses.views().rebuildEditorModel();
+            uses.views().setDetailViewVisible (false);
+            uses.views().setEmptyContentViewVisible (true);
+            uses.views().createEditorContent();
+            uses.views().relayout();
+            uses.views().showEditor();
         }
         else
         {
@@ -416,14 +428,14 @@ void BriskoApplication::handleToggleSwitchChangedMessage (const juce::Message& m
     {
         m.storage.setSelectedSonoplate (ID_ALL_SELECTED_STRING);
         m.viewModel->editorIsShown = false;
-        views().setDetailViewVisible (false);
-        views().setEmptyContentViewVisible (true);
-        views().setEditorVisible (false);
+        uses.views().setDetailViewVisible (false);
+        uses.views().setEmptyContentViewVisible (true);
+        uses.views().setEditorVisible (false);
 
-        if (m.connected.load() && currentSlotIndex() >= 0)
+        if (m.connected.load() && connectedDevice::currentSlotIndex (model) >= 0)
             connected.activeSlot.setStateValueShowEditor (false);
 
-        views().relayout();
+        uses.views().relayout();
         return;
     }
 
@@ -431,7 +443,7 @@ void BriskoApplication::handleToggleSwitchChangedMessage (const juce::Message& m
 }
 
 //==============================================================================
-void BriskoApplication::handleAsyncDataReceivedMessage (const juce::Message& message)
+void FollowDeviceHandlers::handleAsyncDataReceivedMessage (const juce::Message& message)
 {
     // The dispatch runs on the message thread only: the payload worker's hand-over was posted on.
     JUCE_ASSERT_MESSAGE_THREAD
@@ -458,7 +470,7 @@ void BriskoApplication::handleAsyncDataReceivedMessage (const juce::Message& mes
     {
         const auto& value = payload["boardSignalChainDirectionIsLeftToRight"];
         const auto leftToRight = value.isBool() ? (bool) value : true;
-        auto& m = model();
+        auto& m = model;
 
         if (m.connected.load())
         {
@@ -467,7 +479,7 @@ void BriskoApplication::handleAsyncDataReceivedMessage (const juce::Message& mes
                 product->boardSignalChainDirectionIsLeftToRight = leftToRight;
         }
 
-        postMessage (new OnBoardSignalChainDirectionChangedMessage());
+        core.postMessage (new OnBoardSignalChainDirectionChangedMessage());
     }
     else if (command == "Board")
     {
@@ -475,14 +487,14 @@ void BriskoApplication::handleAsyncDataReceivedMessage (const juce::Message& mes
     }
 }
 
-void BriskoApplication::applyBoardPayload (const juce::var& payload)
+void FollowDeviceHandlers::applyBoardPayload (const juce::var& payload)
 {
-    auto& m = model();
+    auto& m = model;
     auto& connected = m.connectedProduct;
 
     // The transfer's bookkeeping counts every board message, also one whose board is refused below.
     // Only while connected, checked in the same step as the count; a description the worker took
-    // before its device went never gets here (handleMessage).
+    // before its device went never gets here (the core's handleMessage).
     {
         const auto sequenceNumber = readInt (payload, "SeqNum", -1);
         const auto total = readInt (payload, "SeqTot", -1);
@@ -574,16 +586,16 @@ void BriskoApplication::applyBoardPayload (const juce::var& payload)
     }
 
     // While the connection still waits for the device's first replies, the list is not shown yet.
-    if (awaitedReplies.empty())
-        postMessage (new OnBoardReceivedReceivedMessage());
+    if (! uses.gate.awaitsReplies())
+        core.postMessage (new OnBoardReceivedReceivedMessage());
 }
 
-void BriskoApplication::handleOnBoardReceivedMessage (const juce::Message&)
+void FollowDeviceHandlers::handleOnBoardReceivedMessage (const juce::Message&)
 {
-    if (! views().libraryShowsBoards())
+    if (! uses.views().libraryShowsBoards())
         return;
 
-    auto& connected = model().connectedProduct;
+    auto& connected = model.connectedProduct;
     int received = 0;
     int total = -1;
     bool complete = false;
@@ -597,8 +609,8 @@ void BriskoApplication::handleOnBoardReceivedMessage (const juce::Message&)
 
     // The caption counts the distinct boards that came, so a late or repeated one never shows a
     // smaller count; the list is built as soon as every board is in, whatever their order.
-    views().showBoardTransferProgress (juce::String (received) + " out of " + juce::String (total) + " boards loaded.");
+    uses.views().showBoardTransferProgress (juce::String (received) + " out of " + juce::String (total) + " boards loaded.");
 
     if (complete)
-        views().rebuildBoardsList();
+        uses.views().rebuildBoardsList();
 }

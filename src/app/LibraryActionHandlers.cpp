@@ -28,7 +28,7 @@ void BriskoApplication::handleSavingUserSonoplateSucceededMessage (const juce::M
 
 void BriskoApplication::handleSelectedSonoplateChangedMessage (const juce::Message& message)
 {
-    const juce::ScopedLock hold (deviceStateLock);
+    const juce::ScopedLock hold (transmitter->deviceStateLock());
     const auto& id = static_cast<const SelectedSonoplateChangedMessage&> (message).sonoplateId;
 
     if (id.isEmpty())
@@ -52,7 +52,7 @@ void BriskoApplication::handleSelectedBoardChangedMessage (const juce::Message& 
 
 void BriskoApplication::handleUserSonoplateDeletedMessage (const juce::Message& message)
 {
-    const juce::ScopedLock hold (deviceStateLock);
+    const juce::ScopedLock hold (transmitter->deviceStateLock());
     const auto& deleted = static_cast<const UserSonoplateDeletedMessage&> (message);
 
     // Nothing went from the library, so the device keeps its copy and the selection stays.

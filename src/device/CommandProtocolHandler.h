@@ -33,7 +33,7 @@ struct CommandProtocolTiming
     Lock order of the device link, the application core and the account worker, written down once
     beside the storage's (the storage write lock, WriteTransaction.h, before the content entity index's
     lock, EntityLookup.h). A lock is taken only after those above it, never the other way round:
-      1. deviceStateLock, then transmitLock (the core's, ParameterTransmission.h);
+      1. deviceStateLock, then transmitLock (the core's ParameterTransmitter, ParameterTransmission.h);
       2. boardLock (ConnectedProduct.h); under it only the products' lock and the storage's reads;
       3. the session's sendQueueLock, initialRequestsLock and stateLock, in that order;
       4. midiSendLock (USBMidiConnection.h): taken last, nothing of the program under it, only the

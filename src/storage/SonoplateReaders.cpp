@@ -163,10 +163,16 @@ juce::String SonoplateQueryBase::firstEffectNameSql (const juce::StringArray& br
     const auto firstTiesOrdered = tieOrder.isEmpty() ? juce::String() : ", " + tieOrder.joinIntoString (", ");
     juce::StringArray selects;
 
+    // Editable only, a branch reads the templates alone: naming their artist lets it search the library
+    // index by artist, where the test after the search went through every preset named before them.
+    const auto editableOnly = "?" + juce::String (editableOnlyParameter);
+    const juce::String artistTests[] = { editableOnly + "=false", editableOnly + "=true AND sonoplate.creatorId='" + templatesArtistId + "'" };
+
     for (const auto& branch : branches)
-        selects.add ("SELECT * FROM (SELECT sonoplate.rowid AS at, sonoplate.name AS byName" + tiesSelected
-                     + " FROM sonoplate JOIN product ON sonoplate.productId=product.cmsId WHERE " + branch + " AND (?" + juce::String (editableOnlyParameter)
-                     + "=false OR sonoplate.creatorId='" + templatesArtistId + "') ORDER BY sonoplate.name" + tiesOrdered + ", sonoplate.rowid " + limit + ")");
+        for (const auto& artistTest : artistTests)
+            selects.add ("SELECT * FROM (SELECT sonoplate.rowid AS at, sonoplate.name AS byName" + tiesSelected
+                         + " FROM sonoplate JOIN product ON sonoplate.productId=product.cmsId WHERE " + branch + " AND " + artistTest + " ORDER BY sonoplate.name"
+                         + tiesOrdered + ", sonoplate.rowid " + limit + ")");
 
     return "SELECT s.creatorId, s.effectId, s.productId, s.readPermission, s.sonoplateEffectName FROM (" + selects.joinIntoString (" UNION ALL ")
            + ") AS first JOIN sonoplate AS s ON s.rowid=first.at ORDER BY first.byName" + firstTiesOrdered + ", first.at " + limit;
@@ -270,10 +276,14 @@ juce::String ArtistAndProductQuery::conditions (const char* effectCondition)
     return withStandardFilters ("sonoplate.creatorId=?1 AND productId=?2 AND " + juce::String (effectCondition) + " AND ", " AND isUser=?12");
 }
 
+// The effect test, true for every row when no effect is chosen, cannot narrow an index search; with
+// the join on productId the planner then took the product's index and read every preset of the
+// product for one artist's few. The unary plus keeps the join off that index, so the artist and
+// product narrow the library index.
 ArtistAndProductQuery::ArtistAndProductQuery (DBalSqlite3& layer, const juce::String& selectClause)
     : ArtistAndProductQuery (layer,
                              selectClause,
-                             "JOIN product ON sonoplate.productId=product.cmsId WHERE " + conditions ("(effectId=?3 OR effectId=?4 OR ?6=true)") + " ORDER BY product.name, sonoplate.name, sonoplate.rowid")
+                             "JOIN product ON +sonoplate.productId=product.cmsId WHERE " + conditions ("(effectId=?3 OR effectId=?4 OR ?6=true)") + " ORDER BY product.name, sonoplate.name, sonoplate.rowid")
 {
 }
 
@@ -420,12 +430,14 @@ std::optional<juce::String> GetFirstSonoplateEffectNameForEffect::operator() (in
                                        filters);
 }
 
+// The product's presets are found in the library index, which holds the filters' columns, so a filter
+// drops a preset before its row is read; by the product's own index every row of the product was read.
 GetSonoplatesForProductGroupedByArtist::GetSonoplatesForProductGroupedByArtist (DBalSqlite3& layer)
     : SonoplateQueryBase (layer,
                           listSelectClause,
                           withStandardFilters ("JOIN product ON sonoplate.productId=product.cmsId JOIN artist ON sonoplate.creatorId=artist.creatorId "
-                                               "WHERE productId=?1 AND ",
-                                               " AND isUser=FALSE ORDER BY artist.name, product.name, sonoplate.rowid"))
+                                               "WHERE sonoplate.rowid IN (SELECT rowid FROM sonoplate WHERE productId=?1 AND ",
+                                               " AND isUser=FALSE) ORDER BY artist.name, product.name, sonoplate.rowid"))
 {
 }
 
@@ -453,12 +465,28 @@ void GetUserSonoplatesForProductAndSonoplateEffect::operator() (SonoplateList& o
                               bindString (sonoplateEffectName, 2); });
 }
 
+namespace
+{
+// Editable only, a preset must be a template (the rest of the test stays in evaluateFilters). The
+// templates' branch names their artist, so it reads the templates of the effect through the library
+// index of artist, product and effect and none of the effect's other presets.
+juce::String effectGroupedByArtistSql()
+{
+    const auto branch = [] (const juce::String& which)
+    {
+        return "SELECT " + SonoplateQueryBase::presetColumnsWithoutData
+               + ", artist.name AS byArtist, effect.name AS byEffect, sonoplate.rowid AS stored FROM sonoplate "
+                 "JOIN effect ON sonoplate.effectId=effect.cmsId JOIN artist ON sonoplate.creatorId=artist.creatorId WHERE "
+               + which + " AND (effectId=?1 OR effectId=?2) AND productId=?3 AND " + standardFilterSql + " AND isUser=FALSE";
+    };
+
+    return branch ("?11=false") + " UNION ALL " + branch ("?11=true AND sonoplate.creatorId='" + SonoplateQueryBase::templatesArtistId + "'")
+           + " ORDER BY byArtist, byEffect, stored";
+}
+} // namespace
+
 GetSonoplatesForEffectGroupedByArtist::GetSonoplatesForEffectGroupedByArtist (DBalSqlite3& layer)
-    : SonoplateQueryBase (layer,
-                          listSelectClause,
-                          withStandardFilters ("JOIN effect ON sonoplate.effectId=effect.cmsId JOIN artist ON sonoplate.creatorId=artist.creatorId "
-                                               "WHERE (effectId=?1 OR effectId=?2) AND productId=?3 AND ",
-                                               " AND isUser=FALSE ORDER BY artist.name, effect.name, sonoplate.rowid"))
+    : SonoplateQueryBase (layer, {}, effectGroupedByArtistSql())
 {
 }
 
@@ -475,7 +503,8 @@ void GetSonoplatesForEffectGroupedByArtist::operator() (SonoplateGroups& out,
                                              bindInt (effectId, 1);
                                              bindInt (twinEffectId, 2);
                                              bindInt (productId, 3);
-                                             bindStandardFilters (standard); });
+                                             bindStandardFilters (standard);
+                                             bindBool (filters.editableOnly, 11); });
     group (out, presets, GroupBy::artist, filters);
 }
 
@@ -521,14 +550,15 @@ constexpr const char* selectedOrderSql = " ORDER BY 23, 24, 6, 25"; // product n
     (effectId=?5 OR ?6=true)" and the filters, as four branches that the flags make exclusive: an
     artist; no artist but a product; only an effect; nothing. Each branch adds only what its flags
     imply, so together they give the same rows; a condition of "OR ?N" can use no index, the branch's
-    own equality can, and the flags are tested once before a branch reads anything. */
+    own equality can, and the flags are tested once before a branch reads anything. A product's presets
+    are found in the library index, whose columns the filters test, so a preset filtered out is not read. */
 juce::String selectedSonoplatesSql()
 {
     const auto branchStart = selectedBranchStart();
     const juce::String branchEnd = juce::String (" AND (productId=?3 OR ?4=true) AND (effectId=?5 OR ?6=true) AND ") + standardFilterSql;
 
     return branchStart + "?2=false AND sonoplate.creatorId=?1" + branchEnd
-           + " UNION ALL " + branchStart + "?2=true AND ?4=false AND productId=?3" + anyArtistSql + branchEnd
+           + " UNION ALL " + branchStart + "?2=true AND ?4=false AND sonoplate.rowid IN (SELECT rowid FROM sonoplate WHERE productId=?3" + branchEnd + ")" + anyArtistSql + branchEnd
            + " UNION ALL " + branchStart + "?2=true AND ?4=true AND ?6=false AND effectId=?5" + anyArtistSql + branchEnd
            + " UNION ALL " + selectedBranchStart ("NOT INDEXED") + "?2=true AND ?4=true AND ?6=true" + anyArtistSql + branchEnd
            + selectedOrderSql;

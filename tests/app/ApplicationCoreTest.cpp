@@ -255,23 +255,23 @@ TEST_F (ApplicationCore, ReplyWatchdogShowsTheSyncErrorOnlyWhileRepliesAreMissin
     const auto popup = testsupport::RecordingApplicationViews::invokeCommandCall (ApplicationCommandIds::showSyncErrorPopup);
 
     // Every awaited reply arrived: only the flag goes.
-    app.awaitingReplies = true;
+    app.replyGate().setWaiting (true);
     app.startApplicationTimer (BriskoApplication::replyWatchdogTimerId);
     ASSERT_TRUE (pumpUntil ([&]
-                            { return ! app.awaitingReplies; }));
+                            { return ! app.replyGate().isWaiting(); }));
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::replyWatchdogTimerId));
     EXPECT_EQ (views->count (popup), 0);
-    EXPECT_FALSE (app.deviceNotResponding);
+    EXPECT_FALSE (app.replyGate().deviceIsNotResponding());
 
     // Replies missing: the popup, once, and the device counts as not responding.
-    app.awaitingReplies = true;
-    app.awaitedReplies = { 5, 17 };
+    app.replyGate().setWaiting (true);
+    app.replyGate().expect ({ 5, 17 });
     app.startApplicationTimer (BriskoApplication::replyWatchdogTimerId);
     ASSERT_TRUE (pumpUntil ([&]
-                            { return ! app.awaitingReplies; }));
+                            { return ! app.replyGate().isWaiting(); }));
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::replyWatchdogTimerId));
     EXPECT_EQ (views->count (popup), 1);
-    EXPECT_TRUE (app.deviceNotResponding);
+    EXPECT_TRUE (app.replyGate().deviceIsNotResponding());
 }
 
 TEST_F (ApplicationCore, SendLockTimerReEnablesAndRepeatsOnlyWhileTheStressTestRuns)
@@ -281,15 +281,15 @@ TEST_F (ApplicationCore, SendLockTimerReEnablesAndRepeatsOnlyWhileTheStressTestR
     const auto enabled = [this]
     { return views->count ("setMainContentEnabled 1"); };
 
-    app.sendLocked = true;
-    app.stressTestRunning = true;
+    app.presetSending().setSendLocked (true);
+    app.presetSending().setStressTestRunning (true);
     app.startApplicationTimer (BriskoApplication::sendLockTimerId);
     ASSERT_TRUE (pumpUntil ([&]
                             { return enabled() >= 3; }));
     EXPECT_TRUE (app.isTimerRunning (BriskoApplication::sendLockTimerId));
-    EXPECT_FALSE (app.sendLocked);
+    EXPECT_FALSE (app.presetSending().isSendLocked());
 
-    app.stressTestRunning = false;
+    app.presetSending().setStressTestRunning (false);
     ASSERT_TRUE (pumpUntil ([&]
                             { return ! app.isTimerRunning (BriskoApplication::sendLockTimerId); }));
 

@@ -194,14 +194,14 @@ TEST_F (ContentAndConnection, ProgressReachesOnlyTheDialogOnScreen)
 TEST_F (ContentAndConnection, InitialRequestsHandledResumesTransmissionAndEnablesWhileRepliesAreAwaited)
 {
     auto& app = initialisedCore();
-    app.transmitSuspended = true;
-    app.awaitedReplies = { 5 };
+    app.getParameterTransmission().setTransmitSuspended (true);
+    app.replyGate().expect ({ 5 });
 
     deliver (app, InitialRequestsHandledMessage());
 
-    EXPECT_FALSE (app.transmitSuspended);
+    EXPECT_FALSE (app.parameterTransmitter().isSuspended());
     EXPECT_EQ (views->calls, (juce::StringArray { "onMidiDeviceConnected", "setMainContentEnabled 1" }));
-    EXPECT_EQ (app.awaitedReplies, std::vector<int> { 5 });
+    EXPECT_EQ (app.replyGate().awaitedReplies(), std::vector<int> { 5 });
 }
 
 TEST_F (ContentAndConnection, ASerialNumberRefreshesTheInfoTextsOnlyWhenItChanged)
@@ -228,14 +228,14 @@ TEST_F (ContentAndConnection, APedalWithoutRepliesToAwaitIsServedAtOnce)
     EXPECT_EQ (app.model().connectedProduct.firmwareVersion, firmwareWord (9, 0, 0));
     EXPECT_EQ (app.getSysexParser()->pendingPresetNumber, 10);
     EXPECT_EQ (app.getSysexParser()->hardwareStatusParser, nullptr); // no status parser made for it
-    EXPECT_TRUE (app.awaitedReplies.empty());
-    EXPECT_FALSE (app.awaitingReplies);
+    EXPECT_TRUE (app.replyGate().awaitedReplies().empty());
+    EXPECT_FALSE (app.replyGate().isWaiting());
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::replyWatchdogTimerId));
     EXPECT_TRUE (app.isTimerRunning (BriskoApplication::transmitTimerId));
     EXPECT_EQ (views->calls, (juce::StringArray { "setMainContentEnabled 1", "onMidiDeviceConnected" }));
 
     // The values as the model holds them are the values last sent.
-    EXPECT_FALSE (app.currentParameters.isEmpty());
+    EXPECT_FALSE (app.parameterTransmitter().getCurrentParameters().isEmpty());
 
     ASSERT_EQ (countEvents ("midi connected"), 1);
     EXPECT_EQ (lastEvent ("midi connected")->parameters["el"], "Dorvane Delay App");
@@ -252,8 +252,8 @@ TEST_F (ContentAndConnection, ABoardAwaitingRepliesIsDisabledUnderTheWatchdog)
     auto& app = initialisedCore();
     connect (app, 52, firmwareWord (1, 3, 6));
 
-    EXPECT_EQ (app.awaitedReplies, (std::vector<int> { 5, 17, 8 }));
-    EXPECT_TRUE (app.awaitingReplies);
+    EXPECT_EQ (app.replyGate().awaitedReplies(), (std::vector<int> { 5, 17, 8 }));
+    EXPECT_TRUE (app.replyGate().isWaiting());
     EXPECT_TRUE (app.isTimerRunning (BriskoApplication::replyWatchdogTimerId));
     EXPECT_EQ (views->calls, (juce::StringArray { "setMainContentEnabled 0", "onMidiDeviceConnected" }));
 }
@@ -283,8 +283,8 @@ TEST_F (ContentAndConnection, ACommandProtocolDeviceWaitsForItsInitialRequests)
 
     EXPECT_TRUE (app.model().connected.load());
     EXPECT_EQ (app.model().products.getConnectedMidiId(), testsupport::DeviceProfile::multiEffectBoardId);
-    EXPECT_TRUE (app.transmitSuspended);
-    EXPECT_FALSE (app.awaitingReplies);
+    EXPECT_TRUE (app.parameterTransmitter().isSuspended());
+    EXPECT_FALSE (app.replyGate().isWaiting());
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::replyWatchdogTimerId));
     EXPECT_TRUE (app.isTimerRunning (BriskoApplication::transmitTimerId));
     EXPECT_EQ (views->calls, juce::StringArray { "setMainContentEnabled 0" });

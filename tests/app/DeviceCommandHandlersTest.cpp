@@ -478,7 +478,7 @@ TEST_F (DeviceCommandHandlers, RenamingTheSelectedPresetSelectsItAgainAndRefresh
     ASSERT_EQ (selectedId(), id);
     EXPECT_EQ (m.storage.getSelectedSonoplate()->name, "Renamed");
     EXPECT_EQ (edited.value, storedValue) << "the stored values were loaded again";
-    EXPECT_FALSE (app.transmitSuspended);
+    EXPECT_FALSE (app.parameterTransmitter().isSuspended());
 
     // What counts as sent equals the targets: a tick sends nothing.
     flushSends (app);
@@ -504,7 +504,7 @@ TEST_F (DeviceCommandHandlers, RenamingTheSelectedPresetWithoutADeviceSkipsTheEd
 
     EXPECT_EQ (views->calls, juce::StringArray ({ "setEditorTitle New name", "updateDetailViewTitle", "refreshLibrarySearch 1" }));
     EXPECT_EQ (selectedId(), fixture::userLead);
-    EXPECT_FALSE (app.transmitSuspended);
+    EXPECT_FALSE (app.parameterTransmitter().isSuspended());
 }
 
 //==============================================================================
@@ -634,32 +634,32 @@ TEST_F (DeviceCommandHandlers, TheStressTestTimerFollowsItsMessagesUnlessReplies
 
     deliver (StressTestStartStopMessage (false));
     EXPECT_FALSE (running());
-    EXPECT_FALSE (app.stressTestRunning);
+    EXPECT_FALSE (app.presetSending().isStressTestRunning());
 
     deliver (StressTestStartStopMessage (true));
     EXPECT_TRUE (running());
     EXPECT_EQ (app.getTimerInterval (BriskoApplication::stressTestTimerId), 1000);
-    EXPECT_TRUE (app.stressTestRunning);
+    EXPECT_TRUE (app.presetSending().isStressTestRunning());
 
     deliver (StressTestStartStopMessage (true));
     EXPECT_TRUE (running());
-    EXPECT_TRUE (app.stressTestRunning);
+    EXPECT_TRUE (app.presetSending().isStressTestRunning());
 
     // While the connected device owes replies, neither start nor stop counts.
-    app.awaitingReplies = true;
+    app.replyGate().setWaiting (true);
     deliver (StressTestStartStopMessage (false));
     EXPECT_TRUE (running());
-    EXPECT_TRUE (app.stressTestRunning);
-    app.awaitingReplies = false;
+    EXPECT_TRUE (app.presetSending().isStressTestRunning());
+    app.replyGate().setWaiting (false);
 
     deliver (StressTestStartStopMessage (false));
     EXPECT_FALSE (running());
-    EXPECT_FALSE (app.stressTestRunning);
+    EXPECT_FALSE (app.presetSending().isStressTestRunning());
 
-    app.awaitingReplies = true;
+    app.replyGate().setWaiting (true);
     deliver (StressTestStartStopMessage (true));
     EXPECT_FALSE (running());
-    EXPECT_FALSE (app.stressTestRunning);
+    EXPECT_FALSE (app.presetSending().isStressTestRunning());
 }
 
 TEST_F (DeviceCommandHandlers, ThePairingMessageAsksThePageAndTheEmptyPageLogsOnThisSystem)

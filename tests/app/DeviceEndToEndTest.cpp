@@ -99,7 +99,7 @@ protected:
 
     bool served (BriskoApplication& app)
     {
-        return app.model().connected.load() && app.getCommandProtocolHandler()->getState() == State::idle && ! app.transmitSuspended;
+        return app.model().connected.load() && app.getCommandProtocolHandler()->getState() == State::idle && ! app.parameterTransmitter().isSuspended();
     }
 
     // Pumps until the device has received n more frames of that SysEx command.
@@ -182,13 +182,13 @@ void DeviceEndToEnd::openGateInOrder (bool presetFirst)
     {
         sendPresetReport();
         ASSERT_TRUE (pumpUntil ([&]
-                                { return app.awaitedReplies == std::vector<int> { 5, 17 }; }));
+                                { return app.replyGate().awaitedReplies() == std::vector<int> { 5, 17 }; }));
         device->setPollAnswers (DeviceEmulator::statusPoll, { testsupport::PollAnswer::statusPackage() });
     }
     else
     {
         ASSERT_TRUE (pumpUntil ([&]
-                                { return app.awaitedReplies == std::vector<int> { 8 }; }));
+                                { return app.replyGate().awaitedReplies() == std::vector<int> { 8 }; }));
         // Status packages keep coming: the gate stays closed.
         ASSERT_TRUE (pumpUntilReceived (DeviceEmulator::statusPoll, 2));
         EXPECT_EQ (views->count ("onMidiDeviceConnected"), 1);
@@ -196,11 +196,11 @@ void DeviceEndToEnd::openGateInOrder (bool presetFirst)
     }
 
     ASSERT_TRUE (pumpUntil ([&]
-                            { return app.awaitedReplies.empty(); }));
+                            { return app.replyGate().awaitedReplies().empty(); }));
     EXPECT_EQ (views->count ("onMidiDeviceConnected"), 2);
     const auto second = views->calls.indexOf ("onMidiDeviceConnected", false, views->calls.indexOf ("onMidiDeviceConnected") + 1);
     EXPECT_EQ (views->calls[second - 1], "setMainContentEnabled 1");
-    EXPECT_FALSE (app.deviceNotResponding.load());
+    EXPECT_FALSE (app.replyGate().deviceIsNotResponding());
 }
 
 TEST_F (DeviceEndToEnd, ABoardStaysDisabledUntilItsStatusAndPresetArriveStatusFirst)
@@ -218,22 +218,22 @@ TEST_F (DeviceEndToEnd, ABoardThatNeverReportsItsPresetIsIgnoredUntilItIsUnplugg
     auto& app = startWith (board, true);
 
     ASSERT_TRUE (pumpUntil ([&]
-                            { return app.deviceNotResponding.load(); }));
-    EXPECT_EQ (app.awaitedReplies, std::vector<int> { 8 });
+                            { return app.replyGate().deviceIsNotResponding(); }));
+    EXPECT_EQ (app.replyGate().awaitedReplies(), std::vector<int> { 8 });
     EXPECT_EQ (views->count (command (ApplicationCommandIds::showSyncErrorPopup)), 1);
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::replyWatchdogTimerId));
 
     // Whatever the device sends now is dropped, the preset report too.
     sendPresetReport();
     ASSERT_TRUE (pumpUntilReceived (DeviceEmulator::statusPoll, 3));
-    EXPECT_EQ (app.awaitedReplies, std::vector<int> { 8 });
+    EXPECT_EQ (app.replyGate().awaitedReplies(), std::vector<int> { 8 });
     EXPECT_EQ (views->count ("setMainContentEnabled 1"), 1); // content ready only
     EXPECT_EQ (views->count (command (ApplicationCommandIds::showSyncErrorPopup)), 1);
 
     devicePorts->removePorts (displayNameOf (board));
     ASSERT_TRUE (pumpUntil ([&]
                             { return ! app.model().connected.load(); }));
-    EXPECT_FALSE (app.deviceNotResponding.load());
+    EXPECT_FALSE (app.replyGate().deviceIsNotResponding());
     EXPECT_EQ (views->calls[views->calls.size() - 1], "setMainContentEnabled 1");
     EXPECT_EQ (countEvents ("midi disconnected"), 1);
 }
@@ -243,12 +243,12 @@ TEST_F (DeviceEndToEnd, ABoardUnpluggedDuringItsGateLeavesNoWatchdogBehindAndIsS
     auto& app = startWith (board, true);
     ASSERT_TRUE (pumpUntil ([&]
                             { return app.model().connected.load(); }));
-    ASSERT_FALSE (app.awaitedReplies.empty());
+    ASSERT_FALSE (app.replyGate().awaitedReplies().empty());
 
     devicePorts->removePorts (displayNameOf (board));
     ASSERT_TRUE (pumpUntil ([&]
                             { return ! app.model().connected.load(); }));
-    EXPECT_TRUE (app.awaitedReplies.empty());
+    EXPECT_TRUE (app.replyGate().awaitedReplies().empty());
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::replyWatchdogTimerId));
 
     // Plugged in again: connected anew, its own gate and watchdog (whose popup is its only one).
@@ -256,9 +256,9 @@ TEST_F (DeviceEndToEnd, ABoardUnpluggedDuringItsGateLeavesNoWatchdogBehindAndIsS
     ASSERT_TRUE (pumpUntil ([&]
                             { return app.model().connected.load(); }));
     ASSERT_TRUE (pumpUntil ([&]
-                            { return app.deviceNotResponding.load(); }));
+                            { return app.replyGate().deviceIsNotResponding(); }));
     EXPECT_EQ (views->count (command (ApplicationCommandIds::showSyncErrorPopup)), 1);
-    EXPECT_EQ (app.awaitedReplies, std::vector<int> { 8 });
+    EXPECT_EQ (app.replyGate().awaitedReplies(), std::vector<int> { 8 });
 }
 
 TEST_F (DeviceEndToEnd, APedalAfterACommandProtocolBoardThatWentDuringItsInitialRequestsGetsItsEdits)
@@ -270,7 +270,7 @@ TEST_F (DeviceEndToEnd, APedalAfterACommandProtocolBoardThatWentDuringItsInitial
 
     auto& app = startWith (commandProtocolBoard);
     ASSERT_TRUE (pumpUntil ([&]
-                            { return app.model().connected.load() && app.transmitSuspended; }));
+                            { return app.model().connected.load() && app.parameterTransmitter().isSuspended(); }));
     devicePorts->removePorts (displayNameOf (commandProtocolBoard));
     ASSERT_TRUE (pumpUntil ([&]
                             { return ! app.model().connected.load(); }));
@@ -280,7 +280,7 @@ TEST_F (DeviceEndToEnd, APedalAfterACommandProtocolBoardThatWentDuringItsInitial
     ASSERT_TRUE (pumpUntil ([&]
                             { return app.model().connected.load(); }));
     EXPECT_EQ (app.model().products.getConnectedMidiId(), pedal);
-    EXPECT_FALSE (app.transmitSuspended);
+    EXPECT_FALSE (app.parameterTransmitter().isSuspended());
 
     auto* p = parameterOfSelectedSlot (app, 0, 0);
     ASSERT_NE (p, nullptr);
@@ -297,7 +297,7 @@ TEST_F (DeviceEndToEnd, TheCommandProtocolBoardIsServedAfterItsInitialRequestsAn
 
     ASSERT_TRUE (pumpUntil ([&]
                             { return app.model().connected.load(); }));
-    EXPECT_TRUE (app.transmitSuspended);
+    EXPECT_TRUE (app.parameterTransmitter().isSuspended());
     EXPECT_EQ (views->count ("onMidiDeviceConnected"), 0);
 
     ASSERT_TRUE (pumpUntil ([&]
@@ -390,7 +390,7 @@ TEST_F (DeviceEndToEnd, ACommandProtocolBoardFallingSilentIsResentCappedThenRepo
     ASSERT_TRUE (pumpUntil ([&]
                             { return views->count (command (ApplicationCommandIds::showSyncErrorPopup)) > 0; }));
     EXPECT_FALSE (served (app));
-    EXPECT_FALSE (app.deviceNotResponding.load());
+    EXPECT_FALSE (app.replyGate().deviceIsNotResponding());
 
     // The first request went out once and was resent at most maxResends times.
     std::map<std::uint32_t, int> sendsBySession;
@@ -523,9 +523,9 @@ TEST_F (ServedTransmission, ResendAllSendsOneUpdatePerEffectParameterAndPerContr
     ASSERT_GT (effectValues, 0u);
     ASSERT_GT (controlled, 0u);
 
-    app.resendAllParameters = true;
+    app.parameterTransmitter().resendAll();
     app.transmitParametersIfNeeded();
-    EXPECT_FALSE (app.resendAllParameters);
+    EXPECT_FALSE (app.parameterTransmitter().resendsAll());
 
     ASSERT_TRUE (pumpUntil ([&]
                             { return idleWith (app, effectValues + controlled); }));
@@ -597,12 +597,12 @@ TEST_F (ServedTransmission, EditsWhileSuspendedAreTakenAsSentWhenTheInitialReque
     auto* p = parameterOfSelectedSlot (app, 0, 0);
     ASSERT_NE (p, nullptr);
 
-    app.transmitSuspended = true;
+    app.getParameterTransmission().setTransmitSuspended (true);
     p->value += 1;
     app.transmitParametersIfNeeded();
 
     app.handleMessage (InitialRequestsHandledMessage());
-    EXPECT_FALSE (app.transmitSuspended);
+    EXPECT_FALSE (app.parameterTransmitter().isSuspended());
     app.transmitParametersIfNeeded();
 
     // A later edit is the first thing that goes out.

@@ -160,10 +160,10 @@ protected:
         // The tests send the device's reports themselves and run the transmission's ticks.
         app.stopTimer (BriskoApplication::replyWatchdogTimerId);
         app.stopTimer (BriskoApplication::transmitTimerId);
-        app.awaitedReplies.clear();
-        app.awaitingReplies = false;
-        app.deviceNotResponding = false;
-        app.transmitSuspended = false;
+        app.replyGate().expect ({});
+        app.replyGate().setWaiting (false);
+        app.replyGate().setDeviceNotResponding (false);
+        app.getParameterTransmission().setTransmitSuspended (false);
         app.setCurrentAndTargetValues (app.model().products.getCurrentProduct());
     }
 
@@ -312,7 +312,7 @@ TEST_F (FollowDevice, APresetNumberOfAPresetSlotSendsThePresetAgain)
     EXPECT_EQ (views->calls, juce::StringArray ("onPresetChanged 3"));
     EXPECT_EQ (connected.currentPresetNumber, 3);
     EXPECT_EQ (connected.previousPresetNumber, -1);
-    EXPECT_FALSE (app.resendAllParameters);
+    EXPECT_FALSE (app.parameterTransmitter().resendsAll());
     EXPECT_TRUE (sentFrames (0x1E).empty());
 
     // 7 is: the device is told to take every value, and the next tick sends them all.
@@ -321,26 +321,26 @@ TEST_F (FollowDevice, APresetNumberOfAPresetSlotSendsThePresetAgain)
     EXPECT_EQ (views->calls, juce::StringArray ("onPresetChanged 7"));
     EXPECT_EQ (connected.currentPresetNumber, 7);
     EXPECT_EQ (connected.previousPresetNumber, 3);
-    EXPECT_TRUE (app.resendAllParameters);
+    EXPECT_TRUE (app.parameterTransmitter().resendsAll());
     const auto resend = sentFrames (0x1E);
     ASSERT_EQ (resend.size(), 1u);
     EXPECT_TRUE (resend[0].empty());
 
-    EXPECT_EQ (effectValuesSentByTick(), app.currentParameters.size());
-    EXPECT_GT (app.currentParameters.size(), 0);
-    EXPECT_FALSE (app.resendAllParameters);
+    EXPECT_EQ (effectValuesSentByTick(), app.parameterTransmitter().getCurrentParameters().size());
+    EXPECT_GT (app.parameterTransmitter().getCurrentParameters().size(), 0);
+    EXPECT_FALSE (app.parameterTransmitter().resendsAll());
     EXPECT_EQ (effectValuesSentByTick(), 0);
 
     // -1: no preset; both numbers say so.
     app.handleMessage (PresetChangedMessage (-1));
     EXPECT_EQ (connected.currentPresetNumber, -1);
     EXPECT_EQ (connected.previousPresetNumber, -1);
-    EXPECT_FALSE (app.resendAllParameters);
+    EXPECT_FALSE (app.parameterTransmitter().resendsAll());
 
     // A slot without a preset, or no device: nothing is sent again.
     app.model().products.getSelectedSlot()->hasSonoplate = false;
     app.handleMessage (PresetChangedMessage (8));
-    EXPECT_FALSE (app.resendAllParameters);
+    EXPECT_FALSE (app.parameterTransmitter().resendsAll());
     app.model().products.getSelectedSlot()->hasSonoplate = true;
     app.model().connected = false;
     views->calls.clear();
@@ -420,7 +420,7 @@ TEST_F (FollowBoardDevice, AnotherKnownPresetIsSelectedPlacedOnItsBoardSlotAndSh
     EXPECT_TRUE (slot->hasSonoplate);
     EXPECT_FALSE (slot->showEditor);
     EXPECT_EQ (slot->sonoplateId, second);
-    EXPECT_FALSE (app.transmitSuspended);
+    EXPECT_FALSE (app.parameterTransmitter().isSuspended());
     EXPECT_FALSE (app.model().viewModel->editorIsShown);
 
     // The values came with the preset: the tick has nothing to send.
@@ -447,7 +447,7 @@ TEST_F (FollowBoardDevice, NoPresetOrAnUnknownOneShowsTheEmptyViewAndKeepsTransm
         deviceFramesHandled();
 
         EXPECT_EQ (app.model().emptyContentMessage, juce::String (c.text));
-        EXPECT_FALSE (app.transmitSuspended);
+        EXPECT_FALSE (app.parameterTransmitter().isSuspended());
         EXPECT_GE (views->calls.indexOf ("showEmptyContentMessage"), 0);
         EXPECT_GE (views->calls.indexOf ("setEmptyContentViewVisible 1"), 0);
         EXPECT_GE (views->calls.indexOf ("setDetailViewVisible 0"), 0);
@@ -1022,12 +1022,12 @@ TEST_F (BoardPayloads, AwaitedRepliesHoldTheNoticeAndAnotherLibraryViewTheCaptio
 {
     auto& app = started();
 
-    app.awaitedReplies = { MessageType::SetSonoplateFromIdMessage };
+    app.replyGate().expect ({ MessageType::SetSonoplateFromIdMessage });
     payload (boardJson (1, 2, "early", 9, 9, fiveEmpty));
     EXPECT_EQ (boardIndexOf ("early"), 9);
     EXPECT_EQ (views->count ("libraryShowsBoards"), 0);
 
-    app.awaitedReplies.clear();
+    app.replyGate().expect ({});
     views->showsBoards = false;
     payload (boardJson (2, 2, "late", 10, 10, fiveEmpty));
     EXPECT_EQ (views->count ("libraryShowsBoards"), 1);

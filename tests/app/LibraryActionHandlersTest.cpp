@@ -94,15 +94,15 @@ TEST_F (LibraryActionHandlers, SelectingWithAnEmptyIdChangesNothingNotEvenTheSus
 
     for (const bool suspended : { false, true })
     {
-        app.transmitSuspended = suspended;
-        const auto currentBefore = app.currentParameters.size();
+        app.getParameterTransmission().setTransmitSuspended (suspended);
+        const auto currentBefore = app.parameterTransmitter().getCurrentParameters().size();
         views->calls.clear();
 
         deliver (SelectedSonoplateChangedMessage (ID_ALL_SELECTED_STRING));
 
-        EXPECT_EQ (app.transmitSuspended, suspended);
+        EXPECT_EQ (app.parameterTransmitter().isSuspended(), suspended);
         EXPECT_EQ (selectedId(), fixture::userLead);
-        EXPECT_EQ (app.currentParameters.size(), currentBefore);
+        EXPECT_EQ (app.parameterTransmitter().getCurrentParameters().size(), currentBefore);
         EXPECT_TRUE (views->calls.isEmpty()) << views->calls.joinIntoString (", ");
     }
 }
@@ -110,14 +110,14 @@ TEST_F (LibraryActionHandlers, SelectingWithAnEmptyIdChangesNothingNotEvenTheSus
 TEST_F (LibraryActionHandlers, SelectingWithoutADeviceSelectsAndLeavesTheSentValuesAlone)
 {
     auto& app = started();
-    app.currentParameters.add (Parameter { 0, 1, 2, 345 });
+    app.parameterTransmitter().setCurrentParameters ({ Parameter { 0, 1, 2, 345 } });
 
     deliver (SelectedSonoplateChangedMessage (fixture::annaLead));
 
     EXPECT_EQ (selectedId(), fixture::annaLead);
-    ASSERT_EQ (app.currentParameters.size(), 1);
-    EXPECT_EQ (app.currentParameters[0].value, 345);
-    EXPECT_FALSE (app.transmitSuspended);
+    ASSERT_EQ (app.parameterTransmitter().getCurrentParameters().size(), 1);
+    EXPECT_EQ (app.parameterTransmitter().getCurrentParameters()[0].value, 345);
+    EXPECT_FALSE (app.parameterTransmitter().isSuspended());
 }
 
 TEST_F (LibraryActionHandlers, SelectingWhileConnectedTakesTheLoadedValuesAsSent)
@@ -138,7 +138,7 @@ TEST_F (LibraryActionHandlers, SelectingWhileConnectedTakesTheLoadedValuesAsSent
 
     EXPECT_EQ (selectedId(), id);
     EXPECT_EQ (edited.value, storedValue) << "the stored values were loaded";
-    EXPECT_FALSE (app.transmitSuspended);
+    EXPECT_FALSE (app.parameterTransmitter().isSuspended());
     EXPECT_EQ (valuesSentByATick (app), 0u) << "the loaded values count as sent";
 }
 
@@ -165,7 +165,7 @@ TEST_F (LibraryActionHandlers, ASavedPresetIsSelectedAndConfirmedWhenItIsTheSele
 
         EXPECT_EQ (selectedId(), row.selected) << row.id;
         EXPECT_EQ (views->calls, row.calls) << row.id;
-        EXPECT_FALSE (app.transmitSuspended);
+        EXPECT_FALSE (app.parameterTransmitter().isSuspended());
     }
 }
 
@@ -242,7 +242,7 @@ TEST_F (LibraryActionHandlers, DeletingTheSelectedPresetOnADeviceThatKeepsPreset
         EXPECT_EQ (sent.back(), paddedId (row.id)) << row.id;
         EXPECT_EQ (views->calls, row.calls) << row.id;
         EXPECT_EQ (selectedId(), row.selected ? juce::String() : fixture::userOrphan) << row.id;
-        EXPECT_FALSE (app.transmitSuspended);
+        EXPECT_FALSE (app.parameterTransmitter().isSuspended());
     }
 }
 
@@ -321,7 +321,7 @@ TEST_F (LibraryActionHandlers, DeletingOnACommandProtocolDeviceSendsOneFilteredD
     EXPECT_TRUE (sentPayloads (0x43).empty());
     EXPECT_EQ (views->count ("refreshLibrarySearch 1"), 1) << views->calls.joinIntoString (", ");
     EXPECT_EQ (views->count ("removeEditor"), 0) << "the deleted preset was not the selected one";
-    EXPECT_FALSE (app.transmitSuspended);
+    EXPECT_FALSE (app.parameterTransmitter().isSuspended());
 }
 
 //==============================================================================

@@ -109,7 +109,7 @@ TEST_F (MessageDispatch, GateAwaitedRepliesAndTheCoresOwnCases)
         { "82 changes nothing visible", false, {}, { typed (82) }, {}, {} },
         { "83", false, {}, { typed (83) }, {}, { "onDeviceAppearOffline" } },
         { "84: the sync error shown, the device still counts as responding", false, {}, { make<SyncErrorMessage>() }, {}, { command (ApplicationCommandIds::showSyncErrorPopup) }, [] (BriskoApplication& app)
-          { EXPECT_FALSE (app.deviceNotResponding.load()); } },
+          { EXPECT_FALSE (app.replyGate().deviceIsNotResponding()); } },
         { "85 false with nothing awaited", false, {}, { make<EnableUserInterfaceMessage> (false) }, {}, { "setMainContentEnabled 0" } },
         { "85 counts as a reply too", false, { 85 }, { make<EnableUserInterfaceMessage> (true) }, {}, { "setMainContentEnabled 1", "setMainContentEnabled 1", "onMidiDeviceConnected" } },
         { "91", false, {}, { typed (91) }, {}, {}, [] (BriskoApplication& app)
@@ -124,15 +124,15 @@ TEST_F (MessageDispatch, GateAwaitedRepliesAndTheCoresOwnCases)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        app.credentials.loggedIn = false;
-        app.deviceNotResponding = c.notResponding;
-        app.awaitedReplies = c.awaitedBefore;
+        app.accountReplies().startSession (app.getCredentials().sessionToken);
+        app.replyGate().setDeviceNotResponding (c.notResponding);
+        app.replyGate().expect (c.awaitedBefore);
         views->calls.clear();
 
         for (const auto& makeMessage : c.messages)
             app.handleMessage (*makeMessage());
 
-        EXPECT_EQ (app.awaitedReplies, c.awaitedAfter);
+        EXPECT_EQ (app.replyGate().awaitedReplies(), c.awaitedAfter);
         EXPECT_EQ (views->calls, c.calls);
 
         if (c.check != nullptr)
@@ -143,7 +143,7 @@ TEST_F (MessageDispatch, GateAwaitedRepliesAndTheCoresOwnCases)
 TEST_F (MessageDispatch, APayloadFromTheWorkerIsHandledOnTheMessageThread)
 {
     auto& app = initialisedCore();
-    app.awaitedReplies = { MessageType::AsyncDataReceivedMessage };
+    app.replyGate().expect ({ MessageType::AsyncDataReceivedMessage });
 
     // The views fail the test on a call off the message thread.
     std::thread worker ([&app]
@@ -153,7 +153,7 @@ TEST_F (MessageDispatch, APayloadFromTheWorkerIsHandledOnTheMessageThread)
     ASSERT_TRUE (pumpUntil ([&]
                             { return views->count ("onMidiDeviceConnected") == 1; },
                             "the connection announced"));
-    EXPECT_TRUE (app.awaitedReplies.empty());
+    EXPECT_TRUE (app.replyGate().awaitedReplies().empty());
     EXPECT_EQ (views->count ("setMainContentEnabled 1"), 1);
 }
 
@@ -242,7 +242,7 @@ TEST_F (MessageDispatch, DisconnectionWhileConnectedResetsEverythingInOrder)
     app.getSysexParser()->hardwareStatusParser = &statusParser;
     app.getSysexParser()->serialNumberIsText = true;
     app.startApplicationTimer (BriskoApplication::transmitTimerId);
-    app.deviceNotResponding = true;
+    app.replyGate().setDeviceNotResponding (true);
     views->calls.clear();
 
     app.handleMessage (TypedMessage (MessageType::MidiDeviceDisconnectMessage));
@@ -267,7 +267,7 @@ TEST_F (MessageDispatch, DisconnectionWhileConnectedResetsEverythingInOrder)
     EXPECT_EQ (app.getSysexParser()->hardwareStatusParser, nullptr);
     EXPECT_FALSE (app.getSysexParser()->serialNumberIsText);
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::transmitTimerId));
-    EXPECT_FALSE (app.deviceNotResponding.load());
+    EXPECT_FALSE (app.replyGate().deviceIsNotResponding());
 
     const auto* handler = app.getCommandProtocolHandler();
     EXPECT_EQ (handler->getState(), CommandProtocolHandler::versionSent);
@@ -287,7 +287,7 @@ TEST_F (MessageDispatch, DisconnectionWithoutADeviceOnlyResets)
     auto& product = app.model().connectedProduct;
     product.currentPresetNumber = 4;
     product.firmwareVersion = 0x01020003;
-    app.deviceNotResponding = true;
+    app.replyGate().setDeviceNotResponding (true);
 
     // The gate lets the disconnection through.
     app.handleMessage (TypedMessage (MessageType::ContentReadyMessage));
@@ -296,7 +296,7 @@ TEST_F (MessageDispatch, DisconnectionWithoutADeviceOnlyResets)
 
     EXPECT_EQ (product.currentPresetNumber, -1);
     EXPECT_EQ (product.firmwareVersion, -1);
-    EXPECT_FALSE (app.deviceNotResponding.load());
+    EXPECT_FALSE (app.replyGate().deviceIsNotResponding());
     EXPECT_EQ (views->count ("setMainContentEnabled 1"), 1);
     EXPECT_EQ (views->count ("refreshLibrarySearch"), 0); // no disabled effects
     EXPECT_EQ (app.getCommandProtocolHandler()->getState(), CommandProtocolHandler::versionSent);

@@ -256,10 +256,10 @@ TEST_F (ParameterTransmissionCore, ResendAllSendsEveryEffectValueThenEveryModifi
     for (const auto& id : slot->getModifierIDs())
         modifierValues += (size_t) slot->getModifier (id)->parameters.size();
 
-    app.resendAllParameters = true;
+    app.parameterTransmitter().resendAll();
     const auto sent = valuesAfterTick (app);
     ASSERT_EQ (sent.size(), effectValues + modifierValues);
-    EXPECT_FALSE (app.resendAllParameters);
+    EXPECT_FALSE (app.parameterTransmitter().resendsAll());
 
     // Effect values first (kind 0), then modifier values (kind 1).
     for (size_t i = 0; i < sent.size(); ++i)
@@ -305,10 +305,10 @@ TEST_F (ParameterTransmissionCore, ResendAllOnAPedalOfTwentyParametersAndAModifi
     app.setCurrentAndTargetValues (app.model().products.getCurrentProduct());
     EXPECT_TRUE (valuesAfterTick (app).empty());
 
-    app.resendAllParameters = true;
+    app.parameterTransmitter().resendAll();
     const auto sent = valuesAfterTick (app);
     ASSERT_EQ (sent.size(), 41u);
-    EXPECT_FALSE (app.resendAllParameters);
+    EXPECT_FALSE (app.parameterTransmitter().resendsAll());
 
     for (size_t i = 0; i < sent.size(); ++i)
     {
@@ -353,17 +353,17 @@ TEST_F (ParameterTransmissionCore, EffectValuesOfALaterSlotLandAfterThePreceding
     ASSERT_NE (effect, nullptr);
     ASSERT_FALSE (effect->parameters.isEmpty());
 
-    const auto before = app.currentParameters;
+    const auto before = app.parameterTransmitter().getCurrentParameters();
     for (auto& p : effect->parameters)
         p.value += 3;
 
     app.getParameterTransmission().setEffectCurrentToTargetValues (product, 2, 1);
 
-    ASSERT_EQ (app.currentParameters.size(), before.size());
+    ASSERT_EQ (app.parameterTransmitter().getCurrentParameters().size(), before.size());
     for (int i = 0; i < before.size(); ++i)
     {
         const bool inEffect = i >= position && i < position + effect->parameters.size();
-        EXPECT_EQ (app.currentParameters[i].value, inEffect ? effect->parameters[i - position].value : before[i].value) << i;
+        EXPECT_EQ (app.parameterTransmitter().getCurrentParameters()[i].value, inEffect ? effect->parameters[i - position].value : before[i].value) << i;
     }
 
     EXPECT_TRUE (valuesAfterTick (app).empty());

@@ -112,18 +112,18 @@ protected:
     {
         const bool commandProtocol = DeviceProfile::fromProductTable (connectedId)->usesCommandProtocol;
         EXPECT_TRUE (pumpUntil ([&]
-                                { return app.model().connected.load() && (! commandProtocol || (sessionDone (app) && ! app.transmitSuspended)); },
+                                { return app.model().connected.load() && (! commandProtocol || (sessionDone (app) && ! app.parameterTransmitter().isSuspended())); },
                                 "the device served",
                                 10000));
 
         // A board owes its preset report besides its status packages.
-        if (openGate && ! app.awaitedReplies.empty())
+        if (openGate && ! app.replyGate().awaitedReplies().empty())
         {
             testsupport::FrameBytes report (32, 0);
             report.insert (report.end(), { 0, 0, '[', ']', 0 });
             device->sendCommand (0x42, report);
             EXPECT_TRUE (pumpUntil ([&]
-                                    { return app.awaitedReplies.empty(); },
+                                    { return app.replyGate().awaitedReplies().empty(); },
                                     "the reply gate open",
                                     10000));
         }
@@ -132,7 +132,7 @@ protected:
         if (openGate)
         {
             EXPECT_TRUE (pumpUntil ([&]
-                                    { return ! app.awaitingReplies; },
+                                    { return ! app.replyGate().isWaiting(); },
                                     "the reply watchdog done",
                                     10000));
         }
@@ -285,7 +285,7 @@ TEST_F (SendAndStore, AMultiEffectBoardGetsOneEditBufferCommandWithTheSlotsValue
     const auto blob = bytesOf (slotBlob ("Ab"));
 
     send (app);
-    EXPECT_TRUE (app.sendLocked);
+    EXPECT_TRUE (app.presetSending().isSendLocked());
     EXPECT_TRUE (app.isTimerRunning (BriskoApplication::sendLockTimerId));
     EXPECT_EQ (views->calls.indexOf ("setMainContentEnabled 0"), views->calls.size() - 1);
     EXPECT_GE (views->calls.indexOf ("rebuildEditorModel"), 0);
@@ -315,7 +315,7 @@ TEST_F (SendAndStore, WhileTheBoardHasNotAcknowledgedAFurtherSendIsDroppedAndThe
 
     // The acknowledgement: enabled again, the lock released and its timer stopped.
     ASSERT_TRUE (pumpUntil ([&]
-                            { return ! app.sendLocked; },
+                            { return ! app.presetSending().isSendLocked(); },
                             "the acknowledgement"));
     EXPECT_EQ (views->calls[views->calls.size() - 1], "setMainContentEnabled 1");
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::sendLockTimerId));
@@ -339,7 +339,7 @@ TEST_F (SendAndStore, AnAcknowledgementAfterTheLockExpiredOnlyUpdatesTheDisabled
 
     send (app);
     ASSERT_TRUE (pumpUntil ([&]
-                            { return ! app.sendLocked; },
+                            { return ! app.presetSending().isSendLocked(); },
                             "the lock's expiry"));
     EXPECT_EQ (views->count ("setMainContentEnabled 1"), 1);
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::sendLockTimerId));
@@ -384,13 +384,13 @@ TEST_F (SendAndStore, AcknowledgementsReleaseALockOnceAndOnlyTypeOneUpdatesTheDi
         if (c.locked)
         {
             send (app);
-            ASSERT_TRUE (app.sendLocked);
+            ASSERT_TRUE (app.presetSending().isSendLocked());
         }
 
         views->calls.clear();
         app.handleMessage (SonoplateChangedAckMessage ((std::int8_t) c.type, c.json));
 
-        EXPECT_FALSE (app.sendLocked);
+        EXPECT_FALSE (app.presetSending().isSendLocked());
         EXPECT_FALSE (app.isTimerRunning (BriskoApplication::sendLockTimerId));
         EXPECT_EQ (views->count ("setMainContentEnabled 1"), c.locked ? 1 : 0);
         EXPECT_EQ (app.model().connectedProduct.disabledEffects, c.disabledAfter);
@@ -407,7 +407,7 @@ TEST_F (SendAndStore, ASilentBoardIsReleasedByTheTimerAndThePresetIsNotSentAgain
 
     send (app);
     ASSERT_TRUE (pumpUntil ([&]
-                            { return ! app.sendLocked; },
+                            { return ! app.presetSending().isSendLocked(); },
                             "the lock's expiry"));
     EXPECT_FALSE (app.isTimerRunning (BriskoApplication::sendLockTimerId));
     EXPECT_EQ (views->count ("setMainContentEnabled 1"), 1);
@@ -421,13 +421,13 @@ TEST_F (SendAndStore, NothingGoesToABoardStillOwingItsConnectionRepliesButTheEve
     // The board's preset report never came: the gate stays closed, and the watchdog waits.
     options.periods.replyWatchdogMs = 60000;
     auto& app = connectedTo (52, false);
-    ASSERT_FALSE (app.awaitedReplies.empty());
+    ASSERT_FALSE (app.replyGate().awaitedReplies().empty());
     storeAndSelect ("Lead", juce::MemoryBlock (64, true));
 
     send (app);
     flush (app);
     EXPECT_TRUE (device->getEditBuffers().empty());
-    EXPECT_FALSE (app.sendLocked);
+    EXPECT_FALSE (app.presetSending().isSendLocked());
     EXPECT_EQ (views->count ("setMainContentEnabled"), 0);
     EXPECT_EQ (countEvents ("send sonoplate to pedal"), 1);
 }
@@ -454,8 +454,8 @@ TEST_F (SendAndStore, ASingleEffectPedalGetsTheEmptyCommandThenEveryValueSinglyI
     storeAndSelect ("Lead", juce::MemoryBlock (64, true));
 
     send (app);
-    EXPECT_TRUE (app.resendAllParameters);
-    EXPECT_FALSE (app.sendLocked);
+    EXPECT_TRUE (app.parameterTransmitter().resendsAll());
+    EXPECT_FALSE (app.presetSending().isSendLocked());
     app.transmitParametersIfNeeded();
     flush (app);
 

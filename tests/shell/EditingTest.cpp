@@ -423,7 +423,7 @@ TEST_P (TheWayBackToThePane, ThroughThePresetsRowKeepsTheEditOnTheDeviceAndStore
     ASSERT_NE (model.storage.getSelectedSonoplate()->id, picked->id);
     // The emulated SysEx board never sends every reply a board owes after connecting, and a board that
     // still owes them takes no preset from the library.
-    if (app->core().awaitedReplies.empty())
+    if (app->core().replyGate().awaitedReplies().empty())
         EXPECT_TRUE (testsupport::pumpUntil ([this, writesBeforeAnother]
                                              { return valueWritesReceived() > writesBeforeAnother; },
                                              "the other preset sent",

@@ -3,7 +3,7 @@
 // Templates) cost as much after the library has grown six times over as before, whatever number of
 // presets lies behind their rows. The cost is SQLite's own count of the steps its statements ran.
 #include "LibrarianFixture.h"
-#include "QueryWork.h"
+#include "support/QueryWork.h"
 
 #include "storage/WriteTransaction.h"
 

@@ -1,10 +1,8 @@
-// The core's parameter transmission: the values last sent, the targets by address, the tick.
-#include "app/BriskoApplication.h"
+#include "app/ParameterTransmitter.h"
 
+#include "app/ConnectedDevice.h"
 #include "app/ParameterUpdates.h"
 #include "app/SysexCommandBytes.h"
-
-#include "device/CommandProtocolMessages.h"
 
 namespace
 {
@@ -57,9 +55,24 @@ Modifier copyOf (const Modifier& target)
 }
 } // namespace
 
-Effect* BriskoApplication::resolveEffect (const EffectAddress& address)
+ParameterTransmitter::ParameterTransmitter (DataModel& modelToUse, juce::MessageListener& coreToUse, const std::unique_ptr<USBMidiConnection>& connectionToUse)
+    : model (modelToUse)
+    , core (coreToUse)
+    , connection (connectionToUse)
 {
-    auto* product = dataModel->products.getCurrentProduct();
+}
+
+void ParameterTransmitter::resetModifierCopies (int slotCount)
+{
+    currentModifiers.clearQuick();
+    for (int t = 0; t < slotCount; ++t)
+        currentModifiers.add ({});
+    targetModifiers.assign ((size_t) slotCount, {});
+}
+
+Effect* ParameterTransmitter::resolveEffect (const EffectAddress& address)
+{
+    auto* product = model.products.getCurrentProduct();
 
     if (product == nullptr || ! juce::isPositiveAndBelow (address.slot, product->slots.size()))
         return nullptr;
@@ -67,9 +80,9 @@ Effect* BriskoApplication::resolveEffect (const EffectAddress& address)
     return product->slots[address.slot]->getActiveEffect (address.effect);
 }
 
-Modifier* BriskoApplication::resolveModifier (const ModifierAddress& address)
+Modifier* ParameterTransmitter::resolveModifier (const ModifierAddress& address)
 {
-    auto* product = dataModel->products.getCurrentProduct();
+    auto* product = model.products.getCurrentProduct();
 
     if (product == nullptr || ! juce::isPositiveAndBelow (address.slot, product->slots.size()))
         return nullptr;
@@ -77,14 +90,14 @@ Modifier* BriskoApplication::resolveModifier (const ModifierAddress& address)
     return product->slots[address.slot]->getModifier (address.id);
 }
 
-void BriskoApplication::transmitParametersIfNeeded()
+void ParameterTransmitter::transmitParametersIfNeeded()
 {
-    if (! dataModel->connected)
+    if (! model.connected)
         return;
 
-    const juce::ScopedLock hold (transmitLock);
+    const juce::ScopedLock hold (transmit);
 
-    auto& products = dataModel->products;
+    auto& products = model.products;
     const auto midiId = products.getConnectedMidiId();
     const auto& definitions = products.getDefinitions();
     const bool multiEffect = midiId != 0xFFFF && definitions.isMultiEffect (midiId);
@@ -92,12 +105,12 @@ void BriskoApplication::transmitParametersIfNeeded()
 
     if (! multiEffect)
     {
-        modifierSlot = currentSlotIndex();
+        modifierSlot = connectedDevice::currentSlotIndex (model);
     }
 
     const bool hasModifierTargets = juce::isPositiveAndBelow (modifierSlot, (int) targetModifiers.size()) && ! targetModifiers[(size_t) modifierSlot].empty();
 
-    if (transmitSuspended || (targetParameterLists.isEmpty() && ! hasModifierTargets && ! resendAllParameters))
+    if (suspended || (targetParameterLists.isEmpty() && ! hasModifierTargets && ! resendAllParameters))
         return;
 
     int position = 0;
@@ -132,9 +145,9 @@ void BriskoApplication::transmitParametersIfNeeded()
     resendAllParameters = false;
 }
 
-void BriskoApplication::transmitModifiers (int modifierSlot)
+void ParameterTransmitter::transmitModifiers (int modifierSlot)
 {
-    auto& products = dataModel->products;
+    auto& products = model.products;
     auto* slot = products.getSelectedSlot();
 
     if (slot == nullptr || ! juce::isPositiveAndBelow (modifierSlot, (int) targetModifiers.size())
@@ -163,7 +176,7 @@ void BriskoApplication::transmitModifiers (int modifierSlot)
     if (definition != nullptr && definition->usesCommandProtocol)
     {
         const auto templateName = products.getNameOfCurrentlyActiveSonoplateEffect().toStdString();
-        const int slotIndex = currentSlotIndex();
+        const int slotIndex = connectedDevice::currentSlotIndex (model);
 
         for (const auto& id : ids)
         {
@@ -201,7 +214,7 @@ void BriskoApplication::transmitModifiers (int modifierSlot)
                     curvePoints.push_back (valueAt (*target, c * stride + 2 + k));
 
                 const auto sectionId = parameterUpdates::modifierSectionId (products.getDefinitions().findLast (midiId), id.toStdString(), templateName);
-                sendCommandProtocolRequest (*parameterUpdates::liveModifierUpdate (slotIndex, sectionId, c, valueAt (*target, c * stride), valueAt (*target, c * stride + 1), curvePoints));
+                connectedDevice::sendCommandProtocolRequest (core, *parameterUpdates::liveModifierUpdate (slotIndex, sectionId, c, valueAt (*target, c * stride), valueAt (*target, c * stride + 1), curvePoints));
             }
         }
 
@@ -234,12 +247,12 @@ void BriskoApplication::transmitModifiers (int modifierSlot)
     }
 }
 
-void BriskoApplication::transmitParameter (Parameter parameter)
+void ParameterTransmitter::transmitParameter (Parameter parameter)
 {
-    if (! dataModel->connected)
+    if (! model.connected)
         return;
 
-    auto& products = dataModel->products;
+    auto& products = model.products;
     const auto midiId = products.getConnectedMidiId();
     const auto* definition = products.getDefinitions().findFirst (midiId);
 
@@ -251,33 +264,27 @@ void BriskoApplication::transmitParameter (Parameter parameter)
             || (int) parameter.parameterIndex >= slot->getNumberOfParametersForEffect (parameter.effectIndex))
             return;
 
-        const int slotIndex = currentSlotIndex();
+        const int slotIndex = connectedDevice::currentSlotIndex (model);
 
-        sendCommandProtocolRequest (*parameterUpdates::liveParameterUpdate (slotIndex, parameter.effectIndex, parameter.parameterIndex, parameter.value));
+        connectedDevice::sendCommandProtocolRequest (core, *parameterUpdates::liveParameterUpdate (slotIndex, parameter.effectIndex, parameter.parameterIndex, parameter.value));
         return;
     }
 
     std::optional<parameterUpdates::PresetIds> preset;
 
     if (products.getDefinitions().isMultiEffect (midiId))
-        if (const auto selected = dataModel->storage.getSelectedSonoplate())
+        if (const auto selected = model.storage.getSelectedSonoplate())
             preset = parameterUpdates::PresetIds { selected->productId, selected->effectId };
 
     auto payload = parameterUpdates::parameterPayload (parameter, preset);
 
-    if (midiConnection != nullptr)
-        midiConnection->prepareAndSendSysexData (sysexcommand::parameterValue, payload);
+    if (connection != nullptr)
+        connection->prepareAndSendSysexData (sysexcommand::parameterValue, payload);
 }
 
-void BriskoApplication::sendCommandProtocolRequest (const framework::commandProtocol::CommandProtocolBase& request)
+void ParameterTransmitter::setCurrentAndTargetValues (Product* product)
 {
-    const juce::Message::Ptr message = new SendCommandProtocolMessage (request.getSerialized());
-    handleMessage (*message);
-}
-
-void BriskoApplication::setCurrentAndTargetValues (Product* product)
-{
-    const juce::ScopedLock hold (transmitLock);
+    const juce::ScopedLock hold (transmit);
 
     targetParameterLists.clear();
 
@@ -294,7 +301,7 @@ void BriskoApplication::setCurrentAndTargetValues (Product* product)
         while (currentModifiers.size() < slotCount)
             currentModifiers.add ({});
 
-        auto& products = dataModel->products;
+        auto& products = model.products;
         const auto midiId = products.getConnectedMidiId();
 
         const auto addSlot = [&] (int slotIndex, std::vector<ModifierAddress>& modifierTargets)
@@ -312,7 +319,7 @@ void BriskoApplication::setCurrentAndTargetValues (Product* product)
 
         if (midiId != 0 && midiId != 0xFFFF && products.getDefinitions().isMultiEffect (midiId))
         {
-            const int slotIndex = currentSlotIndex();
+            const int slotIndex = connectedDevice::currentSlotIndex (model);
 
             if (juce::isPositiveAndBelow (slotIndex, product->slots.size()))
                 addSlot (slotIndex, targetModifiers[0]);
@@ -327,9 +334,9 @@ void BriskoApplication::setCurrentAndTargetValues (Product* product)
     setCurrentValuesToTargetValues();
 }
 
-void BriskoApplication::setCurrentValuesToTargetValues()
+void ParameterTransmitter::setCurrentValuesToTargetValues()
 {
-    const juce::ScopedLock hold (transmitLock);
+    const juce::ScopedLock hold (transmit);
 
     currentParameters.clearQuick();
 
@@ -340,7 +347,7 @@ void BriskoApplication::setCurrentValuesToTargetValues()
         if (auto* effect = resolveEffect (address))
             currentParameters.addArray (effect->parameters);
 
-    auto& products = dataModel->products;
+    auto& products = model.products;
     const auto midiId = products.getConnectedMidiId();
 
     if (midiId != 0xFFFF && products.getDefinitions().isMultiEffect (midiId))
@@ -354,9 +361,9 @@ void BriskoApplication::setCurrentValuesToTargetValues()
     }
 }
 
-void BriskoApplication::setCurrentModifierValuesToTargetValuesForSlot (int slotIndex)
+void ParameterTransmitter::setCurrentModifierValuesToTargetValuesForSlot (int slotIndex)
 {
-    auto* slot = dataModel->products.getSelectedSlot();
+    auto* slot = model.products.getSelectedSlot();
 
     if (slot == nullptr || ! juce::isPositiveAndBelow (slotIndex, (int) targetModifiers.size())
         || ! juce::isPositiveAndBelow (slotIndex, currentModifiers.size()))
@@ -375,9 +382,9 @@ void BriskoApplication::setCurrentModifierValuesToTargetValuesForSlot (int slotI
             }
 }
 
-void BriskoApplication::setEffectCurrentToTargetValues (Product* product, int slotIndex, int effect)
+void ParameterTransmitter::setEffectCurrentToTargetValues (Product* product, int slotIndex, int effect)
 {
-    const juce::ScopedLock hold (transmitLock);
+    const juce::ScopedLock hold (transmit);
 
     if (product == nullptr || ! juce::isPositiveAndBelow (slotIndex, product->slots.size()))
         return;
@@ -420,31 +427,5 @@ void BriskoApplication::setEffectCurrentToTargetValues (Product* product, int sl
             currentParameters.getReference (position + j).value = target->parameters.getReference (j).value;
         else
             currentParameters.add (target->parameters.getReference (j));
-    }
-}
-
-void BriskoApplication::handleDeviceChangeMessage (const juce::Message& message)
-{
-    auto& handlers = *deviceChangeHandlers;
-
-    switch (getMessageType (message))
-    {
-        case MessageType::handleLiveSonoplateUpdateEffectLayerReceivedMessage:
-            handlers.handleLiveSonoplateEffectLayerReceivedMessage (message);
-            break;
-        case MessageType::handleLiveSonoplateUpdateModifierLayerReceivedMessage:
-            handlers.handleLiveSonoplateModifierLayerReceivedMessage (message);
-            break;
-        case MessageType::onLiveSonoplateReceivedMessage:
-            handlers.handleLiveSonoplateReceivedMessage (message);
-            break;
-        case MessageType::onAssignedSonoplateUpdateRequestReceivedMessage:
-            handlers.handleAssignedSonoplateUpdateRequestMessage (message);
-            break;
-        case MessageType::onSystemStateCurrentBoardAndSlotReceivedMessage:
-            handlers.handleSystemStateCurrentBoardAndSlotReceivedMessage (message);
-            break;
-        default:
-            break;
     }
 }

@@ -1,9 +1,11 @@
 // Sending the selected preset into the device's edit buffer and storing it into a device slot or a
 // board slot, by device kind; the board's acknowledgement of an edit-buffer preset.
-#include "app/BriskoApplication.h"
+#include "app/PresetSending.h"
 
+#include "app/ConnectedDevice.h"
 #include "app/DeviceStatusMessages.h"
 #include "app/PresetTransfer.h"
+#include "app/ServiceMessages.h"
 #include "app/SysexCommandBytes.h"
 
 #include "device/SysexCommandMessages.h"
@@ -19,32 +21,15 @@ void logDropped (const juce::String& what, const juce::String& why)
 } // namespace
 
 //==============================================================================
-BriskoApplication::DeviceKind BriskoApplication::connectedDeviceKind()
+PresetSending::PresetSending (Uses usesToTake)
+    : uses (std::move (usesToTake))
 {
-    const auto& products = model().products;
-    const auto midiId = model().products.getConnectedMidiId();
-    const auto& definitions = products.getDefinitions();
-
-    if (const auto* definition = definitions.findFirst (midiId); definition != nullptr && definition->usesCommandProtocol)
-        return DeviceKind::commandProtocol;
-
-    if (midiId != 0 && definitions.isMultiEffect (midiId))
-        return DeviceKind::multiEffectBoard;
-
-    return DeviceKind::singleEffect;
-}
-
-int BriskoApplication::currentSlotIndex()
-{
-    auto& products = model().products;
-    const juce::ScopedLock hold (products.lock);
-    return products.currentSlotIndex;
 }
 
 //==============================================================================
-void BriskoApplication::handleSendSonoplateToPedalMessage (const juce::Message&)
+void PresetSending::handleSendSonoplateToPedalMessage (const juce::Message&)
 {
-    auto& m = model();
+    auto& m = uses.model;
     const auto preset = m.storage.getSelectedSonoplate();
 
     if (preset == nullptr || ! m.connected.load())
@@ -57,49 +42,48 @@ void BriskoApplication::handleSendSonoplateToPedalMessage (const juce::Message&)
 
     if (product != nullptr && product->sonoplatesCanBeEdited && slot != nullptr && slot->getNumberOfEffects() > 0)
     {
-        views().rebuildEditorModel();
-        views().createEditorContent();
-        views().relayout();
+        uses.views().rebuildEditorModel();
+        uses.views().createEditorContent();
+        uses.views().relayout();
     }
 
     m.connectedProduct.activeSlot.setStateValuesShowEditorAndSonoplateID (showEditor, preset->id);
 
-    switch (connectedDeviceKind())
+    switch (connectedDevice::kind (m))
     {
-        case DeviceKind::commandProtocol:
+        case connectedDevice::Kind::commandProtocol:
             sendWholePreset (preset->id);
             break;
 
-        case DeviceKind::multiEffectBoard:
+        case connectedDevice::Kind::multiEffectBoard:
             // Dropped, not queued: the board is still busy with the last preset or its connection.
-            if (! awaitedReplies.empty() || sendLocked)
+            if (uses.gate.awaitsReplies() || sendLocked)
                 break;
 
             sendSonoplateToTarget();
             sendLocked = true;
-            views().setMainContentEnabled (false);
-            startApplicationTimer (sendLockTimerId);
+            uses.views().setMainContentEnabled (false);
+            uses.timers.startApplicationTimer (ApplicationTimerIds::sendLock);
             break;
 
-        case DeviceKind::singleEffect:
+        case connectedDevice::Kind::singleEffect:
         {
             juce::Array<juce::uint8> none;
-            if (midiConnection != nullptr)
-                midiConnection->prepareAndSendSysexData (sysexcommand::sendAllParameters, none);
+            if (uses.connection != nullptr)
+                uses.connection->prepareAndSendSysexData (sysexcommand::sendAllParameters, none);
 
-            const juce::ScopedLock hold (transmitLock);
-            resendAllParameters = true;
+            uses.resendAllParameters();
             break;
         }
     }
 
-    logEvent ("send sonoplate to pedal");
+    uses.logEvent ("send sonoplate to pedal");
 }
 
-void BriskoApplication::sendWholePreset (const juce::String& presetId)
+void PresetSending::sendWholePreset (const juce::String& presetId)
 {
     // The values as stored, not what the slot holds now: read again, the preset may be gone.
-    const auto stored = model().storage.database->getSonoplateById (presetId);
+    const auto stored = uses.model.storage.database->getSonoplateById (presetId);
 
     if (stored == nullptr)
     {
@@ -107,7 +91,7 @@ void BriskoApplication::sendWholePreset (const juce::String& presetId)
         return;
     }
 
-    const auto request = presetTransfer::wholePresetUpdate (stored, currentSlotIndex());
+    const auto request = presetTransfer::wholePresetUpdate (stored, connectedDevice::currentSlotIndex (uses.model));
 
     if (request == nullptr)
     {
@@ -115,25 +99,25 @@ void BriskoApplication::sendWholePreset (const juce::String& presetId)
         return;
     }
 
-    sendCommandProtocolRequest (*request);
+    connectedDevice::sendCommandProtocolRequest (uses.core, *request);
 }
 
-void BriskoApplication::sendSonoplateToTarget()
+void PresetSending::sendSonoplateToTarget()
 {
-    const auto preset = model().storage.getSelectedSonoplate();
+    const auto preset = uses.model.storage.getSelectedSonoplate();
 
-    if (preset == nullptr || midiConnection == nullptr)
+    if (preset == nullptr || uses.connection == nullptr)
         return;
 
     // The slot's values, what the editor shows, under the preset's name.
     juce::Array<juce::uint8> blob;
-    model().connectedProduct.activeSlot.buildUnpackedSonoplate (blob, preset->name);
+    uses.model.connectedProduct.activeSlot.buildUnpackedSonoplate (blob, preset->name);
 
     auto payload = presetTransfer::editBufferPayload (*preset, blob);
-    midiConnection->prepareAndSendSysexData (sysexcommand::editBuffer, payload);
+    uses.connection->prepareAndSendSysexData (sysexcommand::editBuffer, payload);
 }
 
-void BriskoApplication::handleSonoplateChangedAckMessage (const juce::Message& message)
+void PresetSending::handleSonoplateChangedAckMessage (const juce::Message& message)
 {
     const auto* ack = dynamic_cast<const SonoplateChangedAckMessage*> (&message);
 
@@ -143,24 +127,52 @@ void BriskoApplication::handleSonoplateChangedAckMessage (const juce::Message& m
     if (ack->ackType == 1)
     {
         const DisabledSonoplateEffectsListMessage list (ack->json);
-        handleMessage (list);
+        uses.core.handleMessage (list);
     }
 
     // After the lock expired the acknowledgement releases nothing more.
-    if (! sendLocked || ! isTimerRunning (sendLockTimerId))
+    if (! sendLocked || ! uses.timers.isApplicationTimerRunning (ApplicationTimerIds::sendLock))
         return;
 
-    if (! awaitingReplies && ! stressTestRunning)
-        stopTimer (sendLockTimerId);
-
+    stopSendLockTimerUnlessNeeded();
     sendLocked = false;
-    views().setMainContentEnabled (true);
+    uses.views().setMainContentEnabled (true);
+}
+
+void PresetSending::sendLockExpired()
+{
+    sendLocked = false;
+    uses.views().setMainContentEnabled (true);
+    stopSendLockTimerUnlessNeeded();
+}
+
+void PresetSending::stopSendLockTimerUnlessNeeded()
+{
+    if (! uses.gate.isWaiting() && ! stressTestRunning)
+        uses.timers.stopApplicationTimer (ApplicationTimerIds::sendLock);
+}
+
+void PresetSending::handleStressTestStartStopMessage (const juce::Message& message)
+{
+    if (uses.gate.isWaiting())
+        return;
+
+    if (static_cast<const StressTestStartStopMessage&> (message).shouldBeOn)
+    {
+        uses.timers.startApplicationTimer (ApplicationTimerIds::stressTest);
+        stressTestRunning = true;
+    }
+    else if (stressTestRunning)
+    {
+        uses.timers.stopApplicationTimer (ApplicationTimerIds::stressTest);
+        stressTestRunning = false;
+    }
 }
 
 //==============================================================================
-void BriskoApplication::handleStoreSonoplateToTargetMessage (const juce::Message&)
+void PresetSending::handleStoreSonoplateToTargetMessage (const juce::Message&)
 {
-    auto& m = model();
+    auto& m = uses.model;
     auto* product = m.products.getCurrentProduct();
     const auto preset = m.storage.getSelectedSonoplate();
 
@@ -174,9 +186,9 @@ void BriskoApplication::handleStoreSonoplateToTargetMessage (const juce::Message
     if (preset == nullptr)
         return;
 
-    const auto kind = connectedDeviceKind();
+    const auto kind = connectedDevice::kind (m);
 
-    if (kind == DeviceKind::commandProtocol)
+    if (kind == connectedDevice::Kind::commandProtocol)
     {
         // What the editor shows, as the SysEx devices store it: the slot's values, when the slot holds
         // the preset; its stored data would undo every edit on the device.
@@ -196,21 +208,21 @@ void BriskoApplication::handleStoreSonoplateToTargetMessage (const juce::Message
             return;
         }
 
-        sendCommandProtocolRequest (*request);
+        connectedDevice::sendCommandProtocolRequest (uses.core, *request);
     }
     else
     {
         juce::Array<juce::uint8> payload;
 
-        if (kind == DeviceKind::multiEffectBoard)
+        if (kind == connectedDevice::Kind::multiEffectBoard)
             SonoplatePayloadHelpers::addSonoplateNameAndIds (payload, preset);
 
         juce::Array<juce::uint8> blob;
         m.connectedProduct.activeSlot.buildUnpackedSonoplate (blob, preset->name);
         payload.addArray (blob);
 
-        if (midiConnection != nullptr)
-            midiConnection->prepareAndSendSysexData (SysexHelpers::presetDumpCommand, payload);
+        if (uses.connection != nullptr)
+            uses.connection->prepareAndSendSysexData (SysexHelpers::presetDumpCommand, payload);
     }
 
     if (product == nullptr || ! product->hasBoards)
@@ -224,22 +236,22 @@ void BriskoApplication::handleStoreSonoplateToTargetMessage (const juce::Message
         slotsPerBoard = product->slotsPerBoard;
     }
 
-    const auto slot = currentSlotIndex();
+    const auto slot = connectedDevice::currentSlotIndex (m);
 
     if (boardId.isEmpty() || ! juce::isPositiveAndBelow (slot, slotsPerBoard))
         return;
 
     m.connectedProduct.setSonoplateInBoard (boardId, preset->id, slot);
 
-    if (kind == DeviceKind::commandProtocol)
+    if (kind == connectedDevice::Kind::commandProtocol)
         sendSetPresetOnBoardAndSlot (preset->id, m.connectedProduct.getSelectedBoardIndex(), slot);
 
-    views().refreshLibrarySearch (false);
+    uses.views().refreshLibrarySearch (false);
 }
 
-void BriskoApplication::storeSonoplateInTarget (BE_Sonoplate::Ptr preset)
+void PresetSending::storeSonoplateInTarget (BE_Sonoplate::Ptr preset)
 {
-    if (preset == nullptr || midiConnection == nullptr)
+    if (preset == nullptr || uses.connection == nullptr)
         return;
 
     if (preset->data.getSize() == 0)
@@ -249,8 +261,8 @@ void BriskoApplication::storeSonoplateInTarget (BE_Sonoplate::Ptr preset)
         return;
     }
 
-    const auto midiId = model().products.getConnectedMidiId();
-    const auto& definitions = model().products.getDefinitions();
+    const auto midiId = uses.model.products.getConnectedMidiId();
+    const auto& definitions = uses.model.products.getDefinitions();
     juce::Array<juce::uint8> payload;
 
     // Any multi-effect product here, whatever protocol it speaks: its presets are not editable.
@@ -258,7 +270,7 @@ void BriskoApplication::storeSonoplateInTarget (BE_Sonoplate::Ptr preset)
     {
         SonoplatePayloadHelpers::addSonoplateNameAndIds (payload, preset);
         SonoplatePayloadHelpers::addSonoplateParameters (payload, preset);
-        midiConnection->prepareAndSendSysexData (SysexHelpers::presetDumpCommand, payload);
+        uses.connection->prepareAndSendSysexData (SysexHelpers::presetDumpCommand, payload);
         return;
     }
 
@@ -273,11 +285,11 @@ void BriskoApplication::storeSonoplateInTarget (BE_Sonoplate::Ptr preset)
     }
 
     // Together: a status poll between two pieces would break the dump on the device.
-    midiConnection->sendPreparedSysexData (dump.frames);
+    uses.connection->sendPreparedSysexData (dump.frames);
 }
 
-void BriskoApplication::sendSetPresetOnBoardAndSlot (const juce::String& presetId, int board, int slot)
+void PresetSending::sendSetPresetOnBoardAndSlot (const juce::String& presetId, int board, int slot)
 {
     if (const auto request = presetTransfer::assignedPresetUpdate (presetId, board, slot))
-        sendCommandProtocolRequest (*request);
+        connectedDevice::sendCommandProtocolRequest (uses.core, *request);
 }
