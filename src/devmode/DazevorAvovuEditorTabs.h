@@ -3,12 +3,14 @@
 // and the core write the child. Message thread only.
 #pragma once
 
+#include "ui/LookAndFeel.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace devmode
 {
-inline constexpr juce::uint32 tabBackground = 0xff16323f;
-inline constexpr juce::uint32 tabText = 0xffe2e2e2;
+inline constexpr juce::uint32 tabBackground = qv_colours::panel;
+inline constexpr juce::uint32 tabText = qv_colours::brightText;
 inline constexpr int tabInset = 18;
 
 // The child's bounds in a developer tab of that size.

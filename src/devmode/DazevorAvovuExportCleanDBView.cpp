@@ -1,6 +1,12 @@
 #include "devmode/DazevorAvovuExportCleanDBView.h"
 
 #include "devmode/ReleaseExport.h"
+#include "devmode/ToolViewLayout.h"
+
+namespace
+{
+constexpr int comboHeight = 44;
+} // namespace
 
 const juce::String DazevorAvovuExportCleanDBView::noSelectionText = "No beta-products have been selected. Will only export default content";
 const juce::String DazevorAvovuExportCleanDBView::selectionPrefix = "The following has been selected for beta-content download: ";
@@ -49,15 +55,26 @@ DazevorAvovuExportCleanDBView::~DazevorAvovuExportCleanDBView()
 
 void DazevorAvovuExportCleanDBView::resized()
 {
-    const int w = getWidth();
-    const int c = (w - 10) / 2 - w / 6;
+    using namespace devmode::toolLayout;
+    const auto w = getWidth();
+    const auto columnX = (w - 2 * margin) / 2 - w / 6; // the combo box and the export button
+    const auto columnWidth = w / 3;
 
-    infoLabel.setBounds (5, 5, w - 10, 55);
-    betaProductComboBox.setBounds (c, infoLabel.getBottom() + 5, w / 3, 44);
-    resetButton.setBounds (betaProductComboBox.getRight() + 5, betaProductComboBox.getY(), betaProductComboBox.getWidth() / 2, betaProductComboBox.getHeight());
-    selectedBetaProductsLabel.setBounds (5, betaProductComboBox.getBottom() + 5, w - 10, 55);
-    exportButton.setBounds (c, selectedBetaProductsLabel.getBottom() + 5, w / 3, 55);
-    resultLabel.setBounds (5, exportButton.getBottom() + 20, w - 10, 55);
+    auto area = rowsArea (*this).withTrimmedTop (margin);
+    const auto row = [&] (int height, int gapAfter)
+    {
+        const auto r = area.removeFromTop (height);
+        area.removeFromTop (gapAfter);
+        return r;
+    };
+
+    infoLabel.setBounds (row (rowHeight, margin).reduced (margin, 0));
+    const auto combo = row (comboHeight, margin).withX (columnX).withWidth (columnWidth);
+    betaProductComboBox.setBounds (combo);
+    resetButton.setBounds (combo.withX (combo.getRight() + margin).withWidth (combo.getWidth() / 2));
+    selectedBetaProductsLabel.setBounds (row (rowHeight, margin).reduced (margin, 0));
+    exportButton.setBounds (row (rowHeight, sectionGap).withX (columnX).withWidth (columnWidth));
+    resultLabel.setBounds (row (rowHeight, 0).reduced (margin, 0));
 }
 
 void DazevorAvovuExportCleanDBView::comboBoxChanged (juce::ComboBox* box)

@@ -1,9 +1,16 @@
 #include "devmode/DazevorAvovuSonoplateConverterTestView.h"
 
 #include "devmode/ConverterTool.h"
+#include "devmode/ToolViewLayout.h"
 #include "validation/SonoplateEffectConverter.h"
 
 namespace texts = devmode::convertertexts;
+
+namespace
+{
+constexpr int buttonHeight = 45;
+constexpr int lineHeight = 30; // the heading, the labels and the boxes
+} // namespace
 
 ConvertAllPossibleSonoplatesThread::ConvertAllPossibleSonoplatesThread (DataModel& modelToUse, std::function<void (int, const juce::String&)> onFinished)
     : juce::Thread ("ConvertAllPossibleSonoplatesThread")
@@ -105,33 +112,54 @@ void DazevorAvovuSonoplateConverterTestView::paint (juce::Graphics&)
 
 void DazevorAvovuSonoplateConverterTestView::resized()
 {
-    const int w = getWidth();
-    const int h = getHeight();
-    const int t = w / 3;
-    const int half = (w - 15) / 2;
-    const int right = 5 + half + 5;
+    using namespace devmode::toolLayout;
+    const auto w = getWidth(), h = getHeight();
+    const auto buttonWidth = w / 3;
+    const auto columnWidth = (w - 3 * margin) / 2;
 
-    convertAllButton.setBounds ((w - 2 * t - 30) / 2, 5, t, 45);
-    listingButton.setBounds (convertAllButton.getX() + t + 30, 5, t, 45);
-    output.setBounds (5, convertAllButton.getBottom() + 5, w - 10, (int) ((float) h / 2.5f - 55.0f));
-    headingLabel.setBounds (5, output.getBottom() + 5, w - 10, 30);
+    auto area = rowsArea (*this).withTrimmedTop (margin);
+    auto buttons = area.removeFromTop (buttonHeight);
+    buttons.removeFromLeft ((w - 2 * buttonWidth - buttonGap) / 2);
+    convertAllButton.setBounds (buttons.removeFromLeft (buttonWidth));
+    buttons.removeFromLeft (buttonGap);
+    listingButton.setBounds (buttons.removeFromLeft (buttonWidth));
 
-    destinationProductLabel.setBounds (5, headingLabel.getBottom() + 5, half, 30);
-    destinationEffectLabel.setBounds (right, headingLabel.getBottom() + 5, half, 30);
-    destinationProductBox.setBounds (5, destinationProductLabel.getBottom() + 5, half, 30);
-    destinationEffectBox.setBounds (right, destinationProductLabel.getBottom() + 5, half, 30);
+    // The output down to two fifths of the height, less the button row above it.
+    area.removeFromTop (margin);
+    output.setBounds (area.removeFromTop (juce::jmax (0, (int) ((float) h / 2.5f - (float) (buttonHeight + 2 * margin)))).reduced (margin, 0));
+    area.removeFromTop (margin);
+    headingLabel.setBounds (area.removeFromTop (lineHeight).reduced (margin, 0));
 
-    originProductLabel.setBounds (5, destinationProductBox.getBottom() + 5, half, 30);
-    originEffectLabel.setBounds (right, destinationProductBox.getBottom() + 5, half, 30);
-    originProductBox.setBounds (5, originProductLabel.getBottom() + 5, half, 30);
-    originEffectBox.setBounds (right, originProductLabel.getBottom() + 5, half, 30);
+    // Two columns 5 apart.
+    const auto pairRow = [&] (juce::Component& left, juce::Component& right)
+    {
+        area.removeFromTop (margin);
+        auto row = area.removeFromTop (lineHeight).withTrimmedLeft (margin);
+        left.setBounds (row.removeFromLeft (columnWidth));
+        row.removeFromLeft (margin);
+        right.setBounds (row.removeFromLeft (columnWidth));
+    };
+    pairRow (destinationProductLabel, destinationEffectLabel);
+    pairRow (destinationProductBox, destinationEffectBox);
+    pairRow (originProductLabel, originEffectLabel);
+    pairRow (originProductBox, originEffectBox);
 
-    artistLabel.setBounds (5, originProductBox.getBottom() + 5, half, 30);
-    artistBox.setBounds (5, artistLabel.getBottom() + 5, half, 30);
-    templatesSwitch.setBounds (right, originProductBox.getBottom() + 5, half, artistBox.getBottom() - (originProductBox.getBottom() + 5));
+    // The artist's label and box on the left, the templates switch as high as both on the right.
+    area.removeFromTop (margin);
+    auto lower = area.removeFromTop (lineHeight + margin + lineHeight).withTrimmedLeft (margin);
+    auto artistColumn = lower.removeFromLeft (columnWidth);
+    artistLabel.setBounds (artistColumn.removeFromTop (lineHeight));
+    artistColumn.removeFromTop (margin);
+    artistBox.setBounds (artistColumn.removeFromTop (lineHeight));
+    lower.removeFromLeft (margin);
+    templatesSwitch.setBounds (lower.removeFromLeft (columnWidth));
 
-    exportButton.setBounds (w / 2 - w / 6, artistBox.getBottom() + (h - artistBox.getBottom()) / 2 - 22, t, 45);
-    exportNote.setBounds (5, exportButton.getBottom() + 5, w - 10, h - exportButton.getBottom() - 5);
+    // The export button about the middle of what is left above the lower edge, its note below it to the
+    // edge.
+    area.removeFromTop ((h - area.getY()) / 2 - buttonHeight / 2);
+    exportButton.setBounds (area.removeFromTop (buttonHeight).withX (w / 2 - w / 6).withWidth (buttonWidth));
+    area.removeFromTop (margin);
+    exportNote.setBounds (area.withHeight (h - area.getY()).reduced (margin, 0));
 }
 
 void DazevorAvovuSonoplateConverterTestView::handleCommandMessage (int commandId)

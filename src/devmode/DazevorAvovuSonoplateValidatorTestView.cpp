@@ -1,5 +1,6 @@
 #include "devmode/DazevorAvovuSonoplateValidatorTestView.h"
 
+#include "devmode/ToolViewLayout.h"
 #include "devmode/ValidationTool.h"
 #include "validation/SonoplateValidator.h"
 
@@ -61,12 +62,19 @@ DazevorAvovuSonoplateValidatorTestView::~DazevorAvovuSonoplateValidatorTestView(
 
 void DazevorAvovuSonoplateValidatorTestView::resized()
 {
-    const int w = getWidth();
-    const int h = getHeight();
+    using namespace devmode::toolLayout;
+    const auto buttonWidth = getWidth() / 3;
 
-    validateButton.setBounds ((w - 2 * (w / 3) - 30) / 2, 5, w / 3, 55);
-    copyButton.setBounds (validateButton.getRight() + 30, 5, w / 3, 55);
-    output.setBounds (5, validateButton.getBottom() + 5, w - 10, h - 65);
+    auto area = rowsArea (*this).withTrimmedTop (margin);
+    auto buttons = area.removeFromTop (rowHeight);
+    buttons.removeFromLeft ((getWidth() - 2 * buttonWidth - buttonGap) / 2);
+    validateButton.setBounds (buttons.removeFromLeft (buttonWidth));
+    buttons.removeFromLeft (buttonGap);
+    copyButton.setBounds (buttons.removeFromLeft (buttonWidth));
+
+    // To the lower edge, 5 in from the sides.
+    area.removeFromTop (margin);
+    output.setBounds (area.withHeight (getHeight() - area.getY()).reduced (margin, 0));
 }
 
 void DazevorAvovuSonoplateValidatorTestView::startValidation()

@@ -1,6 +1,7 @@
 #include "devmode/DazevorAvovuSonoplateXmlChecksumTestView.h"
 
 #include "devmode/DeveloperSettings.h"
+#include "devmode/ToolViewLayout.h"
 #include "devmode/XmlChecksum.h"
 
 namespace
@@ -19,11 +20,19 @@ void textOnlyButton (juce::Component& parent, ImageAndTextButtonWithBorder& butt
 }
 
 // The three rows the two views share: a label, a centred button and a label, 55 high, 5 apart.
-void layOutRows (int w, juce::Label& top, juce::Button& button, juce::Label& below)
+// What is left below them, from their lower edge.
+juce::Rectangle<int> layOutRows (juce::Rectangle<int> area, juce::Label& top, juce::Button& button, juce::Label& below)
 {
-    top.setBounds (5, 5, w - 10, 55);
-    button.setBounds ((w - 10) / 2 - w / 6, top.getBottom() + 5, w / 3, 55);
-    below.setBounds (5, button.getBottom() + 5, w - 10, 55);
+    using namespace devmode::toolLayout;
+    const auto w = area.getWidth();
+
+    area.removeFromTop (margin);
+    top.setBounds (area.removeFromTop (rowHeight).reduced (margin, 0));
+    area.removeFromTop (margin);
+    button.setBounds (area.removeFromTop (rowHeight).withX ((w - 2 * margin) / 2 - w / 6).withWidth (w / 3));
+    area.removeFromTop (margin);
+    below.setBounds (area.removeFromTop (rowHeight).reduced (margin, 0));
+    return area;
 }
 } // namespace
 
@@ -46,11 +55,14 @@ DazevorAvovuSonoplateXmlChecksumTestView::~DazevorAvovuSonoplateXmlChecksumTestV
 
 void DazevorAvovuSonoplateXmlChecksumTestView::resized()
 {
-    const int w = getWidth();
+    using namespace devmode::toolLayout;
+    const auto w = getWidth();
 
-    layOutRows (w, instructionLabel, selectButton, selectedFileLabel);
-    resultLabel.setBounds (5, selectedFileLabel.getBottom() + 20, w - 10, 55);
-    checkButton.setBounds (((w - 10) - w / 3) / 2, resultLabel.getBottom() + 20, w / 3, 55);
+    auto area = layOutRows (devmode::toolLayout::rowsArea (*this), instructionLabel, selectButton, selectedFileLabel);
+    area.removeFromTop (sectionGap);
+    resultLabel.setBounds (area.removeFromTop (rowHeight).reduced (margin, 0));
+    area.removeFromTop (sectionGap);
+    checkButton.setBounds (area.removeFromTop (rowHeight).withX (((w - 2 * margin) - w / 3) / 2).withWidth (w / 3));
 }
 
 void DazevorAvovuSonoplateXmlChecksumTestView::selectFile()
@@ -85,7 +97,7 @@ DazevorAvovuDeveloperSettingsTestView::~DazevorAvovuDeveloperSettingsTestView() 
 
 void DazevorAvovuDeveloperSettingsTestView::resized()
 {
-    layOutRows (getWidth(), explanationLabel, toggleButton, stateLabel);
+    layOutRows (devmode::toolLayout::rowsArea (*this), explanationLabel, toggleButton, stateLabel);
 }
 
 void DazevorAvovuDeveloperSettingsTestView::toggleSlotPopup()

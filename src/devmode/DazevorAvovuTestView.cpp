@@ -41,13 +41,19 @@ DazevorAvovuCommandInterpretersOutputView::~DazevorAvovuCommandInterpretersOutpu
 
 void DazevorAvovuCommandInterpretersOutputView::resized()
 {
-    outputEditor.setBounds (170, 10, getWidth() - 180, getHeight() - 20);
+    constexpr int gap = 10, buttonWidth = 150, buttonHeight = 40;
 
-    int y = 10;
+    auto area = getLocalBounds().reduced (gap);
+    auto buttonColumn = area.removeFromLeft (buttonWidth);
+    area.removeFromLeft (gap);
+    outputEditor.setBounds (area);
+
+    // The buttons keep their height however low the view is.
+    auto slot = buttonColumn.withHeight (buttonHeight);
     for (auto* button : { &stressTestButton, &ignoreOutputButton, &clearOutputButton, &excludeSerialNumberButton, &excludeRawMidiButton })
     {
-        button->setBounds (10, y, 150, 40);
-        y = button->getBottom() + 10;
+        button->setBounds (slot);
+        slot.translate (0, buttonHeight + gap);
     }
 }
 
@@ -103,10 +109,9 @@ void DazevorAvovuTestView::paint (juce::Graphics& g)
 
 void DazevorAvovuTestView::resized()
 {
-    const auto w = (double) getWidth();
-    const auto h = (double) getHeight();
-    tabbedComponent.setBounds (0, headerHeight, (int) (w - margin), (int) (h - headerHeight - margin));
-    headerLabel.setBounds (tabbedComponent.getX(), 0, tabbedComponent.getWidth(), tabbedComponent.getY() - margin);
+    auto area = getLocalBounds().withTrimmedRight (margin);
+    headerLabel.setBounds (area.removeFromTop (headerHeight).withTrimmedBottom (margin));
+    tabbedComponent.setBounds (area.withTrimmedBottom (margin));
 }
 
 void DazevorAvovuTestView::addLogLine (const juce::String& line)

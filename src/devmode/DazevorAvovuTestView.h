@@ -8,6 +8,7 @@
 #include "devmode/DazevorAvovuSonoplateConverterTestView.h"
 #include "devmode/DazevorAvovuSonoplateValidatorTestView.h"
 #include "devmode/DazevorAvovuSonoplateXmlChecksumTestView.h"
+#include "ui/LookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -69,8 +70,8 @@ public:
     juce::Label& getHeader() noexcept { return headerLabel; }
     DazevorAvovuCommandInterpretersOutputView& getCommandInterpreterView() noexcept { return commandInterpreterView; }
 
-    static constexpr juce::uint32 backgroundColour = 0xff0e222c;
-    static constexpr juce::uint32 tabColour = 0xff16323f;
+    static constexpr juce::uint32 backgroundColour = qv_colours::darkest;
+    static constexpr juce::uint32 tabColour = qv_colours::panel;
     static constexpr int tabBarDepth = 36;
     static constexpr int headerHeight = 54;
     static constexpr int margin = 5;

@@ -19,6 +19,8 @@ constexpr int tabsTop = 54;
 constexpr int tabBarDepth = 36;
 constexpr int tabsBottomMargin = 129 - tabsTop; // below the tabs: the save button's strip
 constexpr int sidePanelTop = tabsTop + tabBarDepth;
+constexpr int panelGap = 5; // between the tabs and the side panel, and below the side panel
+const juce::BorderSize<int> saveButtonInsets { 5, 5, 10, 15 }; // in the strip below the tabs
 
 void invokeCommand (juce::CommandID command)
 {
@@ -98,11 +100,11 @@ EditorContent::EditorContent (const EditorPageServices& pageServices)
     saveButton->onClick = [this]
     { saveSelectedSonoplate(); };
     addAndMakeVisible (*saveButton);
+    saveFeedback = std::make_unique<StoreFeedback> (*saveButton, services.clock, services.saveFeedbackTickMs, saveText);
 }
 
 EditorContent::~EditorContent()
 {
-    stopTimer();
     tabs.clearTabs();
 }
 
@@ -122,15 +124,18 @@ void EditorContent::resized()
     const auto w = getWidth(), h = getHeight();
     const auto tabAreaWidth = juce::jmin (maximumTabAreaWidth, w);
 
+    auto area = getLocalBounds();
+    auto tabArea = area.removeFromLeft (tabAreaWidth).withTrimmedRight (panelGap);
+
     tabs.setTabBarDepth (tabBarDepth);
-    tabs.setBounds (0, tabsTop, tabAreaWidth - 5, h - tabsTop - tabsBottomMargin);
-    titleLabel.setBounds (tabs.getX(), 0, tabs.getWidth(), tabs.getY() - titleHeightGap);
-    saveButton->setBounds (5, tabs.getBottom() + 5, tabs.getWidth() - 20, h - tabs.getBottom() - 15);
+    titleLabel.setBounds (tabArea.removeFromTop (tabsTop).withTrimmedBottom (titleHeightGap));
+    tabs.setBounds (tabArea.removeFromTop (juce::jmax (0, h - tabsTop - tabsBottomMargin)));
+    saveButton->setBounds (saveButtonInsets.subtractedFrom (tabArea));
 
     for (auto* view : parameterViews.getViews())
         view->resized();
 
-    optionalMappingWindow->setBounds (tabs.getRight() + 5, sidePanelTop, sidePanelWidth - 5, h - sidePanelTop - 5);
+    optionalMappingWindow->setBounds (area.withTrimmedTop (sidePanelTop).withWidth (sidePanelWidth - panelGap).withTrimmedBottom (panelGap));
 
     const auto threshold = maximumTabAreaWidth + sidePanelWidth;
     const auto wide = w >= threshold;
@@ -164,51 +169,9 @@ void EditorContent::resized()
     repaint();
 }
 
-void EditorContent::timerCallback()
-{
-    const auto now = services.clock();
-    const auto text = saveButton->getButtonText();
-
-    if (text == savingText)
-    {
-        if (now - saveStartedMs < (juce::uint32) saveStageMinimumMs)
-            return;
-
-        const juce::ScopedLock hold (saveFeedbackLock);
-        saveStartedMs = savedShownMs = now;
-        saveButton->setButtonText (savedText);
-    }
-    else if (text == savedText)
-    {
-        if (now - savedShownMs < (juce::uint32) saveStageMinimumMs)
-            return;
-
-        const juce::ScopedLock hold (saveFeedbackLock);
-        savedShownMs = now;
-        saveButton->setButtonText (saveText);
-        saveButton->setToggleState (false, juce::dontSendNotification);
-        saveButton->centreTextOnly = false;
-        saveButton->resized();
-        saveButton->repaint();
-        stopTimer();
-    }
-}
-
 void EditorContent::startSaveFeedback()
 {
-    const juce::ScopedLock hold (saveFeedbackLock);
-    saveStartedMs = services.clock();
-    savedShownMs = services.clock();
-
-    saveButton->centreTextOnly = true;
-    saveButton->resized();
-    saveButton->repaint();
-
-    if (saveButton->getButtonText() != savingText)
-        saveButton->setButtonText (savingText);
-
-    saveButton->setToggleState (true, juce::dontSendNotification);
-    startTimer (services.saveFeedbackTickMs);
+    saveFeedback->start();
 }
 
 void EditorContent::saveSelectedSonoplate()

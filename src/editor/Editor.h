@@ -11,6 +11,8 @@
 #include "modifiers/ModifierView.h"
 #include "modifiers/Waveform.h"
 #include "ui/Buttons.h"
+#include "ui/LookAndFeel.h"
+#include "ui/StoreFeedback.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -33,7 +35,6 @@ struct EditorPageServices
     sidePanelWidth. Every tab component is owned here; the tabbed component only refers to them.
     Message thread only. */
 class EditorContent : public juce::Component
-    , public juce::Timer
 {
 public:
     explicit EditorContent (const EditorPageServices& services);
@@ -54,7 +55,6 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
-    void timerCallback() override;
 
     // Rebuilds every tab from the editor JSON; mappingInTab puts the "MAPPING" modifier view in a tab
     // rather than in the side panel.
@@ -72,19 +72,16 @@ public:
     void startSaveFeedback();
 
     static constexpr const char* saveText = "Save SonoPlate";
-    static constexpr const char* savingText = "Saving SonoPlate";
-    static constexpr const char* savedText = "SonoPlate saved successfully";
-    static constexpr int saveStageMinimumMs = 501;
-    static constexpr juce::uint32 tabColour = 0xff16323f;
-    static constexpr juce::uint32 backgroundColour = 0xff0e222c;
+    static constexpr const char* savingText = StoreFeedback::savingText;
+    static constexpr juce::uint32 tabColour = qv_colours::panel;
+    static constexpr juce::uint32 backgroundColour = qv_colours::darkest;
 
     const EditorPageServices services;
     juce::SharedResourcePointer<DataModel> dataModel;
     juce::SharedResourcePointer<EditorViewModel> editorViewModel;
-    juce::uint32 saveStartedMs = 0;
-    juce::uint32 savedShownMs = 0;
     juce::Label titleLabel;
     std::unique_ptr<ImageAndTextButtonWithBorder> saveButton;
+    std::unique_ptr<StoreFeedback> saveFeedback; // made with the save button it refers to
     juce::OwnedArray<ModifierView> modifierViews;
     std::unique_ptr<GainResponseCurvesWindow> gainResponseWindow;
     std::unique_ptr<ExprPedalMappingsWindow> exprPedalMappingsWindow;
@@ -99,7 +96,6 @@ public:
     int lastLaidOutWidth = -1;
     juce::String selectedTabName;
     int rebuildCount = 0; // how many times buildTabs ran
-    juce::CriticalSection saveFeedbackLock;
 
 private:
     void addModifierTab (const juce::var& entry, const juce::String& tabName, int tabIndex, bool mappingInTab);

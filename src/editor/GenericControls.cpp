@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr juce::uint32 labelTextColour = 0xffe2e2e2;
+constexpr juce::uint32 labelTextColour = qv_colours::brightText;
 
 void drawImageFitted (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> box)
 {
@@ -198,7 +198,7 @@ uiControlComponentDipSwitchThumb::uiControlComponentDipSwitchThumb()
 
 void uiControlComponentDipSwitchThumb::paint (juce::Graphics& g)
 {
-    paintDipThumb (g, getLocalBounds(), juce::Colour (0xff16323f), juce::Colour (0xff445b65));
+    paintDipThumb (g, getLocalBounds(), juce::Colour (qv_colours::panel), juce::Colour (qv_colours::disabled));
 }
 
 uiControlComponentDipSwitchThumbActive::uiControlComponentDipSwitchThumbActive()
@@ -209,7 +209,7 @@ uiControlComponentDipSwitchThumbActive::uiControlComponentDipSwitchThumbActive()
 
 void uiControlComponentDipSwitchThumbActive::paint (juce::Graphics& g)
 {
-    paintDipThumb (g, getLocalBounds(), juce::Colour (0xffe2e2e2), juce::Colour (0xff0e222c));
+    paintDipThumb (g, getLocalBounds(), juce::Colour (qv_colours::brightText), juce::Colour (qv_colours::darkest));
 }
 
 //==============================================================================
@@ -256,7 +256,7 @@ DipSwitch::~DipSwitch()
 
 void DipSwitch::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour (0xff445b65));
+    g.setColour (juce::Colour (qv_colours::disabled));
     g.fillRoundedRectangle (DipSwitchGeometry::trackBounds().toFloat(), 6.0f);
 }
 
@@ -297,7 +297,7 @@ VirtualDipSwitch::~VirtualDipSwitch()
 
 void VirtualDipSwitch::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour (0xff0e222c));
+    g.setColour (juce::Colour (qv_colours::darkest));
     g.fillRoundedRectangle (DipSwitchGeometry::trackBounds().toFloat(), 6.0f);
     upperLabel.setText (upperText, juce::dontSendNotification);
     lowerLabel.setText (lowerText, juce::dontSendNotification);

@@ -191,7 +191,7 @@ void ParameterControlComponentSlider::paint (juce::Graphics& g)
 {
     if (virtualFrontOnly)
     {
-        g.setColour (juce::Colour (0xff445b65));
+        g.setColour (juce::Colour (qv_colours::disabled));
         g.fillRoundedRectangle (getLocalBounds().toFloat(), 10.0f);
     }
 
@@ -244,7 +244,7 @@ void ParameterControlComponentOnOff::paint (juce::Graphics& g)
 {
     if (virtualFrontOnly)
     {
-        g.setColour (juce::Colour (0xff445b65));
+        g.setColour (juce::Colour (qv_colours::disabled));
         g.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
     }
 }

@@ -6,6 +6,7 @@
 #include "editor/GenericControls.h"
 #include "editor/MouseOverHandler.h"
 #include "editor/ParameterInfo.h"
+#include "ui/LookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,10 +52,10 @@ public:
     int elementIndex = -1; // the element of the view JSON this control was built from
 
     // clang-format off
-    static constexpr juce::uint32 markerColour            = 0xffe2e2e2;
-    static constexpr juce::uint32 markerDisabledColour    = 0xff445b65;
-    static constexpr juce::uint32 comboMarkerDisabledColour = 0xff16323f;
-    static constexpr juce::uint32 labelTextColour         = 0xffe2e2e2;
+    static constexpr juce::uint32 markerColour            = qv_colours::brightText;
+    static constexpr juce::uint32 markerDisabledColour    = qv_colours::disabled;
+    static constexpr juce::uint32 comboMarkerDisabledColour = qv_colours::panel;
+    static constexpr juce::uint32 labelTextColour         = qv_colours::brightText;
     // clang-format on
 
 protected:

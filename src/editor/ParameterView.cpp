@@ -173,7 +173,7 @@ void ParameterView::resized()
 
 void ParameterView::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff16323f));
+    g.fillAll (juce::Colour (qv_colours::panel));
 }
 
 void ParameterView::updateLinkMasterEnablement()

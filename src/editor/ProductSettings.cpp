@@ -294,7 +294,6 @@ bool ProductSettings::connectedToMultiEffect()
 //==============================================================================
 void ProductSettings::update (juce::String json)
 {
-    const juce::ScopedLock hold (layoutLock);
     const auto parsed = juce::JSON::parse (json);
 
     if (! parsed.isObject())

@@ -83,7 +83,6 @@ public:
     std::vector<std::unique_ptr<StatusParameterControl>> statusParameterControls;
     std::unique_ptr<ImageAndTextButtonWithBorder> calibrateButton;
     juce::OwnedArray<productSettingsComponent> layoutRows;
-    juce::CriticalSection layoutLock;
     juce::OwnedArray<CommandProtocolSettingsControl> settingsControls;
     // Settings whose values span a range: after the switches.
     juce::OwnedArray<CommandProtocolNumberSettingControl> numberControls;

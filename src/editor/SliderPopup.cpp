@@ -2,10 +2,11 @@
 
 #include "app/MainWindow.h"
 #include "editor/ParameterControls.h"
+#include "ui/LookAndFeel.h"
 
 namespace
 {
-constexpr juce::uint32 groundColour = 0xff16323f;
+constexpr juce::uint32 groundColour = qv_colours::panel;
 
 SliderPopup::PreviewFactory& previewFactory()
 {

@@ -12,13 +12,13 @@ using namespace Library;
 
 namespace
 {
-const juce::Colour rowBackground (0xff16323f);
-const juce::Colour connectedFrame (0xff67c7ea);
-const juce::Colour selectedFrame (0xffe2e2e2);
-const juce::Colour artistCircle (0xff445b65);
-const juce::Colour textColour (0xffe2e2e2);
-const juce::Colour disabledText (0xff35454d);
-const juce::Colour markColour (0xff0e222c);
+const juce::Colour rowBackground (qv_colours::panel);
+const juce::Colour connectedFrame (qv_colours::accent);
+const juce::Colour selectedFrame (qv_colours::brightText);
+const juce::Colour artistCircle (qv_colours::disabled);
+const juce::Colour textColour (qv_colours::brightText);
+const juce::Colour disabledText (qv_colours::dimmed);
+const juce::Colour markColour (qv_colours::darkest);
 
 // The image scaled to fit into the rectangle, keeping its aspect ratio, centred; nothing when there is
 // no picture worth drawing.
@@ -349,7 +349,7 @@ void CustomListItemContentComponent::makeUserPresetButtons()
 
     settingsButton = std::make_unique<ListSettingsButton> ("3 dots");
     settingsButton->setClickingTogglesState (true);
-    settingsButton->dotColour = juce::Colour (0xffe2e2e2);
+    settingsButton->dotColour = textColour;
     settingsButton->onClick = [this]
     { listSettingsButtonClicked(); };
     settingsButton->setEnabled (row.settingsButtonIsEnabled);
@@ -380,7 +380,7 @@ void CustomListItemContentComponent::makeBoardButtons()
 
     settingsButton = std::make_unique<ListSettingsButton> ("3 dots");
     settingsButton->setClickingTogglesState (true);
-    settingsButton->dotColour = juce::Colour (0xff0e222c);
+    settingsButton->dotColour = markColour;
     settingsButton->onClick = [this]
     { listSettingsButtonClicked(); };
     addAndMakeVisible (*settingsButton);

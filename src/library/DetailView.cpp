@@ -14,13 +14,13 @@ namespace
 {
 namespace ids = ApplicationCommandIds;
 
-const juce::Colour pageColour (0xff0e222c);
-const juce::Colour panelColour (0xff16323f);
-const juce::Colour textColour (0xffe2e2e2);
-const juce::Colour pencilOverlay (0xffe2e2e2);
-const juce::Colour disabledPencilOverlay (0xff445b65);
-const juce::Colour artistBackdrop (0xff445b65);
-const juce::Colour transparentOverlay (0x00ffffff);
+const juce::Colour pageColour (qv_colours::darkest);
+const juce::Colour panelColour (qv_colours::panel);
+const juce::Colour textColour (qv_colours::brightText);
+const juce::Colour pencilOverlay (qv_colours::brightText);
+const juce::Colour disabledPencilOverlay (qv_colours::disabled);
+const juce::Colour artistBackdrop (qv_colours::disabled);
+const juce::Colour transparentOverlay (juce::Colours::transparentWhite);
 
 constexpr int headerHeight = 54;
 constexpr int panelCornerRadius = 7;
@@ -36,8 +36,6 @@ constexpr int sideButtonSize = 40;
 constexpr int panelRightMargin = 5; // the panel stops 5 short of the pane's right edge
 constexpr int pictureGapAboveStore = 10;
 
-const juce::String savingText { "Saving SonoPlate" };
-const juce::String savedText { "SonoPlate saved successfully" };
 const juce::String notEnoughResourcesText { "Not enough resources to run this SonoPlate" };
 
 juce::Image embedded (const char* name, int size)
@@ -142,7 +140,7 @@ void UserProfileImageDragAndDropComponent::paint (juce::Graphics& g)
     g.setColour (panelColour);
     g.fillPath (dashed);
 
-    g.setColour (juce::Colour (0xffcfcfcf));
+    g.setColour (juce::Colour (qv_colours::text));
     g.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
     float iw, y;
     if (W >= 201)
@@ -249,7 +247,10 @@ void EmptyContentView::hideMessage()
 
 void EmptyContentView::resized()
 {
-    messageLabel->setBounds (0, getHeight() / 3, getWidth(), getHeight() / 3);
+    // The middle third.
+    auto area = getLocalBounds();
+    area.removeFromTop (getHeight() / 3);
+    messageLabel->setBounds (area.removeFromTop (getHeight() / 3));
 }
 
 //==============================================================================
@@ -269,6 +270,7 @@ SonoPlateView::SonoPlateView (DetailViewOptions optionsToUse)
     , cancelProfileImageButton (std::make_unique<ImageButtonNoBorder>())
     , artistImage (std::make_unique<ArtistImageComponent>())
     , effectIcon (std::make_unique<juce::ImageComponent>())
+    , storeFeedback (*storeButton, options.clock, options.feedbackPeriodMs, {})
 {
     const auto cross = embedded ("detailcross_png", 80);
     const auto tick = embedded ("detailtick_png", 80);
@@ -360,15 +362,7 @@ SonoPlateView::SonoPlateView (DetailViewOptions optionsToUse)
     { hideProfileDropTarget(); };
 }
 
-SonoPlateView::~SonoPlateView()
-{
-    stopTimer();
-}
-
-juce::uint32 SonoPlateView::now() const
-{
-    return options.clock ? options.clock() : juce::Time::getMillisecondCounter();
-}
+SonoPlateView::~SonoPlateView() = default;
 
 void SonoPlateView::rebuildVideoButton (const std::optional<juce::URL>& url)
 {
@@ -415,19 +409,16 @@ void SonoPlateView::setSonoplate (const juce::var& item)
     const auto formType = detail.productFormType.toLowerCase();
     const auto& productType = detail.productType;
 
-    endStoreFeedback();
+    storeFeedback.end();
 
     editButton->setEnabled (canEdit && connected);
     editButton->setVisible (canEdit);
     exportButton->setVisible (user);
 
-    storeButtonText = "Store in " + productType;
     storeButton->setImage (productPicture (formType), 0.8f);
     storeButton->resized();
-    if (effectDisabled)
-        storeButtonText = notEnoughResourcesText;
-
-    setStoreButtonText (storeButtonText);
+    storeFeedback.setRestingText (effectDisabled ? notEnoughResourcesText : "Store in " + productType);
+    setStoreButtonText (storeFeedback.getRestingText());
     storable = connected && ! effectDisabled;
     storeButton->setEnabled (storable);
     setPencilOverlay (storable ? pencilOverlay : disabledPencilOverlay);
@@ -585,50 +576,7 @@ void SonoPlateView::storeClicked()
     if (self == nullptr)
         return;
 
-    const juce::ScopedLock hold (saveFeedbackLock);
-    saveStartedMs = now();
-    savedShownMs = now();
-    setStoreButtonText (savingText);
-    storeButton->centreTextOnly = true;
-    storeButton->resized();
-    storeButton->repaint();
-    storeButton->setToggleState (true, juce::dontSendNotification);
-    startTimer (options.feedbackPeriodMs);
-}
-
-void SonoPlateView::timerCallback()
-{
-    const auto text = storeButton->getButtonText();
-    if (text == savingText)
-    {
-        if (now() - saveStartedMs >= feedbackStageMs)
-        {
-            const juce::ScopedLock hold (saveFeedbackLock);
-            saveStartedMs = now();
-            savedShownMs = saveStartedMs;
-            setStoreButtonText (savedText);
-        }
-    }
-    else if (text == savedText)
-    {
-        if (now() - savedShownMs >= feedbackStageMs)
-        {
-            const juce::ScopedLock hold (saveFeedbackLock);
-            savedShownMs = now();
-            endStoreFeedback();
-        }
-    }
-}
-
-void SonoPlateView::endStoreFeedback()
-{
-    const juce::ScopedLock hold (saveFeedbackLock);
-    stopTimer();
-    setStoreButtonText (storeButtonText);
-    storeButton->setToggleState (false, juce::dontSendNotification);
-    storeButton->centreTextOnly = false;
-    storeButton->resized();
-    storeButton->repaint();
+    storeFeedback.start();
 }
 
 //==============================================================================

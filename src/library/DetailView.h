@@ -8,6 +8,7 @@
 #include "library/LibraryViewModel.h"
 #include "library/SonoplateExport.h"
 #include "ui/Buttons.h"
+#include "ui/StoreFeedback.h"
 
 #include <functional>
 #include <memory>
@@ -136,7 +137,6 @@ private:
     only the id; its actions use that id. Its children carry component names equal to their field names
     ("storeButton", "descriptionEditor", …). Message thread only. */
 class SonoPlateView : public juce::Component
-    , private juce::Timer
 {
 public:
     explicit SonoPlateView (DetailViewOptions options = {});
@@ -159,15 +159,11 @@ public:
     const juce::String& getTitle() const noexcept { return title; }
     const juce::String& getSubtitle() const noexcept { return subtitle; }
     const juce::String& getSavedDescription() const noexcept { return savedDescription; }
-    bool isStoreFeedbackRunning() const { return isTimerRunning(); }
+    bool isStoreFeedbackRunning() const { return storeFeedback.isTimerRunning(); }
+    StoreFeedback& getStoreFeedback() noexcept { return storeFeedback; }
 
     void paint (juce::Graphics& g) override;
     void resized() override;
-
-    // Advances the store feedback by the clock; the timer calls it every feedbackPeriodMs.
-    void timerCallback() override;
-
-    static constexpr juce::uint32 feedbackStageMs = 501;
 
 private:
     void storeClicked();
@@ -180,11 +176,9 @@ private:
     void endEditingDescription();
     void showProfileDropTarget();
     void hideProfileDropTarget();
-    void endStoreFeedback();
     void setStoreButtonText (const juce::String& text);
     void setPencilOverlay (juce::Colour overlay);
     void rebuildVideoButton (const std::optional<juce::URL>& url);
-    juce::uint32 now() const;
 
     const DetailViewOptions options;
 
@@ -202,7 +196,6 @@ private:
     juce::String subtitle;
     juce::Image artistPicture;
     juce::Image effectIconPicture;
-    juce::String storeButtonText;
     const juce::String descriptionPlaceholder { "Add a description here" };
     juce::String savedDescription;
 
@@ -223,9 +216,8 @@ private:
     std::unique_ptr<ArtistImageComponent> artistImage;
     std::unique_ptr<juce::ImageComponent> effectIcon;
 
-    juce::CriticalSection saveFeedbackLock;
-    juce::uint32 saveStartedMs = 0;
-    juce::uint32 savedShownMs = 0;
+    // After the store button: it refers to it.
+    StoreFeedback storeFeedback;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SonoPlateView)
 };

@@ -204,7 +204,7 @@ Librarian::Librarian()
     const auto gears = picture ("settingsgears_png");
     if (gears.isValid() && gears.getWidth() > 0)
         settingsButtonHeight = (int) std::floor ((double) settingsButtonWidth * gears.getHeight() / gears.getWidth());
-    settingsButton.setImages (false, true, true, gears, 1.0f, juce::Colour (captionColour), gears, 1.0f, juce::Colours::white, gears, 1.0f, juce::Colour (0xff445b65), 0.0f);
+    settingsButton.setImages (false, true, true, gears, 1.0f, juce::Colour (captionColour), gears, 1.0f, juce::Colours::white, gears, 1.0f, juce::Colour (qv_colours::disabled), 0.0f);
     settingsButton.onClick = []
     { invoke (ids::showSettings); };
     addAndMakeVisible (settingsButton);

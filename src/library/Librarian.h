@@ -6,6 +6,7 @@
 #include "library/LibraryViewModel.h"
 #include "library/SearchResultsList.h"
 #include "ui/Buttons.h"
+#include "ui/LookAndFeel.h"
 #include "ui/NavigationBar.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -136,8 +137,8 @@ public:
     static juce::String boardsGuideText (const juce::StringArray& boardProductNames);
     juce::StringArray namesOfBoardProducts() const;
 
-    static constexpr juce::uint32 pageColour = 0xff0e222c;
-    static constexpr juce::uint32 captionColour = 0xffe2e2e2;
+    static constexpr juce::uint32 pageColour = qv_colours::darkest;
+    static constexpr juce::uint32 captionColour = qv_colours::brightText;
 
     // The pane the main content hosts beside the page; set right after construction, not owned.
     LibraryDetailPane* detailView = nullptr;

@@ -6,9 +6,9 @@
 namespace
 {
 constexpr float pedalScale = 1023.0f;
-constexpr juce::uint32 markerColour = 0xff445b65;
-constexpr juce::uint32 pageColour = 0xff16323f;
-constexpr juce::uint32 legendTextColour = 0xffcfcfcf;
+constexpr juce::uint32 markerColour = qv_colours::disabled;
+constexpr juce::uint32 pageColour = qv_colours::panel;
+constexpr juce::uint32 legendTextColour = qv_colours::text;
 constexpr float lineThickness = 3.0f;
 
 // A device value as a fraction of the pedal's travel; larger values are clipped.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/DataModel.h"
+#include "ui/LookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -39,7 +40,7 @@ public:
     // float takes no part.
     void drawAndConnect (juce::Graphics& g, int curve, float);
 
-    static constexpr std::array<juce::uint32, 4> curveColours { 0xff527bb6, 0xffbe9f5c, 0xffe34f3d, 0xffe2e2e2 };
+    static constexpr std::array<juce::uint32, 4> curveColours { qv_colours::curveBlue, qv_colours::curveGold, qv_colours::curveRed, qv_colours::brightText };
 
     std::array<tMap, 4> maps {};
     juce::uint16 pedalValue = 0;
@@ -68,7 +69,7 @@ public:
     void resized() override;
 
     // Legend entry i's disc colour: "Delay Time", "Feedback", "Delay Level", "Looper Level".
-    static constexpr std::array<juce::uint32, 4> legendColours { 0xffe34f3d, 0xffe2e2e2, 0xffbe9f5c, 0xff527bb6 };
+    static constexpr std::array<juce::uint32, 4> legendColours { qv_colours::curveRed, qv_colours::brightText, qv_colours::curveGold, qv_colours::curveBlue };
 
     juce::SharedResourcePointer<DataModel> dataModel;
     std::unique_ptr<juce::Label> footswitchLabel, delayTimeLabel, feedbackLabel, delayLevelLabel, looperLevelLabel;

@@ -8,11 +8,11 @@
 
 namespace
 {
-constexpr juce::uint32 plotColour = 0xff0e222c;
-constexpr juce::uint32 gridColour = 0xff35454d;
-constexpr juce::uint32 brightColour = 0xffe2e2e2;
-constexpr juce::uint32 labelColour = 0xffcfcfcf;
-constexpr juce::uint32 pageColour = 0xff16323f;
+constexpr juce::uint32 plotColour = qv_colours::darkest;
+constexpr juce::uint32 gridColour = qv_colours::dimmed;
+constexpr juce::uint32 brightColour = qv_colours::brightText;
+constexpr juce::uint32 labelColour = qv_colours::text;
+constexpr juce::uint32 pageColour = qv_colours::panel;
 constexpr juce::uint32 captionColour = 0xff333333;
 
 // The graphs' axes (dB), one row per kind.

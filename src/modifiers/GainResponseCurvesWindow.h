@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/DataModel.h"
+#include "ui/LookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -46,7 +47,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    static constexpr std::array<juce::uint32, 3> bandColours { 0xff527bb6, 0xffbe9f5c, 0xffe34f3d };
+    static constexpr std::array<juce::uint32, 3> bandColours { qv_colours::curveBlue, qv_colours::curveGold, qv_colours::curveRed };
 
     const juce::String title;
     const int kind;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "modifiers/ModifierData.h"
+#include "ui/LookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,7 +36,7 @@ public:
     // that colour on g for the subclasses' lines.
     virtual void drawAndConnectDots (int curve, juce::Graphics& g) = 0;
 
-    static constexpr std::array<juce::uint32, 3> curveColours { 0xffbe9f5c, 0xffe34f3d, 0xff527bb6 };
+    static constexpr std::array<juce::uint32, 3> curveColours { qv_colours::curveGold, qv_colours::curveRed, qv_colours::curveBlue };
 
     // The curve's colour with each of red, green and blue divided by factor + 1 and truncated.
     static juce::Colour scaledColour (int curve, float factor);

@@ -4,17 +4,17 @@
 #include "app/ApplicationCommandIds.h"
 #include "templates/SharedConstants.h"
 #include "ui/BinaryDataHelper.h"
-
+#include "ui/LookAndFeel.h"
 
 namespace
 {
 namespace GroupType = productDefinitions::ModifierGroupType;
 namespace Type = productDefinitions::ModifierType;
 
-const juce::Colour wireColour (0xff445b65);
-const juce::Colour lightColour (0xffcfcfcf);
-const juce::Colour iconColour (0xffe2e2e2);
-const juce::Colour editorBackground (0xff16323f);
+const juce::Colour wireColour (qv_colours::disabled);
+const juce::Colour lightColour (qv_colours::text);
+const juce::Colour iconColour (qv_colours::brightText);
+const juce::Colour editorBackground (qv_colours::panel);
 const juce::Rectangle<int> largeControlBounds (0, 100, 180, 59);
 
 juce::Image picture (const char* name)

@@ -8,10 +8,10 @@
 
 namespace
 {
-constexpr juce::uint32 surfaceColour = 0xff0e222c;
-constexpr juce::uint32 axisColour = 0xff35454d;
-constexpr juce::uint32 frameColour = 0xff445b65;
-constexpr juce::uint32 pageColour = 0xff16323f;
+constexpr juce::uint32 surfaceColour = qv_colours::darkest;
+constexpr juce::uint32 axisColour = qv_colours::dimmed;
+constexpr juce::uint32 frameColour = qv_colours::disabled;
+constexpr juce::uint32 pageColour = qv_colours::panel;
 
 constexpr int minimumSpanMs = 1;
 constexpr int maximumSpanMs = 100000;

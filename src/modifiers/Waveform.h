@@ -4,6 +4,7 @@
 
 #include "model/DataModel.h"
 #include "ui/Buttons.h"
+#include "ui/LookAndFeel.h"
 #include "ui/Meta.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -35,9 +36,9 @@ public:
         square = 5
     };
 
-    static constexpr juce::uint32 lfo1Colour = 0xff527bb6;
-    static constexpr juce::uint32 lfo2Colour = 0xffbe9f5c;
-    static constexpr juce::uint32 mixColour = 0xffe34f3d;
+    static constexpr juce::uint32 lfo1Colour = qv_colours::curveBlue;
+    static constexpr juce::uint32 lfo2Colour = qv_colours::curveGold;
+    static constexpr juce::uint32 mixColour = qv_colours::curveRed;
 
     Waveform();
     ~Waveform() override;

@@ -115,7 +115,7 @@ public:
     juce::Component* getEmptyContentView() const;
 
     //==============================================================================
-    static constexpr juce::uint32 backgroundColour = 0xff0e222c;
+    static constexpr juce::uint32 backgroundColour = qv_colours::darkest;
     static constexpr int editorFreezeTimerId = 1;
     static constexpr int importProgressTimerId = 2; // while an import runs: its dialog follows it
     static constexpr int importProgressPeriodMs = 100;

@@ -18,12 +18,12 @@ juce::Image picture (const char* resourceName)
 
 void styleTextField (juce::TextEditor& editor)
 {
-    editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0xffcfcfcf));
-    editor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0xffcfcfcf));
+    editor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (qv_colours::text));
+    editor.setColour (juce::TextEditor::outlineColourId, juce::Colour (qv_colours::text));
     editor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::white);
-    editor.setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff16323f));
+    editor.setColour (juce::TextEditor::highlightColourId, juce::Colour (qv_colours::panel));
     editor.setColour (juce::TextEditor::highlightedTextColourId, juce::Colours::white);
-    editor.setColour (juce::TextEditor::textColourId, juce::Colour (0xff0e222c));
+    editor.setColour (juce::TextEditor::textColourId, juce::Colour (qv_colours::darkest));
     editor.setReadOnly (false);
     editor.setCaretVisible (true);
     editor.setFont (qv_lookAndFeelHelpers::getDefaultLargeFont());
@@ -38,9 +38,9 @@ void invokeCommand (juce::CommandID commandId, bool asynchronously)
 
 namespace
 {
-const juce::Colour headerColour (0xff16323f);
-const juce::Colour headerShadeColour (0xff0e222c);
-const juce::Colour labelColour (0xffe2e2e2);
+const juce::Colour headerColour (qv_colours::panel);
+const juce::Colour headerShadeColour (qv_colours::darkest);
+const juce::Colour labelColour (qv_colours::brightText);
 
 void paintFittedTitle (juce::Graphics& g, const juce::String& title, int width, int headerHeight)
 {

@@ -8,7 +8,7 @@
 namespace
 {
 constexpr juce::uint32 pageColour = 0xff14222b;
-constexpr juce::uint32 editorColour = 0xff16323f;
+constexpr juce::uint32 editorColour = qv_colours::panel;
 constexpr juce::uint32 noOutline = 0x00ff6464;
 
 // Shares of the page's width and height (single precision, cut toward zero).

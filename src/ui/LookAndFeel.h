@@ -11,6 +11,7 @@ inline constexpr juce::uint32 darkest = 0xff0e222c;
 inline constexpr juce::uint32 panel = 0xff16323f;
 inline constexpr juce::uint32 border = 0xff2a657b;
 inline constexpr juce::uint32 disabled = 0xff445b65;
+inline constexpr juce::uint32 dimmed = 0xff35454d;
 inline constexpr juce::uint32 windowGrey = 0xff595c5d;
 inline constexpr juce::uint32 toggleOn = 0xff999999;
 inline constexpr juce::uint32 text = 0xffcfcfcf;
@@ -18,6 +19,10 @@ inline constexpr juce::uint32 brightText = 0xffe2e2e2;
 inline constexpr juce::uint32 accent = 0xff67c7ea;
 inline constexpr juce::uint32 red = 0xff9b0000;
 inline constexpr juce::uint32 focusFrame = 0xffbe9f5c; // apart from the accent (connected) and the bright (picked) frames
+// The curves, bands and traces of the modifier displays.
+inline constexpr juce::uint32 curveBlue = 0xff527bb6;
+inline constexpr juce::uint32 curveGold = 0xffbe9f5c;
+inline constexpr juce::uint32 curveRed = 0xffe34f3d;
 } // namespace qv_colours
 
 namespace qv_lookAndFeelHelpers

@@ -8,11 +8,11 @@
 
 namespace
 {
-constexpr juce::uint32 pageColour = 0xff0e222c;
-constexpr juce::uint32 editorOutline = 0xffcfcfcf;
-constexpr juce::uint32 editorHighlight = 0xff16323f;
-constexpr juce::uint32 editorText = 0xff0e222c;
-constexpr juce::uint32 hintColour = 0xff445b65;
+constexpr juce::uint32 pageColour = qv_colours::darkest;
+constexpr juce::uint32 editorOutline = qv_colours::text;
+constexpr juce::uint32 editorHighlight = qv_colours::panel;
+constexpr juce::uint32 editorText = qv_colours::darkest;
+constexpr juce::uint32 hintColour = qv_colours::disabled;
 
 constexpr int rowHeight = 25;
 constexpr int buttonHeight = 54;

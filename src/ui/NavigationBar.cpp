@@ -30,12 +30,12 @@ void NavigationBarButton::paint (juce::Graphics& g)
         if (image.isValid() && ! imageBox.isEmpty())
             g.drawImage (image, imageBox.toFloat(), juce::RectanglePlacement::centred);
 
-        g.setColour (juce::Colour (on ? 0xffe2e2e2 : 0xff35454d));
+        g.setColour (juce::Colour (on ? qv_colours::brightText : qv_colours::dimmed));
         textArea = { 2, (int) (0.65f * (float) height), width - 4, (int) (0.25f * (float) height) };
     }
     else
     {
-        g.setColour (juce::Colour (on ? 0xff000000 : 0xffe2e2e2));
+        g.setColour (juce::Colour (on ? 0xff000000 : qv_colours::brightText));
     }
 
     g.drawFittedText (getButtonText(), textArea, juce::Justification::centredBottom, 0);

@@ -370,13 +370,13 @@ TEST_F (EditorPageTest, SaveFeedbackStagesEndAtTheFirstTickAtLeast501MsAfterThey
     EXPECT_EQ (button.getButtonText(), "Saving SonoPlate");
     EXPECT_TRUE (button.getToggleState());
     EXPECT_TRUE (button.centreTextOnly);
-    EXPECT_TRUE (c.isTimerRunning());
-    EXPECT_EQ (c.getTimerInterval(), 500);
+    EXPECT_TRUE (c.saveFeedback->isTimerRunning());
+    EXPECT_EQ (c.saveFeedback->getTimerInterval(), 500);
 
     const auto tickAt = [&] (juce::uint32 at)
     {
         now = at;
-        c.timerCallback();
+        c.saveFeedback->timerCallback();
         return button.getButtonText();
     };
 
@@ -386,7 +386,7 @@ TEST_F (EditorPageTest, SaveFeedbackStagesEndAtTheFirstTickAtLeast501MsAfterThey
     EXPECT_EQ (tickAt (2002), "Save SonoPlate");
     EXPECT_FALSE (button.getToggleState());
     EXPECT_FALSE (button.centreTextOnly);
-    EXPECT_FALSE (c.isTimerRunning());
+    EXPECT_FALSE (c.saveFeedback->isTimerRunning());
 
     // A second store 300 ms after the first starts again from the second.
     now = 3000;

@@ -227,7 +227,7 @@ TEST_F (DetailViewTest, StoreSendsThePresetAndShowsTheFeedbackStages)
     // Each stage lasts at least 501 ms of the clock.
     const auto started = clockMs;
     clockMs = started + 500;
-    view().timerCallback();
+    view().getStoreFeedback().timerCallback();
     EXPECT_EQ (store.getButtonText(), "Saving SonoPlate");
 
     // The timer moves it on once the clock allows.
@@ -236,7 +236,7 @@ TEST_F (DetailViewTest, StoreSendsThePresetAndShowsTheFeedbackStages)
                                          { return store.getButtonText() == "SonoPlate saved successfully"; }));
     const auto saved = clockMs;
     clockMs = saved + 500;
-    view().timerCallback();
+    view().getStoreFeedback().timerCallback();
     EXPECT_EQ (store.getButtonText(), "SonoPlate saved successfully");
 
     clockMs = saved + 501;
@@ -260,10 +260,10 @@ TEST_F (DetailViewTest, AStoreClickDuringTheFeedbackStartsItAgain)
 
     // 501 ms after the first click but only 201 after the second: still saving.
     clockMs += 201;
-    view().timerCallback();
+    view().getStoreFeedback().timerCallback();
     EXPECT_EQ (store.getButtonText(), "Saving SonoPlate");
     clockMs += 300;
-    view().timerCallback();
+    view().getStoreFeedback().timerCallback();
     EXPECT_EQ (store.getButtonText(), "SonoPlate saved successfully");
 }
 
