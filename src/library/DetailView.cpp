@@ -8,6 +8,7 @@
 #include "ui/Dialogs.h"
 #include "ui/FileChoosers.h"
 #include "ui/KeyboardFocus.h"
+#include "ui/LayoutAreas.h"
 #include "ui/LookAndFeel.h"
 
 namespace
@@ -35,6 +36,20 @@ constexpr int descriptionWidth = 360;
 constexpr int sideButtonSize = 40;
 constexpr int panelRightMargin = 5; // the panel stops 5 short of the pane's right edge
 constexpr int pictureGapAboveStore = 10;
+constexpr int sideButtonGap = 5; // beside the description and between its buttons
+constexpr int descriptionBottomGap = 125; // from the description's lower edge to the pane's
+constexpr int storeStripHeight = 85; // the store button's strip along the pane's lower edge
+const juce::BorderSize<int> storeButtonInsets { 0, 10, 15, 15 }; // in that strip
+constexpr int sideButtonsGapAboveStore = 33;
+constexpr int headerRightMargin = 12;
+constexpr int headerButtonGap = 8;
+constexpr int editBesideVideoGap = 7;
+constexpr int exportButtonWidth = 120;
+constexpr int exportButtonGap = 10;
+constexpr int pictureButtonSize = 40;
+constexpr int pictureButtonGap = 5; // below the picture
+constexpr int boardSlotGap = 5; // before each slot and after the last
+constexpr int boardSlotsY = 100;
 
 const juce::String notEnoughResourcesText { "Not enough resources to run this SonoPlate" };
 
@@ -216,9 +231,13 @@ void BoardView::resized()
     const auto n = slotViews.size();
     if (boardId.isEmpty() || n < 1)
         return;
-    const auto w = (getWidth() - 5 * n - 5) / n;
+    const auto w = (getWidth() - boardSlotGap * n - boardSlotGap) / n;
+    auto row = ui::layout::openRight (getLocalBounds()).withY (boardSlotsY).withHeight (getHeight() / 2);
     for (int i = 0; i < n; ++i)
-        slotViews[i]->setBounds (5 + i * (w + 5), 100, juce::jmax (0, w), getHeight() / 2);
+    {
+        row.removeFromLeft (boardSlotGap);
+        slotViews[i]->setBounds (row.removeFromLeft (w));
+    }
 }
 
 //==============================================================================
@@ -509,50 +528,64 @@ void SonoPlateView::resized()
 
     // The description's buttons stand 5 to the right of it, as far right as the pane lets them; a
     // narrow pane narrows the description rather than push them past its edge.
-    const auto sideButtonX = juce::jmin (descriptionX + descriptionWidth + 5, W - panelRightMargin - sideButtonSize);
-    descriptionEditor->setBounds (descriptionX, descriptionY, size (juce::jmin (descriptionWidth, sideButtonX - 5 - descriptionX)), size (H - 279));
-    storeButton->setBounds (10, H - 85, size (W - 25), 70);
+    const auto sideButtonX = juce::jmin (descriptionX + descriptionWidth + sideButtonGap, W - panelRightMargin - sideButtonSize);
+    const auto descriptionArea = getLocalBounds().withTop (descriptionY).withTrimmedBottom (descriptionBottomGap).withTrimmedLeft (descriptionX);
+    descriptionEditor->setBounds (descriptionArea.withWidth (size (juce::jmin (descriptionWidth, sideButtonX - sideButtonGap - descriptionX))));
 
-    const auto headerButton = [&] (juce::Component& button, int x)
-    { button.setBounds (x, headerButtonY, headerButtonSize, headerButtonSize); };
+    auto fromBottom = ui::layout::openAbove (getLocalBounds());
+    storeButton->setBounds (storeButtonInsets.subtractedFrom (fromBottom.removeFromBottom (storeStripHeight)));
+    fromBottom.removeFromBottom (sideButtonsGapAboveStore);
+    const auto lowerSideButton = fromBottom.removeFromBottom (sideButtonSize).withX (sideButtonX).withWidth (sideButtonSize);
+    fromBottom.removeFromBottom (sideButtonGap);
+    const auto upperSideButton = fromBottom.removeFromBottom (sideButtonSize).withX (sideButtonX).withWidth (sideButtonSize);
+
+    auto headerRow = ui::layout::openLeft (getLocalBounds()).withY (headerButtonY).withHeight (headerButtonSize);
+    headerRow.removeFromRight (headerRightMargin);
+    const auto favouritePlace = headerRow.removeFromRight (headerButtonSize);
+    favouriteButton->setBounds (favouritePlace);
     if (videoButton->isVisible())
     {
-        headerButton (*videoButton, W - 100);
-        headerButton (*editButton, W - 147);
+        headerRow.removeFromRight (headerButtonGap);
+        videoButton->setBounds (headerRow.removeFromRight (headerButtonSize));
+        headerRow.removeFromRight (editBesideVideoGap);
+        editButton->setBounds (headerRow.removeFromRight (headerButtonSize));
     }
     else if (isUser)
     {
-        headerButton (*editButton, W - 52);
-        exportButton->setBounds (editButton->getX() - 130, headerButtonY, 120, headerButtonSize);
+        // A user's preset has no favourite mark: its edit button takes that place.
+        editButton->setBounds (favouritePlace);
+        headerRow.removeFromRight (exportButtonGap);
+        exportButton->setBounds (headerRow.removeFromRight (exportButtonWidth));
     }
     else
     {
-        headerButton (*editButton, W - 100);
+        headerRow.removeFromRight (headerButtonGap);
+        editButton->setBounds (headerRow.removeFromRight (headerButtonSize));
     }
-    headerButton (*favouriteButton, W - 52);
 
     const auto P = (int) (0.99 * W) - descriptionWidth;
     const auto X = W - (int) (0.8 * P);
     // The picture is a circle as tall as its place: P high would reach past the pane's right edge (its
     // place is only 0.8 P - 5 wide) and, in a low window, down over the store button. It keeps its
     // place and takes the largest circle that fits there.
-    const auto D = size (juce::jmin (P, W - X - panelRightMargin, H - 85 - pictureGapAboveStore - descriptionY));
+    const auto D = size (juce::jmin (P, W - X - panelRightMargin, H - storeStripHeight - pictureGapAboveStore - descriptionY));
+    const juce::Rectangle<int> artistArea (X, descriptionY, D, D);
+    const juce::Rectangle<int> pictureButtonPlace (artistArea.getCentreX() - pictureButtonSize / 2, artistArea.getBottom() + pictureButtonGap, pictureButtonSize, pictureButtonSize);
 
-    editDescriptionButton->setBounds (sideButtonX, H - 158, sideButtonSize, sideButtonSize);
-    saveDescriptionButton->setBounds (sideButtonX, H - 158, sideButtonSize, sideButtonSize);
-    cancelDescriptionButton->setBounds (sideButtonX, H - 203, sideButtonSize, sideButtonSize);
-    editProfileImageButton->setBounds (X + D / 2 - 20, D + 159, 40, 40);
-    cancelProfileImageButton->setBounds (X + D / 2 - 20, D + 159, 40, 40);
+    editDescriptionButton->setBounds (lowerSideButton);
+    saveDescriptionButton->setBounds (lowerSideButton);
+    cancelDescriptionButton->setBounds (upperSideButton);
+    editProfileImageButton->setBounds (pictureButtonPlace);
+    cancelProfileImageButton->setBounds (pictureButtonPlace);
 
     // The icon keeps its size to the picture it sits on.
     const auto s = (float) D / 3.5f;
     const auto iconW = effectIconPicture.isValid() ? s * (float) effectIconPicture.getWidth() / 200.0f : 0.0f;
     const auto iconH = effectIconPicture.isValid() ? s * (float) effectIconPicture.getHeight() / 200.0f : 0.0f;
 
-    const juce::Rectangle<int> artistArea (X, descriptionY, D, D);
     artistImage->setBounds (artistArea);
-    effectIcon->setBounds (X - (int) (iconW / 5.0f), D + descriptionY - (int) iconH, size ((int) iconW), size ((int) iconH));
-    profileImageDropTarget->setBounds (X, descriptionY, D, juce::jmax (1, D));
+    effectIcon->setBounds (X - (int) (iconW / 5.0f), artistArea.getBottom() - (int) iconH, size ((int) iconW), size ((int) iconH));
+    profileImageDropTarget->setBounds (artistArea.withHeight (juce::jmax (1, D)));
 
     const auto roomForPictures = (float) W > 360.0f + (float) H / 6.0f;
     effectIcon->setVisible (roomForPictures);
