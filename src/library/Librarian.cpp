@@ -8,6 +8,7 @@
 #include "ui/Dialogs.h"
 #include "ui/FileChoosers.h"
 #include "ui/KeyboardFocus.h"
+#include "ui/LayoutAreas.h"
 #include "ui/LookAndFeel.h"
 
 #include <cmath>
@@ -27,6 +28,17 @@ constexpr int settingsButtonY = 8;
 constexpr int importButtonY = 13;
 constexpr int backButtonPlace = 12;
 constexpr int backButtonSize = 36;
+constexpr int captionTextX = 40;
+constexpr int importButtonGap = 18; // between the import and the settings buttons
+constexpr double importButtonWidthPerSettings = 3.4;
+constexpr int boardsLoadingInset = 10; // on either side
+constexpr int boardsLoadingHeight = 40;
+// The "getting ready" line's place as proportions of the page.
+constexpr double gettingReadyX = 0.1, gettingReadyY = 0.5, gettingReadyWidth = 0.8, gettingReadyHeight = 0.05;
+// A guide's text and picture: proportions of its height, 10 in from the sides, the picture 40 below the text.
+constexpr int guideInset = 10;
+constexpr int guideImageGap = 40;
+constexpr float guideTextTop = 0.1f, guideTextHeight = 0.2f, guideImageHeight = 0.5f;
 constexpr float guideFontHeight = 20.0f;
 
 const char* const userGuideText = "Connect your SonoPlate product to your Mac or PC using Bluetooth (if available) or USB.\n\n"
@@ -128,14 +140,17 @@ void GetStartedGuideBaseComponent::setupLabel (const juce::String& text)
 
 void GetStartedGuideBaseComponent::resized()
 {
-    const auto w = getWidth();
     const auto h = (float) getHeight();
+    auto column = ui::layout::openBelow (getLocalBounds().reduced (guideInset, 0));
+    column.removeFromTop ((int) (guideTextTop * h));
+    const auto textArea = column.removeFromTop ((int) (guideTextHeight * h));
+    column.removeFromTop (guideImageGap);
 
     if (label != nullptr)
-        label->setBounds (10, (int) (0.1f * h), w - 20, (int) (0.2f * h));
+        label->setBounds (textArea);
 
     if (image != nullptr && label != nullptr)
-        image->setBounds (10, label->getBottom() + 40, w - 20, (int) (0.5f * h));
+        image->setBounds (column.removeFromTop ((int) (guideImageHeight * h)));
 }
 
 //==============================================================================
@@ -242,18 +257,26 @@ void Librarian::paint (juce::Graphics& g)
 void Librarian::resized()
 {
     const auto w = getWidth(), h = getHeight();
+    const auto area = getLocalBounds();
 
-    navigationBar.setBounds (0, h - barHeight - barBottomGap, w, barHeight);
-    topLabel.setBounds (40, 0, w, captionHeight);
-    searchResultsList.setBounds (0, captionHeight, w, h - captionHeight - listBottomOverlap);
-    gettingReadyLabel.setBounds (juce::roundToInt (0.1 * w), juce::roundToInt (0.5 * h), juce::roundToInt (0.8 * w), juce::roundToInt (0.05 * h));
-    backButton.setBounds (backButtonPlace, backButtonPlace, backButtonSize, backButtonSize);
-    boardsLoadingLabel.setBounds (10, h / 3, w - 20, 40);
-    settingsButton.setBounds (settingsButtonX, settingsButtonY, settingsButtonWidth, settingsButtonHeight);
-    importButton.setBounds (settingsButton.getX() - 3 * settingsButtonWidth - 18, importButtonY, (int) (settingsButtonWidth * 3.4), settingsButtonHeight);
+    auto fromBottom = ui::layout::openAbove (area);
+    fromBottom.removeFromBottom (barBottomGap);
+    navigationBar.setBounds (fromBottom.removeFromBottom (barHeight));
+
+    const auto caption = ui::layout::openBelow (area).removeFromTop (captionHeight);
+    topLabel.setBounds (caption.withX (captionTextX));
+    backButton.setBounds (caption.withTrimmedLeft (backButtonPlace).withTrimmedTop (backButtonPlace).withSize (backButtonSize, backButtonSize));
+    const juce::Rectangle<int> settingsPlace (settingsButtonX, settingsButtonY, settingsButtonWidth, settingsButtonHeight);
+    settingsButton.setBounds (settingsPlace);
+    importButton.setBounds (settingsPlace.withX (settingsPlace.getX() - 3 * settingsButtonWidth - importButtonGap).withY (importButtonY).withWidth ((int) (settingsButtonWidth * importButtonWidthPerSettings)));
+
+    const auto belowCaption = area.withTrimmedTop (captionHeight);
+    searchResultsList.setBounds (belowCaption.withTrimmedBottom (listBottomOverlap));
+    gettingReadyLabel.setBounds (juce::roundToInt (gettingReadyX * w), juce::roundToInt (gettingReadyY * h), juce::roundToInt (gettingReadyWidth * w), juce::roundToInt (gettingReadyHeight * h));
+    boardsLoadingLabel.setBounds (area.reduced (boardsLoadingInset, 0).withY (h / 3).withHeight (boardsLoadingHeight));
 
     for (auto* guide : std::initializer_list<juce::Component*> { &userGuide, &favoriteGuide, &boardsGuide, &boardsFWUpdateGuide, &emptyListGuide, &noBoardsGuide })
-        guide->setBounds (0, captionHeight, w, h - captionHeight - guideBottomGap);
+        guide->setBounds (belowCaption.withTrimmedBottom (guideBottomGap));
 }
 
 //==============================================================================
