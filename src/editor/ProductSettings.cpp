@@ -6,6 +6,7 @@
 #include "products/ProductDefinitions.h"
 #include "templates/SharedConstants.h"
 #include "ui/BinaryDataHelper.h"
+#include "ui/LayoutAreas.h"
 
 #include <optional>
 #include <utility>
@@ -14,6 +15,16 @@ namespace
 {
 constexpr int sideMargin = 32;
 constexpr float switchStepFactor = 0.8f;
+constexpr int topMargin = 3;
+constexpr int calibrateButtonTop = 19; // in its strip
+constexpr int calibrateButtonHeight = 60;
+constexpr float calibrateButtonWidthFactor = 0.5f;
+constexpr int calibrateStripHeight = 100; // keeps the settings controls clear of the button
+constexpr int layoutRowsTop = 5;
+constexpr int layoutRowStep = 25;
+constexpr int layoutRowHeight = 20;
+constexpr int headerTextX = 10;
+constexpr int controlTextX = 20;
 
 int switchStep()
 {
@@ -105,19 +116,21 @@ productSettingsComponent::~productSettingsComponent()
 
 void productSettingsComponent::resized()
 {
-    const auto w = getWidth(), h = getHeight();
+    auto area = getLocalBounds();
 
     if (kind == headerKind)
     {
-        nameLabel.setBounds (10, 0, w, h);
+        nameLabel.setBounds (area.withX (headerTextX));
     }
     else if (kind == controlKind)
     {
-        const auto t = w / 3;
-        nameLabel.setBounds (20, 0, t, h);
-        comboBox.setBounds (2 * t, 0, t, h);
+        // Three equal columns: the name, the drop-down's name, the drop-down.
+        const auto t = getWidth() / 3;
+        nameLabel.setBounds (area.removeFromLeft (t).withX (controlTextX));
+        const auto middle = area.removeFromLeft (t);
+        comboBox.setBounds (area.removeFromLeft (t));
         if (dropDownNameLabel.isVisible())
-            dropDownNameLabel.setBounds (t, 0, t, h);
+            dropDownNameLabel.setBounds (middle);
     }
 }
 
@@ -449,15 +462,16 @@ void ProductSettings::onExpressionPedalSenseChanged()
 
 void ProductSettings::resized()
 {
-    const auto width = getWidth();
     const auto step = switchStep();
-    auto y = 3;
+    auto column = ui::layout::openBelow (getLocalBounds().reduced (sideMargin, 0));
+    column.removeFromTop (topMargin);
+    const auto nextSwitch = [&column] (int height)
+    { return column.removeFromTop (height).withHeight (switchHeight); };
 
     if (bypassModeSwitch != nullptr && killDrySwitch != nullptr)
     {
-        bypassModeSwitch->setBounds (sideMargin, y, width - 2 * sideMargin, switchHeight);
-        killDrySwitch->setBounds (sideMargin, y + step, width - 2 * sideMargin, switchHeight);
-        y += 2 * step;
+        bypassModeSwitch->setBounds (nextSwitch (step));
+        killDrySwitch->setBounds (nextSwitch (step));
 
         for (auto* dip : { bypassModeSwitch.get(), killDrySwitch.get() })
             dip->setOnState (dip->onState);
@@ -467,26 +481,25 @@ void ProductSettings::resized()
     {
         if (auto* toggle = control->getSwitch())
         {
-            toggle->setBounds (sideMargin, y, width - 2 * sideMargin, switchHeight);
+            toggle->setBounds (nextSwitch (step));
             toggle->dataValueChanged();
-            y += step;
         }
     }
 
     if (calibrateButton != nullptr)
     {
-        calibrateButton->setBounds (sideMargin, y + 19, (int) ((float) width * 0.5f), 60);
-        // The calibrate button (y + 19 ... y + 79) keeps the settings controls below it.
-        y += 100;
+        const auto strip = column.removeFromTop (calibrateStripHeight);
+        calibrateButton->setBounds (strip.withTrimmedTop (calibrateButtonTop).withHeight (calibrateButtonHeight).withWidth ((int) ((float) getWidth() * calibrateButtonWidthFactor)));
     }
 
-    for (int k = 0; k < layoutRows.size(); ++k)
-        layoutRows.getUnchecked (k)->setBounds (0, 5 + 25 * k, width, 20);
-
-    for (int k = 0; k < settingsControls.size(); ++k)
-        settingsControls.getUnchecked (k)->setBounds (sideMargin, y + settingsControlStep * k, width - 2 * sideMargin, switchHeight);
+    auto layoutArea = ui::layout::openBelow (getLocalBounds());
+    layoutArea.removeFromTop (layoutRowsTop);
+    for (auto* row : layoutRows)
+        row->setBounds (layoutArea.removeFromTop (layoutRowStep).withHeight (layoutRowHeight));
 
     // The numbers follow the switches, one step each.
-    for (int k = 0; k < numberControls.size(); ++k)
-        numberControls.getUnchecked (k)->setBounds (sideMargin, y + settingsControlStep * (settingsControls.size() + k), width - 2 * sideMargin, switchHeight);
+    for (auto* control : settingsControls)
+        control->setBounds (nextSwitch (settingsControlStep));
+    for (auto* control : numberControls)
+        control->setBounds (nextSwitch (settingsControlStep));
 }
