@@ -1,6 +1,7 @@
 #include "editor/GenericControls.h"
 
 #include "ui/BinaryDataHelper.h"
+#include "ui/LayoutAreas.h"
 #include "ui/LookAndFeel.h"
 
 #include <atomic>
@@ -158,11 +159,11 @@ juce::Rectangle<int> GenericOnOff::thumbBoundsFor (bool on) const
 
 void GenericOnOff::resized()
 {
-    const auto w = getWidth(), h = getHeight();
+    const auto h = getHeight();
     trackTop = h / 2;
     trackHeight = 33;
     trackWidth = (int) ((float) trackHeight / trackHeightPerTrackWidth);
-    titleLabel.setBounds (0, 0, w, h / 2);
+    titleLabel.setBounds (getLocalBounds().removeFromTop (h / 2));
 
     const auto thumbWidth = (int) std::ceil ((float) trackHeight * thumbWidthPerTrackHeight);
     const auto thumbHeight = (int) ((float) thumbWidth / thumbWidthPerThumbHeight);
@@ -222,12 +223,12 @@ juce::Rectangle<int> DipSwitchGeometry::thumbBounds (bool on)
 
 juce::Rectangle<int> DipSwitchGeometry::upperLabelBounds (int width)
 {
-    return { trackWidth + 16, trackTop, width / 3 - trackWidth / 2 - 5, trackWidth };
+    return { trackWidth + labelGap, trackTop, width / 3 - trackWidth / 2 - labelRightGap, trackWidth };
 }
 
 juce::Rectangle<int> DipSwitchGeometry::lowerLabelBounds (int width)
 {
-    return { trackWidth + 16, trackLength - trackWidth + trackTop, width / 3 - trackWidth / 2 - 5, trackWidth };
+    return upperLabelBounds (width).withY (trackTop + trackLength - trackWidth);
 }
 
 void DipSwitchGeometry::setUpLabel (juce::Label& label)
@@ -359,7 +360,7 @@ void CommandProtocolSettingsControl::resized()
 {
     dipSwitch.setBounds (getLocalBounds());
     // The switch's track starts lower: its name stands in the free band above it.
-    nameLabel.setBounds (0, 0, getWidth(), nameHeight);
+    nameLabel.setBounds (ui::layout::openBelow (getLocalBounds()).removeFromTop (nameHeight));
 }
 
 bool CommandProtocolSettingsControl::loadValueFromDevice()
@@ -419,8 +420,11 @@ CommandProtocolNumberSettingControl::CommandProtocolNumberSettingControl (const 
 
 void CommandProtocolNumberSettingControl::resized()
 {
-    nameLabel.setBounds (0, 0, getWidth(), CommandProtocolSettingsControl::nameHeight);
-    number.setBounds (0, CommandProtocolSettingsControl::nameHeight + 2, juce::jmin (getWidth(), 160), 33);
+    using Control = CommandProtocolSettingsControl;
+    auto column = ui::layout::openBelow (getLocalBounds());
+    nameLabel.setBounds (column.removeFromTop (Control::nameHeight));
+    column.removeFromTop (Control::numberGap);
+    number.setBounds (column.removeFromTop (Control::numberHeight).withWidth (juce::jmin (getWidth(), Control::numberMaximumWidth)));
 }
 
 bool CommandProtocolNumberSettingControl::loadValueFromDevice()

@@ -129,6 +129,8 @@ struct DipSwitchGeometry
     static constexpr int trackWidth  = 33;
     static constexpr int thumbYOn    = 31;
     static constexpr int thumbYOff   = 63;
+    static constexpr int labelGap    = 16; // from the track to its labels
+    static constexpr int labelRightGap = 5;
     // clang-format on
 
     static juce::Rectangle<int> thumbBounds (bool on);
@@ -209,6 +211,10 @@ public:
 
     // The height of the name line above the switch's track.
     static constexpr int nameHeight = 26;
+    // A number control's field below that line.
+    static constexpr int numberGap = 2;
+    static constexpr int numberHeight = 33;
+    static constexpr int numberMaximumWidth = 160;
 
     VirtualDipSwitch dipSwitch;
     juce::Label nameLabel;
