@@ -5,6 +5,7 @@
 #include "ui/Buttons.h"
 #include "app/ApplicationCommandIds.h"
 #include "ui/KeyboardFocus.h"
+#include "ui/LayoutAreas.h"
 #include "ui/LookAndFeel.h"
 
 #include <cmath>
@@ -88,11 +89,8 @@ void PopupWindowWithDisabledBackground::resized()
     if (popupComponent == nullptr)
         return;
 
-    const auto w = popupComponent->getWidth();
-    const auto h = popupComponent->getHeight();
-    const auto centreX = juce::roundToInt (getWidth() * 0.5);
-    const auto centreY = juce::roundToInt (getHeight() * 0.5);
-    popupComponent->setBounds (centreX - w / 2, centreY - h / 2, w, h);
+    const auto centre = juce::Point<int> (juce::roundToInt (getWidth() * 0.5), juce::roundToInt (getHeight() * 0.5));
+    popupComponent->setBounds (popupComponent->getLocalBounds().withCentre (centre));
 }
 
 //==============================================================================
@@ -301,10 +299,11 @@ void ButtonDialog::resized()
     const auto h = getHeight();
     const auto headerProduct = (float) h * headerRatio;
 
-    titleLabel->setBounds (0, (int) std::floor ((double) headerProduct * 0.6), w, 30);
+    const auto area = getLocalBounds();
+    titleLabel->setBounds (area.withY ((int) std::floor ((double) headerProduct * titleTopPerHeader)).withHeight (titleHeight));
     titleLabel->setJustificationType (juce::Justification::centredTop);
     titleLabel->setFont (qv_lookAndFeelHelpers::getDefaultListPrimaryFont());
-    subtitleLabel->setBounds (0, (int) std::floor ((double) headerProduct * 0.75), w, 40);
+    subtitleLabel->setBounds (area.withY ((int) std::floor ((double) headerProduct * subtitleTopPerHeader)).withHeight (subtitleHeight));
     subtitleLabel->setJustificationType (juce::Justification::centredTop);
     subtitleLabel->setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
 
@@ -312,16 +311,21 @@ void ButtonDialog::resized()
     if (n < 1)
         return;
 
-    const auto bw = (w - 20 * n - 2 * sideMargin + 20) / n;
-    const auto y = h - bottomMargin - buttonHeight;
+    // Equal buttons side by side along the bottom; a single one left visible stands in the middle.
+    const auto bw = (w - buttonGap * (n - 1) - 2 * sideMargin) / n;
+    auto fromBottom = ui::layout::openAbove (area);
+    fromBottom.removeFromBottom (bottomMargin);
+    auto row = ui::layout::openRight (fromBottom.removeFromBottom (buttonHeight));
+    row.removeFromLeft (sideMargin);
     auto remaining = n;
     for (int i = 0; i < n; ++i)
     {
         auto* button = buttons[i];
         if (! button->isVisible())
             --remaining;
-        const auto x = remaining == 1 ? w / 2 - bw / 2 : sideMargin + i * (bw + 20);
-        button->setBounds (x, y, bw, buttonHeight);
+        const auto place = row.removeFromLeft (bw);
+        row.removeFromLeft (buttonGap);
+        button->setBounds (remaining == 1 ? place.withX (w / 2 - bw / 2) : place);
     }
 }
 
@@ -472,7 +476,7 @@ float ProgressBarDialog::getPaintedHeaderHeight() const
 void ProgressBarDialog::resized()
 {
     if (progressBar != nullptr)
-        progressBar->setBounds (sideMargin, getDefaultBottomComponentTopY(), getWidth() - 2 * sideMargin, progressBarHeight);
+        progressBar->setBounds (getLocalBounds().reduced (sideMargin, 0).withY (getDefaultBottomComponentTopY()).withHeight (progressBarHeight));
     ButtonDialog::resized();
 }
 
@@ -526,8 +530,11 @@ void InputDialog::resized()
 {
     if (textEditor != nullptr)
     {
+        // Below the header, half of what is left after three spacings.
         const auto h = getHeight();
-        textEditor->setBounds (sideMargin, (int) std::floor (headerRatio * (float) h) + spacing, getWidth() - 2 * sideMargin, ((int) std::floor ((1.0f - headerRatio) * (float) h) - 3 * spacing) / 2);
+        const auto top = (int) std::floor (headerRatio * (float) h) + spacing;
+        const auto height = ((int) std::floor ((1.0f - headerRatio) * (float) h) - 3 * spacing) / 2;
+        textEditor->setBounds (getLocalBounds().reduced (sideMargin, 0).withY (top).withHeight (height));
     }
     ButtonDialog::resized();
 }

@@ -135,6 +135,9 @@ public:
     int buttonHeight = 45;
     int spacing = 13;
     int bottomMargin = 18;
+    static constexpr int buttonGap = 20;
+    static constexpr double titleTopPerHeader = 0.6, subtitleTopPerHeader = 0.75;
+    static constexpr int titleHeight = 30, subtitleHeight = 40;
     juce::String inputText;
     juce::SharedResourcePointer<DataModel> dataModel;
 

@@ -65,10 +65,16 @@ void finishReadOnlyNotice (ButtonDialog& dialog, int width, int height, float he
 }
 
 // The read-only text of a notice: under the header, over the given share of the body's height.
+constexpr int textGapBelowHeader = 20;
+constexpr int betaProgressBarHeight = 18;
+constexpr double dontShowAgainTopShare = 0.75;
+constexpr int dontShowAgainWidth = 358;
+constexpr int dontShowAgainHeight = 40;
+
 juce::Rectangle<int> readOnlyTextBounds (const ButtonDialog& dialog, float headerHeight, double bodyShare)
 {
     const auto body = (int) std::floor ((1.0f - dialog.headerRatio) * (float) dialog.getHeight());
-    return { dialog.sideMargin, (int) std::floor (headerHeight) + 20, dialog.getWidth() - 2 * dialog.sideMargin, (int) std::floor (body * bodyShare) };
+    return dialog.getLocalBounds().reduced (dialog.sideMargin, 0).withY ((int) std::floor (headerHeight) + textGapBelowHeader).withHeight ((int) std::floor (body * bodyShare));
 }
 } // namespace
 
@@ -272,7 +278,7 @@ juce::StringArray DownloadBetaContentDialog::collectBetaContentKeys()
 void DownloadBetaContentDialog::resized()
 {
     if (progressBar != nullptr)
-        progressBar->setBounds (sideMargin, getDefaultBottomComponentTopY(), getWidth() - 2 * sideMargin, 18);
+        progressBar->setBounds (getLocalBounds().reduced (sideMargin, 0).withY (getDefaultBottomComponentTopY()).withHeight (betaProgressBarHeight));
     ButtonDialog::resized();
 }
 
@@ -474,6 +480,6 @@ void WhatsNewInThisVersionDialog::resized()
 {
     const auto h = getHeight();
     whatsNewTextEditor.setBounds (readOnlyTextBounds (*this, getHeaderHeight(), 0.45));
-    dontShowAgainButton.setBounds (whatsNewTextEditor.getX(), (int) std::floor (0.75 * h), 358, 40);
+    dontShowAgainButton.setBounds (whatsNewTextEditor.getX(), (int) std::floor (dontShowAgainTopShare * h), dontShowAgainWidth, dontShowAgainHeight);
     ButtonDialog::resized();
 }
