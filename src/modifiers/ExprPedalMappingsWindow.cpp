@@ -1,6 +1,7 @@
 #include "modifiers/ExprPedalMappingsWindow.h"
 
 #include "modifiers/RoundedCorners.h"
+#include "ui/LayoutAreas.h"
 #include "ui/LookAndFeel.h"
 
 namespace
@@ -124,16 +125,21 @@ void ExprPedalMappingsWindowContentComp::resized()
 
     gridWidth = juce::jmax (0, w - 2 * m);
     gridHeight = juce::jmax (0, (int) (0.75f * (float) h - (float) (2 * m)));
-    curveView->setBounds (m, 2 * m, gridWidth, gridHeight);
-    footswitchLabel->setBounds (m, 0, juce::jmax (0, w - 2 * m), m);
+    // The heading, the curves a margin below it, then a margin and the four labels, a quarter each.
+    constexpr int labelsIndent = 20;
+    auto column = ui::layout::openBelow (getLocalBounds().reduced (m, 0));
+    footswitchLabel->setBounds (column.removeFromTop (m));
+    column.removeFromTop (m);
+    curveView->setBounds (column.removeFromTop (gridHeight));
+    column.removeFromTop (m);
 
     const auto step = (w - 2 * m) / 4;
     const auto labelWidth = juce::jmax (0, (int) (0.75f * (float) step));
-    const auto row = 3 * m + gridHeight;
-    int i = 0;
+    auto row = ui::layout::openRight (column.removeFromTop (m));
+    row.removeFromLeft (labelsIndent);
 
     for (auto* label : { delayTimeLabel.get(), feedbackLabel.get(), delayLevelLabel.get(), looperLevelLabel.get() })
-        label->setBounds (m + 20 + i++ * step, row, labelWidth, m);
+        label->setBounds (row.removeFromLeft (step).withWidth (labelWidth));
 }
 
 void ExprPedalMappingsWindowContentComp::paint (juce::Graphics& g)
@@ -166,5 +172,5 @@ ExprPedalMappingsWindow::~ExprPedalMappingsWindow() = default;
 
 void ExprPedalMappingsWindow::resized()
 {
-    contentComp->setBounds (0, topMargin, getWidth(), juce::jmax (0, getHeight() - topMargin));
+    contentComp->setBounds (getLocalBounds().withTrimmedTop (topMargin));
 }

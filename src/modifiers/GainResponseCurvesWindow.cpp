@@ -210,7 +210,8 @@ GainResponseCurves::~GainResponseCurves() = default;
 
 void GainResponseCurves::resized()
 {
-    grid->setBounds (30, 30, juce::jmax (0, getWidth() - 60), juce::jmax (0, getHeight() - 60));
+    constexpr int gridInset = 30; // room for the axis labels
+    grid->setBounds (getLocalBounds().reduced (gridInset));
 }
 
 void GainResponseCurves::paint (juce::Graphics& g)
@@ -271,15 +272,18 @@ void gainResponseCurvesWindowContentComponent::resized()
     const auto w = getWidth(), h = getHeight();
     const auto ratio = (float) h / (float) w; // a zero width gives no number or infinity: stacked
 
-    if ((double) ratio <= 0.456)
+    constexpr double sideBySideHeightPerWidth = 0.456;
+    auto area = getLocalBounds();
+
+    if ((double) ratio <= sideBySideHeightPerWidth)
     {
-        gainCurveGraph->setBounds (0, 0, w / 2, h);
-        dynamicResponseGraph->setBounds (w / 2, 0, w / 2, h);
+        gainCurveGraph->setBounds (area.removeFromLeft (w / 2));
+        dynamicResponseGraph->setBounds (area.withWidth (w / 2));
     }
     else
     {
-        gainCurveGraph->setBounds (0, 0, w, h / 2);
-        dynamicResponseGraph->setBounds (0, h / 2, w, h / 2);
+        gainCurveGraph->setBounds (area.removeFromTop (h / 2));
+        dynamicResponseGraph->setBounds (area.withHeight (h / 2));
     }
 
     repaint();

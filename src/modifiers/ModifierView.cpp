@@ -4,6 +4,7 @@
 #include "app/ApplicationCommandIds.h"
 #include "templates/SharedConstants.h"
 #include "ui/BinaryDataHelper.h"
+#include "ui/LayoutAreas.h"
 #include "ui/LookAndFeel.h"
 
 namespace
@@ -47,6 +48,40 @@ int toInt (float value)
 {
     return (int) value; // truncation towards zero, as the layout's products are taken
 }
+
+// The tab is laid out for a width of 410 to 720 and a height of at least 410.
+constexpr int minimumLayoutWidth = 410;
+constexpr int maximumLayoutWidth = 720;
+constexpr int minimumLayoutHeight = 410;
+// The three parameter boxes, one above the other right of the buttons, each with its curve button at the
+// tab's right edge.
+constexpr int boxesTop = 83;
+constexpr int boxStep = 44;
+constexpr int boxHeight = 34;
+constexpr int boxRightGap = 60;
+constexpr int curveButtonSize = 30;
+// The curve editor below them, and its headings and range labels.
+constexpr int editorTop = 277;
+constexpr int editorBottomGap = 70;
+constexpr int headingWidth = 240;
+constexpr int headingHeight = 25;
+constexpr int rangeLabelFromRight = 85;
+constexpr int maximumLabelDrop = 1;
+constexpr int minimumLabelRise = 21;
+// The point values under the editor.
+constexpr int pointLabelsGap = 39;
+constexpr int pointLabelWidth = 60;
+constexpr int pointLabelHeight = 20;
+// The knobs and switches of the mapping tab stand where the product's picture has them, scaled.
+constexpr float knobPlaceScale = 1.35f;
+constexpr int knobOffsetX = 7;
+constexpr int knobOffsetY = -55;
+constexpr int knobSize = 54;
+constexpr int toggleSize = 17;
+constexpr int knobNameHeight = 30; // above its control
+constexpr int knobNameOverhang = 25; // on either side of its control
+// The expression pedal's button.
+const juce::Rectangle<int> pedalButtonBounds (0, 100, 152, 50);
 } // namespace
 
 ModifierView::ModifierView (juce::String name, int index)
@@ -185,15 +220,15 @@ void ModifierView::populateModifierSelectionUi()
         for (size_t j = 0; j < knobs.size(); ++j)
         {
             const auto& knob = knobs[j];
-            const auto x = toInt ((float) knob.x * 1.35f) + 7;
-            const auto y = toInt ((float) knob.y * 1.35f) - 55;
+            const auto x = toInt ((float) knob.x * knobPlaceScale) + knobOffsetX;
+            const auto y = toInt ((float) knob.y * knobPlaceScale) + knobOffsetY;
             const auto name = slot.getKnobName ((int) j);
 
             if (knob.kind == 0 || knob.kind == 2)
             {
                 const auto id = slot.getModifierIdForTab (tabIndex, k);
                 const auto toggle = slot.modifierIsAToggleSwitch (id);
-                const auto size = toggle ? 17 : 54;
+                const auto size = toggle ? toggleSize : knobSize;
                 const auto fontSize = toggle ? 11.0f : 14.0f;
 
                 auto* button = modifierButtons.add (new juce::ImageButton());
@@ -210,18 +245,18 @@ void ModifierView::populateModifierSelectionUi()
                 auto* label = knobNameLabels.add (makeLabel (name.toUpperCase(), juce::Font ("Arial", fontSize, juce::Font::plain), juce::Justification::horizontallyCentred).release());
                 label->setName (name);
                 label->setColour (juce::Label::textColourId, juce::Colours::white);
-                label->setBounds (x - 25, y - 30, size + 50, 30);
+                label->setBounds (juce::Rectangle<int> (x, y - knobNameHeight, size, knobNameHeight).expanded (knobNameOverhang, 0));
             }
             else if (knob.kind == 1)
             {
                 auto* button = inactiveKnobButtons.add (new juce::ImageButton());
                 showPicture (*button, picture ("knobinactive_png"), wireColour);
-                button->setBounds (x, y, 54, 54);
+                button->setBounds (x, y, knobSize, knobSize);
 
                 auto* label = knobNameLabels.add (makeLabel (name.toUpperCase(), juce::Font ("Arial", 14.0f, juce::Font::plain), juce::Justification::horizontallyCentred).release());
                 label->setName (name);
                 label->setColour (juce::Label::textColourId, wireColour);
-                label->setBounds (x - 25, y - 30, 104, 30);
+                label->setBounds (juce::Rectangle<int> (x, y - knobNameHeight, knobSize, knobNameHeight).expanded (knobNameOverhang, 0));
             }
         }
 
@@ -240,7 +275,7 @@ void ModifierView::populateModifierSelectionUi()
 
         auto* button = modifierButtons.add (new juce::ImageButton());
         showPicture (*button, picture (wemp ? "footswitchlightgrey_png" : "pedallightgrey_png"), juce::Colours::transparentBlack);
-        button->setBounds (wemp ? largeControlBounds : juce::Rectangle<int> (0, 100, 152, 50));
+        button->setBounds (wemp ? largeControlBounds : pedalButtonBounds);
         button->onClick = [this]
         { modifierSelectionButtonClicked(); };
         button->setRadioGroupId (modifierButtonGroup);
@@ -642,8 +677,8 @@ void ModifierView::onExpressionPedalSenseChanged()
 void ModifierView::resized()
 {
     const auto w = getWidth(), h = getHeight();
-    const auto W = juce::jlimit (410, 720, w);
-    const auto H = juce::jmax (h, 410);
+    const auto W = juce::jlimit (minimumLayoutWidth, maximumLayoutWidth, w);
+    const auto H = juce::jmax (h, minimumLayoutHeight);
 
     if (! modifierButtons.isEmpty())
     {
@@ -665,46 +700,50 @@ void ModifierView::resized()
     }
 
     const auto boxX = buttonAreaRight + 4 * margin + firstButtonWidth;
-    const auto boxWidth = W - boxX - 60;
-    const int boxY[] = { 83, 127, 171 };
+    auto boxes = ui::layout::openBelow ({ boxX, boxesTop, W - boxX - boxRightGap, 0 });
+    // The curve buttons' column is placed from the tab's own position in its parent.
+    const auto curveButtonX = getX() + w - margin - curveButtonSize;
 
     for (int k = 0; k < 3; ++k)
     {
         auto* box = boxForCurve (k);
-        box->setBounds (boxX, boxY[k], boxWidth, 34);
-        buttonForCurve (k)->setBounds (getX() + w - margin - 30, box->getY() + box->getHeight() - box->getHeight() / 2 - 15, 30, 30);
+        box->setBounds (boxes.removeFromTop (boxStep).withHeight (boxHeight));
+        const auto boxCentreY = box->getY() + box->getHeight() - box->getHeight() / 2;
+        buttonForCurve (k)->setBounds (juce::Rectangle<int> (curveButtonX, boxCentreY - curveButtonSize / 2, curveButtonSize, curveButtonSize));
     }
 
-    const juce::Rectangle<int> editor (margin, 277, W - 2 * margin, H - 347);
+    const auto editor = juce::Rectangle<int> (W, H).withTop (editorTop).withTrimmedBottom (editorBottomGap).reduced (margin, 0);
 
     if (curveEditor != nullptr)
         curveEditor->setBounds (editor);
 
-    mappingHeading->setBounds (margin, margin, 240, 25);
-    rangeHeading->setBounds (margin, editor.getY() - 25, 240, 25);
-    maximumLabel->setTopLeftPosition (editor.getRight() - 85, editor.getY() + 1);
-    minimumLabel->setTopLeftPosition (editor.getRight() - 85, editor.getBottom() - 21);
+    const juce::Rectangle<int> heading (headingWidth, headingHeight);
+    mappingHeading->setBounds (heading.withPosition (margin, margin));
+    rangeHeading->setBounds (heading.withPosition (margin, editor.getY() - headingHeight));
+    maximumLabel->setTopLeftPosition (editor.getRight() - rangeLabelFromRight, editor.getY() + maximumLabelDrop);
+    minimumLabel->setTopLeftPosition (editor.getRight() - rangeLabelFromRight, editor.getBottom() - minimumLabelRise);
 
     const auto n = pointValueLabels.size();
 
     if (n >= 1)
     {
-        const auto y0 = editor.getBottom() + 39;
+        const auto y0 = editor.getBottom() + pointLabelsGap;
         const auto step = n > 1 ? (float) editor.getWidth() / (float) (n - 1) : 0.0f;
 
         for (int i = 0; i < n; ++i)
         {
             int x = toInt ((float) margin * 0.5f);
             if (i >= 1 && i == n - 1)
-                x = toInt ((float) margin * 1.5f + (float) (n - 1) * step - 60.0f);
+                x = toInt ((float) margin * 1.5f + (float) (n - 1) * step - (float) pointLabelWidth);
             else if (i >= 1)
-                x = toInt ((float) margin + ((float) i * step - 30.0f));
+                x = toInt ((float) margin + ((float) i * step - (float) pointLabelWidth / 2.0f));
 
+            const juce::Rectangle<int> place (x, y0, pointLabelWidth, pointLabelHeight);
             auto* value = pointValueLabels.getUnchecked (i);
-            value->setBounds (x, y0, 60, 20);
+            value->setBounds (place);
 
             if (auto* unit = pointUnitLabels[i])
-                unit->setBounds (x, y0 + (int) value->getFont().getHeight(), 60, 20);
+                unit->setBounds (place.translated (0, (int) value->getFont().getHeight()));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "modifiers/Waveform.h"
 
 #include "modifiers/RoundedCorners.h"
+#include "ui/LayoutAreas.h"
 #include "ui/LookAndFeel.h"
 
 #include <cmath>
@@ -365,12 +366,18 @@ void WaveformWindow::resized()
         lfo2Button.setButtonText ("LFO 2 (Show/Hide)");
     }
 
+    // The plot inset on three sides, then a row of three buttons, each a third of the width.
+    constexpr int inset = 15;
+    constexpr int buttonGap = 25;
+    constexpr int buttonHeight = 30;
     const auto waveformHeight = juce::jmax (0, (int) ((float) height * (isPopup ? 0.7f : 0.5f)));
-    waveform.setBounds (15, 15, juce::jmax (0, width - 30), waveformHeight);
+    auto column = ui::layout::openBelow (getLocalBounds().reduced (inset, 0));
+    column.removeFromTop (inset);
+    waveform.setBounds (column.removeFromTop (waveformHeight));
+    column.removeFromTop (buttonGap);
 
     const auto buttonWidth = juce::jmax (0, width / 3);
-    const auto buttonY = waveform.getBottom() + 25;
-    lfo1Button.setBounds (15, buttonY, buttonWidth, 30);
-    lfo2Button.setBounds (15 + lfo1Button.getWidth(), buttonY, buttonWidth, 30);
-    resultButton.setBounds (15 + lfo1Button.getWidth() + lfo2Button.getWidth(), buttonY, buttonWidth, 30);
+    auto row = ui::layout::openRight (column.removeFromTop (buttonHeight));
+    for (auto* button : { &lfo1Button, &lfo2Button, &resultButton })
+        button->setBounds (row.removeFromLeft (buttonWidth));
 }
