@@ -4,6 +4,7 @@
 #include "library/LibraryJsonKeys.h"
 #include "library/SearchResultsList.h"
 #include "ui/Dialogs.h"
+#include "ui/LayoutAreas.h"
 #include "ui/LookAndFeel.h"
 
 #include <cmath>
@@ -800,15 +801,24 @@ void CustomListItemContentComponent::resized()
     iconImageShown = iconImage;
     secondIconImageShown = showSecondIcon ? secondIconImage : juce::Image();
 
+    // The row's buttons are squares a little lower than the row, from one row height before its right end;
+    // the rename button stands a little further from the settings button than the others from each other.
+    constexpr int buttonInset = 3;
+    constexpr int renameGap = 10;
+    const auto side = juce::jmax (0, H - buttonInset);
+    const auto placeButtons = [&] (std::initializer_list<juce::Component*> buttons)
+    {
+        auto row = ui::layout::openRight (getLocalBounds().withX (W - H - buttonInset)).withHeight (side);
+        for (auto* button : buttons)
+        {
+            button->setBounds (row.removeFromLeft (side));
+            row.removeFromLeft (button == settingsButton.get() ? renameGap : buttonInset);
+        }
+    };
+
     if (contentType == jsonKeyUserSonoplateListItems.toString() && settingsButton != nullptr && renameButton != nullptr && copyButton != nullptr
         && deleteButton != nullptr)
-    {
-        const int side = H - 3;
-        settingsButton->setBounds (W - H - 3, 0, side, side);
-        renameButton->setBounds (settingsButton->getRight() + 10, 0, side, side);
-        copyButton->setBounds (renameButton->getRight() + 3, 0, side, side);
-        deleteButton->setBounds (copyButton->getRight() + 3, 0, side, side);
-    }
+        placeButtons ({ settingsButton.get(), renameButton.get(), copyButton.get(), deleteButton.get() });
 
     if (contentType == jsonKeyBoardsListItems.toString())
     {
@@ -817,17 +827,23 @@ void CustomListItemContentComponent::resized()
 
         if (n >= 1)
         {
-            const int sw = (int) ((float) (bw - 4 * (n - 1)) / (float) n);
+            // The slots side by side, 4 apart, in the lower part of the row.
+            constexpr int slotsX = 6;
+            constexpr int slotGap = 4;
+            constexpr float slotsTop = 0.34f, slotsHeight = 0.6f; // of the row's height less the inset
+            const int sw = (int) ((float) (bw - slotGap * (n - 1)) / (float) n);
+            const auto rowHeight = (float) (H - buttonInset);
+            auto slots = ui::layout::openRight (getLocalBounds()).withX (slotsX).withY ((int) (slotsTop * rowHeight)).withHeight ((int) (slotsHeight * rowHeight));
 
             for (int i = 0; i < n; ++i)
-                boardSlots[i]->setBounds ((int) (6 + i * sw + 4 * i), (int) (0.34f * (float) (H - 3)), sw, (int) (0.6f * (float) (H - 3)));
+            {
+                boardSlots[i]->setBounds (slots.removeFromLeft (sw));
+                slots.removeFromLeft (slotGap);
+            }
         }
 
         if (settingsButton != nullptr && renameButton != nullptr)
-        {
-            settingsButton->setBounds (W - H - 3, 0, H - 3, H - 3);
-            renameButton->setBounds (settingsButton->getRight() + 10, 0, H - 3, H - 3);
-        }
+            placeButtons ({ settingsButton.get(), renameButton.get() });
 
         dragHandleArea = settingsButton != nullptr ? juce::Rectangle<int> (0, 0, settingsButton->getX(), H) : juce::Rectangle<int> (0, 0, W, H);
     }

@@ -89,7 +89,7 @@ void SearchResultsList::resized()
         return;
 
     listBox->setRowHeight (rowHeight);
-    listBox->setBounds (0, 0, getWidth(), getHeight() - bottomMargin);
+    listBox->setBounds (getLocalBounds().withTrimmedBottom (bottomMargin));
 }
 
 int SearchResultsList::getNumRows()
@@ -482,7 +482,7 @@ CustomListItem::~CustomListItem()
 
 void CustomListItem::resized()
 {
-    content->setBounds (0, 0, (int) ((float) getWidth() * CustomListItemContentComponent::widthFactor), getHeight());
+    content->setBounds (getLocalBounds().withWidth ((int) ((float) getWidth() * CustomListItemContentComponent::widthFactor)));
 }
 
 void CustomListItem::mouseDown (const juce::MouseEvent& e)
