@@ -148,7 +148,7 @@ void EditorContent::resized()
     }
 
     auto& holder = *optionalMappingWindow->contentHolder;
-    holder.setBounds (0, 0, sidePanelWidth - 5, h - tabsTop - tabsBottomMargin - tabBarDepth);
+    holder.setBounds (0, 0, sidePanelWidth - panelGap, h - tabsTop - tabsBottomMargin - tabBarDepth);
 
     if (auto* mapping = getMappingWindow(); mapping != nullptr && optionalMappingWindow->isVisible())
     {

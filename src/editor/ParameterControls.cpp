@@ -2,6 +2,7 @@
 
 #include "editor/SliderPopup.h"
 #include "ui/BinaryDataHelper.h"
+#include "ui/LayoutAreas.h"
 #include "ui/LookAndFeel.h"
 
 namespace
@@ -201,10 +202,14 @@ void ParameterControlComponentSlider::paint (juce::Graphics& g)
 void ParameterControlComponentSlider::resized()
 {
     const auto w = getWidth(), h = getHeight();
-    slider.setBounds (0, 0, w, h);
+    // The unit under the knob's middle, the name at its foot.
+    constexpr int unitLabelDrop = 12;
+    constexpr float nameLabelLift = 1.1f; // of its height, above the lower edge
+    const auto area = getLocalBounds();
+    slider.setBounds (area);
     valueLabel.setBoundsRelative (0.22f, 0.35f, 0.56f, 0.25f);
-    unitLabel.setBounds (slider.getX(), slider.getY() + w / 2 + 12, w, w / 2);
-    nameLabel.setBounds (slider.getX(), slider.getBottom() - (int) ((float) nameLabelHeight * 1.1f), slider.getWidth(), nameLabelHeight);
+    unitLabel.setBounds (area.withY (w / 2 + unitLabelDrop).withHeight (w / 2));
+    nameLabel.setBounds (area.withY (area.getBottom() - (int) ((float) nameLabelHeight * nameLabelLift)).withHeight (nameLabelHeight));
 
     const auto height = (int) ((float) (h / 6) * 0.55f);
     const auto width = height * markerPictureWidth / markerPictureHeight;
@@ -338,8 +343,10 @@ void ParameterControlComponentComboBox::paintOverChildren (juce::Graphics& g)
 void ParameterControlComponentComboBox::resized()
 {
     const auto w = getWidth(), h = getHeight();
-    comboBox.setBounds (0, h / 2, w, 34);
-    nameLabel.setBounds (comboBox.getX(), 0, comboBox.getWidth(), h / 2);
+    constexpr int comboBoxHeight = 34;
+    auto column = ui::layout::openBelow (getLocalBounds());
+    nameLabel.setBounds (column.removeFromTop (h / 2));
+    comboBox.setBounds (column.removeFromTop (comboBoxHeight));
 
     const auto height = h / 6;
     const auto width = height * markerPictureWidth / markerPictureHeight;

@@ -161,12 +161,12 @@ void ParameterView::resized()
         }
     }
 
-    viewport.setBounds (0, 0, width, height);
+    viewport.setBounds (getLocalBounds());
     content.setBounds (0, 0, juce::jmax (0, readInt (json, keys::contentViewWidth, 0) - viewport.getScrollBarThickness()), juce::jmax (0, readInt (json, keys::contentViewHeight, 0)));
 
     if (sliderPopup != nullptr)
     {
-        sliderPopup->setBounds (0, 0, width, height / 2);
+        sliderPopup->setBounds (getLocalBounds().removeFromTop (height / 2));
         sliderPopup->resized();
     }
 }

@@ -82,15 +82,18 @@ void SliderPopup::resized()
     if (popupType != waveformType && popupType != gainResponseType)
         return;
 
-    const auto w = getWidth(), h = getHeight();
+    // Shown below the control, the preview leaves a tenth free at its top edge; the gain response is a tenth
+    // lower either way.
+    constexpr int freedPart = 10;
+    const auto h = getHeight();
     setTopLeftPosition (0, above ? 0 : h);
-    const auto t = above ? 0 : h / 10;
+    const auto area = getLocalBounds().withY (above ? 0 : h / freedPart);
 
     if (waveformPreview != nullptr)
-        waveformPreview->setBounds (0, t, w, h);
+        waveformPreview->setBounds (area);
 
     if (gainResponsePreview != nullptr)
-        gainResponsePreview->setBounds (0, t, w, h - h / 10);
+        gainResponsePreview->setBounds (area.withTrimmedBottom (h / freedPart));
 }
 
 void SliderPopup::paint (juce::Graphics& g)
