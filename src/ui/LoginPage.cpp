@@ -3,6 +3,7 @@
 #include "app/ApplicationCommandIds.h"
 #include "storage/SettingsStorage.h"
 #include "ui/Dialogs.h"
+#include "ui/LayoutAreas.h"
 #include "ui/LookAndFeel.h"
 
 namespace
@@ -140,30 +141,33 @@ void LoginPage::resized()
     const auto fieldHeight = share (fieldHeightShare, height);
     const auto left = share (0.5f, width) - share (0.5f, fieldWidth);
 
-    statusLabel.setBounds (left, share (statusTopShare, height), fieldWidth, fieldHeight);
+    const juce::Rectangle<int> field (left, 0, fieldWidth, fieldHeight);
 
     // Each field of the current mode 10 below the one before; hidden fields keep their bounds.
-    auto below = [&] (juce::Component& component, const juce::Component& above)
-    { component.setBounds (left, above.getBottom() + gap, fieldWidth, fieldHeight); };
+    auto column = ui::layout::openBelow (field.withY (share (statusTopShare, height)));
+    const auto next = [&column, fieldHeight]
+    {
+        const auto place = column.removeFromTop (fieldHeight);
+        column.removeFromTop (gap);
+        return place;
+    };
+
+    statusLabel.setBounds (next());
 
     if (signUpMode)
     {
-        below (emailEditor, statusLabel);
-        below (loginNameEditor, emailEditor);
-        below (artistNameEditor, loginNameEditor);
-        below (passwordEditor, artistNameEditor);
-        below (confirmPasswordEditor, passwordEditor);
-        below (*logInButton, confirmPasswordEditor);
+        for (auto* component : std::initializer_list<juce::Component*> { &emailEditor, &loginNameEditor, &artistNameEditor, &passwordEditor, &confirmPasswordEditor, logInButton.get() })
+            component->setBounds (next());
     }
     else
     {
-        loginNameEditor.setBounds (left, share (loginNameTopShare, height), fieldWidth, fieldHeight);
-        below (passwordEditor, loginNameEditor);
-        below (*logInButton, passwordEditor);
+        column = ui::layout::openBelow (field.withY (share (loginNameTopShare, height)));
+        for (auto* component : std::initializer_list<juce::Component*> { &loginNameEditor, &passwordEditor, logInButton.get() })
+            component->setBounds (next());
     }
 
-    below (*stayLoggedInToggle, *logInButton);
-    joinNowButton->setBounds (left, share (joinNowTopShare, height), fieldWidth, fieldHeight);
+    stayLoggedInToggle->setBounds (next());
+    joinNowButton->setBounds (field.withY (share (joinNowTopShare, height)));
     skipButton->setBounds (width / 2 - skipWidth / 2, share (skipTopShare, height), skipWidth, skipHeight);
 }
 

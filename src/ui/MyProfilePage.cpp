@@ -4,6 +4,7 @@
 #include "model/ProfilePicture.h"
 #include "storage/SettingsStorage.h"
 #include "ui/Dialogs.h"
+#include "ui/LayoutAreas.h"
 #include "ui/LookAndFeel.h"
 
 namespace
@@ -316,16 +317,18 @@ void MyProfilePage::resized()
     const auto buttonWidth = width / 8;
 
     viewport.setBounds (getLocalBounds());
-    titleLabel.setBounds (0, 0, width, buttonHeight);
-    okButton.setBounds (width - buttonWidth - okRightInset, 0, buttonWidth, buttonHeight);
+    const auto titleBar = ui::layout::openBelow (getLocalBounds()).removeFromTop (buttonHeight);
+    titleLabel.setBounds (titleBar);
+    okButton.setBounds (ui::layout::openLeft (titleBar).withTrimmedRight (okRightInset).removeFromRight (buttonWidth));
 
     const auto rowWidth = width - 2 * columnX;
-    auto y = columnTop;
+    auto rows = ui::layout::openBelow (getLocalBounds()).withX (columnX);
+    rows.removeFromTop (columnTop);
 
-    const auto place = [&] (juce::Component& component, int w, int h)
+    const auto place = [&rows] (juce::Component& component, int w, int h)
     {
-        component.setBounds (columnX, y, w, h);
-        y += h + gap;
+        component.setBounds (rows.removeFromTop (h).withWidth (w));
+        rows.removeFromTop (gap);
     };
 
     const auto row = [&] (juce::Component& component)

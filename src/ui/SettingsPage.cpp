@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "entities/BoundedJson.h"
 #include "model/ApplicationVersion.h"
+#include "ui/LayoutAreas.h"
 #include "ui/LookAndFeel.h"
 #include "ui/OpenInBrowser.h"
 #include "app/ApplicationCommandIds.h"
@@ -415,12 +416,13 @@ void SettingsPageScrollable::resized()
     const auto fits = height - titleBarHeight >= contentHeight;
     page.setSize (width - (fits ? pageInsetWithoutBar : pageInsetWithBar), contentHeight);
 
-    viewport.setBounds (viewportInset, titleBarHeight, width - 2 * viewportInset, height - titleBarHeight);
+    viewport.setBounds (getLocalBounds().withTrimmedTop (titleBarHeight).reduced (viewportInset, 0));
 
-    title.setBounds (0, 0, width, titleBarHeight);
+    const auto titleBar = ui::layout::openBelow (getLocalBounds()).removeFromTop (titleBarHeight);
+    title.setBounds (titleBar);
     title.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
     title.setJustificationType (juce::Justification::centred);
 
     const auto okWidth = width / 8;
-    okButton.setBounds (width - okWidth - viewportInset, 0, okWidth, titleBarHeight);
+    okButton.setBounds (ui::layout::openLeft (titleBar).withTrimmedRight (viewportInset).removeFromRight (okWidth));
 }
