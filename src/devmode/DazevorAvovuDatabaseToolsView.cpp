@@ -1,6 +1,7 @@
 #include "devmode/DazevorAvovuDatabaseToolsView.h"
 
 #include "devmode/DatabaseTools.h"
+#include "devmode/ToolViewLayout.h"
 
 DazevorAvovuDatabaseToolsView::DazevorAvovuDatabaseToolsView()
 {
@@ -17,11 +18,16 @@ DazevorAvovuDatabaseToolsView::~DazevorAvovuDatabaseToolsView() = default;
 
 void DazevorAvovuDatabaseToolsView::resized()
 {
+    using namespace devmode::toolLayout;
     const int w = getWidth();
-    const int c = (w - 10) / 2 - w / 6;
+    const int c = (w - 2 * margin) / 2 - w / 6; // a third of the width, about the middle
 
-    encryptButton.setBounds (c, 5, w / 3, 55);
-    decryptButton.setBounds (c, encryptButton.getBottom() + 5, w / 3, 55);
+    auto area = rowsArea (*this);
+    for (auto* button : { &encryptButton, &decryptButton })
+    {
+        area.removeFromTop (margin);
+        button->setBounds (area.removeFromTop (rowHeight).withX (c).withWidth (w / 3));
+    }
 }
 
 void DazevorAvovuDatabaseToolsView::encryptDatabase()

@@ -2,6 +2,8 @@
 // sides.
 #pragma once
 
+#include "ui/LayoutAreas.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace devmode::toolLayout
@@ -15,7 +17,6 @@ inline constexpr int sectionGap = 20; // before a result row
 // past its lower edge rather than squeeze.
 inline juce::Rectangle<int> rowsArea (const juce::Component& view)
 {
-    constexpr int unbounded = 1 << 20;
-    return view.getLocalBounds().withHeight (unbounded);
+    return ui::layout::openBelow (view.getLocalBounds());
 }
 } // namespace devmode::toolLayout
