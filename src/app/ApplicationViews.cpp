@@ -10,36 +10,22 @@ LibraryView::~LibraryView() = default;
 AccountView::~AccountView() = default;
 ApplicationViews::~ApplicationViews() = default;
 
+namespace
+{
 // The neutral areas hold no state, so one of each serves every views object.
-MainContentView& ApplicationViews::mainContent()
+template <typename Area>
+Area& neutral()
 {
-    static MainContentView none;
+    static Area none;
     return none;
 }
+} // namespace
 
-DeviceInformationView& ApplicationViews::deviceInformation()
-{
-    static DeviceInformationView none;
-    return none;
-}
-
-EditorView& ApplicationViews::editor()
-{
-    static EditorView none;
-    return none;
-}
-
-LibraryView& ApplicationViews::library()
-{
-    static LibraryView none;
-    return none;
-}
-
-AccountView& ApplicationViews::account()
-{
-    static AccountView none;
-    return none;
-}
+MainContentView& ApplicationViews::mainContent() { return neutral<MainContentView>(); }
+DeviceInformationView& ApplicationViews::deviceInformation() { return neutral<DeviceInformationView>(); }
+EditorView& ApplicationViews::editor() { return neutral<EditorView>(); }
+LibraryView& ApplicationViews::library() { return neutral<LibraryView>(); }
+AccountView& ApplicationViews::account() { return neutral<AccountView>(); }
 
 namespace
 {
