@@ -4,11 +4,11 @@
 #include "app/ApplicationViews.h"
 #include "shell/MainContentComponent.h"
 
-/*  The core's views over the main content: each area is its page (the device information the main
-    content itself, the editor its page, the library and account areas their pages when there are), the
-    main content's own area is this class. After the content went every area is the neutral one, so
-    calls do nothing (questions answer no); so are the library and account areas without their page.
-    Message thread only. */
+/*  The core's views over the main content. Each area is the page that shows it: the device information
+    is the main content component, the editor area the editor page, the library and account areas their
+    pages; the main content's own area is this class. After the content went every area is the neutral
+    one, so calls do nothing (questions answer no); so are the library and account areas without their
+    page. Message thread only. */
 class ShellViews : public ApplicationViews
     , private MainContentView
 {
