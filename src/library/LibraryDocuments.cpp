@@ -453,29 +453,29 @@ const juce::var& LibraryViewModel::listSonoplates (const PresetList& presets)
     return listDocument;
 }
 
-const juce::var& LibraryViewModel::listSonoplatesGroupedByArtistShowWithProduct (const PresetGroups& groups)
+const juce::var& LibraryViewModel::listSonoplatesGroupedByArtistShowWithProduct (const PresetGroupHeads& groups)
 {
     return listSonoplateGroups (groups, false);
 }
 
-const juce::var& LibraryViewModel::listSonoplatesGroupedByProduct (const PresetGroups& groups)
+const juce::var& LibraryViewModel::listSonoplatesGroupedByProduct (const PresetGroupHeads& groups)
 {
     return listSonoplateGroups (groups, true);
 }
 
-const juce::var& LibraryViewModel::listSonoplateGroups (const PresetGroups& groups, bool byProduct)
+const juce::var& LibraryViewModel::listSonoplateGroups (const PresetGroupHeads& groups, bool byProduct)
 {
     juce::Array<juce::var> rows;
     RowParts parts (*this);
 
     for (const auto& [key, group] : groups)
     {
-        const auto first = group.getFirst();
+        const auto& first = group.first;
 
         if (first == nullptr)
             continue;
 
-        const bool single = group.size() == 1;
+        const bool single = group.size == 1;
         const auto primaryText = single ? first->name : juce::String ("Multiple sonoplates");
         auto row = newItem();
         jsonAddSonoplateBasics (row.get(), *first, parts);

@@ -29,3 +29,29 @@ private:
 
     sqlite3* handle = nullptr;
 };
+
+// Counts the pages SQLite asks its page cache for on one connection while the counter lives, found there
+// or not: a row read from a table costs at least one, an entry read from an index a small part of one.
+class PageReads
+{
+public:
+    explicit PageReads (sqlite3* connection)
+        : handle (connection)
+    {
+        read(); // resets the connection's counts
+    }
+
+    // The pages asked for since construction.
+    long long stop() { return read(); }
+
+private:
+    long long read()
+    {
+        int hits = 0, misses = 0, highest = 0;
+        sqlite3_db_status (handle, SQLITE_DBSTATUS_CACHE_HIT, &hits, &highest, 1);
+        sqlite3_db_status (handle, SQLITE_DBSTATUS_CACHE_MISS, &misses, &highest, 1);
+        return (long long) hits + misses;
+    }
+
+    sqlite3* handle = nullptr;
+};
