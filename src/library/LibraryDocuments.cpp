@@ -7,6 +7,7 @@
 #include "templates/SonoplateEffectTemplates.h"
 
 #include <algorithm>
+#include <set>
 
 namespace Library
 {
@@ -510,7 +511,8 @@ const juce::var& LibraryViewModel::listArtists()
     const int connectedCms = connectedContentProductId();
     juce::Array<juce::var> rows;
 
-    juce::StringArray listedNames;
+    // Looked up per artist: a list of the names so far made the level cost the square of its artists.
+    std::set<juce::String> listedNames;
 
     for (const auto& id : ids)
     {
@@ -524,10 +526,8 @@ const juce::var& LibraryViewModel::listArtists()
             continue;
 
         // One row per artist name, as per product name: it stands for every artist of the name.
-        if (listedNames.contains (artist->name))
+        if (! listedNames.insert (artist->name).second)
             continue;
-
-        listedNames.add (artist->name);
 
         auto row = newItem();
         row->setProperty (jsonKeyArtistId, artist->creatorId);
