@@ -225,10 +225,9 @@ TEST_F (LibraryReadCost, AnEffectsArtistsCostOnePresetForEachArtistShown)
             storage->requestFilters.listFilter = filter;
             appdatabase::request::SonoplateGroupHeads heads;
             QueryWork work (storage->database->getHandle());
-            PageReads pages (storage->database->getHandle());
             storage->getSonoplatesForEffectGroupedByArtist (heads, effect, product);
             Level level;
-            level.pages = pages.stop();
+            level.pages = work.pages();
             level.steps = work.stop();
             juce::StringArray firsts;
 
