@@ -1,6 +1,8 @@
 // links: sonoplate::content sonoplate::storage sonoplate::test_support_content
 // The database transfer of the six cached content packages with the size's presets: a forced transfer
 // into a fresh encrypted database, a second run that finds nothing new, and the index rebuild afterwards.
+// Past 10,000 presets a package outgrows the program's bound; the transfer is given one for the size's
+// packages, and the run prints it.
 #include "BenchFailure.h"
 #include "BenchSizes.h"
 
@@ -17,6 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +52,21 @@ struct Setup
 
         if (! testsupport::installFixtureDocuments (documents, CacheStorage (root)))
             fail ("the fixture documents could not be installed");
+
+        // The program refuses a package past the bounds of the largest the service sends; this size's
+        // packages may be larger, so the transfer here is given bounds for twice its largest package.
+        juce::int64 largest = 0;
+
+        for (const auto& file : documents.findChildFiles (juce::File::findFiles, false))
+            largest = std::max (largest, file.getSize());
+
+        options.largestPackageBytes = std::max (appdatabase::largestContentPackageBytes, 2 * largest);
+        std::printf ("content_transfer at %d presets: largest package %.1f MiB; the transfer takes packages up to %.1f MiB (the program: %.1f MiB)\n",
+                     presetCount,
+                     (double) largest / (1024.0 * 1024.0),
+                     (double) options.largestPackageBytes / (1024.0 * 1024.0),
+                     (double) appdatabase::largestContentPackageBytes / (1024.0 * 1024.0));
+        std::fflush (stdout);
     }
 
     // A fresh encrypted database with no rows and a cache on it.
@@ -64,7 +83,7 @@ struct Setup
             fail ("the database could not be made");
 
         database = std::make_unique<appdatabase::DBal> (file.getFullPathName().toRawUTF8());
-        cache = std::make_unique<Cache> (settings, root, *database);
+        cache = std::make_unique<Cache> (settings, root, *database, options);
     }
 
     std::string text (const char* sql) { return storagetest::Connection::textOn (database->getHandle(), sql); }
@@ -76,6 +95,7 @@ struct Setup
     std::optional<juce::SharedResourcePointer<DataModel>> model;
     SettingsStorage settings { root, 600000 };
     std::unique_ptr<appdatabase::DBal> database;
+    CacheOptions options;
     std::unique_ptr<Cache> cache;
 };
 

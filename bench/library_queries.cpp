@@ -132,6 +132,16 @@ int countGrouped (const Map& groups)
     return count;
 }
 
+int countGrouped (const appdatabase::request::SonoplateGroupHeads& heads)
+{
+    int count = 0;
+
+    for (const auto& [key, head] : heads)
+        count += head.size;
+
+    return count;
+}
+
 void BM_SelectedSonoplatesOfAnArtist (benchmark::State& state, int size)
 {
     measure (state, size, [] (SonoplateStorage& storage, const Step& step)
@@ -208,7 +218,7 @@ void BM_EffectGroupedByArtist (benchmark::State& state, int size)
 {
     measure (state, size, [] (SonoplateStorage& storage, const Step& step)
              {
-                 appdatabase::request::SonoplateGroups out;
+                 appdatabase::request::SonoplateGroupHeads out;
                  storage.getSonoplatesForEffectGroupedByArtist (out, step.effectId, step.productId);
                  return countGrouped (out); });
 }

@@ -51,6 +51,11 @@ struct CacheOptions
     // The database transfer's waits for a database another process keeps busy.
     BusyRetry busyRetry;
 
+    // The largest cached package the database transfer reads: a package past the document bounds for it
+    // is refused whole. The program keeps the largest package the service sends; no setting and nothing
+    // the service sends reaches this. A benchmark of larger libraries gives the size of its own packages.
+    juce::int64 largestPackageBytes = appdatabase::largestContentPackageBytes;
+
     // What the packages, the commit's files and the pictures are written through; null: the checked
     // writer's own. Tests hand in streams that fail.
     checkedwrite::StreamOpener openFile;

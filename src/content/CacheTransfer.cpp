@@ -80,11 +80,13 @@ bool Cache::UpdateDatabaseFromCachedXmlFiles (bool forced, juce::Thread* thread,
         juce::String text;
         storage.ReadXml (type, text);
 
-        auto root = appdatabase::parseContentDocument (text);
+        juce::String refusal;
+        auto root = appdatabase::parseContentDocument (text, &refusal, appdatabase::contentDocumentBoundsFor (options.largestPackageBytes));
 
         if (root == nullptr)
         {
-            juce::Logger::writeToLog ("Content import: " + fileName + " is missing or no content document; the import stops");
+            juce::Logger::writeToLog ("Content import: " + fileName + " is missing or no content document"
+                                      + (refusal.isNotEmpty() ? " (" + refusal + ")" : juce::String()) + "; the import stops");
             return false;
         }
 

@@ -7,6 +7,7 @@
 #include "templates/SonoplateEffectTemplates.h"
 
 #include <algorithm>
+#include <set>
 
 namespace Library
 {
@@ -453,29 +454,29 @@ const juce::var& LibraryViewModel::listSonoplates (const PresetList& presets)
     return listDocument;
 }
 
-const juce::var& LibraryViewModel::listSonoplatesGroupedByArtistShowWithProduct (const PresetGroups& groups)
+const juce::var& LibraryViewModel::listSonoplatesGroupedByArtistShowWithProduct (const PresetGroupHeads& groups)
 {
     return listSonoplateGroups (groups, false);
 }
 
-const juce::var& LibraryViewModel::listSonoplatesGroupedByProduct (const PresetGroups& groups)
+const juce::var& LibraryViewModel::listSonoplatesGroupedByProduct (const PresetGroupHeads& groups)
 {
     return listSonoplateGroups (groups, true);
 }
 
-const juce::var& LibraryViewModel::listSonoplateGroups (const PresetGroups& groups, bool byProduct)
+const juce::var& LibraryViewModel::listSonoplateGroups (const PresetGroupHeads& groups, bool byProduct)
 {
     juce::Array<juce::var> rows;
     RowParts parts (*this);
 
     for (const auto& [key, group] : groups)
     {
-        const auto first = group.getFirst();
+        const auto& first = group.first;
 
         if (first == nullptr)
             continue;
 
-        const bool single = group.size() == 1;
+        const bool single = group.size == 1;
         const auto primaryText = single ? first->name : juce::String ("Multiple sonoplates");
         auto row = newItem();
         jsonAddSonoplateBasics (row.get(), *first, parts);
@@ -510,7 +511,8 @@ const juce::var& LibraryViewModel::listArtists()
     const int connectedCms = connectedContentProductId();
     juce::Array<juce::var> rows;
 
-    juce::StringArray listedNames;
+    // Looked up per artist: a list of the names so far made the level cost the square of its artists.
+    std::set<juce::String> listedNames;
 
     for (const auto& id : ids)
     {
@@ -524,10 +526,8 @@ const juce::var& LibraryViewModel::listArtists()
             continue;
 
         // One row per artist name, as per product name: it stands for every artist of the name.
-        if (listedNames.contains (artist->name))
+        if (! listedNames.insert (artist->name).second)
             continue;
-
-        listedNames.add (artist->name);
 
         auto row = newItem();
         row->setProperty (jsonKeyArtistId, artist->creatorId);

@@ -464,7 +464,7 @@ const juce::var& LibraryViewModel::showByProduct (ProductLevel level)
         case ProductLevel::artists:
         {
             const int productId = selectedProductId();
-            PresetGroups groups;
+            PresetGroupHeads groups;
 
             // The effect chosen a level above; a product without an effect level has its first effect
             // selected here, which must not narrow its presets when the level is shown again.
@@ -475,12 +475,14 @@ const juce::var& LibraryViewModel::showByProduct (ProductLevel level)
             else
             {
                 selectFirstEffectOf (productId);
-                storage->getSonoplatesForProductGroupedByArtist (groups, productId);
+                PresetGroups presets;
+                storage->getSonoplatesForProductGroupedByArtist (presets, productId);
+                groups = appdatabase::request::headsOf (presets);
             }
 
-            if (groups.size() == 1 && ! groups.begin()->second.isEmpty())
+            if (groups.size() == 1 && groups.begin()->second.first != nullptr)
             {
-                selectArtist (groups.begin()->second.getFirst()->artistId);
+                selectArtist (groups.begin()->second.first->artistId);
 
                 if (effectIdsOf (productId).size() == 1)
                 {
@@ -531,7 +533,7 @@ const juce::var& LibraryViewModel::showByArtist (ArtistLevel level)
 
             PresetGroups groups;
             storage->getSonoplatesForArtistGroupedByProduct (groups, artist != nullptr ? artist->creatorId : AccountIdentity::localCreatorId);
-            return listSonoplatesGroupedByProduct (groups);
+            return listSonoplatesGroupedByProduct (appdatabase::request::headsOf (groups));
         }
 
         case ArtistLevel::effects:

@@ -4,6 +4,7 @@
 
 #include "library/LibraryJsonKeys.h"
 #include "model/DataModel.h"
+#include "storage/SonoplateReaders.h"
 
 #include <map>
 
@@ -112,6 +113,7 @@ public:
 
     using PresetList = juce::Array<BE_Sonoplate::Ptr>;
     using PresetGroups = std::map<juce::String, juce::Array<BE_Sonoplate::Ptr>>;
+    using PresetGroupHeads = appdatabase::request::SonoplateGroupHeads;
 
     LibraryViewModel();
     ~LibraryViewModel();
@@ -153,9 +155,9 @@ public:
     const juce::var& listEffectsOnly (const juce::Array<BE_Effect::Ptr>& effects, const juce::StringArray& templateNames);
     const juce::var& listUserSonoplates (const PresetList& presets);
     const juce::var& listSonoplates (const PresetList& presets);
-    const juce::var& listSonoplatesGroupedByArtistShowWithProduct (const PresetGroups& groups);
-    const juce::var& listSonoplatesGroupedByProduct (const PresetGroups& groups);
-    const juce::var& listSonoplateGroups (const PresetGroups& groups, bool byProduct);
+    const juce::var& listSonoplatesGroupedByArtistShowWithProduct (const PresetGroupHeads& groups);
+    const juce::var& listSonoplatesGroupedByProduct (const PresetGroupHeads& groups);
+    const juce::var& listSonoplateGroups (const PresetGroupHeads& groups, bool byProduct);
     const juce::var& listBoardsOJ2();
     const juce::var& showSonoplate (bool send);
 

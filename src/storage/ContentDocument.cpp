@@ -73,7 +73,18 @@ bool instructionBeforeText (const char* text, size_t size)
 }
 } // namespace
 
-juce::String whyUnsafeToParse (const juce::String& text)
+ContentDocumentBounds contentDocumentBoundsFor (juce::int64 packageBytes)
+{
+    // Records in proportion to the bytes, rounded up; the other bounds follow from the records as above.
+    // No text longer than the largest int is parsed, so no package is larger.
+    const auto bytes = juce::jlimit ((juce::int64) 1, (juce::int64) std::numeric_limits<int>::max(), packageBytes);
+    const auto records = (largestContentPackageRecords * bytes + largestContentPackageBytes - 1) / largestContentPackageBytes;
+    const auto limit = (juce::int64) std::numeric_limits<int>::max();
+    const auto children = juce::jmin (limit, 2 * records);
+    return { (int) children, (int) juce::jmin (limit, children * 48) };
+}
+
+juce::String whyUnsafeToParse (const juce::String& text, const ContentDocumentBounds& bounds)
 {
     const auto* bytes = text.toRawUTF8();
     const auto size = std::strlen (bytes);
@@ -102,7 +113,7 @@ juce::String whyUnsafeToParse (const juce::String& text)
         elements += count;
         auto& siblings = children[juce::jlimit (0, maximumContentDocumentDepth, depth)];
         siblings += count;
-        tooManyChildren = tooManyChildren || siblings > maximumContentDocumentChildren;
+        tooManyChildren = tooManyChildren || siblings > bounds.children;
     };
     const auto endText = [&]
     {
@@ -186,11 +197,11 @@ juce::String whyUnsafeToParse (const juce::String& text)
             return "it ends inside a comment, CDATA or an instruction";
 
         // Checked as the counts grow, so a flood is refused where it passes the bound.
-        if (elements > maximumContentDocumentElements)
-            return "it holds more than " + juce::String (maximumContentDocumentElements) + " elements";
+        if (elements > bounds.elements)
+            return "it holds more than " + juce::String (bounds.elements) + " elements";
 
         if (tooManyChildren)
-            return "an element holds more than " + juce::String (maximumContentDocumentChildren) + " children";
+            return "an element holds more than " + juce::String (bounds.children) + " children";
     }
 
     return {};
@@ -201,9 +212,9 @@ bool isSafeToParse (const juce::String& text)
     return whyUnsafeToParse (text).isEmpty();
 }
 
-std::unique_ptr<juce::XmlElement> parseContentDocument (const juce::String& text, juce::String* refusal)
+std::unique_ptr<juce::XmlElement> parseContentDocument (const juce::String& text, juce::String* refusal, const ContentDocumentBounds& bounds)
 {
-    const auto why = text.isEmpty() ? juce::String ("it is empty") : whyUnsafeToParse (text);
+    const auto why = text.isEmpty() ? juce::String ("it is empty") : whyUnsafeToParse (text, bounds);
 
     if (refusal != nullptr)
         *refusal = why;

@@ -26,17 +26,29 @@ inline constexpr int maximumContentDocumentChildren = 2 * largestContentPackageR
 // it ("<a/>" is four), so a document's cost follows from its size only under this bound.
 inline constexpr int maximumContentDocumentElements = maximumContentDocumentChildren * 48;
 
+// The children and elements a document may hold. The defaults are the bounds above; a reader of packages
+// it knows to be larger (a benchmark's own) takes the bounds for its size.
+struct ContentDocumentBounds
+{
+    int children = maximumContentDocumentChildren;
+    int elements = maximumContentDocumentElements;
+};
+
+// The bounds above in proportion to a package of up to packageBytes: the largest package's bytes give
+// them exactly, twice its bytes twice as many.
+ContentDocumentBounds contentDocumentBoundsFor (juce::int64 packageBytes);
+
 // The document element of text, or null when the text is no well-formed XML document, is not valid UTF-8,
 // holds a DOCTYPE or another "<!" declaration outside comments and CDATA, a processing instruction in an
 // element that text or a comment follows, a reference whose name starts with "<", ends in an unclosed
 // character reference in hex, nests elements deeper than the maximum, or holds more elements than the
 // maximum or an element with more children. refusal, when given, receives why a text was refused before
 // parsing (empty when it was not).
-std::unique_ptr<juce::XmlElement> parseContentDocument (const juce::String& text, juce::String* refusal = nullptr);
+std::unique_ptr<juce::XmlElement> parseContentDocument (const juce::String& text, juce::String* refusal = nullptr, const ContentDocumentBounds& bounds = {});
 
 // Why text fails the checks above that come before parsing (valid UTF-8, no DOCTYPE, no instruction
 // before text, no "&<", no hex reference at the end, depth, elements and children within the maxima);
 // empty when it passes. They take one pass over the text, before the parser allocates anything.
-juce::String whyUnsafeToParse (const juce::String& text);
+juce::String whyUnsafeToParse (const juce::String& text, const ContentDocumentBounds& bounds = {});
 bool isSafeToParse (const juce::String& text);
 } // namespace appdatabase

@@ -19,9 +19,11 @@ struct ContentIndex
 // The indices the readers rely on, created with every new database and kept by the start-up's index
 // maintenance. The two library indices hold every column the library's levels test of a preset, so a
 // level finds its rows in the index alone and reads only the presets it shows: by product and effect,
-// and by creator, product and effect, each then in name order.
+// and by creator, product and effect, each then in name order. The third has the maker's presets of a
+// product's effect apart from the user's, by creator: an effect's level of artists passes over none of
+// the user's own presets, however many there are of that effect.
 // clang-format off
-inline constexpr std::array<ContentIndex, 10> contentIndices { {
+inline constexpr std::array<ContentIndex, 11> contentIndices { {
     { "IDXcoverArtistMap",  "sonoplate",         "creatorId, effectId, productId, segment" },
     { "IDXSpCreatorId",     "sonoplate",         "creatorId" },
     { "IDXSpEffectId",      "sonoplate",         "effectId" },
@@ -32,6 +34,7 @@ inline constexpr std::array<ContentIndex, 10> contentIndices { {
     { "IDXJoinPEProductId", "joinProductEffect", "productId" },
     { "IDXSpLibraryByProduct", "sonoplate",      "productId, effectId, name, creatorId, isUser, segment, isFavorite, isFeatured, readPermission" },
     { "IDXSpLibraryByCreator", "sonoplate",      "creatorId, productId, effectId, name, isUser, segment, isFavorite, isFeatured, readPermission" },
+    { "IDXSpLibraryByEffect",  "sonoplate",      "productId, effectId, isUser, creatorId, segment, isFavorite, isFeatured" },
 } };
 // clang-format on
 

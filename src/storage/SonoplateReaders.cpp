@@ -467,30 +467,69 @@ void GetUserSonoplatesForProductAndSonoplateEffect::operator() (SonoplateList& o
 
 namespace
 {
-// Editable only, a preset must be a template (the rest of the test stays in evaluateFilters). The
-// templates' branch names their artist, so it reads the templates of the effect through the library
-// index of artist, product and effect and none of the effect's other presets.
+/*  Without editable only, each artist's first row and the number of its rows come from the library
+    index of the product's effect, which holds every column the conditions test and has the user's own
+    presets apart: the index is read for each creator's first row and count of each of the two effects,
+    those few are named and merged by the artist's name, and only the row standing for each artist is
+    read, where every preset of the effect was read (and every user preset of it passed over) to show
+    one row per artist. Editable only, a preset must be a template (the rest of the test stays in
+    evaluateFilters): that branch names their artist, so it reads the templates of the effect through
+    the library index of artist, product and effect, and gives every one of them, one to a row. */
 juce::String effectGroupedByArtistSql()
 {
-    const auto branch = [] (const juce::String& which)
-    {
-        return "SELECT " + SonoplateQueryBase::presetColumnsWithoutData
-               + ", artist.name AS byArtist, effect.name AS byEffect, sonoplate.rowid AS stored FROM sonoplate "
-                 "JOIN effect ON sonoplate.effectId=effect.cmsId JOIN artist ON sonoplate.creatorId=artist.creatorId WHERE "
-               + which + " AND (effectId=?1 OR effectId=?2) AND productId=?3 AND " + standardFilterSql + " AND isUser=FALSE";
-    };
+    const juce::String conditions = juce::String ("(effectId=?1 OR effectId=?2) AND productId=?3 AND isUser=FALSE AND ") + standardFilterSql;
+    const auto parts = "SELECT min(rowid) AS at, creatorId AS partCreator, effectId AS partEffect, count(*) AS inPart FROM sonoplate WHERE ?11=false AND "
+                       + conditions + " GROUP BY effectId, creatorId";
+    const auto heads = "SELECT at, byArtist, byEffect, inGroup FROM (SELECT at, artist.name AS byArtist, effect.name AS byEffect, "
+                       "row_number() OVER (PARTITION BY artist.name ORDER BY effect.name, at) AS place, sum(inPart) OVER (PARTITION BY artist.name) AS inGroup FROM ("
+                       + parts + ") JOIN effect ON partEffect=effect.cmsId JOIN artist ON partCreator=artist.creatorId) WHERE place=1";
+    const auto templates = "SELECT sonoplate.rowid, artist.name, effect.name, 1 FROM sonoplate JOIN effect ON sonoplate.effectId=effect.cmsId "
+                           "JOIN artist ON sonoplate.creatorId=artist.creatorId WHERE ?11=true AND sonoplate.creatorId='"
+                           + SonoplateQueryBase::templatesArtistId + "' AND " + conditions;
 
-    return branch ("?11=false") + " UNION ALL " + branch ("?11=true AND sonoplate.creatorId='" + SonoplateQueryBase::templatesArtistId + "'")
-           + " ORDER BY byArtist, byEffect, stored";
+    return "SELECT " + SonoplateQueryBase::presetColumnsWithoutData + ", inGroup FROM (" + heads + " UNION ALL " + templates
+           + ") AS heads JOIN sonoplate ON sonoplate.rowid=heads.at ORDER BY heads.byArtist, heads.byEffect, heads.at";
+}
+
+constexpr int inGroupColumn = 22; // after the preset columns
+} // namespace
+
+SonoplateGroupHeads headsOf (const SonoplateGroups& groups)
+{
+    SonoplateGroupHeads heads;
+
+    for (const auto& [key, presets] : groups)
+        if (! presets.isEmpty())
+            heads[key] = { presets.getFirst(), presets.size() };
+
+    return heads;
+}
+
+namespace
+{
+void addToHead (SonoplateGroupHeads& heads, const juce::String& key, const BE_Sonoplate::Ptr& first, int size)
+{
+    auto& head = heads[key];
+
+    if (head.first == nullptr)
+        head.first = first;
+
+    head.size += size;
 }
 } // namespace
+
+void appendHeads (SonoplateGroupHeads& into, const SonoplateGroupHeads& more)
+{
+    for (const auto& [key, head] : more)
+        addToHead (into, key, head.first, head.size);
+}
 
 GetSonoplatesForEffectGroupedByArtist::GetSonoplatesForEffectGroupedByArtist (DBalSqlite3& layer)
     : SonoplateQueryBase (layer, {}, effectGroupedByArtistSql())
 {
 }
 
-void GetSonoplatesForEffectGroupedByArtist::operator() (SonoplateGroups& out,
+void GetSonoplatesForEffectGroupedByArtist::operator() (SonoplateGroupHeads& out,
                                                         int effectId,
                                                         int twinEffectId,
                                                         int productId,
@@ -498,14 +537,40 @@ void GetSonoplatesForEffectGroupedByArtist::operator() (SonoplateGroups& out,
                                                         const RequestFilters& filters)
 {
     out.clear();
-    const auto presets = readSonoplates ([&]
-                                         {
-                                             bindInt (effectId, 1);
-                                             bindInt (twinEffectId, 2);
-                                             bindInt (productId, 3);
-                                             bindStandardFilters (standard);
-                                             bindBool (filters.editableOnly, 11); });
-    group (out, presets, GroupBy::artist, filters);
+    RepeatedColumns repeated (*this);
+    const BE_Sonoplate* previous = nullptr;
+    auto rows = readRows ([&]
+                          {
+                              bindInt (effectId, 1);
+                              bindInt (twinEffectId, 2);
+                              bindInt (productId, 3);
+                              bindStandardFilters (standard);
+                              bindBool (filters.editableOnly, 11); },
+                          [this, &repeated, &previous]
+                          {
+                              auto preset = newSonoplateFromRow (repeated, previous);
+                              previous = preset.get();
+                              return std::make_pair (preset, columnInt (inGroupColumn)); });
+    EntityJoiner joiner;
+    SonoplateList presets;
+
+    for (auto& [preset, size] : rows)
+    {
+        joiner.join (*preset);
+
+        // Heads: each row stands for its group (by the artist's name, as the statement partitions).
+        if (! filters.editableOnly && preset->artist != nullptr)
+            addToHead (out, preset->artist->name, preset, size);
+
+        presets.add (preset);
+    }
+
+    if (filters.editableOnly)
+    {
+        SonoplateGroups groups;
+        group (groups, presets, GroupBy::artist, filters);
+        out = headsOf (groups);
+    }
 }
 
 GetSonoplateById::GetSonoplateById (DBalSqlite3& layer)

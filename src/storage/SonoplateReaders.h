@@ -18,6 +18,24 @@ using SonoplateList = juce::Array<BE_Sonoplate::Ptr>;
 // grouped readers read the presets without their data (listSelectClause).
 using SonoplateGroups = std::map<juce::String, juce::Array<BE_Sonoplate::Ptr>>;
 
+// What a level of groups shows of a group: its first preset, which stands for it, and how many presets
+// it holds. A reader of heads reads no other preset of the group.
+struct SonoplateGroupHead
+{
+    BE_Sonoplate::Ptr first;
+    int size = 0;
+};
+
+// Keys as SonoplateGroups'.
+using SonoplateGroupHeads = std::map<juce::String, SonoplateGroupHead>;
+
+// The head of each group.
+SonoplateGroupHeads headsOf (const SonoplateGroups& groups);
+
+// more's groups after into's, as SonoplateGroups' lists are appended: a group already there keeps its
+// first preset and counts more's presets too.
+void appendHeads (SonoplateGroupHeads& into, const SonoplateGroupHeads& more);
+
 class SonoplateQueryBase : public QueryBase
 {
 public:
@@ -270,11 +288,12 @@ public:
     void operator() (SonoplateList& out, int productId, const juce::String& sonoplateEffectName);
 };
 
+// The heads of the effect's groups by artist (and of its twin's).
 class GetSonoplatesForEffectGroupedByArtist : public SonoplateQueryBase
 {
 public:
     explicit GetSonoplatesForEffectGroupedByArtist (DBalSqlite3& layer);
-    void operator() (SonoplateGroups& out, int effectId, int twinEffectId, int productId, const StandardFilters& standard, const RequestFilters& filters);
+    void operator() (SonoplateGroupHeads& out, int effectId, int twinEffectId, int productId, const StandardFilters& standard, const RequestFilters& filters);
 };
 
 class GetSonoplateById : public SonoplateQueryBase

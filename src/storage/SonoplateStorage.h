@@ -197,7 +197,8 @@ public:
     std::optional<juce::String> getFirstSonoplateEffectNameForArtistAndProduct (const juce::String& artistId, int productId, int effectId);
 
     void getSonoplatesForProductGroupedByArtist (appdatabase::request::SonoplateGroups& out, int productId);
-    void getSonoplatesForEffectGroupedByArtist (appdatabase::request::SonoplateGroups& out, int effectId, int productId);
+    // The head of each artist's group of the effect's presets: its first preset and how many it holds.
+    void getSonoplatesForEffectGroupedByArtist (appdatabase::request::SonoplateGroupHeads& out, int effectId, int productId);
 
     // The maker's presets of the effect and product (and creator), ordered by product and preset name,
     // that pass the editable-only test.

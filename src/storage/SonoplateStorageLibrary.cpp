@@ -310,14 +310,14 @@ void SonoplateStorage::getSonoplatesForProductGroupedByArtist (appdatabase::requ
     out.swap (gathered);
 }
 
-void SonoplateStorage::getSonoplatesForEffectGroupedByArtist (appdatabase::request::SonoplateGroups& out, int effectId, int productId)
+void SonoplateStorage::getSonoplatesForEffectGroupedByArtist (appdatabase::request::SonoplateGroupHeads& out, int effectId, int productId)
 {
-    SonoplateGroups gathered;
+    appdatabase::request::SonoplateGroupHeads gathered;
     forEachNamesake ({}, productId, [&] (const juce::String&, int product)
                      {
-                         SonoplateGroups part;
+                         appdatabase::request::SonoplateGroupHeads part;
                          database->getSonoplatesForEffectGroupedByArtist (part, effectId, getTwinEffectId (product, effectId), product, standardFiltersFor (requestFilters), requestFilters);
-                         appendGroups (gathered, part); });
+                         appendHeads (gathered, part); });
     out.swap (gathered);
 }
 

@@ -5,6 +5,8 @@
 #include "content/ContentServiceConfig.h"
 #include "storage/TimeText.h"
 
+#include <limits>
+
 namespace
 {
 using namespace transfertest;
@@ -113,6 +115,60 @@ TEST_F (CacheTransfer, AMissingOrBrokenFileEndsTheRunThere)
         EXPECT_EQ (count ("effect") + count ("product") + count ("artist") + count ("sonoplate"), 0);
         db().execute ("DELETE FROM productType; DELETE FROM selectType;");
     }
+}
+
+// The fixture's preset package with as many empty elements again as the largest package the service
+// sends may hold children: one element too many for the program's bound.
+class PackagePastTheBound : public CacheTransfer
+{
+protected:
+    void growThePresetPackage()
+    {
+        installFixture();
+        auto text = cacheFile (CacheStorage::sonoplates).loadFileAsString();
+        const auto end = text.lastIndexOf ("</");
+        ASSERT_GT (end, 0);
+        text = text.substring (0, end) + juce::String::repeatedString ("<a/>", appdatabase::maximumContentDocumentChildren) + text.substring (end);
+        writeCacheFile (CacheStorage::sonoplates, text);
+        ASSERT_FALSE (appdatabase::isSafeToParse (text));
+    }
+};
+
+TEST_F (PackagePastTheBound, IsRefusedWholeByTheProgramsTransfer)
+{
+    growThePresetPackage();
+
+    EXPECT_FALSE (transfer());
+    EXPECT_EQ (count ("sonoplate"), 0);
+    EXPECT_EQ (count ("artist"), (int) publicContent().artists.size()); // the packages before it stay
+}
+
+TEST_F (PackagePastTheBound, IsTakenByATransferGivenABoundForPackagesThatLarge)
+{
+    largestPackageBytes = 2 * appdatabase::largestContentPackageBytes;
+    growThePresetPackage();
+
+    EXPECT_TRUE (transfer());
+    EXPECT_EQ (count ("sonoplate"), (int) publicContent().presets.size());
+}
+
+TEST (ContentDocumentBounds, FollowThePackageSizeFromTheLargestPackagesBounds)
+{
+    const auto atLargest = appdatabase::contentDocumentBoundsFor (appdatabase::largestContentPackageBytes);
+    EXPECT_EQ (atLargest.children, appdatabase::maximumContentDocumentChildren);
+    EXPECT_EQ (atLargest.elements, appdatabase::maximumContentDocumentElements);
+
+    const auto atTwice = appdatabase::contentDocumentBoundsFor (2 * appdatabase::largestContentPackageBytes);
+    EXPECT_EQ (atTwice.children, 2 * appdatabase::maximumContentDocumentChildren);
+    EXPECT_EQ (atTwice.elements, 2 * appdatabase::maximumContentDocumentElements);
+
+    // No text past the largest int is parsed: a larger size gives that one's bounds, without overflowing.
+    const auto atHuge = appdatabase::contentDocumentBoundsFor (std::numeric_limits<juce::int64>::max());
+    const auto atLargestText = appdatabase::contentDocumentBoundsFor (std::numeric_limits<int>::max());
+    EXPECT_EQ (atHuge.children, atLargestText.children);
+    EXPECT_EQ (atHuge.elements, atLargestText.elements);
+    EXPECT_GT (atHuge.elements, atTwice.elements);
+    EXPECT_GT (appdatabase::contentDocumentBoundsFor (0).children, 0);
 }
 
 TEST_F (CacheTransfer, WithoutThePresetFileTheOtherKindsStayAndNoReportIsPrinted)

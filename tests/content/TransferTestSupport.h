@@ -70,6 +70,7 @@ protected:
                                     {
                                         CacheOptions options;
                                         options.busyRetry = busyRetry;
+                                        options.largestPackageBytes = largestPackageBytes;
                                         return std::make_unique<Cache> (settings, root, database, options);
                                     },
                                     [] (DataModel&) -> std::unique_ptr<ContentService>
@@ -143,6 +144,7 @@ protected:
     }
 
     BusyRetry busyRetry { 1, 5 };
+    juce::int64 largestPackageBytes = appdatabase::largestContentPackageBytes; // set before the model is made
 
 private:
     std::unique_ptr<juce::SharedResourcePointer<SonoplateValidator>> validatorHolder;

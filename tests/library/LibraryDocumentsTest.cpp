@@ -99,7 +99,8 @@ TEST_F (LibraryDocuments, GroupsOfOneShowThePresetAndLargerGroupsShowMultiple)
 
     for (const bool byArtist : { true, false })
     {
-        const auto document = parsed (byArtist ? vm().listSonoplatesGroupedByArtistShowWithProduct (groups) : vm().listSonoplatesGroupedByProduct (groups));
+        const auto heads = appdatabase::request::headsOf (groups);
+        const auto document = parsed (byArtist ? vm().listSonoplatesGroupedByArtistShowWithProduct (heads) : vm().listSonoplatesGroupedByProduct (heads));
         ASSERT_EQ (items (document).size(), 2);
         const auto single = items (document)[0];
         const auto multiple = items (document)[1];

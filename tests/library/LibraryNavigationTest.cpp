@@ -158,6 +158,12 @@ TEST_F (LibraryNavigation, ByArtistListsTheArtistsWithPresets)
     EXPECT_FALSE (ids.contains (fx::quiet));
     EXPECT_FALSE (ids.contains (fx::local));
 
+    // One row per artist name, in name order: the two artists named "Same Name" are one row.
+    juce::StringArray names;
+    for (const auto& row : items (artists))
+        names.add (row[Library::jsonKeyPrimaryText].toString());
+    EXPECT_EQ (names, (juce::StringArray { "Anna Arc", "Bert Bolt", "Same Name", "Templates" }));
+
     // Hidden while nothing is connected: every artist in the list is an artist of a hidden product.
     vm().hiddenArtistIds.add (fx::anna);
     const auto hidden = parsed (vm().navigate (VM::refresh, -1.0, -1));

@@ -200,7 +200,7 @@ juce::StringArray passingIds (const std::vector<OldRow>& rows, const RequestFilt
 
 // The earlier grouping: by the name of the attached entity, in code-point order, rows in their order; a
 // preset without the entity or failing the editable-only test is left out.
-juce::String describeOldGroups (const std::vector<OldRow>& rows, const RequestFilters& filters, int groupBy)
+std::map<juce::String, juce::StringArray> oldGroups (const std::vector<OldRow>& rows, const RequestFilters& filters, int groupBy)
 {
     std::map<juce::String, juce::StringArray> groups;
 
@@ -216,10 +216,26 @@ juce::String describeOldGroups (const std::vector<OldRow>& rows, const RequestFi
             groups[entity->name].add (row.id);
     }
 
+    return groups;
+}
+
+juce::String describeOldGroups (const std::vector<OldRow>& rows, const RequestFilters& filters, int groupBy)
+{
     juce::StringArray parts;
 
-    for (const auto& [key, ids] : groups)
+    for (const auto& [key, ids] : oldGroups (rows, filters, groupBy))
         parts.add (key + ": " + ids.joinIntoString (" "));
+
+    return parts.joinIntoString (" | ");
+}
+
+// The same groups as a level shows them: the first preset of each and how many there are.
+juce::String describeOldHeads (const std::vector<OldRow>& rows, const RequestFilters& filters, int groupBy)
+{
+    juce::StringArray parts;
+
+    for (const auto& [key, ids] : oldGroups (rows, filters, groupBy))
+        parts.add (key + ": " + ids[0] + " (" + juce::String (ids.size()) + ")");
 
     return parts.joinIntoString (" | ");
 }
@@ -433,9 +449,11 @@ protected:
             nonEmpty += first == "(none)" ? 0 : 1;
 
             const auto twin = SonoplateStorage::getTwinEffectId (product, effect);
-            db().getSonoplatesForEffectGroupedByArtist (groups, effect, twin, product, standardFilters, filters);
-            EXPECT_EQ (describe (groups), describeOldGroups (old->presets (oldEffectGroupedByArtist, with (standardBound, { { 1, effect }, { 2, twin }, { 3, product } })), filters, 2));
-            expectRowsAsStored (groups);
+            appdatabase::request::SonoplateGroupHeads heads;
+            db().getSonoplatesForEffectGroupedByArtist (heads, effect, twin, product, standardFilters, filters);
+            EXPECT_EQ (describe (heads), describeOldHeads (old->presets (oldEffectGroupedByArtist, with (standardBound, { { 1, effect }, { 2, twin }, { 3, product } })), filters, 2));
+            expectRowsAsStored (heads);
+            nonEmpty += heads.empty() ? 0 : 1;
         }
 
         return nonEmpty;
@@ -549,6 +567,15 @@ protected:
     {
         for (const auto& [key, presets] : groups)
             expectRowsAsStored (presets);
+    }
+
+    void expectRowsAsStored (const appdatabase::request::SonoplateGroupHeads& heads)
+    {
+        for (const auto& [key, head] : heads)
+        {
+            ASSERT_NE (head.first, nullptr) << key;
+            expectRowsAsStored (SonoplateList { head.first });
+        }
     }
 
     std::unique_ptr<OldDatabase> old;

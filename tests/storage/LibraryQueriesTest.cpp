@@ -487,9 +487,12 @@ TEST_F (LibraryQueries, TheUsersOwnPresetIsInEveryGetterLoggedInOrNot)
 TEST_F (LibraryQueries, GroupedGettersKeyByNameAndHoldOnlyTheirLastRun)
 {
     SonoplateGroups groups;
+    appdatabase::request::SonoplateGroupHeads heads;
 
-    storage->getSonoplatesForEffectGroupedByArtist (groups, fx::chorusTwin, fx::bassX);
-    EXPECT_EQ (describe (groups), "Same Name: sp-same-2 | Templates: T-CHORUS");
+    storage->getSonoplatesForEffectGroupedByArtist (heads, fx::drive, fx::bassX);
+    ASSERT_FALSE (heads.empty());
+    storage->getSonoplatesForEffectGroupedByArtist (heads, fx::chorusTwin, fx::bassX);
+    EXPECT_EQ (describe (heads), "Same Name: sp-same-2 (1) | Templates: T-CHORUS (1)");
 
     storage->getSonoplatesForProductGroupedByArtist (groups, fx::ostrelPedal);
     EXPECT_EQ (describe (groups), "Anna Arc: sp-anna-lead | Bert Bolt: sp-bert-clean | Same Name: sp-same-1 | Templates: T-LEAD");

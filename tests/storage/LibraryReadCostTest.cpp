@@ -1,6 +1,8 @@
 // What the library's levels of one artist's presets cost the database: an artist's presets of a product,
 // and the templates of an effect and its first template name, take as many of SQLite's steps after other artists have filled the
-// product many times over as before, since a level reads the rows it shows, not the product's.
+// product many times over as before, since a level reads the rows it shows, not the product's. An
+// effect's level of artists reads one preset for each artist it shows, and passes over none of the
+// user's own presets of the effect.
 #include "StorageTestSupport.h"
 
 #include "storage/WriteTransaction.h"
@@ -8,7 +10,9 @@
 
 #include <climits>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -37,6 +41,48 @@ protected:
         QueryWork work (storage->database->getHandle());
         const int rows = read();
         return { work.stop(), rows };
+    }
+
+    // The user's own presets of the product and its first effect.
+    void fillTheEffectWithUserPresets (int count)
+    {
+        auto& db = *storage->database;
+        appdatabase::ScopedWriteTransaction transaction (db);
+
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE (db.createUserSonoplate ({ juce::String::formatted ("mine-%05d", i), "local", effect, product, 10, "Template 20000", "Mine " + juce::String (i), "", testsupport::presetData (i), 1, false, "", "" }));
+
+        ASSERT_TRUE (transaction.commit());
+    }
+
+    // More presets of the artist read in the product's first effect, a third of them favourites, half
+    // of them guitar presets; stored after the artist's own, so that its first stays first.
+    void fillTheEffectByTheArtist (int count)
+    {
+        auto& db = *storage->database;
+        appdatabase::ScopedWriteTransaction transaction (db);
+
+        for (int i = 0; i < count; ++i)
+        {
+            appdatabase::SonoplateRecord preset;
+            preset.id = juce::String::formatted ("more-%05d", i);
+            preset.creatorId = artist;
+            preset.productId = product;
+            preset.effectId = effect;
+            preset.modelId = 10;
+            preset.sonoplateEffectName = "Template 20000";
+            preset.name = "More " + juce::String (i);
+            preset.segment = i % 2 == 0 ? "Guitar" : "Bass";
+            preset.data = testsupport::presetData (i);
+            ASSERT_TRUE (db.createOrUpdateSonoplate (preset));
+
+            if (i % 3 == 0)
+            {
+                ASSERT_TRUE (db.updateSonoplateFavorite (preset.id, true));
+            }
+        }
+
+        ASSERT_TRUE (transaction.commit());
     }
 
     // Presets of the product by every artist but the one read, the artist's own left as they are.
@@ -92,12 +138,12 @@ TEST_F (LibraryReadCost, AnArtistsPresetsCostTheSameHoweverFullTheProductIs)
 
     const auto templatesOfAnEffect = [] (SonoplateStorage& s, int effectId)
     {
-        appdatabase::request::SonoplateGroups groups;
+        appdatabase::request::SonoplateGroupHeads groups;
         s.getSonoplatesForEffectGroupedByArtist (groups, effectId, product);
         int count = 0;
 
-        for (const auto& [artistName, presets] : groups)
-            count += presets.size();
+        for (const auto& [artistName, head] : groups)
+            count += head.size;
 
         return count;
     };
@@ -155,5 +201,72 @@ TEST_F (LibraryReadCost, AnArtistsPresetsCostTheSameHoweverFullTheProductIs)
     }
 
     EXPECT_GT (rowsSeen, 20) << "the cases read the artist's presets";
+}
+
+TEST_F (LibraryReadCost, AnEffectsArtistsCostOnePresetForEachArtistShown)
+{
+    struct Level
+    {
+        juce::String firsts; // each artist's name and the preset standing for it
+        std::map<juce::String, int> sizes;
+        long long steps = 0;
+        long long pages = 0;
+    };
+
+    const std::pair<std::string, int> filters[] = { { "all", 0 }, { "favourites", 1 }, { "guitar", 3 } };
+
+    const auto measureAll = [&]
+    {
+        std::vector<Level> levels;
+
+        for (const auto& [name, filter] : filters)
+        {
+            storage->requestFilters = {};
+            storage->requestFilters.listFilter = filter;
+            appdatabase::request::SonoplateGroupHeads heads;
+            QueryWork work (storage->database->getHandle());
+            storage->getSonoplatesForEffectGroupedByArtist (heads, effect, product);
+            Level level;
+            level.pages = work.pages();
+            level.steps = work.stop();
+            juce::StringArray firsts;
+
+            for (const auto& [artistName, head] : heads)
+            {
+                firsts.add (artistName + ": " + (head.first != nullptr ? head.first->id : juce::String ("(none)")));
+                level.sizes[artistName] = head.size;
+            }
+
+            level.firsts = firsts.joinIntoString (" | ");
+            levels.push_back (level);
+        }
+
+        return levels;
+    };
+
+    const auto before = measureAll();
+    fillTheEffectWithUserPresets (2000);
+    const auto withUserPresets = measureAll();
+    constexpr int more = 2000;
+    fillTheEffectByTheArtist (more);
+    const auto withMore = measureAll();
+
+    for (size_t i = 0; i < std::size (filters); ++i)
+    {
+        SCOPED_TRACE (filters[i].first);
+        EXPECT_FALSE (before[i].firsts.isEmpty()) << "the level shows the artist";
+        EXPECT_GT (before[i].steps, 0) << "the counter does not count";
+
+        // The user's presets of the effect are no row of the level and cost it nothing.
+        EXPECT_EQ (withUserPresets[i].firsts, before[i].firsts);
+        EXPECT_EQ (withUserPresets[i].sizes, before[i].sizes);
+        EXPECT_LE (withUserPresets[i].steps, before[i].steps + before[i].steps / 10) << before[i].steps << " steps before, " << withUserPresets[i].steps << " after";
+
+        // The artist's presets are counted, and the one standing for the artist is all that is read of
+        // them: the rest are entries of an index, many to a page, where each row read costs a page.
+        EXPECT_EQ (withMore[i].firsts, before[i].firsts);
+        EXPECT_GT (withMore[i].sizes.at ("Artist 0000"), before[i].sizes.at ("Artist 0000") + more / 4);
+        EXPECT_LT (withMore[i].pages - withUserPresets[i].pages, more / 10) << withUserPresets[i].pages << " pages before, " << withMore[i].pages << " after";
+    }
 }
 } // namespace

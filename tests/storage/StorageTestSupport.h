@@ -51,6 +51,17 @@ inline juce::String describe (const appdatabase::request::SonoplateGroups& group
     return parts.joinIntoString (" | ");
 }
 
+// Key, then the id of the group's first preset and the group's size: "Bass X: sp-anna-low (2) | ...".
+inline juce::String describe (const appdatabase::request::SonoplateGroupHeads& heads)
+{
+    juce::StringArray parts;
+
+    for (const auto& [key, head] : heads)
+        parts.add (key + ": " + (head.first != nullptr ? head.first->id : juce::String ("(none)")) + " (" + juce::String (head.size) + ")");
+
+    return parts.joinIntoString (" | ");
+}
+
 // The permission bits of a file or folder (not following a link).
 inline int permissionsOf (const juce::File& file)
 {
