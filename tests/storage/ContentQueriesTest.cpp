@@ -56,7 +56,7 @@ TEST_F (ContentPreparation, EveryQueryPreparesOnANewDatabaseInTheCatalogueOrder)
         "GetUserSonoplatesForProductAndSonoplateEffect", "GetSonoplatesForEffectGroupedByArtist",
         "GetArtistsWhoOnlyCreatedSonoplatesForProductsWithID", "GetArtistsForProductAndSonoplateEffect",
         "GetInitializedProductCmsIDsForCmsIDs", "GetSonoplateById", "GetArtistById", "GetProductByCmsID", "GetEffectById",
-        "GetSelectedSonoplates", "GetSelectedArtists", "GetSelectedProducts", "GetArtistMapSimple", "GetArtistMap", "GetProductMap",
+        "GetSelectedSonoplates", "GetSelectedSonoplatesOfAnArtist", "GetSelectedSonoplatesOfAProduct", "GetSelectedSonoplatesOfAnEffect", "GetSelectedArtists", "GetSelectedProducts", "GetArtistMapSimple", "GetArtistMap", "GetProductMap",
         "GetEffectMap", "GetProductTypeMap", "GetSelectTypeMap", "GetFavouriteSonoplates",
         "GetSonoplatesWithoutDataForArtistAndProduct", "GetFirstSonoplateEffectNameForArtistAndProduct",
         "GetSonoplateNamesForMidiIDStartingWith", "GetProductIdsSharingItsName", "GetArtistIdsSharingItsName",
@@ -66,9 +66,9 @@ TEST_F (ContentPreparation, EveryQueryPreparesOnANewDatabaseInTheCatalogueOrder)
 
     const auto catalogue = db->catalogue();
     const auto registered = db->getRegisteredQueries();
-    ASSERT_EQ (70, order.size());
-    ASSERT_EQ (70u, catalogue.size());
-    ASSERT_EQ (70u, registered.size());
+    ASSERT_EQ (73, order.size());
+    ASSERT_EQ (73u, catalogue.size());
+    ASSERT_EQ (73u, registered.size());
 
     for (size_t i = 0; i < catalogue.size(); ++i)
     {
