@@ -83,7 +83,7 @@ void AccountReplyHandlers::handleLogOutResponseReceivedMessage (const juce::Mess
     const auto reply = readAccountReply (message);
     // Whatever the outcome: the next user of the login page starts with nothing remembered.
     model.setShouldSaveAccountCredentials (false);
-    views().showLoggedOut (reply.message, false);
+    views().account().showLoggedOut (reply.message, false);
 }
 
 void AccountReplyHandlers::handleSignedInReply (const juce::Message& message)
@@ -93,12 +93,12 @@ void AccountReplyHandlers::handleSignedInReply (const juce::Message& message)
     if (reply.success)
     {
         keepAccountCredentials();
-        views().showAccountSignedIn();
+        views().mainContent().showAccountSignedIn();
         return;
     }
 
     const auto keep = model.storage.settings.getUserSettings()->getBoolValue (SettingsStorage::settingsKeyShouldSaveAccountCredentials);
-    views().showLoginPage (reply.message, keep);
+    views().account().showLoginPage (reply.message, keep);
 }
 
 void AccountReplyHandlers::handleProfileReply (const juce::Message& message, bool storesCredentials)
@@ -109,7 +109,7 @@ void AccountReplyHandlers::handleProfileReply (const juce::Message& message, boo
     if (clearPasswords)
         keepAccountCredentials();
 
-    views().showProfileReply (reply.message, clearPasswords);
+    views().account().showProfileReply (reply.message, clearPasswords);
 }
 
 void AccountReplyHandlers::keepAccountCredentials()

@@ -131,8 +131,8 @@ void BriskoApplication::initialise()
 
     // The content stays disabled until the content is ready.
     openMainWindow();
-    views().setMainContentEnabled (false);
-    views().setMessageListener (this);
+    views().mainContent().setMainContentEnabled (false);
+    views().mainContent().setMessageListener (this);
 
     startDeviceLink();
 
@@ -493,12 +493,12 @@ void BriskoApplication::handleMidiDeviceDisconnectMessage (const juce::Message&)
 
 void BriskoApplication::handleOnBoardSignalChainDirectionChangedMessage (const juce::Message&)
 {
-    views().onBoardSignalChainDirectionChanged();
+    views().deviceInformation().onBoardSignalChainDirectionChanged();
 }
 
 void BriskoApplication::handleLogReceivedMessage (const juce::Message& message)
 {
-    views().onLogReceived (static_cast<const LogReceivedMessage&> (message).block);
+    views().deviceInformation().onLogReceived (static_cast<const LogReceivedMessage&> (message).block);
 }
 
 void BriskoApplication::handleUsageLogReceivedMessage (const juce::Message& message)
@@ -513,14 +513,14 @@ void BriskoApplication::handleUsageLogReceivedMessage (const juce::Message& mess
         return;
     }
 
-    views().onUsageLogReceived (block);
+    views().deviceInformation().onUsageLogReceived (block);
 }
 
 void BriskoApplication::handleExpressionPedalADCValueReceivedMessage (const juce::Message& message)
 {
     const auto value = static_cast<const ExpressionPedalADCValueReceivedMessage&> (message).value;
     model().connectedProduct.expressionPedalAdcValue = value;
-    views().setExpressionPedalPosition (value);
+    views().editor().setExpressionPedalPosition (value);
 }
 
 void BriskoApplication::handleBeamCurrentlySelectedSonoplateMessage (const juce::Message&)
@@ -555,12 +555,12 @@ void BriskoApplication::handleBeamingPlayerBusyQueryMessage (const juce::Message
 
 void BriskoApplication::handleFavoriteListChangedMessages (const juce::Message&)
 {
-    views().refreshLibrarySearch (true);
+    views().library().refreshLibrarySearch (true);
 }
 
 void BriskoApplication::handleEnterBoardModeAckReceivedMessage (const juce::Message&)
 {
-    views().onBoardModeAcknowledged();
+    views().library().onBoardModeAcknowledged();
 }
 
 void BriskoApplication::handleDeviceDisconnectedRecievedMessage (const juce::Message&)
@@ -571,18 +571,18 @@ void BriskoApplication::handleDeviceDisconnectedRecievedMessage (const juce::Mes
 
 void BriskoApplication::handleDeviceAppearOfflineMessage (const juce::Message&)
 {
-    views().onDeviceAppearOffline();
+    views().deviceInformation().onDeviceAppearOffline();
 }
 
 void BriskoApplication::handleSyncErrorMessage (const juce::Message&)
 {
     // The flag stays clear: a late answer still completes the request.
-    views().invokeCommand (ApplicationCommandIds::showSyncErrorPopup);
+    views().mainContent().invokeCommand (ApplicationCommandIds::showSyncErrorPopup);
 }
 
 void BriskoApplication::handleEnableUserInterfaceMessage (const juce::Message& message)
 {
-    views().setMainContentEnabled (static_cast<const EnableUserInterfaceMessage&> (message).enable);
+    views().mainContent().setMainContentEnabled (static_cast<const EnableUserInterfaceMessage&> (message).enable);
 }
 
 void BriskoApplication::handleCommandProtocolVersionMessage (const juce::Message& message)
@@ -592,7 +592,7 @@ void BriskoApplication::handleCommandProtocolVersionMessage (const juce::Message
                                                         (juce::int32) versions.datamodelId,
                                                         (juce::int32) versions.datamodelVersion,
                                                         (juce::int32) versions.commandHandlerVersion };
-    views().updateInfoTexts();
+    views().mainContent().updateInfoTexts();
 
     if (versions.commandProtocolVersion != 1 || versions.datamodelId != 1)
         refuseDevice ("command protocol " + juce::String (versions.commandProtocolVersion) + ", data model "
@@ -603,7 +603,7 @@ void BriskoApplication::handleCommandProtocolRequestGivenUpMessage (const juce::
 {
     // The session went on without the answer; the interface comes back as after one.
     juce::Logger::writeToLog ("Dispatch: " + static_cast<const BaseMessage&> (message).getInfo());
-    views().setMainContentEnabled (true);
+    views().mainContent().setMainContentEnabled (true);
 }
 
 //==============================================================================
@@ -688,24 +688,24 @@ void BriskoApplication::runDisconnection()
     const bool hadDisabledEffects = ! product.disabledEffects.isEmpty();
     product.disabledEffects.clear();
     if (hadDisabledEffects)
-        views().refreshLibrarySearch (true);
+        views().library().refreshLibrarySearch (true);
 
     // The editor goes, the library forgets the device's pane, boards and texts, its popups close.
-    views().deleteEditorContent();
-    views().setEditorVisible (false);
-    views().relayout();
+    views().editor().deleteEditorContent();
+    views().editor().setEditorVisible (false);
+    views().mainContent().relayout();
 
-    views().resetLibraryDetailPane();
-    views().updateLibraryOnMidiChange();
-    views().clearLibrarianBoardMode();
-    views().updateInfoTexts();
+    views().library().resetLibraryDetailPane();
+    views().library().updateLibraryOnMidiChange();
+    views().library().clearLibrarianBoardMode();
+    views().mainContent().updateInfoTexts();
 
-    views().invokeCommand (ApplicationCommandIds::hideSyncErrorPopup);
-    views().invokeCommand (ApplicationCommandIds::hideSelectSonoplateSlotPopup);
+    views().mainContent().invokeCommand (ApplicationCommandIds::hideSyncErrorPopup);
+    views().mainContent().invokeCommand (ApplicationCommandIds::hideSelectSonoplateSlotPopup);
 
-    views().showEmptyContentMessage();
-    views().relayout();
-    views().setMainContentEnabled (true);
+    views().library().showEmptyContentMessage();
+    views().mainContent().relayout();
+    views().mainContent().setMainContentEnabled (true);
     gate.forgetDevice();
 
     // The next session starts with the version request, which discovery sends.
@@ -723,59 +723,59 @@ void BriskoApplication::runDisconnection()
     const auto contentProductId = definition != nullptr ? definition->cmsProductId : -1;
     const auto hidden = m.products.getApplicationTable().getHiddenProductIdList();
 
-    if (std::find (hidden.begin(), hidden.end(), contentProductId) != hidden.end() && views().getLibrarianTab() == 0)
-        views().resetLibraryToRoot();
+    if (std::find (hidden.begin(), hidden.end(), contentProductId) != hidden.end() && views().library().getLibrarianTab() == 0)
+        views().library().resetLibraryToRoot();
 
     logEvent ("midi disconnected");
 }
 
 void BriskoApplication::refreshLibrary()
 {
-    views().refreshLibrarySearch (false);
+    views().library().refreshLibrarySearch (false);
 }
 
 void BriskoApplication::refreshDeviceInfo()
 {
-    views().updateInfoTexts();
+    views().mainContent().updateInfoTexts();
 }
 
 void BriskoApplication::knobPositionsChanged()
 {
-    views().onPotentiometerValuesChanged();
+    views().deviceInformation().onPotentiometerValuesChanged();
 }
 
 void BriskoApplication::parameterChanged (int effect, int parameter)
 {
-    views().refreshParameterControl (effect, parameter);
+    views().editor().refreshParameterControl (effect, parameter);
 }
 
 void BriskoApplication::statusParametersChanged()
 {
-    views().onStatusParametersReceived();
+    views().deviceInformation().onStatusParametersReceived();
 }
 
 void BriskoApplication::editorValuesReloaded()
 {
-    views().reloadEditorValues();
+    views().editor().reloadEditorValues();
 }
 
 void BriskoApplication::rebuildEditorModel()
 {
-    views().rebuildEditorModel();
+    views().editor().rebuildEditorModel();
 }
 
 void BriskoApplication::recreateEditor()
 {
-    views().createEditorContent();
-    views().relayout();
+    views().editor().createEditorContent();
+    views().mainContent().relayout();
 }
 
 void BriskoApplication::showLibraryDetail()
 {
-    views().refreshLibrarySearch (false);
-    views().refreshLibraryDetail (false);
-    views().setEditorVisible (false);
-    views().relayout();
+    views().library().refreshLibrarySearch (false);
+    views().library().refreshLibraryDetail (false);
+    views().editor().setEditorVisible (false);
+    views().mainContent().relayout();
 }
 
 //==============================================================================
@@ -801,7 +801,7 @@ void BriskoApplication::tearDown()
     midiConnection.reset();
     sysexParser.reset();
 
-    views().setMessageListener (nullptr);
+    views().mainContent().setMessageListener (nullptr);
     mainWindow.reset();
     currentViews.reset();
 

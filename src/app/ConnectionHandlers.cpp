@@ -19,8 +19,8 @@ void BriskoApplication::handleInitialRequestsHandledMessage (const juce::Message
     const juce::ScopedLock hold (transmitter->transmitLock());
     transmitter->setCurrentValuesToTargetValues();
     transmitter->setTransmitSuspended (false);
-    views().onMidiDeviceConnected();
-    views().setMainContentEnabled (true);
+    views().deviceInformation().onMidiDeviceConnected();
+    views().mainContent().setMainContentEnabled (true);
 }
 
 void BriskoApplication::handleSerialNumberMessage (const juce::Message& message)
@@ -34,7 +34,7 @@ void BriskoApplication::handleSerialNumberMessage (const juce::Message& message)
     product.setSerialNumber (serial->serialNumber);
 
     if (product.serialNumberChanged)
-        views().updateInfoTexts();
+        views().mainContent().updateInfoTexts();
 
     if (midiConnection != nullptr)
         midiConnection->setSerialNumberReceived();
@@ -71,7 +71,7 @@ void BriskoApplication::handleMidiDeviceConnectedMessage (const juce::Message& m
     if (m.emptyContentMessage == EmptyContentViewMessages::connectDeviceMessage)
     {
         m.emptyContentMessage = EmptyContentViewMessages::noMessage;
-        views().showEmptyContentMessage();
+        views().library().showEmptyContentMessage();
     }
 
     const juce::ScopedLock hold (transmitter->transmitLock());
@@ -119,18 +119,18 @@ void BriskoApplication::handleMidiDeviceConnectedMessage (const juce::Message& m
     {
         if (! commandProtocol)
         {
-            views().setMainContentEnabled (true);
+            views().mainContent().setMainContentEnabled (true);
         }
         else if (! initialRequests.empty())
         {
             // The initial-requests-handled message brings the interface and the transmission back.
-            views().setMainContentEnabled (false);
+            views().mainContent().setMainContentEnabled (false);
             transmitter->setTransmitSuspended (true);
         }
     }
 
     if (! commandProtocol)
-        views().onMidiDeviceConnected();
+        views().deviceInformation().onMidiDeviceConnected();
 
     juce::StringPairArray dimensions;
     m.getCustomDimensions (dimensions);
@@ -139,7 +139,7 @@ void BriskoApplication::handleMidiDeviceConnectedMessage (const juce::Message& m
 
     // Firmware older than the product needs is told.
     if (m.connectedProduct.needsFirmwareUpdate())
-        views().invokeCommand (ApplicationCommandIds::showProductNeedsUpdatePopup);
+        views().mainContent().invokeCommand (ApplicationCommandIds::showProductNeedsUpdatePopup);
 
     // The session asks the initial requests once the version answer came.
     if (commandProtocol && commandProtocolHandler != nullptr)

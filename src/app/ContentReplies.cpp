@@ -31,23 +31,23 @@ void ContentReplies::handleContentReadyMessage (const juce::Message&)
 
     // The library hides what the application table hides, and comes back.
     updateLibraryHiddenItems();
-    uses.views().setMainContentEnabled (true);
+    uses.views().mainContent().setMainContentEnabled (true);
 
-    if (uses.views().isLibrarianGettingReady())
-        uses.views().finishLibrarianGettingReady();
+    if (uses.views().library().isLibrarianGettingReady())
+        uses.views().library().finishLibrarianGettingReady();
 
     // Until a device comes, the page beside the library asks for one.
     if (! uses.model.connected.load() && uses.model.emptyContentMessage.isEmpty())
     {
         uses.model.emptyContentMessage = EmptyContentViewMessages::connectDeviceMessage;
-        uses.views().showEmptyContentMessage();
+        uses.views().library().showEmptyContentMessage();
     }
 
     // A damaged database found at this start is told once, before what is new.
     if (const auto report = uses.model.storage.takeDamagedDatabaseReport())
     {
-        uses.views().setDamagedDatabaseReport (*report);
-        uses.views().invokeCommand (ApplicationCommandIds::showDamagedDatabaseNotice);
+        uses.views().mainContent().setDamagedDatabaseReport (*report);
+        uses.views().mainContent().invokeCommand (ApplicationCommandIds::showDamagedDatabaseNotice);
     }
 
     showWhatsNewIfDue();
@@ -66,7 +66,7 @@ void ContentReplies::updateLibraryHiddenItems()
         artistIds.addArray (m.storage.database->getArtistsWhoOnlyCreatedSonoplatesForProductsWithID (id));
     }
 
-    uses.views().setLibraryHiddenItems (productIds, artistIds);
+    uses.views().library().setLibraryHiddenItems (productIds, artistIds);
 }
 
 void ContentReplies::showWhatsNewIfDue()
@@ -86,8 +86,8 @@ void ContentReplies::showWhatsNewIfDue()
     if (text.isEmpty())
         return;
 
-    uses.views().setWhatsNewText (text);
-    uses.views().invokeCommand (ApplicationCommandIds::applicationHasBeenUpdated);
+    uses.views().mainContent().setWhatsNewText (text);
+    uses.views().mainContent().invokeCommand (ApplicationCommandIds::applicationHasBeenUpdated);
 }
 
 void ContentReplies::handleDownloadAndUpdateActiveBetaContentIsDoneMessage (const juce::Message& message)
@@ -97,7 +97,7 @@ void ContentReplies::handleDownloadAndUpdateActiveBetaContentIsDoneMessage (cons
     if (done == nullptr)
         return;
 
-    uses.views().onProgressEnabledProcessDone (ApplicationCommandIds::betaContentDownload, done->wasSuccessful, done->progressEndResultInfo);
+    uses.views().mainContent().onProgressEnabledProcessDone (ApplicationCommandIds::betaContentDownload, done->wasSuccessful, done->progressEndResultInfo);
 
     // New content may serve a device that was not found before.
     if (! uses.model.connected.load() && uses.connection != nullptr)
@@ -107,13 +107,13 @@ void ContentReplies::handleDownloadAndUpdateActiveBetaContentIsDoneMessage (cons
 void ContentReplies::handleCleanDatabaseAndDownloadPublicContentIsDoneMessage (const juce::Message& message)
 {
     if (const auto* done = messagePayload::of<ContentDownloadIsDoneMessage> (message))
-        uses.views().onProgressEnabledProcessDone (ApplicationCommandIds::cleanDatabase, done->wasSuccessful, done->progressEndResultInfo);
+        uses.views().mainContent().onProgressEnabledProcessDone (ApplicationCommandIds::cleanDatabase, done->wasSuccessful, done->progressEndResultInfo);
 }
 
 void ContentReplies::handleDownloadAndUpdatePublicContentIsDoneMessage (const juce::Message& message)
 {
     if (const auto* done = messagePayload::of<ContentDownloadIsDoneMessage> (message))
-        uses.views().onProgressEnabledProcessDone (ApplicationCommandIds::contentUpdate, done->wasSuccessful, done->progressEndResultInfo);
+        uses.views().mainContent().onProgressEnabledProcessDone (ApplicationCommandIds::contentUpdate, done->wasSuccessful, done->progressEndResultInfo);
 }
 
 void ContentReplies::handleProgressUpdateMessage (const juce::Message& message)
@@ -135,8 +135,8 @@ void ContentReplies::handleProgressUpdateMessage (const juce::Message& message)
             continue;
 
         // Progress of a process whose dialog is not on screen has nowhere to go.
-        if (uses.views().shownProgressDialog() == dialog)
-            uses.views().setProgress (dialog, (double) progress->progress, progress->message);
+        if (uses.views().mainContent().shownProgressDialog() == dialog)
+            uses.views().mainContent().setProgress (dialog, (double) progress->progress, progress->message);
 
         return;
     }

@@ -110,14 +110,14 @@ void BriskoApplication::handleSonoplateRenamedMessage (const juce::Message& mess
                 setCurrentAndTargetValues (m.products.getCurrentProduct());
 
             if (m.connected.load())
-                views().rebuildEditorModel();
+                views().editor().rebuildEditorModel();
         }
 
-        views().setEditorTitle (renamed.name);
-        views().updateDetailViewTitle();
+        views().editor().setEditorTitle (renamed.name);
+        views().library().updateDetailViewTitle();
     }
 
-    views().refreshLibrarySearch (true);
+    views().library().refreshLibrarySearch (true);
 }
 
 void BriskoApplication::handleSonoplateCopiedMessage (const juce::Message& message)
@@ -304,5 +304,5 @@ void BriskoApplication::handleOpenBluetoothPairingDialogMessage (const juce::Mes
 void BriskoApplication::openBluetoothPairingDialogue()
 {
     // The page asks for the permission and opens the system's window on a grant.
-    views().openBluetoothMidiPairing();
+    views().mainContent().openBluetoothMidiPairing();
 }

@@ -57,10 +57,10 @@ void BriskoApplication::handlePotentiometerValuesMessage (const juce::Message& m
         // An odd list is not a list of pairs: nothing is refreshed from it.
         if (! changed.isEmpty() && changed.size() % 2 == 0)
             for (int i = 0; i < changed.size(); i += 2)
-                views().refreshParameterControl (changed[i], changed[i + 1]);
+                views().editor().refreshParameterControl (changed[i], changed[i + 1]);
     }
 
-    views().onPotentiometerValuesChanged();
+    views().deviceInformation().onPotentiometerValuesChanged();
 }
 
 void BriskoApplication::handleDipSwitchValuesMessage (const juce::Message& message)
@@ -76,20 +76,20 @@ void BriskoApplication::handleDipSwitchValuesMessage (const juce::Message& messa
 
     // The switches read on at 0.
     if (! multiEffect && current != nullptr && current->hasDipSwitches)
-        views().showDipSwitches (dip.dipSwitch1 == 0, dip.dipSwitch2 == 0);
+        views().editor().showDipSwitches (dip.dipSwitch1 == 0, dip.dipSwitch2 == 0);
 }
 
 void BriskoApplication::handleExpressionPedalSenseMessage (const juce::Message& message)
 {
     model().connectedProduct.expressionPedalSense = static_cast<const ExpressionPedalSenseMessage&> (message).inserted;
-    views().onExpressionPedalSenseChanged();
+    views().editor().onExpressionPedalSenseChanged();
 }
 
 void BriskoApplication::handleHardwareStatusMessage (const juce::Message& message)
 {
     if (getMessageType (message) == MessageType::HardwareStatusMessage)
     {
-        views().onHardwareStatusPackageReceived (static_cast<const HardwareStatusMessage&> (message).text);
+        views().deviceInformation().onHardwareStatusPackageReceived (static_cast<const HardwareStatusMessage&> (message).text);
         return;
     }
 
@@ -99,17 +99,17 @@ void BriskoApplication::handleHardwareStatusMessage (const juce::Message& messag
             text << juce::String (setting.key) << ":"
                  << " " << juce::String (setting.value) << "\n\n";
 
-    views().onHardwareStatusPackageReceived (text);
+    views().deviceInformation().onHardwareStatusPackageReceived (text);
 }
 
 void BriskoApplication::handleTraceMessage (const juce::Message& message)
 {
-    views().appendTrace (static_cast<const TraceMessage&> (message).text);
+    views().deviceInformation().appendTrace (static_cast<const TraceMessage&> (message).text);
 }
 
 void BriskoApplication::handleProductSettingsPageUpdateMessage (const juce::Message& message)
 {
-    views().updateProductSettings (static_cast<const ProductSettingsPageUpdateMessage&> (message).json);
+    views().editor().updateProductSettings (static_cast<const ProductSettingsPageUpdateMessage&> (message).json);
 }
 
 void BriskoApplication::handleDisabledSonoplateEffectsListMessage (const juce::Message& message)
@@ -127,7 +127,7 @@ void BriskoApplication::handleDisabledSonoplateEffectsListMessage (const juce::M
                 names.add (name.toString());
 
     model().connectedProduct.disabledEffects = names;
-    views().refreshLibrarySearch (true);
+    views().library().refreshLibrarySearch (true);
 }
 
 void BriskoApplication::handleGainCurvesReceivedMessage (const juce::Message& message)
@@ -142,7 +142,7 @@ void BriskoApplication::handleGainCurvesReceivedMessage (const juce::Message& me
 
     // The graphs show the curves only once all three are there.
     if (product.gainCurves.size() == 3)
-        views().showGainCurves();
+        views().editor().showGainCurves();
 }
 
 void BriskoApplication::handleExpressionPedalMappingsCurvesReceivedMessage (const juce::Message& message)
@@ -183,5 +183,5 @@ void BriskoApplication::handleExpressionPedalMappingsCurvesReceivedMessage (cons
     for (int k = 0; k < mappingSetValues; ++k)
         values.add (map[(size_t) (shown * mappingSetValues + k)]);
 
-    views().showExpressionPedalMapping (shown, values);
+    views().editor().showExpressionPedalMapping (shown, values);
 }

@@ -131,7 +131,7 @@ void FollowDeviceHandlers::handlePresetChangedMessage (const juce::Message& mess
     product.previousPresetNumber = number == -1 ? -1 : product.currentPresetNumber;
     product.currentPresetNumber = number;
 
-    uses.views().onPresetChanged (number);
+    uses.views().deviceInformation().onPresetChanged (number);
 
     const auto* current = m.products.getCurrentProduct();
     const auto* slot = m.products.getSelectedSlot();
@@ -152,9 +152,9 @@ void FollowDeviceHandlers::handlePresetChangedMessage (const juce::Message& mess
 //==============================================================================
 void FollowDeviceHandlers::rebuildEditorForSelectedSlot()
 {
-    uses.views().rebuildEditorModel();
-    uses.views().createEditorContent();
-    uses.views().relayout();
+    uses.views().editor().rebuildEditorModel();
+    uses.views().editor().createEditorContent();
+    uses.views().mainContent().relayout();
 }
 
 void FollowDeviceHandlers::handleSetSonoplateFromIDMessage (const juce::Message& message)
@@ -221,11 +221,11 @@ void FollowDeviceHandlers::handleSetSonoplateFromIDMessage (const juce::Message&
         transmission.setTransmitSuspended (false);
         m.connectedProduct.activeSlot.setStateValuesShowEditorAndSonoplateID (false, sonoplateId);
 
-        uses.views().setDetailViewVisible (true);
-        uses.views().setEmptyContentViewVisible (false);
+        uses.views().library().setDetailViewVisible (true);
+        uses.views().library().setEmptyContentViewVisible (false);
 
-        if (uses.views().isLibrarianVisible())
-            uses.views().refreshLibraryDetail (false);
+        if (uses.views().library().isLibrarianVisible())
+            uses.views().library().refreshLibraryDetail (false);
     }
     else
     {
@@ -234,13 +234,13 @@ void FollowDeviceHandlers::handleSetSonoplateFromIDMessage (const juce::Message&
         // Cleared here too: left set, it would drop every later edit of the user.
         transmission.setTransmitSuspended (false);
 
-        uses.views().showEmptyContentMessage();
-        uses.views().setEmptyContentViewVisible (true);
-        uses.views().setDetailViewVisible (false);
+        uses.views().library().showEmptyContentMessage();
+        uses.views().library().setEmptyContentViewVisible (true);
+        uses.views().library().setDetailViewVisible (false);
     }
 
-    uses.views().setEditorVisible (false);
-    uses.views().relayout();
+    uses.views().editor().setEditorVisible (false);
+    uses.views().mainContent().relayout();
 }
 
 //==============================================================================
@@ -280,7 +280,7 @@ void FollowDeviceHandlers::handleEffectsReceivedMessage (const juce::Message& me
                 changed.add ((int) i);
 
         for (const auto parameter : changed)
-            uses.views().refreshParameterControl (algoID, parameter);
+            uses.views().editor().refreshParameterControl (algoID, parameter);
 
         // The device has these values already: nothing goes back.
         transmission.setEffectCurrentToTargetValues (product, connectedDevice::currentSlotIndex (model), algoID);
@@ -298,7 +298,7 @@ void FollowDeviceHandlers::handleEffectsReceivedMessage (const juce::Message& me
             status.state = values[(size_t) status.parameterId];
 
     if (! statusParameters.isEmpty())
-        uses.views().onStatusParametersReceived();
+        uses.views().deviceInformation().onStatusParametersReceived();
 }
 
 //==============================================================================
@@ -306,20 +306,20 @@ void FollowDeviceHandlers::showLibraryPathForSelectedSlot()
 {
     auto& m = model;
     m.viewModel->editorIsShown = false;
-    uses.views().refreshLibraryDetail (true);
+    uses.views().library().refreshLibraryDetail (true);
 
-    if (uses.views().isLibrarianVisible())
+    if (uses.views().library().isLibrarianVisible())
     {
-        uses.views().setDetailViewVisible (true);
-        uses.views().setEmptyContentViewVisible (false);
+        uses.views().library().setDetailViewVisible (true);
+        uses.views().library().setEmptyContentViewVisible (false);
     }
 
-    uses.views().setEditorVisible (false);
+    uses.views().editor().setEditorVisible (false);
 
     if (m.connected.load() && connectedDevice::currentSlotIndex (model) >= 0)
         m.connectedProduct.activeSlot.setStateValueShowEditor (false);
 
-    uses.views().relayout();
+    uses.views().mainContent().relayout();
 }
 
 void FollowDeviceHandlers::handleToggleSwitchChangedMessage (const juce::Message& message)
@@ -352,9 +352,9 @@ void FollowDeviceHandlers::handleToggleSwitchChangedMessage (const juce::Message
         if (toggles->toggle1 == previousToggle1)
             return;
 
-        uses.views().invokeCommand (connected.editMode ? ApplicationCommandIds::hidePlayEditModePopup : ApplicationCommandIds::showPlayEditModePopup);
+        uses.views().mainContent().invokeCommand (connected.editMode ? ApplicationCommandIds::hidePlayEditModePopup : ApplicationCommandIds::showPlayEditModePopup);
 
-        if (uses.views().isLibrarianInBoardMode() && connected.editMode)
+        if (uses.views().library().isLibrarianInBoardMode() && connected.editMode)
         {
             if (connection != nullptr)
             {
@@ -362,7 +362,7 @@ void FollowDeviceHandlers::handleToggleSwitchChangedMessage (const juce::Message
                 connection->prepareAndSendSysexData (sysexcommand::enterBoardMode, empty);
             }
 
-            uses.views().enterLibrarianDeviceBoardMode();
+            uses.views().library().enterLibrarianDeviceBoardMode();
         }
 
         return;
@@ -388,12 +388,12 @@ void FollowDeviceHandlers::handleToggleSwitchChangedMessage (const juce::Message
         if (slot->showEditor)
         {
             m.viewModel->editorIsShown = true;
-            uses.views().rebuildEditorModel();
-            uses.views().setDetailViewVisible (false);
-            uses.views().setEmptyContentViewVisible (true);
-            uses.views().createEditorContent();
-            uses.views().relayout();
-            uses.views().showEditor();
+            uses.views().editor().rebuildEditorModel();
+            uses.views().library().setDetailViewVisible (false);
+            uses.views().library().setEmptyContentViewVisible (true);
+            uses.views().editor().createEditorContent();
+            uses.views().mainContent().relayout();
+            uses.views().mainContent().showEditor();
         }
         else
         {
@@ -428,14 +428,14 @@ void FollowDeviceHandlers::handleToggleSwitchChangedMessage (const juce::Message
     {
         m.storage.setSelectedSonoplate (ID_ALL_SELECTED_STRING);
         m.viewModel->editorIsShown = false;
-        uses.views().setDetailViewVisible (false);
-        uses.views().setEmptyContentViewVisible (true);
-        uses.views().setEditorVisible (false);
+        uses.views().library().setDetailViewVisible (false);
+        uses.views().library().setEmptyContentViewVisible (true);
+        uses.views().editor().setEditorVisible (false);
 
         if (m.connected.load() && connectedDevice::currentSlotIndex (model) >= 0)
             connected.activeSlot.setStateValueShowEditor (false);
 
-        uses.views().relayout();
+        uses.views().mainContent().relayout();
         return;
     }
 
@@ -592,7 +592,7 @@ void FollowDeviceHandlers::applyBoardPayload (const juce::var& payload)
 
 void FollowDeviceHandlers::handleOnBoardReceivedMessage (const juce::Message&)
 {
-    if (! uses.views().libraryShowsBoards())
+    if (! uses.views().library().libraryShowsBoards())
         return;
 
     auto& connected = model.connectedProduct;
@@ -609,8 +609,8 @@ void FollowDeviceHandlers::handleOnBoardReceivedMessage (const juce::Message&)
 
     // The caption counts the distinct boards that came, so a late or repeated one never shows a
     // smaller count; the list is built as soon as every board is in, whatever their order.
-    uses.views().showBoardTransferProgress (juce::String (received) + " out of " + juce::String (total) + " boards loaded.");
+    uses.views().library().showBoardTransferProgress (juce::String (received) + " out of " + juce::String (total) + " boards loaded.");
 
     if (complete)
-        uses.views().rebuildBoardsList();
+        uses.views().library().rebuildBoardsList();
 }

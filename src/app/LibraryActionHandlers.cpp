@@ -19,11 +19,11 @@ void BriskoApplication::handleSavingUserSonoplateSucceededMessage (const juce::M
     if (model().connected.load())
         if (const auto selected = model().storage.getSelectedSonoplate(); selected != nullptr && selected->id == id)
         {
-            views().setEditorTitle (selected->name);
-            views().confirmEditorSaved();
+            views().editor().setEditorTitle (selected->name);
+            views().editor().confirmEditorSaved();
         }
 
-    views().refreshLibrarySearch (true);
+    views().library().refreshLibrarySearch (true);
 }
 
 void BriskoApplication::handleSelectedSonoplateChangedMessage (const juce::Message& message)
@@ -90,10 +90,10 @@ void BriskoApplication::handleUserSonoplateDeletedMessage (const juce::Message& 
         const ScopedSuspendedTransmission suspended (getParameterTransmission(), false);
         m.storage.setSelectedSonoplate (ID_ALL_SELECTED_STRING);
         m.connectedProduct.activeSlot.setStateValueShowEditor (false);
-        views().removeEditor();
-        views().setDetailViewVisible (false);
-        views().setEmptyContentViewVisible (true);
+        views().mainContent().removeEditor();
+        views().library().setDetailViewVisible (false);
+        views().library().setEmptyContentViewVisible (true);
     }
 
-    views().refreshLibrarySearch (true);
+    views().library().refreshLibrarySearch (true);
 }

@@ -42,9 +42,9 @@ void PresetSending::handleSendSonoplateToPedalMessage (const juce::Message&)
 
     if (product != nullptr && product->sonoplatesCanBeEdited && slot != nullptr && slot->getNumberOfEffects() > 0)
     {
-        uses.views().rebuildEditorModel();
-        uses.views().createEditorContent();
-        uses.views().relayout();
+        uses.views().editor().rebuildEditorModel();
+        uses.views().editor().createEditorContent();
+        uses.views().mainContent().relayout();
     }
 
     m.connectedProduct.activeSlot.setStateValuesShowEditorAndSonoplateID (showEditor, preset->id);
@@ -62,7 +62,7 @@ void PresetSending::handleSendSonoplateToPedalMessage (const juce::Message&)
 
             sendSonoplateToTarget();
             sendLocked = true;
-            uses.views().setMainContentEnabled (false);
+            uses.views().mainContent().setMainContentEnabled (false);
             uses.timers.startApplicationTimer (ApplicationTimerIds::sendLock);
             break;
 
@@ -136,13 +136,13 @@ void PresetSending::handleSonoplateChangedAckMessage (const juce::Message& messa
 
     stopSendLockTimerUnlessNeeded();
     sendLocked = false;
-    uses.views().setMainContentEnabled (true);
+    uses.views().mainContent().setMainContentEnabled (true);
 }
 
 void PresetSending::sendLockExpired()
 {
     sendLocked = false;
-    uses.views().setMainContentEnabled (true);
+    uses.views().mainContent().setMainContentEnabled (true);
     stopSendLockTimerUnlessNeeded();
 }
 
@@ -246,7 +246,7 @@ void PresetSending::handleStoreSonoplateToTargetMessage (const juce::Message&)
     if (kind == connectedDevice::Kind::commandProtocol)
         sendSetPresetOnBoardAndSlot (preset->id, m.connectedProduct.getSelectedBoardIndex(), slot);
 
-    uses.views().refreshLibrarySearch (false);
+    uses.views().library().refreshLibrarySearch (false);
 }
 
 void PresetSending::storeSonoplateInTarget (BE_Sonoplate::Ptr preset)

@@ -38,7 +38,7 @@ bool ReplyGate::holdUntilRepliesArrive()
     if (awaited.empty())
         return false;
 
-    views().setMainContentEnabled (false);
+    views().mainContent().setMainContentEnabled (false);
     startWatchdog();
     return true;
 }
@@ -54,7 +54,7 @@ void ReplyGate::watchdogExpired()
     // One shot: the device had its time to send what it owes after connecting.
     if (! awaited.empty())
     {
-        views().invokeCommand (ApplicationCommandIds::showSyncErrorPopup);
+        views().mainContent().invokeCommand (ApplicationCommandIds::showSyncErrorPopup);
         notResponding = true;
     }
 
@@ -74,8 +74,8 @@ void ReplyGate::countReply (int type)
     // The watchdog is left alone: it stops itself.
     if (awaited.empty())
     {
-        views().setMainContentEnabled (true);
-        views().onMidiDeviceConnected();
+        views().mainContent().setMainContentEnabled (true);
+        views().deviceInformation().onMidiDeviceConnected();
     }
 }
 

@@ -533,3 +533,96 @@ void Editor::refreshModifierControlledParameters()
     for (auto* view : content->parameterViews.getViews())
         view->modifierCurveRangesHaveChanged();
 }
+
+//==============================================================================
+void Editor::reloadEditorValues()
+{
+    if (content == nullptr)
+        return;
+
+    for (auto* view : content->parameterViews.getViews())
+        for (auto* control : view->getControls())
+            control->dataValueChanged();
+
+    content->updateModifierView (true);
+}
+
+void Editor::setEditorTitle (const juce::String& name)
+{
+    if (content != nullptr)
+        content->titleLabel.setText (name, juce::dontSendNotification);
+}
+
+void Editor::confirmEditorSaved()
+{
+    if (content != nullptr)
+        payBackOnSonoPlateStoredSuccessfully();
+}
+
+void Editor::refreshParameterControl (int effect, int parameter)
+{
+    if (content == nullptr)
+        return;
+
+    for (auto* view : content->parameterViews.getViews())
+        if (view->getEffectIndex() == effect)
+            for (auto* control : view->getControls())
+                if (control->getInfo().parameterIndex == parameter)
+                    control->dataValueChanged();
+}
+
+void Editor::updateProductSettings (const juce::String& json)
+{
+    if (content != nullptr && content->productSettings != nullptr)
+        content->productSettings->update (json);
+}
+
+void Editor::showDipSwitches (int on1, int on2)
+{
+    if (content == nullptr || content->productSettings == nullptr)
+        return;
+
+    if (auto& first = content->productSettings->bypassModeSwitch)
+        first->setOnState (on1 != 0);
+    if (auto& second = content->productSettings->killDrySwitch)
+        second->setOnState (on2 != 0);
+}
+
+void Editor::onExpressionPedalSenseChanged()
+{
+    if (content == nullptr)
+        return;
+
+    for (auto* view : content->modifierViews)
+        view->onExpressionPedalSenseChanged();
+    if (content->productSettings != nullptr)
+        content->productSettings->onExpressionPedalSenseChanged();
+}
+
+void Editor::showGainCurves()
+{
+    if (content != nullptr && content->gainResponseWindow != nullptr)
+        content->gainResponseWindow->updateFromData();
+}
+
+void Editor::showExpressionPedalMapping (int set, const juce::Array<juce::uint16>& values)
+{
+    if (content == nullptr || content->exprPedalMappingsWindow == nullptr || content->exprPedalMappingsWindow->contentComp == nullptr)
+        return;
+
+    juce::ignoreUnused (set); // the model's active set names the footswitch in the heading
+    auto& window = *content->exprPedalMappingsWindow;
+
+    // Four curves of four values each: start and end position, start and end value.
+    for (int k = 0; k < 4 && 4 * k + 3 < values.size(); ++k)
+    {
+        tMap map { values[4 * k], values[4 * k + 1], values[4 * k + 2], values[4 * k + 3] };
+        window.contentComp->setMap (&map, k, window.pedalValue);
+    }
+}
+
+void Editor::setExpressionPedalPosition (juce::uint16 position)
+{
+    if (content != nullptr && content->exprPedalMappingsWindow != nullptr)
+        content->exprPedalMappingsWindow->pedalValue = position;
+}

@@ -2,6 +2,7 @@
 // knob-mapping tab on wide windows, and the save button with its feedback after a store.
 #pragma once
 
+#include "app/ApplicationViews.h"
 #include "editor/DeveloperTabFactory.h"
 #include "editor/EditorViewModel.h"
 #include "editor/ParameterView.h"
@@ -107,9 +108,10 @@ private:
 };
 
 /*  The page: owns the content of the preset shown, and runs the application's modifier and special-tab
-    commands on it. Every operation that works on the content does nothing while there is none.
-    Message thread only. */
+    commands on it; the core's editor area. Every operation that works on the content does nothing while
+    there is none. Message thread only. */
 class Editor : public juce::Component
+    , public EditorView
 {
 public:
     explicit Editor (EditorPageServices services = {});
@@ -128,6 +130,23 @@ public:
     void refreshModifierControlledParameters();
 
     EditorContent* getContent() const { return content.get(); }
+
+    //==============================================================================
+    // The core's editor area.
+    void deleteEditorContent() override { content.reset(); }
+    void setEditorVisible (bool visible) override { setVisible (visible); }
+    void createEditorContent() override { createContent(); }
+    void rebuildEditorModel() override { editorViewModel->buildModel(); }
+    void reloadEditorValues() override;
+    void setEditorTitle (const juce::String& name) override;
+    void confirmEditorSaved() override;
+    void refreshParameterControl (int effect, int parameter) override;
+    void updateProductSettings (const juce::String& json) override;
+    void showDipSwitches (int on1, int on2) override;
+    void onExpressionPedalSenseChanged() override;
+    void showGainCurves() override;
+    void showExpressionPedalMapping (int set, const juce::Array<juce::uint16>& values) override;
+    void setExpressionPedalPosition (juce::uint16 position) override;
 
     // The preview makers of the parameter controls' popup, over the modifier library's displays.
     static void installSliderPopupPreviews();

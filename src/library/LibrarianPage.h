@@ -1,5 +1,5 @@
 // The library as the main content hosts it: the librarian page, the detail pane and the empty-content
-// view, with the library view model, behind the shell's LibraryPage interface.
+// view, with the library view model: the core's library area and the shell's LibraryPage.
 #pragma once
 
 #include "library/Librarian.h"

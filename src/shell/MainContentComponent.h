@@ -35,6 +35,7 @@ class MainContentComponent : public juce::Component
     , public juce::ApplicationCommandTarget
     , public juce::MultiTimer
     , public PageHost
+    , public DeviceInformationView
 {
 public:
     explicit MainContentComponent (ShellOptions options = {});
@@ -72,7 +73,7 @@ public:
     void relayout() override { resized(); }
 
     //==============================================================================
-    // What the core and the commands call.
+    // What the core and the commands call; the device information is the core's area of that name.
     void showEditor();
     void removeEditor();
     // The developer window in the content area; nothing else shows it.
@@ -81,18 +82,18 @@ public:
     juce::Rectangle<int> getStoredSizeAndPosition();
     void setAppClosedWhileMaximized (bool maximized);
 
-    void onBoardSignalChainDirectionChanged();
-    void onStatusParametersReceived();
-    void onMidiDeviceConnected();
-    void onPotentiometerValuesChanged();
-    void onPresetChanged (int presetNumber);
-    void onHardwareStatusPackageReceived (const juce::String& text);
-    void onLogReceived (const juce::MemoryBlock& block);
-    void onUsageLogReceived (const juce::MemoryBlock& block);
+    void onBoardSignalChainDirectionChanged() override;
+    void onStatusParametersReceived() override;
+    void onMidiDeviceConnected() override;
+    void onPotentiometerValuesChanged() override;
+    void onPresetChanged (int presetNumber) override;
+    void onHardwareStatusPackageReceived (const juce::String& text) override;
+    void onLogReceived (const juce::MemoryBlock& block) override;
+    void onUsageLogReceived (const juce::MemoryBlock& block) override;
     // Inserts the device's trace text at the caret of the developer trace and options tabs.
-    void appendTrace (const juce::String& text);
+    void appendTrace (const juce::String& text) override;
     void onProgressEnabledProcessDone (ProgressBarDialog& dialog, juce::CommandID commandId, bool succeeded, const juce::String& text);
-    void onDeviceAppearOffline();
+    void onDeviceAppearOffline() override;
 
     // Starts the import of the library page's chosen files on a thread of its own behind its progress
     // dialog; the notice follows when the last file is done. One import at a time.

@@ -8,9 +8,9 @@
 
 #include <memory>
 
-/*  The pages' side of the profile command (0x500100), "OK" (0x500110), "Skip" (0x100055) and the core's
-    four account calls; the shell adds the pages, places them and does its own steps of each (see
-    AccountPages). Message thread only. */
+/*  The pages' side of the profile command (0x500100), "OK" (0x500110), "Skip" (0x100055), of a sign-in
+    and the core's account area; the shell adds the pages, places them and does its own steps of each
+    (see AccountPages). Message thread only. */
 class LoginAndProfilePages : public AccountPages
 {
 public:

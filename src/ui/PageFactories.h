@@ -3,6 +3,8 @@
 // executable fills PageFactories with their makers at start-up, and the shell builds each page once.
 #pragma once
 
+#include "app/ApplicationViews.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -27,17 +29,18 @@ public:
 };
 
 //==============================================================================
-/*  The library column, the detail pane and the empty-content view, with the library's view model.
-    One instance for the program's life. Message thread only. */
-class LibraryPage
+/*  The library column, the detail pane and the empty-content view, with the library's view model: the
+    core's library area itself, and what the shell asks of it below. One instance for the program's
+    life. Message thread only. */
+class LibraryPage : public LibraryView
 {
 public:
-    virtual ~LibraryPage();
+    ~LibraryPage() override;
 
     // The column on the left; the shell adds it as a child and gives it its bounds.
     virtual juce::Component& getLibrarianComponent() = 0;
-    // The two pages of the content area; the shell puts each into its holder. The page (and the
-    // ApplicationViews calls below) set their visibility; the shell's layout reads it.
+    // The two pages of the content area; the shell puts each into its holder. The page (and the core
+    // through LibraryView) set their visibility; the shell's layout reads it.
     virtual juce::Component& getDetailViewComponent() = 0;
     virtual juce::Component& getEmptyContentViewComponent() = 0;
     // The layout hides the empty view's message whenever the editor or the detail pane covers it.
@@ -73,39 +76,15 @@ public:
 
     // The view model's three listeners; null before the core goes.
     virtual void setMessageListener (juce::MessageListener* listener) = 0;
-
-    //==============================================================================
-    // The library group of ApplicationViews, forwarded by the shell unchanged.
-    virtual void refreshLibrarySearch (bool keepScrollPosition) = 0;
-    virtual void refreshLibraryDetail (bool send) = 0;
-    virtual void updateLibraryOnMidiChange() = 0;
-    virtual void updateDetailViewTitle() = 0;
-    virtual void setDetailViewVisible (bool visible) = 0;
-    virtual void setEmptyContentViewVisible (bool visible) = 0;
-    virtual void showEmptyContentMessage() = 0;
-    virtual void resetLibraryDetailPane() = 0;
-    virtual void resetLibraryToRoot() = 0;
-    virtual void setLibraryHiddenItems (const juce::Array<int>& productIds, const juce::StringArray& artistIds) = 0;
-    virtual bool isLibrarianGettingReady() = 0;
-    virtual void finishLibrarianGettingReady() = 0;
-    virtual int getLibrarianTab() = 0;
-    virtual bool isLibrarianVisible() = 0;
-    virtual bool isLibrarianInBoardMode() = 0;
-    virtual void enterLibrarianDeviceBoardMode() = 0;
-    virtual void clearLibrarianBoardMode() = 0;
-    virtual void onBoardModeAcknowledged() = 0;
-    virtual bool libraryShowsBoards() = 0;
-    virtual void showBoardTransferProgress (const juce::String& text) = 0;
-    virtual void rebuildBoardsList() = 0;
 };
 
 //==============================================================================
 /*  The log-in page (over the whole window) and the profile page (over the library column).
     Message thread only. */
-class AccountPages
+class AccountPages : public AccountView
 {
 public:
-    virtual ~AccountPages();
+    ~AccountPages() override;
 
     // The shell adds both as hidden children, the profile page first, and gives them their bounds.
     virtual juce::Component& getProfilePage() = 0;
@@ -118,12 +97,8 @@ public:
         - 0x500110: hides the profile page (the shell then enables the other pages). */
     virtual bool perform (juce::CommandID commandId) = 0;
 
-    //==============================================================================
-    // The account group of ApplicationViews, forwarded by the shell unchanged.
+    // Sign-up or log-in done: the pages' share, before the shell enables the other pages again.
     virtual void showAccountSignedIn() = 0;
-    virtual void showLoginPage (const juce::String& message, bool keep) = 0;
-    virtual void showProfileReply (const juce::String& message, bool clearPasswords) = 0;
-    virtual void showLoggedOut (const juce::String& message, bool keep) = 0;
 };
 
 //==============================================================================

@@ -672,7 +672,7 @@ TEST_F (DeviceCommandHandlers, ThePairingMessageAsksThePageAndTheEmptyPageLogsOn
     // The program's page until the shell has its own: the permission is granted at once here, and
     // this system has no pairing window.
     testsupport::CapturingLogger log;
-    makeEmptyMainContent().views->openBluetoothMidiPairing();
+    makeEmptyMainContent().views->mainContent().openBluetoothMidiPairing();
     EXPECT_TRUE (log.getLines().contains ("Bluetooth MIDI pairing: this system has no pairing window")) << log.getLines().joinIntoString ("\n");
 }
 

@@ -84,18 +84,18 @@ TEST (EmptyMainContent, ItsViewsOnlyEnableAndDisableThePage)
     ASSERT_NE (content.component, nullptr);
     ASSERT_NE (content.views, nullptr);
 
-    content.views->setMainContentEnabled (false);
+    content.views->mainContent().setMainContentEnabled (false);
     EXPECT_FALSE (content.component->isEnabled());
-    content.views->setMainContentEnabled (true);
+    content.views->mainContent().setMainContentEnabled (true);
     EXPECT_TRUE (content.component->isEnabled());
 
-    EXPECT_EQ (content.views->shownProgressDialog(), 0);
-    EXPECT_FALSE (content.views->isLibrarianVisible());
-    EXPECT_EQ (content.views->getLibrarianTab(), 0);
+    EXPECT_EQ (content.views->mainContent().shownProgressDialog(), 0);
+    EXPECT_FALSE (content.views->library().isLibrarianVisible());
+    EXPECT_EQ (content.views->library().getLibrarianTab(), 0);
 
     // Once the page is gone the views still answer, doing nothing.
     content.component.reset();
-    content.views->setMainContentEnabled (false);
+    content.views->mainContent().setMainContentEnabled (false);
 }
 
 //==============================================================================

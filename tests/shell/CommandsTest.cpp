@@ -430,7 +430,7 @@ TEST_F (ShellCommands, ASignedInAccountBringsThePagesBackAsSkipDoes)
     invoke (0x500100);
     library->librarian.setVisible (false);
 
-    views->showAccountSignedIn();
+    views->mainContent().showAccountSignedIn();
 
     for (auto* page : { static_cast<juce::Component*> (&main.editor), &library->librarian, &library->empty, &library->detail })
         EXPECT_TRUE (page->isEnabled()) << page->getName();

@@ -169,7 +169,7 @@ TEST_F (EditingInTheApplication, AnUnplugDuringAnEditLeavesTheMessageThatAsksFor
                                          { return model.connected.load(); },
                                          "the pedal back",
                                          10000));
-    app->core().views().setMainContentEnabled (true);
+    app->core().views().mainContent().setMainContentEnabled (true);
     ASSERT_TRUE (gui::settle());
     EXPECT_EQ (gui::findByText (empty, "Connect your SonoPlate product to your Mac or PC using Bluetooth (if available) or USB."), nullptr);
     openAPresetForTheConnectedProduct();

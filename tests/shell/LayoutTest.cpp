@@ -166,7 +166,7 @@ TEST_F (ShellLayoutOnComponent, WithoutALibraryPageItsAreaStaysEmptyAtTheSameRec
 
     // Their commands and calls do nothing.
     EXPECT_TRUE (main.perform (juce::ApplicationCommandTarget::InvocationInfo (0x300000)));
-    views->refreshLibrarySearch (true);
-    EXPECT_FALSE (views->isLibrarianVisible());
-    EXPECT_EQ (views->getLibrarianTab(), 0);
+    views->library().refreshLibrarySearch (true);
+    EXPECT_FALSE (views->library().isLibrarianVisible());
+    EXPECT_EQ (views->library().getLibrarianTab(), 0);
 }

@@ -963,7 +963,7 @@ TEST_F (LibraryKeys, KeysWhileTheContentIsDisabledDoNothingAndTheFocusComesBackA
     const auto selected = app->core().model().storage.getSelectedSonoplate();
     ASSERT_TRUE (gui::settle());
     const auto sent = sentBesidesPolls (*app->emulator());
-    app->core().views().setMainContentEnabled (false);
+    app->core().views().mainContent().setMainContentEnabled (false);
     for (const auto& key : { downPress, returnPress, tabPress })
         ASSERT_TRUE (gui::pressKey (key));
     EXPECT_EQ (list().framedRow, 0);
@@ -972,7 +972,7 @@ TEST_F (LibraryKeys, KeysWhileTheContentIsDisabledDoNothingAndTheFocusComesBackA
     EXPECT_FALSE (content->settingsPageScrollable.isVisible());
 
     // Enabled again, the list has the keys back where they were.
-    app->core().views().setMainContentEnabled (true);
+    app->core().views().mainContent().setMainContentEnabled (true);
     ASSERT_TRUE (gui::settle());
     EXPECT_TRUE (list().listBox->hasKeyboardFocus (true)) << gui::describe (juce::Component::getCurrentlyFocusedComponent());
     ASSERT_TRUE (gui::pressKey (downPress));

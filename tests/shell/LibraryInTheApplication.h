@@ -84,7 +84,7 @@ protected:
                                                      "the board's initial requests answered",
                                                      10000));
             }
-            app->core().views().setMainContentEnabled (true);
+            app->core().views().mainContent().setMainContentEnabled (true);
         }
 
         // A first start shows what is new once the content is ready.

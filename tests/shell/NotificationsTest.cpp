@@ -268,24 +268,24 @@ TEST_F (ShellDeveloperFeeds, LogTraceAndUsageLogReachTheirTabs)
     auto* log = tab<DazevorAvovuLogComponent> ("Log");
     ASSERT_NE (log, nullptr);
 
-    views->onLogReceived (bytes ({ 0, 0, 0x30, 0x39, 0, 0, 0x04, 0xD2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1 }));
+    views->deviceInformation().onLogReceived (bytes ({ 0, 0, 0x30, 0x39, 0, 0, 0x04, 0xD2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1 }));
     EXPECT_EQ (log->getLabel().getText(), "Serial Number: 12345\nSVN Rev: 1234\nPM Available: 1\nDM Available: 1\nSD Available: 1\nSD RAM Mbit: 1");
-    views->onLogReceived (juce::MemoryBlock (23, true));
+    views->deviceInformation().onLogReceived (juce::MemoryBlock (23, true));
     EXPECT_TRUE (log->getLabel().getText().startsWith ("Serial Number: 12345"));
 
-    views->appendTrace ("a");
-    views->appendTrace ("b");
+    views->deviceInformation().appendTrace ("a");
+    views->deviceInformation().appendTrace ("b");
     ASSERT_NE (tab<DazevorAvovuTraceComponent> ("Trace"), nullptr);
     EXPECT_EQ (tab<DazevorAvovuTraceComponent> ("Trace")->getTextEditor().getText(), "ab");
     ASSERT_NE (tab<DazevorAvovuOptionsComponent> ("Options"), nullptr);
     EXPECT_EQ (tab<DazevorAvovuOptionsComponent> ("Options")->getConsole().getText(), "ab");
 
-    views->onUsageLogReceived (juce::MemoryBlock (128, true));
+    views->deviceInformation().onUsageLogReceived (juce::MemoryBlock (128, true));
     ASSERT_NE (tab<DazevorAvovuUsageLogComponent> ("Usage Log"), nullptr);
     EXPECT_TRUE (tab<DazevorAvovuUsageLogComponent> ("Usage Log")->getLabel().getText().startsWith ("E. Power Up: 0"));
 
     // The hardware status goes only to a tab on screen; this content is in no window.
-    views->onHardwareStatusPackageReceived ("status");
+    views->deviceInformation().onHardwareStatusPackageReceived ("status");
     ASSERT_NE (tab<DazevorAvovuHardwareStatusComponent> ("Hardware Status"), nullptr);
     EXPECT_NE (tab<DazevorAvovuHardwareStatusComponent> ("Hardware Status")->getLabel().getText(), "status");
 }

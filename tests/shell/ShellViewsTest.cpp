@@ -32,117 +32,117 @@ TEST_F (ShellViewsSeam, EachCallReachesItsPage)
 
     const Row rows[] = {
         { "setMainContentEnabled", [] (auto& v)
-          { v.setMainContentEnabled (false); },
+          { v.mainContent().setMainContentEnabled (false); },
           [&main]
           { return ! main.isEnabled(); } },
         { "relayout", [&main] (auto& v)
-          { main.contentArea.setBounds ({}); v.relayout(); },
+          { main.contentArea.setBounds ({}); v.mainContent().relayout(); },
           [&main]
           { return main.contentArea.getWidth() == 617; } },
         { "invokeCommand", [] (auto& v)
-          { v.invokeCommand (0x201165); },
+          { v.mainContent().invokeCommand (0x201165); },
           [&main]
           { return main.popupWindow.popupComponent == &main.dialogs.get<ImportedSonoplateSuccessfullyDialog>(); } },
         { "onMidiDeviceConnected", [] (auto& v)
-          { v.onMidiDeviceConnected(); },
+          { v.deviceInformation().onMidiDeviceConnected(); },
           libraryGot ("updateLibraryOnMidiChange") },
         { "onDeviceAppearOffline", [] (auto& v)
-          { v.onDeviceAppearOffline(); },
+          { v.deviceInformation().onDeviceAppearOffline(); },
           [&main]
           { return main.popupWindow.popupComponent == &main.dialogs.get<AppIsOfflineDialog>(); } },
         { "onBoardSignalChainDirectionChanged", [] (auto& v)
-          { v.onBoardSignalChainDirectionChanged(); },
+          { v.deviceInformation().onBoardSignalChainDirectionChanged(); },
           libraryGot ("onBoardSignalChainDirectionChanged") },
         { "updateInfoTexts", [&main] (auto& v)
-          { main.settingsPageScrollable.page.softwareVersionLine = {}; v.updateInfoTexts(); },
+          { main.settingsPageScrollable.page.softwareVersionLine = {}; v.mainContent().updateInfoTexts(); },
           [&main]
           { return main.settingsPageScrollable.page.softwareVersionLine.isNotEmpty(); } },
         { "setWhatsNewText", [] (auto& v)
-          { v.setWhatsNewText ("new things"); },
+          { v.mainContent().setWhatsNewText ("new things"); },
           [&main]
           { return main.dialogs.get<WhatsNewInThisVersionDialog>().whatsNewTextEditor.getText() == "new things"; } },
         { "setProgress", [] (auto& v)
-          { v.setProgress (0x500030, 0.25, "step"); },
+          { v.mainContent().setProgress (0x500030, 0.25, "step"); },
           [&main]
           { return main.dialogs.get<CleanDBContentDialog>().progress == 0.25 && main.dialogs.get<CleanDBContentDialog>().progressText == "step"; } },
         { "onProgressEnabledProcessDone", [] (auto& v)
-          { v.onProgressEnabledProcessDone (0x500020, true, "result"); },
+          { v.mainContent().onProgressEnabledProcessDone (0x500020, true, "result"); },
           [&main]
           { return main.dialogs.get<ProcessResultDialog>().resultTextEditor.getText() == "result"; } },
         { "setMessageListener", [&core] (auto& v)
-          { v.setMessageListener (&core); },
+          { v.mainContent().setMessageListener (&core); },
           [&main, &core, this]
           { return library->listener == &core && main.editor.services.gatewayListener == &core && main.dialogs.get<CalibrateExpPedalDialog>().gatewayListener == &core; } },
         { "setEditorVisible", [] (auto& v)
-          { v.setEditorVisible (true); },
+          { v.editor().setEditorVisible (true); },
           [&main]
           { return main.editor.isVisible(); } },
         { "refreshLibrarySearch", [] (auto& v)
-          { v.refreshLibrarySearch (true); },
+          { v.library().refreshLibrarySearch (true); },
           libraryGot ("refreshLibrarySearch 1") },
         { "refreshLibraryDetail", [] (auto& v)
-          { v.refreshLibraryDetail (false); },
+          { v.library().refreshLibraryDetail (false); },
           libraryGot ("refreshLibraryDetail 0") },
         { "updateLibraryOnMidiChange", [this] (auto& v)
-          { library->calls.clear(); v.updateLibraryOnMidiChange(); },
+          { library->calls.clear(); v.library().updateLibraryOnMidiChange(); },
           libraryGot ("updateLibraryOnMidiChange") },
         { "updateDetailViewTitle", [] (auto& v)
-          { v.updateDetailViewTitle(); },
+          { v.library().updateDetailViewTitle(); },
           libraryGot ("updateDetailViewTitle") },
         { "setDetailViewVisible", [] (auto& v)
-          { v.setDetailViewVisible (true); },
+          { v.library().setDetailViewVisible (true); },
           [this]
           { return library->detail.isVisible(); } },
         { "setEmptyContentViewVisible", [] (auto& v)
-          { v.setEmptyContentViewVisible (true); },
+          { v.library().setEmptyContentViewVisible (true); },
           [this]
           { return library->empty.isVisible(); } },
         { "showEmptyContentMessage", [] (auto& v)
-          { v.showEmptyContentMessage(); },
+          { v.library().showEmptyContentMessage(); },
           [this]
           { return library->emptyMessageShown; } },
         { "resetLibraryDetailPane", [] (auto& v)
-          { v.resetLibraryDetailPane(); },
+          { v.library().resetLibraryDetailPane(); },
           libraryGot ("resetLibraryDetailPane") },
         { "resetLibraryToRoot", [] (auto& v)
-          { v.resetLibraryToRoot(); },
+          { v.library().resetLibraryToRoot(); },
           libraryGot ("resetLibraryToRoot") },
         { "setLibraryHiddenItems", [] (auto& v)
-          { v.setLibraryHiddenItems ({ 1, 2 }, { "a", "b" }); },
+          { v.library().setLibraryHiddenItems ({ 1, 2 }, { "a", "b" }); },
           libraryGot ("setLibraryHiddenItems 2 a,b") },
         { "finishLibrarianGettingReady", [] (auto& v)
-          { v.finishLibrarianGettingReady(); },
+          { v.library().finishLibrarianGettingReady(); },
           libraryGot ("finishLibrarianGettingReady") },
         { "enterLibrarianDeviceBoardMode", [] (auto& v)
-          { v.enterLibrarianDeviceBoardMode(); },
+          { v.library().enterLibrarianDeviceBoardMode(); },
           libraryGot ("enterLibrarianDeviceBoardMode") },
         { "clearLibrarianBoardMode", [] (auto& v)
-          { v.clearLibrarianBoardMode(); },
+          { v.library().clearLibrarianBoardMode(); },
           libraryGot ("clearLibrarianBoardMode") },
         { "onBoardModeAcknowledged", [] (auto& v)
-          { v.onBoardModeAcknowledged(); },
+          { v.library().onBoardModeAcknowledged(); },
           libraryGot ("onBoardModeAcknowledged") },
         { "showBoardTransferProgress", [] (auto& v)
-          { v.showBoardTransferProgress ("2/5"); },
+          { v.library().showBoardTransferProgress ("2/5"); },
           libraryGot ("showBoardTransferProgress 2/5") },
         { "rebuildBoardsList", [] (auto& v)
-          { v.rebuildBoardsList(); },
+          { v.library().rebuildBoardsList(); },
           libraryGot ("rebuildBoardsList") },
         { "questions", [this] (auto&)
           { library->gettingReady = library->boardMode = library->showsBoards = true; library->tab = 4; },
           [this]
-          { return views->isLibrarianGettingReady() && views->isLibrarianInBoardMode() && views->libraryShowsBoards() && views->getLibrarianTab() == 4 && views->isLibrarianVisible(); } },
+          { return views->library().isLibrarianGettingReady() && views->library().isLibrarianInBoardMode() && views->library().libraryShowsBoards() && views->library().getLibrarianTab() == 4 && views->library().isLibrarianVisible(); } },
         { "showAccountSignedIn", [] (auto& v)
-          { v.showAccountSignedIn(); },
+          { v.mainContent().showAccountSignedIn(); },
           accountGot ("showAccountSignedIn") },
         { "showLoginPage", [] (auto& v)
-          { v.showLoginPage ("hello", true); },
+          { v.account().showLoginPage ("hello", true); },
           accountGot ("showLoginPage hello 1") },
         { "showProfileReply", [] (auto& v)
-          { v.showProfileReply ("done", false); },
+          { v.account().showProfileReply ("done", false); },
           accountGot ("showProfileReply done 0") },
         { "showLoggedOut", [] (auto& v)
-          { v.showLoggedOut ("bye", false); },
+          { v.account().showLoggedOut ("bye", false); },
           accountGot ("showLoggedOut bye 0") },
     };
 
@@ -152,14 +152,14 @@ TEST_F (ShellViewsSeam, EachCallReachesItsPage)
         EXPECT_TRUE (row.effect()) << row.call;
     }
 
-    EXPECT_EQ (views->shownProgressDialog(), 0); // the offline notice is on screen
+    EXPECT_EQ (views->mainContent().shownProgressDialog(), 0); // the offline notice is on screen
     invoke (0x201010);
     invoke (0x201010);
     invoke (0x500030);
-    EXPECT_EQ (views->shownProgressDialog(), 0x500030);
+    EXPECT_EQ (views->mainContent().shownProgressDialog(), 0x500030);
     invoke (0x201010);
-    EXPECT_EQ (views->shownProgressDialog(), 0);
-    views->setMessageListener (nullptr);
+    EXPECT_EQ (views->mainContent().shownProgressDialog(), 0);
+    views->mainContent().setMessageListener (nullptr);
 }
 
 TEST_F (ShellViewsSeam, EditorCallsWithoutContentDoNothing)
@@ -167,22 +167,22 @@ TEST_F (ShellViewsSeam, EditorCallsWithoutContentDoNothing)
     auto& main = shell();
     ASSERT_EQ (main.editor.getContent(), nullptr);
 
-    views->reloadEditorValues();
-    views->setEditorTitle ("name");
-    views->confirmEditorSaved();
-    views->refreshParameterControl (0, 0);
-    views->updateProductSettings ("{}");
-    views->showDipSwitches (1, 0);
-    views->onExpressionPedalSenseChanged();
-    views->showGainCurves();
-    views->showExpressionPedalMapping (1, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 });
-    views->setExpressionPedalPosition (300);
-    views->appendTrace ("trace");
-    views->onLogReceived (juce::MemoryBlock (24, true));
-    views->onHardwareStatusPackageReceived ("status");
-    views->onStatusParametersReceived();
-    views->onPotentiometerValuesChanged();
-    views->deleteEditorContent();
+    views->editor().reloadEditorValues();
+    views->editor().setEditorTitle ("name");
+    views->editor().confirmEditorSaved();
+    views->editor().refreshParameterControl (0, 0);
+    views->editor().updateProductSettings ("{}");
+    views->editor().showDipSwitches (1, 0);
+    views->editor().onExpressionPedalSenseChanged();
+    views->editor().showGainCurves();
+    views->editor().showExpressionPedalMapping (1, { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16 });
+    views->editor().setExpressionPedalPosition (300);
+    views->deviceInformation().appendTrace ("trace");
+    views->deviceInformation().onLogReceived (juce::MemoryBlock (24, true));
+    views->deviceInformation().onHardwareStatusPackageReceived ("status");
+    views->deviceInformation().onStatusParametersReceived();
+    views->deviceInformation().onPotentiometerValuesChanged();
+    views->editor().deleteEditorContent();
 
     EXPECT_EQ (main.editor.getContent(), nullptr);
     EXPECT_FALSE (main.editor.isVisible());
@@ -192,15 +192,15 @@ TEST_F (ShellViewsSeam, EditorCallsReachTheContent)
 {
     auto& main = shell();
     connect (35);
-    views->rebuildEditorModel();
-    views->createEditorContent();
+    views->editor().rebuildEditorModel();
+    views->editor().createEditorContent();
     auto* content = main.editor.getContent();
     ASSERT_NE (content, nullptr);
 
-    views->setEditorTitle ("My Lead");
+    views->editor().setEditorTitle ("My Lead");
     EXPECT_EQ (content->titleLabel.getText(), "My Lead");
 
-    views->deleteEditorContent();
+    views->editor().deleteEditorContent();
     EXPECT_EQ (main.editor.getContent(), nullptr);
 }
 
@@ -209,15 +209,15 @@ TEST_F (ShellViewsSeam, CallsAfterTheContentWentDoNothing)
     shell();
     content.reset();
 
-    views->setMainContentEnabled (true);
-    views->relayout();
-    views->showEditor();
-    views->onMidiDeviceConnected();
-    views->refreshLibrarySearch (false);
-    views->showLoginPage ("x", true);
-    views->setMessageListener (nullptr);
-    EXPECT_EQ (views->shownProgressDialog(), 0);
-    EXPECT_FALSE (views->isLibrarianVisible());
+    views->mainContent().setMainContentEnabled (true);
+    views->mainContent().relayout();
+    views->mainContent().showEditor();
+    views->deviceInformation().onMidiDeviceConnected();
+    views->library().refreshLibrarySearch (false);
+    views->account().showLoginPage ("x", true);
+    views->mainContent().setMessageListener (nullptr);
+    EXPECT_EQ (views->mainContent().shownProgressDialog(), 0);
+    EXPECT_FALSE (views->library().isLibrarianVisible());
 }
 
 TEST_F (ShellViewsSeam, TheFactoryGivesTheContentAndItsViews)
@@ -228,8 +228,8 @@ TEST_F (ShellViewsSeam, TheFactoryGivesTheContentAndItsViews)
     ASSERT_NE (dynamic_cast<ShellViews*> (made.views.get()), nullptr);
 
     made.component->setSize (1000, 700);
-    made.views->setDetailViewVisible (true);
-    made.views->relayout();
+    made.views->library().setDetailViewVisible (true);
+    made.views->mainContent().relayout();
     EXPECT_TRUE (static_cast<MainContentComponent&> (*made.component).detailViewHolder.isVisible());
 }
 
@@ -268,7 +268,7 @@ protected:
         content = std::make_unique<MainContentComponent> (shellOptions);
         views = std::make_unique<ShellViews> (*content);
         content->setSize (1600, 800);
-        views->rebuildEditorModel();
+        views->editor().rebuildEditorModel();
         content->showEditor();
         EXPECT_NE (content->editor.getContent(), nullptr);
         return *content;
@@ -304,12 +304,12 @@ TEST_F (ShellViewsOnEditor, ControlsReadTheirValuesAgainWhenAsked)
     ASSERT_TRUE (testsupport::gui::settle()); // change messages of the build are delivered
     asked.changes = other.changes = 0;
 
-    views->refreshParameterControl (parameterViews.getFirst()->getEffectIndex(), controls[0]->getInfo().parameterIndex);
+    views->editor().refreshParameterControl (parameterViews.getFirst()->getEffectIndex(), controls[0]->getInfo().parameterIndex);
     EXPECT_TRUE (testsupport::pumpUntil ([&asked]
                                          { return asked.changes > 0; }));
     EXPECT_EQ (other.changes, 0);
 
-    views->reloadEditorValues();
+    views->editor().reloadEditorValues();
     EXPECT_TRUE (testsupport::pumpUntil ([&other]
                                          { return other.changes > 0; }));
 
@@ -323,13 +323,13 @@ TEST_F (ShellViewsOnEditor, SaveConfirmationAndANewContentReachTheEditor)
     juce::Component::SafePointer<EditorContent> editorContent (main.editor.getContent());
     ASSERT_NE (editorContent.getComponent(), nullptr);
 
-    views->confirmEditorSaved();
+    views->editor().confirmEditorSaved();
     ASSERT_NE (editorContent->saveButton, nullptr);
     EXPECT_EQ (editorContent->saveButton->getButtonText(), EditorContent::savingText);
 
     // The old content is gone and a new one is shown (compared by life, not by address: the new one
     // may take the old one's).
-    views->createEditorContent();
+    views->editor().createEditorContent();
     EXPECT_EQ (editorContent.getComponent(), nullptr);
     EXPECT_NE (main.editor.getContent(), nullptr);
 }
@@ -365,10 +365,10 @@ TEST_F (ShellViewsOnEditor, DeviceSettingsReachTheProductSettingsTab)
     ASSERT_NE (settings.bypassModeSwitch, nullptr);
     ASSERT_NE (settings.killDrySwitch, nullptr);
 
-    views->showDipSwitches (1, 0);
+    views->editor().showDipSwitches (1, 0);
     EXPECT_TRUE (settings.bypassModeSwitch->onState);
     EXPECT_FALSE (settings.killDrySwitch->onState);
-    views->showDipSwitches (0, 1);
+    views->editor().showDipSwitches (0, 1);
     EXPECT_FALSE (settings.bypassModeSwitch->onState);
     EXPECT_TRUE (settings.killDrySwitch->onState);
 }
@@ -389,7 +389,7 @@ TEST_F (ShellViewsOnEditor, StatusSwitchesFollowTheSlot)
     for (const auto state : { 1, 0 })
     {
         slot->statusParametersToControl.getReference (first.index).state = state;
-        views->onStatusParametersReceived();
+        views->deviceInformation().onStatusParametersReceived();
         EXPECT_EQ (first.getSwitch()->onState, state == 1);
     }
 }
@@ -415,11 +415,11 @@ TEST_F (ShellViewsOnEditor, KnobPositionsMoveTheMarkerOfTheirModifiersTab)
     while (knobs.size() <= index)
         knobs.add (0);
     knobs.set (index, 127 << 3); // the top position
-    views->onPotentiometerValuesChanged();
+    views->deviceInformation().onPotentiometerValuesChanged();
     EXPECT_FLOAT_EQ (tab->curveEditor->liveValue, 1.0f);
 
     knobs.set (index, 0);
-    views->onPotentiometerValuesChanged();
+    views->deviceInformation().onPotentiometerValuesChanged();
     EXPECT_FLOAT_EQ (tab->curveEditor->liveValue, 0.0f);
 }
 

@@ -1,5 +1,6 @@
-// Application views for the core's tests: every call recorded in order as text ("invokeCommand 2101568"),
-// the questions answered from values the test sets, and any call off the message thread a test failure.
+// Application views for the core's tests: every call of every area recorded in order as text
+// ("invokeCommand 2101568"), the questions answered from values the test sets, and any call off the
+// message thread a test failure.
 #pragma once
 
 #include "app/ApplicationViews.h"
@@ -9,8 +10,20 @@
 namespace testsupport
 {
 class RecordingApplicationViews : public ApplicationViews
+    , public MainContentView
+    , public DeviceInformationView
+    , public EditorView
+    , public LibraryView
+    , public AccountView
 {
 public:
+    // Every area is this recorder, so the calls of all areas land in one list in their order.
+    MainContentView& mainContent() override { return *this; }
+    DeviceInformationView& deviceInformation() override { return *this; }
+    EditorView& editor() override { return *this; }
+    LibraryView& library() override { return *this; }
+    AccountView& account() override { return *this; }
+
     // The calls so far, oldest first.
     juce::StringArray calls;
 
