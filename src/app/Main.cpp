@@ -14,6 +14,7 @@
 #include "shell/ShellContent.h"
 #include "storage/ProgramFolders.h"
 #include "ui/LoginAndProfilePages.h"
+#include "ui/LookAndFeel.h"
 
 #include <BinaryData.h>
 
@@ -81,6 +82,8 @@ public:
 
     void initialise (const juce::String&) override
     {
+        qv_LookAndFeel::setPaletteColours (juce::LookAndFeel::getDefaultLookAndFeel());
+
         const auto folders = ProgramFolders::forDesktop();
         instanceLock = std::make_unique<SingleInstanceLock> (folders.data.getChildFile (SingleInstanceLock::fileName));
 

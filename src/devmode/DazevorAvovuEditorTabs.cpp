@@ -30,7 +30,7 @@ DazevorAvovuHardwareStatusComponent::DazevorAvovuHardwareStatusComponent()
 
 DazevorAvovuHardwareStatusComponent::~DazevorAvovuHardwareStatusComponent() = default;
 
-void DazevorAvovuHardwareStatusComponent::paint (juce::Graphics& g) { g.fillAll (juce::Colour (devmode::tabBackground)); }
+void DazevorAvovuHardwareStatusComponent::paint (juce::Graphics& g) { g.fillAll (findColour (devmode::tabBackgroundColourId)); }
 void DazevorAvovuHardwareStatusComponent::resized() { label.setBounds (devmode::tabChildBounds (getLocalBounds())); }
 
 //==============================================================================
@@ -48,7 +48,7 @@ DazevorAvovuTraceComponent::DazevorAvovuTraceComponent()
 
 DazevorAvovuTraceComponent::~DazevorAvovuTraceComponent() = default;
 
-void DazevorAvovuTraceComponent::paint (juce::Graphics& g) { g.fillAll (juce::Colour (devmode::tabBackground)); }
+void DazevorAvovuTraceComponent::paint (juce::Graphics& g) { g.fillAll (findColour (devmode::tabBackgroundColourId)); }
 void DazevorAvovuTraceComponent::resized() { editor.setBounds (devmode::tabChildBounds (getLocalBounds())); }
 
 //==============================================================================
@@ -59,7 +59,7 @@ DazevorAvovuLogComponent::DazevorAvovuLogComponent()
 
 DazevorAvovuLogComponent::~DazevorAvovuLogComponent() = default;
 
-void DazevorAvovuLogComponent::paint (juce::Graphics& g) { g.fillAll (juce::Colour (devmode::tabBackground)); }
+void DazevorAvovuLogComponent::paint (juce::Graphics& g) { g.fillAll (findColour (devmode::tabBackgroundColourId)); }
 void DazevorAvovuLogComponent::resized() { label.setBounds (devmode::tabChildBounds (getLocalBounds())); }
 
 //==============================================================================
@@ -70,7 +70,7 @@ DazevorAvovuUsageLogComponent::DazevorAvovuUsageLogComponent()
 
 DazevorAvovuUsageLogComponent::~DazevorAvovuUsageLogComponent() = default;
 
-void DazevorAvovuUsageLogComponent::paint (juce::Graphics& g) { g.fillAll (juce::Colour (devmode::tabBackground)); }
+void DazevorAvovuUsageLogComponent::paint (juce::Graphics& g) { g.fillAll (findColour (devmode::tabBackgroundColourId)); }
 void DazevorAvovuUsageLogComponent::resized() { label.setBounds (devmode::tabChildBounds (getLocalBounds())); }
 
 void DazevorAvovuUsageLogComponent::updateContent (const juce::uint8* block, size_t size)

@@ -10,6 +10,7 @@
 namespace devmode
 {
 inline constexpr juce::uint32 tabBackground = qv_colours::panel;
+inline constexpr int tabBackgroundColourId = qv_ColourIds::panelColourId;
 inline constexpr juce::uint32 tabText = qv_colours::brightText;
 inline constexpr int tabInset = 18;
 

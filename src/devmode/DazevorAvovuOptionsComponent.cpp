@@ -69,7 +69,7 @@ DazevorAvovuOptionsComponent::~DazevorAvovuOptionsComponent()
 
 void DazevorAvovuOptionsComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (devmode::tabBackground));
+    g.fillAll (findColour (devmode::tabBackgroundColourId));
 }
 
 void DazevorAvovuOptionsComponent::resized()

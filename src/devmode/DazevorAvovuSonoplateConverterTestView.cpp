@@ -51,8 +51,8 @@ DazevorAvovuSonoplateConverterTestView::DazevorAvovuSonoplateConverterTestView()
     output.setReadOnly (true);
     output.setMultiLine (true, true);
     output.setFont (juce::Font ("Andale Mono", 12.0f, juce::Font::plain));
-    output.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff000000));
-    output.setColour (juce::TextEditor::textColourId, juce::Colour (0xffffffff));
+    output.setColour (juce::TextEditor::backgroundColourId, juce::Colours::black);
+    output.setColour (juce::TextEditor::textColourId, juce::Colours::white);
     output.setText (texts::initial, false);
     addAndMakeVisible (output);
 

@@ -44,8 +44,8 @@ DazevorAvovuSonoplateValidatorTestView::DazevorAvovuSonoplateValidatorTestView (
     output.setReadOnly (true);
     output.setMultiLine (true, true);
     output.setFont (juce::Font ("Andale Mono", 12.0f, juce::Font::plain));
-    output.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff000000));
-    output.setColour (juce::TextEditor::textColourId, juce::Colour (0xff00ff00));
+    output.setColour (juce::TextEditor::backgroundColourId, juce::Colours::black);
+    output.setColour (juce::TextEditor::textColourId, juce::Colours::lime);
     output.setText (devmode::validationtexts::initial, false);
     addAndMakeVisible (output);
 

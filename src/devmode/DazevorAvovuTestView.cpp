@@ -22,8 +22,8 @@ DazevorAvovuCommandInterpretersOutputView::DazevorAvovuCommandInterpretersOutput
     outputEditor.setCaretVisible (false);
     outputEditor.setMultiLine (true, true);
     outputEditor.setFont (juce::Font ("Andale Mono", 12.0f, juce::Font::plain));
-    outputEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colour (outputBackground));
-    outputEditor.setColour (juce::TextEditor::textColourId, juce::Colour (outputText));
+    outputEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::black);
+    outputEditor.setColour (juce::TextEditor::textColourId, juce::Colours::lime);
     addAndMakeVisible (outputEditor);
 
     setUpButton (*this, stressTestButton, "Test:Start/Stop", true);
@@ -104,7 +104,7 @@ DazevorAvovuTestView::~DazevorAvovuTestView()
 
 void DazevorAvovuTestView::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (backgroundColour));
+    g.fillAll (findColour (groundColourId));
 }
 
 void DazevorAvovuTestView::resized()

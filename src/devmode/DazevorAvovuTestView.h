@@ -28,9 +28,6 @@ public:
     juce::TextButton excludeSerialNumberButton;
     juce::TextButton excludeRawMidiButton;
 
-    static constexpr juce::uint32 outputBackground = 0xff000000;
-    static constexpr juce::uint32 outputText = 0xff00ff00;
-
 private:
     // Hands StressTestStartStopMessage with the button's new state to the application, which has
     // handled it when this returns. The button keeps its state whatever the application did.
@@ -72,6 +69,7 @@ public:
 
     static constexpr juce::uint32 backgroundColour = qv_colours::darkest;
     static constexpr juce::uint32 tabColour = qv_colours::panel;
+    static constexpr int groundColourId = qv_ColourIds::darkestColourId;
     static constexpr int tabBarDepth = 36;
     static constexpr int headerHeight = 54;
     static constexpr int margin = 5;

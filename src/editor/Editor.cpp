@@ -70,7 +70,7 @@ void EditorContent::OptionalMappingWindow::paint (juce::Graphics& g)
     path.cubicTo (0.45f * r, h, 0.0f, h - 2.25f, 0.0f, h - 5.0f);
     path.closeSubPath();
 
-    g.setColour (juce::Colour (EditorContent::tabColour));
+    g.setColour (findColour (EditorContent::tabColourId));
     g.fillPath (path);
 }
 
@@ -110,12 +110,12 @@ EditorContent::~EditorContent()
 
 void EditorContent::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (backgroundColour));
+    g.fillAll (findColour (groundColourId));
 
     const auto panel = juce::Rectangle<int> (tabs.getX(), tabs.getBottom(), tabs.getWidth() - tabs.getX(), getHeight() - tabs.getBottom() - 5);
     juce::Path path;
     path.addRoundedRectangle ((float) panel.getX(), (float) panel.getY(), (float) panel.getWidth(), (float) panel.getHeight(), 5.0f, 5.0f, false, false, true, true);
-    g.setColour (juce::Colour (tabColour));
+    g.setColour (findColour (tabColourId));
     g.fillPath (path);
 }
 

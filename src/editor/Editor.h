@@ -75,7 +75,8 @@ public:
     static constexpr const char* saveText = "Save SonoPlate";
     static constexpr const char* savingText = StoreFeedback::savingText;
     static constexpr juce::uint32 tabColour = qv_colours::panel;
-    static constexpr juce::uint32 backgroundColour = qv_colours::darkest;
+    static constexpr int tabColourId = qv_ColourIds::panelColourId;
+    static constexpr int groundColourId = qv_ColourIds::darkestColourId;
 
     const EditorPageServices services;
     juce::SharedResourcePointer<DataModel> dataModel;

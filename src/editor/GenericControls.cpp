@@ -198,7 +198,7 @@ uiControlComponentDipSwitchThumb::uiControlComponentDipSwitchThumb()
 
 void uiControlComponentDipSwitchThumb::paint (juce::Graphics& g)
 {
-    paintDipThumb (g, getLocalBounds(), juce::Colour (qv_colours::panel), juce::Colour (qv_colours::disabled));
+    paintDipThumb (g, getLocalBounds(), findColour (qv_ColourIds::panelColourId), findColour (qv_ColourIds::disabledColourId));
 }
 
 uiControlComponentDipSwitchThumbActive::uiControlComponentDipSwitchThumbActive()
@@ -209,7 +209,7 @@ uiControlComponentDipSwitchThumbActive::uiControlComponentDipSwitchThumbActive()
 
 void uiControlComponentDipSwitchThumbActive::paint (juce::Graphics& g)
 {
-    paintDipThumb (g, getLocalBounds(), juce::Colour (qv_colours::brightText), juce::Colour (qv_colours::darkest));
+    paintDipThumb (g, getLocalBounds(), findColour (qv_ColourIds::brightTextColourId), findColour (qv_ColourIds::darkestColourId));
 }
 
 //==============================================================================
@@ -256,7 +256,7 @@ DipSwitch::~DipSwitch()
 
 void DipSwitch::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour (qv_colours::disabled));
+    g.setColour (findColour (qv_ColourIds::disabledColourId));
     g.fillRoundedRectangle (DipSwitchGeometry::trackBounds().toFloat(), 6.0f);
 }
 
@@ -297,7 +297,7 @@ VirtualDipSwitch::~VirtualDipSwitch()
 
 void VirtualDipSwitch::paint (juce::Graphics& g)
 {
-    g.setColour (juce::Colour (qv_colours::darkest));
+    g.setColour (findColour (qv_ColourIds::darkestColourId));
     g.fillRoundedRectangle (DipSwitchGeometry::trackBounds().toFloat(), 6.0f);
     upperLabel.setText (upperText, juce::dontSendNotification);
     lowerLabel.setText (lowerText, juce::dontSendNotification);

@@ -41,12 +41,12 @@ void ParameterControlComponentBase::setMarker (int x, int y, int height)
     markerY = y;
 }
 
-void ParameterControlComponentBase::drawMarker (juce::Graphics& g, juce::uint32 disabledColour)
+void ParameterControlComponentBase::drawMarker (juce::Graphics& g, int disabledColourId)
 {
     if (! getInfo().hasVisibleModifier() || ! markerImage.isValid())
         return;
 
-    g.setColour (juce::Colour (isEnabled() ? markerColour : disabledColour));
+    g.setColour (findColour (isEnabled() ? markerColourId : disabledColourId));
     g.drawImage (markerImage, markerX, markerY, markerWidth, markerHeight, 0, 0, markerImage.getWidth(), markerImage.getHeight(), true);
 }
 
@@ -191,11 +191,11 @@ void ParameterControlComponentSlider::paint (juce::Graphics& g)
 {
     if (virtualFrontOnly)
     {
-        g.setColour (juce::Colour (qv_colours::disabled));
+        g.setColour (findColour (qv_ColourIds::disabledColourId));
         g.fillRoundedRectangle (getLocalBounds().toFloat(), 10.0f);
     }
 
-    drawMarker (g, markerDisabledColour);
+    drawMarker (g, markerDisabledColourId);
 }
 
 void ParameterControlComponentSlider::resized()
@@ -244,14 +244,14 @@ void ParameterControlComponentOnOff::paint (juce::Graphics& g)
 {
     if (virtualFrontOnly)
     {
-        g.setColour (juce::Colour (qv_colours::disabled));
+        g.setColour (findColour (qv_ColourIds::disabledColourId));
         g.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
     }
 }
 
 void ParameterControlComponentOnOff::paintOverChildren (juce::Graphics& g)
 {
-    drawMarker (g, markerDisabledColour);
+    drawMarker (g, markerDisabledColourId);
 }
 
 void ParameterControlComponentOnOff::resized()
@@ -332,7 +332,7 @@ void ParameterControlComponentComboBox::paint (juce::Graphics& g)
 
 void ParameterControlComponentComboBox::paintOverChildren (juce::Graphics& g)
 {
-    drawMarker (g, comboMarkerDisabledColour);
+    drawMarker (g, comboMarkerDisabledColourId);
 }
 
 void ParameterControlComponentComboBox::resized()

@@ -56,6 +56,9 @@ public:
     static constexpr juce::uint32 markerDisabledColour    = qv_colours::disabled;
     static constexpr juce::uint32 comboMarkerDisabledColour = qv_colours::panel;
     static constexpr juce::uint32 labelTextColour         = qv_colours::brightText;
+    static constexpr int markerColourId                   = qv_ColourIds::brightTextColourId;
+    static constexpr int markerDisabledColourId           = qv_ColourIds::disabledColourId;
+    static constexpr int comboMarkerDisabledColourId      = qv_ColourIds::panelColourId;
     // clang-format on
 
 protected:
@@ -63,7 +66,7 @@ protected:
     bool writeModel (int step);
     // Height gives the width through the marker picture's proportions.
     void setMarker (int x, int y, int height);
-    void drawMarker (juce::Graphics& g, juce::uint32 disabledColour);
+    void drawMarker (juce::Graphics& g, int disabledColourId);
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ParameterControlComponentBase)

@@ -173,7 +173,7 @@ void ParameterView::resized()
 
 void ParameterView::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (qv_colours::panel));
+    g.fillAll (findColour (qv_ColourIds::panelColourId));
 }
 
 void ParameterView::updateLinkMasterEnablement()

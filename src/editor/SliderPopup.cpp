@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr juce::uint32 groundColour = qv_colours::panel;
+constexpr int groundColourId = qv_ColourIds::panelColourId;
 
 SliderPopup::PreviewFactory& previewFactory()
 {
@@ -97,7 +97,7 @@ void SliderPopup::paint (juce::Graphics& g)
 {
     const auto w = getWidth(), h = getHeight();
     const auto band = h / 10;
-    const juce::Colour ground (groundColour);
+    const auto ground = findColour (groundColourId);
 
     // The band is left out of the fill: it fades the popup into the view on the side facing the knob.
     if (above)

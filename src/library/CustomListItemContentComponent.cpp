@@ -12,13 +12,15 @@ using namespace Library;
 
 namespace
 {
-const juce::Colour rowBackground (qv_colours::panel);
-const juce::Colour connectedFrame (qv_colours::accent);
-const juce::Colour selectedFrame (qv_colours::brightText);
-const juce::Colour artistCircle (qv_colours::disabled);
+constexpr int rowBackgroundId = qv_ColourIds::panelColourId;
+constexpr int connectedFrameId = qv_ColourIds::accentColourId;
+constexpr int selectedFrameId = qv_ColourIds::brightTextColourId;
+constexpr int artistCircleId = qv_ColourIds::disabledColourId;
 const juce::Colour textColour (qv_colours::brightText);
-const juce::Colour disabledText (qv_colours::dimmed);
+constexpr int rowTextColourId = qv_ColourIds::brightTextColourId;
+constexpr int disabledTextId = qv_ColourIds::dimmedColourId;
 const juce::Colour markColour (qv_colours::darkest);
+constexpr int markColourId = qv_ColourIds::darkestColourId;
 
 // The image scaled to fit into the rectangle, keeping its aspect ratio, centred; nothing when there is
 // no picture worth drawing.
@@ -35,16 +37,16 @@ void drawFitted (juce::Graphics& g, const juce::Image& image, int x, int y, int 
     drawFitted (g, image, juce::Rectangle<int> (x, y, w, h).toFloat());
 }
 
-void frameConnected (juce::Graphics& g, int W, int H)
+void frameConnected (juce::Graphics& g, const juce::Component& row, int W, int H)
 {
-    g.setColour (connectedFrame);
+    g.setColour (row.findColour (connectedFrameId));
     g.drawRoundedRectangle (3.0f, 1.0f, (float) (W - 4), (float) (H - 3), 4.0f, 2.0f);
 }
 
 // Inside the connected-product frame, so that a picked row for the connected product shows both.
-void frameSelected (juce::Graphics& g, int W, int H)
+void frameSelected (juce::Graphics& g, const juce::Component& row, int W, int H)
 {
-    g.setColour (selectedFrame);
+    g.setColour (row.findColour (selectedFrameId));
     g.drawRoundedRectangle (6.0f, 4.0f, (float) (W - 10), (float) (H - 9), 3.0f, 2.0f);
 }
 
@@ -600,19 +602,19 @@ void CustomListItemContentComponent::paint (juce::Graphics& g)
     const int W = (int) ((float) getWidth() / widthFactor), H = getHeight();
     const auto Wf = (float) W, Hf = (float) H;
     const auto h3 = Hf - 3.0f, half = h3 * 0.5f;
-    const auto textPen = effectDisabled ? disabledText : textColour;
+    const auto textPen = findColour (effectDisabled ? disabledTextId : rowTextColourId);
 
     if (contentType == jsonKeySonoplateListItems.toString())
     {
         if (! effectDisabled)
-            fillRow (g, W, H, rowBackground);
+            fillRow (g, W, H, findColour (rowBackgroundId));
 
         const float aspect = iconImage.isValid() ? (float) iconImage.getWidth() / (float) iconImage.getHeight() : 1.0f;
         const int ih = (int) (iconScale * h3), iw = (int) (aspect * (float) ih);
         drawFitted (g, iconImageShown, 3, (int) half - ih / 2, iw, ih);
 
         if (isForConnectedProduct && ! effectDisabled)
-            frameConnected (g, W, H);
+            frameConnected (g, *this, W, H);
 
         const int d = (int) (h3 * 0.8f) - 2, s = (int) (pictureScale * h3);
 
@@ -620,7 +622,7 @@ void CustomListItemContentComponent::paint (juce::Graphics& g)
             drawFitted (g, secondIconImageShown, (int) ((float) d / 2.3f) + 3, (int) half - s / 2, s, s);
 
         const juce::Rectangle<float> circle (3.0f + 0.7f * (float) s, half - (float) d / 2.0f, (float) d, (float) d);
-        g.setColour (artistCircle);
+        g.setColour (findColour (artistCircleId));
         g.fillEllipse (circle);
         {
             const juce::Graphics::ScopedSaveState state (g);
@@ -634,19 +636,19 @@ void CustomListItemContentComponent::paint (juce::Graphics& g)
         drawTexts (g, primaryText, secondaryText, (int) (0.7f * (float) s + 12.0f + (float) d), (int) (Wf * 0.7f), H, 3);
 
         if (selected)
-            frameSelected (g, W, H);
+            frameSelected (g, *this, W, H);
     }
     else if (contentType == jsonKeyUserSonoplateListItems.toString())
     {
         if (! effectDisabled)
-            fillRow (g, W, H, rowBackground);
+            fillRow (g, W, H, findColour (rowBackgroundId));
 
         const float aspect = iconImage.isValid() ? (float) iconImage.getWidth() / (float) iconImage.getHeight() : 1.0f;
         const int ih = (int) (pictureScale * h3), iw = (int) ((float) ih * aspect), y = (int) (half - (float) (ih / 2));
         drawFitted (g, iconImageShown, 3, y, iw, ih);
 
         if (isForConnectedProduct && ! effectDisabled)
-            frameConnected (g, W, H);
+            frameConnected (g, *this, W, H);
 
         if (showSecondIcon)
             drawFitted (g, secondIconImageShown, 3, y, iw, ih);
@@ -655,11 +657,11 @@ void CustomListItemContentComponent::paint (juce::Graphics& g)
         drawTexts (g, primaryText, secondaryText, isMultieffect ? (int) ((float) iw + 7.5f) : iw + 9, (int) (Wf * 0.7f), H, 3);
 
         if (selected)
-            frameSelected (g, W, H);
+            frameSelected (g, *this, W, H);
     }
     else if (contentType == jsonKeyProductListItems.toString())
     {
-        fillRow (g, W, H, rowBackground);
+        fillRow (g, W, H, findColour (rowBackgroundId));
         int x = 71;
 
         if (productImage.isValid())
@@ -669,22 +671,22 @@ void CustomListItemContentComponent::paint (juce::Graphics& g)
             x = pw + 9;
         }
 
-        g.setColour (textColour);
+        g.setColour (findColour (rowTextColourId));
         drawTexts (g, primaryText, secondaryText, x, (int) (Wf * 0.77f), H, 3);
 
         if (isForConnectedProduct)
-            frameConnected (g, W, H);
+            frameConnected (g, *this, W, H);
     }
     else if (contentType == jsonKeyArtistListItems.toString())
     {
-        g.setColour (rowBackground);
+        g.setColour (findColour (rowBackgroundId));
         g.fillRoundedRectangle (3.5f, 0.0f, Wf - 3.5f, Hf - 3.5f, 4.0f);
 
         const auto hp = Hf - 3.5f;
         const int d = (int) (hp * 0.8f) - 2, r = d / 2;
         const auto y = hp * 0.5f - (float) r + 3.5f - 4.0f;
         const juce::Rectangle<float> circle (14.0f, y, (float) d, (float) d);
-        g.setColour (artistCircle);
+        g.setColour (findColour (artistCircleId));
         g.fillEllipse (circle);
         {
             const juce::Graphics::ScopedSaveState state (g);
@@ -694,7 +696,7 @@ void CustomListItemContentComponent::paint (juce::Graphics& g)
             drawFitted (g, artistImageShown, 14, (int) y, d, d);
         }
 
-        g.setColour (textColour);
+        g.setColour (findColour (rowTextColourId));
         drawTexts (g, primaryText, secondaryText, (int) ((float) d + 24.5f), (int) (Wf * 0.67f), H, 4);
     }
     else if (contentType == jsonKeyEffectListItems.toString())
@@ -712,18 +714,18 @@ void CustomListItemContentComponent::paintEffectListItem (juce::Graphics& g, juc
     const auto Wf = (float) W, h3 = (float) H - 3.0f, half = h3 * 0.5f;
 
     if (! effectDisabled)
-        fillRow (g, W, H, rowBackground);
+        fillRow (g, W, H, findColour (rowBackgroundId));
 
     // Effect icons are wider than tall; without one the row keeps their usual room.
     const float aspect = iconImage.isValid() ? (float) iconImage.getWidth() / (float) iconImage.getHeight() : 1.357f;
     const int ih = (int) (h3 * 0.8f), iw = (int) ((float) ih * aspect);
     drawFitted (g, iconImageShown, 3, (int) (half - (float) (ih / 2)), iw, ih);
 
-    g.setColour (effectDisabled ? disabledText : textColour);
+    g.setColour (effectDisabled ? findColour (disabledTextId) : findColour (rowTextColourId));
     drawTexts (g, primaryText, secondaryText, (int) ((float) iw + 7.5f), (int) (Wf * 0.78f), H, 3);
 
     if (isForConnectedProduct && ! effectDisabled)
-        frameConnected (g, W, H);
+        frameConnected (g, *this, W, H);
 }
 
 void CustomListItemContentComponent::paintBoard (juce::Graphics& g, int W, int H)
@@ -736,8 +738,8 @@ void CustomListItemContentComponent::paintBoard (juce::Graphics& g, int W, int H
     if (boardId.isEmpty())
     {
         qv_lookAndFeelHelpers::setDefaultMediumFont (g, true);
-        fillRow (g, W, H, disabledText);
-        g.setColour (markColour);
+        fillRow (g, W, H, findColour (disabledTextId));
+        g.setColour (findColour (markColourId));
         g.drawText (number, 9, 2, W, 20 - m, juce::Justification::centredLeft, true);
     }
     else
@@ -764,7 +766,7 @@ void CustomListItemContentComponent::paintBoard (juce::Graphics& g, int W, int H
 
         if (twoSlotABMode && boardSlots.size() == 2)
         {
-            g.setColour (markColour);
+            g.setColour (findColour (markColourId));
             const auto& a = *boardSlots[0];
             const auto& b = *boardSlots[1];
             g.drawText ("A", a.getX(), 2, a.getWidth(), 20 - m, juce::Justification::centred, true);
@@ -784,7 +786,7 @@ void CustomListItemContentComponent::paintBoard (juce::Graphics& g, int W, int H
 
     if (isActiveBoard && twoSlotABMode && boardSlots.size() == 2 && (activeABSlot == "A" || activeABSlot == "B"))
     {
-        g.setColour (connectedFrame);
+        g.setColour (findColour (connectedFrameId));
         g.drawRoundedRectangle (boardSlots[activeABSlot == "A" ? 0 : 1]->getBounds().toFloat(), 4.0f, 2.0f);
     }
 }

@@ -14,12 +14,13 @@ namespace
 {
 namespace ids = ApplicationCommandIds;
 
-const juce::Colour pageColour (qv_colours::darkest);
-const juce::Colour panelColour (qv_colours::panel);
+constexpr int pageColourId = qv_ColourIds::darkestColourId;
+constexpr int panelColourId = qv_ColourIds::panelColourId;
 const juce::Colour textColour (qv_colours::brightText);
+constexpr int pageTextColourId = qv_ColourIds::brightTextColourId;
 const juce::Colour pencilOverlay (qv_colours::brightText);
 const juce::Colour disabledPencilOverlay (qv_colours::disabled);
-const juce::Colour artistBackdrop (qv_colours::disabled);
+constexpr int artistBackdropId = qv_ColourIds::disabledColourId;
 const juce::Colour transparentOverlay (juce::Colours::transparentWhite);
 
 constexpr int headerHeight = 54;
@@ -93,7 +94,7 @@ void ArtistImageComponent::paint (juce::Graphics& g)
     const auto h = (float) getHeight();
     if (! isUserPicture)
     {
-        g.setColour (artistBackdrop);
+        g.setColour (findColour (artistBackdropId));
         g.fillEllipse (0.0f, 0.0f, h, h);
     }
 
@@ -125,7 +126,7 @@ void UserProfileImageDragAndDropComponent::paint (juce::Graphics& g)
 {
     const auto H = (float) getHeight();
     const auto W = getWidth();
-    g.setColour (pageColour);
+    g.setColour (findColour (pageColourId));
     g.fillEllipse (0.0f, 0.0f, H, H);
     if (dragHovering)
         return;
@@ -137,10 +138,10 @@ void UserProfileImageDragAndDropComponent::paint (juce::Graphics& g)
     juce::Path dashed;
     const float dashes[] = { 0.044f * H, 0.044f * H };
     juce::PathStrokeType (0.018f * H).createDashedStroke (dashed, circle, dashes, 2);
-    g.setColour (panelColour);
+    g.setColour (findColour (panelColourId));
     g.fillPath (dashed);
 
-    g.setColour (juce::Colour (qv_colours::text));
+    g.setColour (findColour (qv_ColourIds::textColourId));
     g.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
     float iw, y;
     if (W >= 201)
@@ -203,10 +204,10 @@ BoardView::~BoardView() = default;
 
 void BoardView::paint (juce::Graphics& g)
 {
-    g.fillAll (pageColour);
-    g.setColour (panelColour);
+    g.fillAll (findColour (pageColourId));
+    g.setColour (findColour (panelColourId));
     g.fillRoundedRectangle (0.0f, (float) headerHeight, (float) (getWidth() - 5), (float) (getHeight() - 59), (float) panelCornerRadius);
-    g.setColour (textColour);
+    g.setColour (findColour (pageTextColourId));
     qv_lookAndFeelHelpers::setDefaultLargeFont (g, true);
     g.drawText (boardName, titleX, titleY, getWidth(), 1, juce::Justification::centredLeft, true);
 }
@@ -478,11 +479,11 @@ void SonoPlateView::paint (juce::Graphics& g)
 {
     const auto W = getWidth();
     const auto H = getHeight();
-    g.fillAll (pageColour);
-    g.setColour (panelColour);
+    g.fillAll (findColour (pageColourId));
+    g.setColour (findColour (panelColourId));
     g.fillRoundedRectangle (0.0f, (float) headerHeight, (float) (W - 5), (float) (H - 59), (float) panelCornerRadius);
 
-    g.setColour (textColour);
+    g.setColour (findColour (pageTextColourId));
     qv_lookAndFeelHelpers::setDefaultLargeFont (g, true);
     const auto titleWidth = W - favouriteButton->getWidth()
                             - (editButton->isVisible() ? editButton->getWidth() + 42 : 37)
@@ -495,7 +496,7 @@ void SonoPlateView::paint (juce::Graphics& g)
     if (isUser)
     {
         const auto editor = descriptionEditor->getBounds().toFloat();
-        g.setColour (pageColour);
+        g.setColour (findColour (pageColourId));
         g.fillRoundedRectangle (editor.getX() - 7.0f, editor.getY() - 7.0f, editor.getWidth() + 7.0f, editor.getHeight() + 14.0f, (float) panelCornerRadius);
     }
 }

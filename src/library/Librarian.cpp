@@ -153,7 +153,7 @@ void navigateBackButton::paintButton (juce::Graphics& g, bool, bool)
     chevron.lineTo (x - 0.2f * h, 0.5f * h - 3.5f);
     chevron.lineTo (x, 0.7f * h - 3.5f);
 
-    g.setColour (juce::Colour (Librarian::captionColour));
+    g.setColour (findColour (Librarian::captionColourId));
     g.strokePath (chevron, juce::PathStrokeType (thickness, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
@@ -236,7 +236,7 @@ Librarian::~Librarian() = default;
 
 void Librarian::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (pageColour));
+    g.fillAll (findColour (pageColourId));
 }
 
 void Librarian::resized()

@@ -137,7 +137,8 @@ public:
     static juce::String boardsGuideText (const juce::StringArray& boardProductNames);
     juce::StringArray namesOfBoardProducts() const;
 
-    static constexpr juce::uint32 pageColour = qv_colours::darkest;
+    static constexpr int pageColourId = qv_ColourIds::darkestColourId;
+    static constexpr int captionColourId = qv_ColourIds::brightTextColourId;
     static constexpr juce::uint32 captionColour = qv_colours::brightText;
 
     // The pane the main content hosts beside the page; set right after construction, not owned.

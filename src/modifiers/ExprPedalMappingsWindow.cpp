@@ -6,8 +6,8 @@
 namespace
 {
 constexpr float pedalScale = 1023.0f;
-constexpr juce::uint32 markerColour = qv_colours::disabled;
-constexpr juce::uint32 pageColour = qv_colours::panel;
+constexpr int markerColourId = qv_ColourIds::disabledColourId;
+constexpr int pageColourId = qv_ColourIds::panelColourId;
 constexpr juce::uint32 legendTextColour = qv_colours::text;
 constexpr float lineThickness = 3.0f;
 
@@ -48,7 +48,7 @@ void mappingWindow::drawAndConnect (juce::Graphics& g, int curve, float)
         g.fillEllipse (centre.x - offset, centre.y - offset, (float) diameter, (float) diameter);
     };
 
-    g.setColour (juce::Colour (curveColours[(size_t) curve]));
+    g.setColour (findColour (curveColourIds[(size_t) curve]));
     disc (p1, dotDiameter);
     disc (p2, dotDiameter);
     g.drawLine ({ p1, p2 }, lineThickness);
@@ -69,10 +69,10 @@ void mappingWindow::paint (juce::Graphics& g)
 
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto x = travel (pedalValue) * w;
-    g.setColour (juce::Colour (markerColour));
+    g.setColour (findColour (markerColourId));
     g.drawLine (x, 0.0f, x, h, lineThickness);
 
-    modifiers::fillOutsideRoundedCorners (g, getLocalBounds().toFloat(), 6.0f, juce::Colour (pageColour));
+    modifiers::fillOutsideRoundedCorners (g, getLocalBounds().toFloat(), 6.0f, findColour (pageColourId));
 }
 
 //==============================================================================
@@ -148,7 +148,7 @@ void ExprPedalMappingsWindowContentComp::paint (juce::Graphics& g)
     for (int i = 0; i < 4; ++i)
     {
         const auto x = (float) (m + i * step), y = (float) row;
-        g.setColour (juce::Colour (legendColours[(size_t) i]));
+        g.setColour (findColour (legendColourIds[(size_t) i]));
         g.fillEllipse (x, y, 15.0f, 15.0f);
         g.setColour (juce::Colours::black);
         g.fillEllipse (x + 3.0f, y + 3.0f, 9.0f, 9.0f);

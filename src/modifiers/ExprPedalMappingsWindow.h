@@ -41,6 +41,7 @@ public:
     void drawAndConnect (juce::Graphics& g, int curve, float);
 
     static constexpr std::array<juce::uint32, 4> curveColours { qv_colours::curveBlue, qv_colours::curveGold, qv_colours::curveRed, qv_colours::brightText };
+    static constexpr std::array<int, 4> curveColourIds { qv_ColourIds::curveBlueColourId, qv_ColourIds::curveGoldColourId, qv_ColourIds::curveRedColourId, qv_ColourIds::brightTextColourId };
 
     std::array<tMap, 4> maps {};
     juce::uint16 pedalValue = 0;
@@ -70,6 +71,7 @@ public:
 
     // Legend entry i's disc colour: "Delay Time", "Feedback", "Delay Level", "Looper Level".
     static constexpr std::array<juce::uint32, 4> legendColours { qv_colours::curveRed, qv_colours::brightText, qv_colours::curveGold, qv_colours::curveBlue };
+    static constexpr std::array<int, 4> legendColourIds { qv_ColourIds::curveRedColourId, qv_ColourIds::brightTextColourId, qv_ColourIds::curveGoldColourId, qv_ColourIds::curveBlueColourId };
 
     juce::SharedResourcePointer<DataModel> dataModel;
     std::unique_ptr<juce::Label> footswitchLabel, delayTimeLabel, feedbackLabel, delayLevelLabel, looperLevelLabel;

@@ -8,12 +8,12 @@
 
 namespace
 {
-constexpr juce::uint32 plotColour = qv_colours::darkest;
-constexpr juce::uint32 gridColour = qv_colours::dimmed;
-constexpr juce::uint32 brightColour = qv_colours::brightText;
-constexpr juce::uint32 labelColour = qv_colours::text;
-constexpr juce::uint32 pageColour = qv_colours::panel;
-constexpr juce::uint32 captionColour = 0xff333333;
+constexpr int plotColourId = qv_ColourIds::darkestColourId;
+constexpr int gridColourId = qv_ColourIds::dimmedColourId;
+constexpr int brightColourId = qv_ColourIds::brightTextColourId;
+constexpr int labelColourId = qv_ColourIds::textColourId;
+constexpr int pageColourId = qv_ColourIds::panelColourId;
+constexpr juce::uint32 captionColour = qv_colours::darkText;
 
 // The graphs' axes (dB), one row per kind.
 struct Axes
@@ -122,7 +122,7 @@ void gridAndCurves::drawBand (juce::Graphics& g, const Band& band)
 void gridAndCurves::paint (juce::Graphics& g)
 {
     const auto w = getWidth(), h = getHeight();
-    g.fillAll (juce::Colour (plotColour));
+    g.fillAll (findColour (plotColourId));
 
     g.setFont ((float) h * 0.05f);
     const std::pair<const char*, size_t> legend[] = { { "High", 2 }, { "Mid", 1 }, { "Low", 0 } };
@@ -139,7 +139,7 @@ void gridAndCurves::paint (juce::Graphics& g)
     if (xAxisDrawn)
     {
         const auto n = (xMax - xMin) / xStep;
-        g.setColour (juce::Colour (gridColour));
+        g.setColour (findColour (gridColourId));
 
         if (n > 0 && h > 0)
             for (int i = 1; i <= n; ++i)
@@ -161,7 +161,7 @@ void gridAndCurves::paint (juce::Graphics& g)
                 if (zeroLine)
                     y0 = y;
 
-                g.setColour (juce::Colour (zeroLine ? brightColour : gridColour));
+                g.setColour (findColour (zeroLine ? brightColourId : gridColourId));
                 g.drawHorizontalLine (y, 0.0f, (float) w);
             }
         }
@@ -174,7 +174,7 @@ void gridAndCurves::paint (juce::Graphics& g)
         if (reference.getLength() >= 0.1f)
         {
             const float dashes[] = { 5.0f, 3.0f };
-            g.setColour (juce::Colour (brightColour));
+            g.setColour (findColour (brightColourId));
             g.drawDashedLine (reference, dashes, 2, 1.0f);
         }
     }
@@ -185,9 +185,9 @@ void gridAndCurves::paint (juce::Graphics& g)
                 drawBand (g, band);
 
     const auto area = getLocalBounds().toFloat();
-    g.setColour (juce::Colour (gridColour));
+    g.setColour (findColour (gridColourId));
     g.drawRoundedRectangle (area, 5.0f, 5.0f);
-    modifiers::fillOutsideRoundedCorners (g, area, 5.0f, juce::Colour (pageColour));
+    modifiers::fillOutsideRoundedCorners (g, area, 5.0f, findColour (pageColourId));
 }
 
 //==============================================================================
@@ -216,13 +216,13 @@ void GainResponseCurves::resized()
 void GainResponseCurves::paint (juce::Graphics& g)
 {
     const auto w = getWidth(), h = getHeight();
-    g.fillAll (juce::Colour (pageColour));
+    g.fillAll (findColour (pageColourId));
 
-    g.setColour (juce::Colour (brightColour));
+    g.setColour (findColour (brightColourId));
     g.drawText (title, 0, 0, w, 30, juce::Justification::centred, true);
     g.drawText ("Input level [dB]", 0, 0, w, h, juce::Justification::centredBottom, true);
 
-    g.setColour (juce::Colour (labelColour));
+    g.setColour (findColour (labelColourId));
 
     if (xMin < 0 && xMax >= 0 && xStep > 0)
     {

@@ -14,7 +14,6 @@ constexpr float markerInnerRingScale = 0.8f;
 constexpr float footswitchLevelEnd = 100.0f;
 constexpr float footswitchDash[] = { 10.0f, 10.0f };
 constexpr float lineThickness = 3.0f;
-const juce::Colour black { 0xff000000 };
 
 // The footswitch's live position snapped to its points: released, then the pressure curve's first point.
 constexpr float releasedBelow = 0.02f;
@@ -118,7 +117,7 @@ void ModifierMappingWindow::drawDotCentres (juce::Graphics& g, int curve) const
     const auto* values = activeCurveValues (curve);
 
     for (int j = 0; values != nullptr && j < values->size(); ++j)
-        fillDisc (g, storedDot (curve, j), dotCentreDiameter, black);
+        fillDisc (g, storedDot (curve, j), dotCentreDiameter, juce::Colours::black);
 }
 
 void ModifierMappingWindow::mouseDown (const juce::MouseEvent& e)
@@ -179,7 +178,7 @@ void ModifierMappingWindow::mouseDrag (const juce::MouseEvent& e)
 
 void ModifierMappingWindow::paint (juce::Graphics& g)
 {
-    g.fillAll (black);
+    g.fillAll (juce::Colours::black);
 
     if (const auto active = getIndexOfActiveModifier(); active >= 0)
     {
@@ -202,7 +201,7 @@ void ModifierMappingWindow::paint (juce::Graphics& g)
         drawCurve (edited);
     }
 
-    modifiers::fillOutsideRoundedCorners (g, getLocalBounds().toFloat(), cornerRadius, juce::Colour (qv_colours::panel));
+    modifiers::fillOutsideRoundedCorners (g, getLocalBounds().toFloat(), cornerRadius, findColour (qv_ColourIds::panelColourId));
 }
 
 void ModifierMappingWindow::drawAndConnectDots (int curve, juce::Graphics& g)
@@ -230,7 +229,7 @@ void ModifierMappingWindow::drawAndConnectDots (int curve, juce::Graphics& g)
         xs.setUnchecked (j, dot.x);
         ys.setUnchecked (j, dot.y);
 
-        fillDisc (g, dot, dotDiameter, black);
+        fillDisc (g, dot, dotDiameter, juce::Colours::black);
         fillDisc (g, dot, dotDiameter, colour);
     }
 }
@@ -279,7 +278,7 @@ void ModifierMappingWindow::drawMarker (int curve, juce::Graphics& g)
         fillDisc (g, centre, dotDiameter, dimmedColour (curve));
     }
 
-    fillDisc (g, centre, dotCentreDiameter, black);
+    fillDisc (g, centre, dotCentreDiameter, juce::Colours::black);
 }
 
 void PotentiometerMappingWindow::drawAndConnectDots (int curve, juce::Graphics& g)

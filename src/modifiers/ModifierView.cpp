@@ -12,8 +12,10 @@ namespace GroupType = productDefinitions::ModifierGroupType;
 namespace Type = productDefinitions::ModifierType;
 
 const juce::Colour wireColour (qv_colours::disabled);
+constexpr int wireColourId = qv_ColourIds::disabledColourId;
 const juce::Colour lightColour (qv_colours::text);
-const juce::Colour iconColour (qv_colours::brightText);
+constexpr int lightColourId = qv_ColourIds::textColourId;
+constexpr int iconColourId = qv_ColourIds::brightTextColourId;
 const juce::Colour editorBackground (qv_colours::panel);
 const juce::Rectangle<int> largeControlBounds (0, 100, 180, 59);
 
@@ -271,7 +273,7 @@ void ModifierView::addLabels()
         auto* unit = pointUnitLabels.add (makeLabel ({}, juce::Font ("Arial", 12.0f, juce::Font::plain), justification).release());
         unit->setColour (juce::TextEditor::backgroundColourId, editorBackground);
         unit->setColour (juce::TextEditor::focusedOutlineColourId, editorBackground);
-        unit->setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xffb2b2b2));
+        unit->setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (qv_colours::softText));
         unit->setColour (juce::TextEditor::highlightColourId, juce::Colours::black);
         unit->addListener (this);
         addAndMakeVisible (unit);
@@ -731,7 +733,7 @@ void ModifierView::paint (juce::Graphics& g)
     if (! large)
         for (auto* button : modifierButtons)
         {
-            g.setColour (button == &selected ? lightColour : wireColour);
+            g.setColour (findColour (button == &selected ? lightColourId : wireColourId));
             g.drawEllipse ((float) button->getX() - 3.5f, (float) button->getY() - 3.5f, (float) button->getWidth() + 7.0f, (float) button->getWidth() + 7.0f, 2.4f);
         }
 
@@ -741,7 +743,7 @@ void ModifierView::paint (juce::Graphics& g)
     if (large)
     {
         const auto wemp = tabName == GroupType::wemp;
-        const auto& outline = fittedPicture (picture (wemp ? "footswitchoutline_png" : "pedaloutline_png"), largeControlBounds.getBottomRight() - largeControlBounds.getPosition(), juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid, lightColour);
+        const auto& outline = fittedPicture (picture (wemp ? "footswitchoutline_png" : "pedaloutline_png"), largeControlBounds.getBottomRight() - largeControlBounds.getPosition(), juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid, findColour (lightColourId));
         g.drawImageAt (outline, largeControlBounds.getX(), largeControlBounds.getY());
 
         // The row hangs from the editor: a footswitch tab without one has no row.
@@ -828,10 +830,10 @@ void ModifierView::paintWire (juce::Graphics& g, const juce::Component& button, 
     }
 
     // The icon sits in the wire's gap between xP - 62 and xP - 34.
-    g.setColour (iconColour);
+    g.setColour (findColour (iconColourId));
     g.drawImageAt (fittedPicture (linkIcon, { 18, 11 }, juce::RectanglePlacement::stretchToFit, juce::Colours::transparentBlack), toInt (xP - 57.0f), toInt (yH - 6.0f));
 
-    g.setColour (wireColour);
+    g.setColour (findColour (wireColourId));
     g.strokePath (wire, juce::PathStrokeType (3.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
@@ -852,7 +854,7 @@ void ModifierView::paintRow (juce::Graphics& g, const juce::OwnedArray<juce::Ima
         else if (n > 1 && i == n - 1)
             centre -= (float) (margin / 2);
 
-        g.drawImageAt (fittedPicture (*pictures.getUnchecked (i), { size, size }, juce::RectanglePlacement::centred, wireColour), toInt (centre - 0.035f * (float) width), top);
+        g.drawImageAt (fittedPicture (*pictures.getUnchecked (i), { size, size }, juce::RectanglePlacement::centred, findColour (wireColourId)), toInt (centre - 0.035f * (float) width), top);
     }
 }
 

@@ -8,10 +8,10 @@
 
 namespace
 {
-constexpr juce::uint32 surfaceColour = qv_colours::darkest;
-constexpr juce::uint32 axisColour = qv_colours::dimmed;
-constexpr juce::uint32 frameColour = qv_colours::disabled;
-constexpr juce::uint32 pageColour = qv_colours::panel;
+constexpr int surfaceColourId = qv_ColourIds::darkestColourId;
+constexpr int axisColourId = qv_ColourIds::dimmedColourId;
+constexpr int frameColourId = qv_ColourIds::disabledColourId;
+constexpr int pageColourId = qv_ColourIds::panelColourId;
 
 constexpr int minimumSpanMs = 1;
 constexpr int maximumSpanMs = 100000;
@@ -258,7 +258,7 @@ void Waveform::drawTrace (juce::Graphics& g, const juce::Array<float>& samples, 
 void Waveform::paint (juce::Graphics& g)
 {
     const auto w = getWidth(), h = getHeight();
-    g.fillAll (juce::Colour (surfaceColour));
+    g.fillAll (findColour (surfaceColourId));
 
     timeSpanMs = computeTimeSpanMs (lfoParams[0].speed, lfoParams[1].speed, lfoMix);
 
@@ -296,7 +296,7 @@ void Waveform::paint (juce::Graphics& g)
 
     drawTrace (g, table, juce::Colour (mixColour), true);
 
-    g.setColour (juce::Colour (axisColour));
+    g.setColour (findColour (axisColourId));
     g.setFont (qv_lookAndFeelHelpers::getDefaultSmallFont());
     g.drawText (timeAxisText (0, timeSpanMs), 5, h - 16, 60, 12, juce::Justification::left, false);
 
@@ -304,9 +304,9 @@ void Waveform::paint (juce::Graphics& g)
         g.drawText (timeAxisText (k, timeSpanMs), k * (w / 4) - 60, h - 16, 60, 12, juce::Justification::left, false);
 
     const auto area = getLocalBounds().toFloat();
-    g.setColour (juce::Colour (frameColour));
+    g.setColour (findColour (frameColourId));
     g.drawRoundedRectangle (area, 5.0f, 5.0f);
-    modifiers::fillOutsideRoundedCorners (g, area, 5.0f, juce::Colour (pageColour));
+    modifiers::fillOutsideRoundedCorners (g, area, 5.0f, findColour (pageColourId));
 }
 
 //==============================================================================
@@ -321,9 +321,9 @@ WaveformWindow::WaveformWindow (bool isPopupWindow)
     };
 
     const ButtonSpec buttonRows[] = {
-        { lfo1Button, "LFO 1", Waveform::lfo1Colour, 0xff21395a },
-        { lfo2Button, "LFO 2", Waveform::lfo2Colour, 0xff8b7037 },
-        { resultButton, "Result LFO", Waveform::mixColour, 0xffae3628 },
+        { lfo1Button, "LFO 1", Waveform::lfo1Colour, qv_colours::curveBlueRing },
+        { lfo2Button, "LFO 2", Waveform::lfo2Colour, qv_colours::curveGoldRing },
+        { resultButton, "Result LFO", Waveform::mixColour, qv_colours::curveRedRing },
     };
 
     addAndMakeVisible (waveform);

@@ -117,7 +117,7 @@ juce::Component* MainContentComponent::getEmptyContentView() const
 
 void MainContentComponent::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (backgroundColour));
+    g.fillAll (findColour (groundColourId));
 }
 
 void MainContentComponent::resized()

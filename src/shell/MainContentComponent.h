@@ -117,6 +117,7 @@ public:
 
     //==============================================================================
     static constexpr juce::uint32 backgroundColour = qv_colours::darkest;
+    static constexpr int groundColourId = qv_ColourIds::darkestColourId;
     static constexpr int editorFreezeTimerId = 1;
     static constexpr int importProgressTimerId = 2; // while an import runs: its dialog follows it
     static constexpr int importProgressPeriodMs = 100;

@@ -6,17 +6,15 @@
 
 namespace
 {
-using namespace qv_colours;
-
 void drawBorder (juce::Graphics& g, const juce::Component& c)
 {
-    g.setColour (juce::Colour (border));
+    g.setColour (c.findColour (qv_ColourIds::borderColourId));
     g.drawRoundedRectangle (1.0f, 1.0f, (float) c.getWidth() - 2.0f, (float) c.getHeight() - 2.0f, 6.0f, 1.0f);
 }
 
 juce::Colour borderedTextColour (const juce::Component& c)
 {
-    return juce::Colour (c.isEnabled() ? brightText : disabled);
+    return c.findColour (c.isEnabled() ? qv_ColourIds::brightTextColourId : qv_ColourIds::disabledColourId);
 }
 
 // The radio button's and the check box's text beside the mark.
@@ -60,7 +58,7 @@ void paintIconButton (juce::Graphics& g, juce::Button& button, juce::Image& icon
     icon = BinaryDataHelper::getDisplayDependentFromMemory (resource, height);
     drawImageFitted (g, icon, button.getLocalBounds());
 
-    g.setColour (juce::Colour (brightText));
+    g.setColour (button.findColour (qv_ColourIds::brightTextColourId));
     g.setFont (g.getCurrentFont().withHeight (juce::jlimit (0.1f, 10000.0f, (float) height / 5.5f)));
     g.drawFittedText (label, 0, labelY, button.getWidth(), labelH, juce::Justification::centred, 1, 1.0f);
 }
@@ -154,16 +152,16 @@ RadioButton::~RadioButton() = default;
 void RadioButton::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto midY = (float) getHeight() / 2.0f;
-    g.setColour (juce::Colour (darkest));
+    g.setColour (findColour (qv_ColourIds::darkestColourId));
     g.drawEllipse (1.5f, midY - 10.0f, 20.0f, 20.0f, 3.0f);
 
     if (getToggleState())
     {
-        g.setColour (juce::Colour (accent));
+        g.setColour (findColour (qv_ColourIds::accentColourId));
         g.fillEllipse (6.5f, midY - 5.0f, 10.0f, 10.0f);
     }
 
-    drawToggleText (g, *this, juce::Colour (brightText));
+    drawToggleText (g, *this, findColour (qv_ColourIds::brightTextColourId));
 }
 
 CheckBoxButton::CheckBoxButton()
@@ -183,16 +181,16 @@ bool CheckBoxButton::keyPressed (const juce::KeyPress& key)
 void CheckBoxButton::paintButton (juce::Graphics& g, bool, bool)
 {
     const auto midY = (float) getHeight() / 2.0f;
-    g.setColour (juce::Colour (darkest));
+    g.setColour (findColour (qv_ColourIds::darkestColourId));
     g.drawRoundedRectangle (1.5f, midY - 10.0f, 20.0f, 20.0f, 2.0f, 1.5f);
 
     if (getToggleState())
     {
-        g.setColour (juce::Colour (accent));
+        g.setColour (findColour (qv_ColourIds::accentColourId));
         g.fillRoundedRectangle (4.8f, midY - 6.7f, 13.4f, 13.4f, 1.5f);
     }
 
-    drawToggleText (g, *this, juce::Colour (0xff000000));
+    drawToggleText (g, *this, juce::Colours::black);
 }
 
 CustomTextButton::CustomTextButton() = default;
@@ -200,7 +198,7 @@ CustomTextButton::~CustomTextButton() = default;
 
 void CustomTextButton::paintButton (juce::Graphics& g, bool, bool)
 {
-    g.setColour (juce::Colour (brightText));
+    g.setColour (findColour (qv_ColourIds::brightTextColourId));
     g.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
     g.drawFittedText (getButtonText(), getLocalBounds(), juce::Justification::centred, 10);
 }
@@ -212,7 +210,7 @@ void LFOButton::paintButton (juce::Graphics& g, bool, bool)
 {
     paintSelectorDot (g, isActive, fillColour, ringColour);
 
-    g.setColour (juce::Colour (qv_colours::text));
+    g.setColour (findColour (qv_ColourIds::textColourId));
     g.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
     g.drawFittedText (getButtonText(), 37, 0, getWidth(), getHeight(), juce::Justification::centredLeft, 10);
 }
@@ -239,7 +237,7 @@ ImageButtonWithBorder::~ImageButtonWithBorder() = default;
 void ImageButtonWithBorder::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     juce::ImageButton::paintButton (g, highlighted, down);
-    g.setColour (juce::Colour (border));
+    g.setColour (findColour (qv_ColourIds::borderColourId));
     g.drawRoundedRectangle (0.5f, 0.5f, (float) getWidth() - 2.0f, (float) getHeight() - 2.0f, 5.0f, 1.0f);
 }
 
@@ -249,7 +247,7 @@ ImageButtonNoBorder::~ImageButtonNoBorder() = default;
 void ImageButtonNoBorder::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     const auto width = getWidth(), height = getHeight();
-    g.setColour (juce::Colour (darkest));
+    g.setColour (findColour (qv_ColourIds::darkestColourId));
 
     if (flatSide == "top")
         g.fillRect (0, 0, width, height / 2);
@@ -275,7 +273,7 @@ HyperLinkButtonWithImageAndBorder::~HyperLinkButtonWithImageAndBorder() = defaul
 void HyperLinkButtonWithImageAndBorder::paintButton (juce::Graphics& g, bool, bool)
 {
     drawImageFitted (g, image, getLocalBounds());
-    g.setColour (juce::Colour (border));
+    g.setColour (findColour (qv_ColourIds::borderColourId));
     g.drawRoundedRectangle (0.5f, 0.5f, (float) getWidth() - 2.0f, (float) getHeight() - 2.0f, 5.0f, 1.0f);
 }
 
@@ -370,22 +368,22 @@ void RedButton::paintButton (juce::Graphics& g, bool, bool)
     const auto cancel = isCancel();
     const auto width = (float) getWidth(), height = (float) getHeight();
 
-    g.setColour (juce::Colour (cancel ? 0xffffffff : red));
+    g.setColour (cancel ? juce::Colours::white : findColour (qv_ColourIds::redColourId));
     g.fillRoundedRectangle (0.0f, 0.0f, width, height, 5.0f);
 
     if (cancel)
     {
-        g.setColour (juce::Colour (red));
+        g.setColour (findColour (qv_ColourIds::redColourId));
         g.drawRoundedRectangle (0.5f, 0.5f, width - 1.0f, height - 1.0f, 5.0f, 1.0f);
     }
 
     if (! isEnabled())
     {
-        g.setColour (juce::Colour (0xffe4b6b2));
+        g.setColour (findColour (qv_ColourIds::redDisabledColourId));
         g.fillRoundedRectangle (0.0f, 0.0f, width, height, 5.0f);
     }
 
-    g.setColour (juce::Colour (cancel ? red : 0xffffffff));
+    g.setColour (cancel ? findColour (qv_ColourIds::redColourId) : juce::Colours::white);
     g.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
     g.drawFittedText (getButtonText(), getLocalBounds(), juce::Justification::centred, 1);
 }
@@ -401,7 +399,7 @@ void WhiteButton::paintButton (juce::Graphics& g, bool, bool)
 {
     g.setColour (juce::Colours::white);
     g.fillRoundedRectangle (0.0f, 0.0f, (float) getWidth(), (float) getHeight(), 5.0f);
-    g.setColour (juce::Colour (red));
+    g.setColour (findColour (qv_ColourIds::redColourId));
     g.setFont (qv_lookAndFeelHelpers::getDefaultMediumFont());
     g.drawFittedText (getButtonText(), getLocalBounds(), juce::Justification::centred, 1);
 }

@@ -90,7 +90,7 @@ public:
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
     bool isActive = true;
-    juce::Colour fillColour { 0xffffc0cb }, ringColour { 0xffffc0cb };
+    juce::Colour fillColour { juce::Colours::pink }, ringColour { juce::Colours::pink };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LFOButton)
@@ -104,7 +104,7 @@ public:
 
     void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
-    juce::Colour buttonColour { 0xffffc0cb };
+    juce::Colour buttonColour { juce::Colours::pink };
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MappingCurveSelectButton)

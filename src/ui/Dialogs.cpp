@@ -38,8 +38,8 @@ void invokeCommand (juce::CommandID commandId, bool asynchronously)
 
 namespace
 {
-const juce::Colour headerColour (qv_colours::panel);
-const juce::Colour headerShadeColour (qv_colours::darkest);
+constexpr int headerColourId = qv_ColourIds::panelColourId;
+constexpr int headerShadeColourId = qv_ColourIds::darkestColourId;
 const juce::Colour labelColour (qv_colours::brightText);
 
 void paintFittedTitle (juce::Graphics& g, const juce::String& title, int width, int headerHeight)
@@ -137,7 +137,7 @@ void DialogBase::paint (juce::Graphics& g)
 
     juce::Path header;
     header.addRoundedRectangle (0.0f, 0.0f, w, hh, 6.0f, 6.0f, true, true, false, false);
-    g.setColour (headerColour);
+    g.setColour (findColour (headerColourId));
     g.fillPath (header);
 
     {
@@ -145,7 +145,7 @@ void DialogBase::paint (juce::Graphics& g)
         g.reduceClipRegion (header);
         juce::Path shade;
         shade.addTriangle (0.0f, hh, w, 0.0f, w, hh);
-        g.setColour (headerShadeColour);
+        g.setColour (findColour (headerShadeColourId));
         g.fillPath (shade);
     }
 

@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr juce::uint32 pageColour = 0xff14222b;
+constexpr int pageColourId = qv_ColourIds::loginGroundColourId;
 constexpr juce::uint32 editorColour = qv_colours::panel;
 constexpr juce::uint32 noOutline = 0x00ff6464;
 
@@ -115,7 +115,7 @@ void LoginPage::fillRememberedCredentials()
 //==============================================================================
 void LoginPage::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (pageColour));
+    g.fillAll (findColour (pageColourId));
 
     if (signUpMode)
         return;

@@ -113,12 +113,12 @@ qv_LookAndFeel::qv_LookAndFeel()
     setColour (juce::ComboBox::outlineColourId, juce::Colour (0xff999999));
     setColour (juce::ComboBox::textColourId, juce::Colour (0xffcfcfcf));
     setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffcfcfcf));
-    setColour (juce::HyperlinkButton::textColourId, juce::Colour (0xffb2b2b2));
+    setColour (juce::HyperlinkButton::textColourId, juce::Colour (softText));
     setColour (juce::PopupMenu::backgroundColourId, juce::Colour (0xff0e222c));
     setColour (juce::PopupMenu::textColourId, juce::Colour (0xffcfcfcf));
     setColour (juce::PopupMenu::highlightedBackgroundColourId, juce::Colour (0xff445b65));
     setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff999999));
-    setColour (juce::TextEditor::textColourId, juce::Colour (0xff333333));
+    setColour (juce::TextEditor::textColourId, juce::Colour (darkText));
     setColour (juce::TextEditor::outlineColourId, juce::Colour (0xff999999));
     setColour (juce::TextEditor::focusedOutlineColourId, juce::Colour (0x00000000));
     setColour (juce::TextEditor::highlightColourId, juce::Colour (0xffcfcfcf));
@@ -147,14 +147,37 @@ qv_LookAndFeel::qv_LookAndFeel()
     setColour (juce::FileBrowserComponent::currentPathBoxTextColourId, juce::Colour (text));
     setColour (juce::FileBrowserComponent::currentPathBoxArrowColourId, juce::Colour (text));
     setColour (juce::FileBrowserComponent::filenameBoxBackgroundColourId, juce::Colour (toggleOn));
-    setColour (juce::FileBrowserComponent::filenameBoxTextColourId, juce::Colour (0xff333333));
+    setColour (juce::FileBrowserComponent::filenameBoxTextColourId, juce::Colour (darkText));
     setColour (juce::FileChooserDialogBox::titleTextColourId, juce::Colour (text));
 
     // A top-level window's ground before its content first paints.
     setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (darkest));
+
+    setPaletteColours (*this);
 }
 
 qv_LookAndFeel::~qv_LookAndFeel() = default;
+
+void qv_LookAndFeel::setPaletteColours (juce::LookAndFeel& lookAndFeel)
+{
+    lookAndFeel.setColour (qv_ColourIds::darkestColourId, juce::Colour (darkest));
+    lookAndFeel.setColour (qv_ColourIds::panelColourId, juce::Colour (panel));
+    lookAndFeel.setColour (qv_ColourIds::loginGroundColourId, juce::Colour (loginGround));
+    lookAndFeel.setColour (qv_ColourIds::borderColourId, juce::Colour (border));
+    lookAndFeel.setColour (qv_ColourIds::disabledColourId, juce::Colour (disabled));
+    lookAndFeel.setColour (qv_ColourIds::dimmedColourId, juce::Colour (dimmed));
+    lookAndFeel.setColour (qv_ColourIds::windowGreyColourId, juce::Colour (windowGrey));
+    lookAndFeel.setColour (qv_ColourIds::toggleOnColourId, juce::Colour (toggleOn));
+    lookAndFeel.setColour (qv_ColourIds::textColourId, juce::Colour (text));
+    lookAndFeel.setColour (qv_ColourIds::brightTextColourId, juce::Colour (brightText));
+    lookAndFeel.setColour (qv_ColourIds::accentColourId, juce::Colour (accent));
+    lookAndFeel.setColour (qv_ColourIds::redColourId, juce::Colour (red));
+    lookAndFeel.setColour (qv_ColourIds::redDisabledColourId, juce::Colour (redDisabled));
+    lookAndFeel.setColour (qv_ColourIds::focusFrameColourId, juce::Colour (focusFrame));
+    lookAndFeel.setColour (qv_ColourIds::curveBlueColourId, juce::Colour (curveBlue));
+    lookAndFeel.setColour (qv_ColourIds::curveGoldColourId, juce::Colour (curveGold));
+    lookAndFeel.setColour (qv_ColourIds::curveRedColourId, juce::Colour (curveRed));
+}
 
 void qv_LookAndFeel::makeDefault()
 {

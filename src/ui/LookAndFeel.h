@@ -9,21 +9,56 @@ namespace qv_colours
 {
 inline constexpr juce::uint32 darkest = 0xff0e222c;
 inline constexpr juce::uint32 panel = 0xff16323f;
+inline constexpr juce::uint32 loginGround = 0xff14222b; // the login page, a shade apart from the others
 inline constexpr juce::uint32 border = 0xff2a657b;
 inline constexpr juce::uint32 disabled = 0xff445b65;
 inline constexpr juce::uint32 dimmed = 0xff35454d;
 inline constexpr juce::uint32 windowGrey = 0xff595c5d;
 inline constexpr juce::uint32 toggleOn = 0xff999999;
 inline constexpr juce::uint32 text = 0xffcfcfcf;
+inline constexpr juce::uint32 softText = 0xffb2b2b2; // links, and picked text on a light field
+inline constexpr juce::uint32 darkText = 0xff333333; // text on the light grey fields
 inline constexpr juce::uint32 brightText = 0xffe2e2e2;
 inline constexpr juce::uint32 accent = 0xff67c7ea;
 inline constexpr juce::uint32 red = 0xff9b0000;
+inline constexpr juce::uint32 redDisabled = 0xffe4b6b2; // the red button's face while it is disabled
 inline constexpr juce::uint32 focusFrame = 0xffbe9f5c; // apart from the accent (connected) and the bright (picked) frames
 // The curves, bands and traces of the modifier displays.
 inline constexpr juce::uint32 curveBlue = 0xff527bb6;
 inline constexpr juce::uint32 curveGold = 0xffbe9f5c;
 inline constexpr juce::uint32 curveRed = 0xffe34f3d;
+// The rings round the curves' selector dots, darker shades of the curves.
+inline constexpr juce::uint32 curveBlueRing = 0xff21395a;
+inline constexpr juce::uint32 curveGoldRing = 0xff8b7037;
+inline constexpr juce::uint32 curveRedRing = 0xffae3628;
 } // namespace qv_colours
+
+// The palette as colour ids of the program's own, in a range JUCE's ids (0x1000000 to 0x100ffff) leave
+// free: views paint with findColour (qv_ColourIds::panelColourId) and qv_LookAndFeel sets each id once
+// from the palette above.
+struct qv_ColourIds
+{
+    enum ColourIds
+    {
+        darkestColourId = 0x5100000,
+        panelColourId,
+        loginGroundColourId,
+        borderColourId,
+        disabledColourId,
+        dimmedColourId,
+        windowGreyColourId,
+        toggleOnColourId,
+        textColourId,
+        brightTextColourId,
+        accentColourId,
+        redColourId,
+        redDisabledColourId,
+        focusFrameColourId,
+        curveBlueColourId,
+        curveGoldColourId,
+        curveRedColourId
+    };
+};
 
 namespace qv_lookAndFeelHelpers
 {
@@ -55,6 +90,10 @@ class qv_LookAndFeel : public juce::LookAndFeel_V3
 public:
     qv_LookAndFeel();
     ~qv_LookAndFeel() override;
+
+    // Sets the program's colour ids (qv_ColourIds) from the palette: this look and feel has them, and so
+    // does JUCE's own default, which paints a view shown before or after this one is the default.
+    static void setPaletteColours (juce::LookAndFeel& lookAndFeel);
 
     // Makes this the default look and feel and drops the faces JUCE cached before, so a font looked up
     // earlier under "Arial" no longer keeps its empty face.

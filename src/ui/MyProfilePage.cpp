@@ -9,6 +9,7 @@
 namespace
 {
 constexpr juce::uint32 pageColour = qv_colours::darkest;
+constexpr int pageColourId = qv_ColourIds::darkestColourId;
 constexpr juce::uint32 editorOutline = qv_colours::text;
 constexpr juce::uint32 editorHighlight = qv_colours::panel;
 constexpr juce::uint32 editorText = qv_colours::darkest;
@@ -65,7 +66,7 @@ MyProfilePage::Column::Column (const MyProfilePage& owner)
 
 void MyProfilePage::Column::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (pageColour));
+    g.fillAll (findColour (pageColourId));
 
     if (page.profileImage.isValid())
         g.drawImageTransformed (page.profileImage, juce::AffineTransform::translation (static_cast<float> (pictureX), static_cast<float> (page.messageLabel.getBottom() + gap)));
@@ -301,7 +302,7 @@ void MyProfilePage::logOut()
 //==============================================================================
 void MyProfilePage::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (pageColour));
+    g.fillAll (findColour (pageColourId));
 }
 
 int MyProfilePage::getColumnHeight() const

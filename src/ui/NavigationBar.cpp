@@ -30,12 +30,12 @@ void NavigationBarButton::paint (juce::Graphics& g)
         if (image.isValid() && ! imageBox.isEmpty())
             g.drawImage (image, imageBox.toFloat(), juce::RectanglePlacement::centred);
 
-        g.setColour (juce::Colour (on ? qv_colours::brightText : qv_colours::dimmed));
+        g.setColour (findColour (on ? qv_ColourIds::brightTextColourId : qv_ColourIds::dimmedColourId));
         textArea = { 2, (int) (0.65f * (float) height), width - 4, (int) (0.25f * (float) height) };
     }
     else
     {
-        g.setColour (juce::Colour (on ? 0xff000000 : qv_colours::brightText));
+        g.setColour (on ? juce::Colours::black : findColour (qv_ColourIds::brightTextColourId));
     }
 
     g.drawFittedText (getButtonText(), textArea, juce::Justification::centredBottom, 0);

@@ -297,17 +297,17 @@ void SettingsPage::updateInfoTexts()
 void SettingsPage::paint (juce::Graphics& g)
 {
     const auto width = getWidth();
-    g.fillAll (juce::Colour (qv_colours::darkest));
+    g.fillAll (findColour (qv_ColourIds::darkestColourId));
 
-    g.setColour (juce::Colour (qv_colours::panel));
+    g.setColour (findColour (qv_ColourIds::panelColourId));
     g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) (getHeight() - 3), panelCornerSize);
 
     // Every block title stands on the background, the rows on the panel.
-    g.setColour (juce::Colour (qv_colours::darkest));
+    g.setColour (findColour (qv_ColourIds::darkestColourId));
     for (auto top : blockTops)
         g.fillRect (0, top - titleBandOffset, width, titleBandHeight);
 
-    g.setColour (juce::Colour (qv_colours::disabled));
+    g.setColour (findColour (qv_ColourIds::disabledColourId));
     for (const auto& lines : separatorLines)
         for (auto y : lines)
             g.fillRect (0, y, width, 1);
@@ -401,7 +401,7 @@ SettingsPageScrollable::~SettingsPageScrollable()
 
 void SettingsPageScrollable::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (qv_colours::darkest));
+    g.fillAll (findColour (qv_ColourIds::darkestColourId));
 }
 
 void SettingsPageScrollable::resized()

@@ -93,6 +93,47 @@ TEST_F (LookAndFeelTest, PaletteSetsTheTableAndLeavesOtherIdsToTheBase)
     }
 }
 
+TEST_F (LookAndFeelTest, TheProgramsColourIdsGiveThePaletteHereAndOnJucesOwnLookAndFeel)
+{
+    const struct
+    {
+        int id;
+        juce::uint32 argb;
+    } rows[] = {
+        { qv_ColourIds::darkestColourId, 0xff0e222c },
+        { qv_ColourIds::panelColourId, 0xff16323f },
+        { qv_ColourIds::loginGroundColourId, 0xff14222b },
+        { qv_ColourIds::borderColourId, 0xff2a657b },
+        { qv_ColourIds::disabledColourId, 0xff445b65 },
+        { qv_ColourIds::dimmedColourId, 0xff35454d },
+        { qv_ColourIds::windowGreyColourId, 0xff595c5d },
+        { qv_ColourIds::toggleOnColourId, 0xff999999 },
+        { qv_ColourIds::textColourId, 0xffcfcfcf },
+        { qv_ColourIds::brightTextColourId, 0xffe2e2e2 },
+        { qv_ColourIds::accentColourId, 0xff67c7ea },
+        { qv_ColourIds::redColourId, 0xff9b0000 },
+        { qv_ColourIds::redDisabledColourId, 0xffe4b6b2 },
+        { qv_ColourIds::focusFrameColourId, 0xffbe9f5c },
+        { qv_ColourIds::curveBlueColourId, 0xff527bb6 },
+        { qv_ColourIds::curveGoldColourId, 0xffbe9f5c },
+        { qv_ColourIds::curveRedColourId, 0xffe34f3d },
+    };
+
+    // A view shown under JUCE's own look and feel finds the same colours once the palette is set on it.
+    juce::LookAndFeel_V4 jucesOwn;
+    qv_LookAndFeel::setPaletteColours (jucesOwn);
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String::toHexString (row.id).toStdString());
+        EXPECT_TRUE (row.id < 0x1000000 || row.id > 0x100ffff) << "in the range of JUCE's own ids";
+        EXPECT_TRUE (lookAndFeel.isColourSpecified (row.id));
+        EXPECT_EQ (lookAndFeel.findColour (row.id).getARGB(), row.argb);
+        EXPECT_TRUE (jucesOwn.isColourSpecified (row.id));
+        EXPECT_EQ (jucesOwn.findColour (row.id).getARGB(), row.argb);
+    }
+}
+
 TEST_F (LookAndFeelTest, ButtonBackgroundAndLabelFollowTheToggleState)
 {
     struct Case

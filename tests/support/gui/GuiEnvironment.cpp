@@ -4,6 +4,7 @@
 #include "support/juce/RecordingMessageListener.h"
 
 #include "app/MainWindow.h"
+#include "ui/LookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,10 @@ public:
         juceGui = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
         juce::Desktop::getInstance().getDisplays();
         ASSERT_NE (detail::juceDisplay(), nullptr) << "JUCE could not open " << currentDisplay()->name();
+
+        // A view a test shows without the program's look and feel paints with JUCE's own default, which
+        // has the program's colour ids too, as in the program.
+        qv_LookAndFeel::setPaletteColours (juce::LookAndFeel::getDefaultLookAndFeel());
 
         setPumpStepHook ([]
                          {
