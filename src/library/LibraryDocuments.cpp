@@ -252,40 +252,53 @@ void LibraryViewModel::jsonAddSonoplateBasics (juce::DynamicObject* item, const 
     const auto& forEffect = parts.effectOf (preset);
     const auto& forTemplate = parts.templateOf (preset);
 
-    item->setProperty (jsonKeySonoplateId, preset.id);
-    item->setProperty (jsonKeyArtistId, preset.artistId);
-    item->setProperty (jsonKeyProductCmsID, preset.productId);
-    item->setProperty (jsonKeyEffectId, preset.effectId);
-    item->setProperty (jsonKeySonoPlateEffectName, preset.sonoplateEffectName);
-    item->setProperty (jsonKeySonoPlateEffectIsDisabled, forTemplate.disabled);
-    item->setProperty (jsonKeySonoPlateNeedsConnection, forProduct.needsConnection);
-    item->setProperty (jsonKeyArtistImage, parts.artistOf (preset).image);
-    item->setProperty (jsonKeyEffectIconUpdate, forEffect.icon);
-    item->setProperty (jsonKeyPancakeEffectIconUpdate, forEffect.pancake);
-    item->setProperty (jsonKeyProductImage, forProduct.image);
-    item->setProperty (jsonKeyProductPancakeImage, forProduct.pancakeImage);
-    item->setProperty (jsonKeySonoplateIsUser, preset.isUser);
-
     bool canBeEdited = artist != nullptr && effect != nullptr && product != nullptr && artist->canBeEdited && effect->canBeEdited
                        && product->canBeEdited && preset.readPermission;
-    item->setProperty (jsonKeySonoplateCanBeEdited, canBeEdited);
-    item->setProperty (jsonKeySonoplateIsForConnectedProduct, false);
-    item->setProperty (jsonKeyProductIsMultiEffectVersion, forProduct.multiEffectVersion);
-    item->setProperty (jsonKeyProductName, forProduct.name);
+    bool forConnectedProduct = false;
 
     if (parts.connected)
     {
         if (! parts.currentHasEditor || forTemplate.withoutParameters)
             canBeEdited = false;
 
-        item->setProperty (jsonKeySonoplateCanBeEdited, canBeEdited);
-
         if (parts.connectedEntity != nullptr && parts.connectedEntity->cmsId == preset.productId && ! forTemplate.needsFirmwareUpdate)
-            item->setProperty (jsonKeySonoplateIsForConnectedProduct, true);
+            forConnectedProduct = true;
     }
 
-    item->setProperty (jsonKeyProductIsMultiEffect, forProduct.multiEffect);
-    item->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
+    // Every row of a list has these: made at once, in the order the document keeps, where one
+    // property at a time searched the ones before it and grew the set.
+    juce::NamedValueSet basics {
+        { jsonKeySonoplateId, preset.id },
+        { jsonKeyArtistId, preset.artistId },
+        { jsonKeyProductCmsID, preset.productId },
+        { jsonKeyEffectId, preset.effectId },
+        { jsonKeySonoPlateEffectName, preset.sonoplateEffectName },
+        { jsonKeySonoPlateEffectIsDisabled, forTemplate.disabled },
+        { jsonKeySonoPlateNeedsConnection, forProduct.needsConnection },
+        { jsonKeyArtistImage, parts.artistOf (preset).image },
+        { jsonKeyEffectIconUpdate, forEffect.icon },
+        { jsonKeyPancakeEffectIconUpdate, forEffect.pancake },
+        { jsonKeyProductImage, forProduct.image },
+        { jsonKeyProductPancakeImage, forProduct.pancakeImage },
+        { jsonKeySonoplateIsUser, preset.isUser },
+        { jsonKeySonoplateCanBeEdited, canBeEdited },
+        { jsonKeySonoplateIsForConnectedProduct, forConnectedProduct },
+        { jsonKeyProductIsMultiEffectVersion, forProduct.multiEffectVersion },
+        { jsonKeyProductName, forProduct.name },
+        { jsonKeyProductIsMultiEffect, forProduct.multiEffect },
+        { jsonKeyCurrentBrowseConfiguration, browseConfiguration },
+    };
+
+    auto& properties = item->getProperties();
+
+    if (properties.isEmpty())
+    {
+        properties = std::move (basics);
+        return;
+    }
+
+    for (const auto& property : basics)
+        properties.set (property.name, property.value);
 }
 
 //==============================================================================
@@ -440,14 +453,15 @@ const juce::var& LibraryViewModel::listSonoplates (const PresetList& presets)
         if (preset == nullptr)
             continue;
 
+        // A row the list leaves out is not built.
+        if (! keepsHiddenProductRow (preset->productId, preset->modelId == connectedMidiId()))
+            continue;
+
         auto row = newItem();
         jsonAddSonoplateBasics (row.get(), *preset, parts);
         row->setProperty (jsonKeyPrimaryText, preset->name);
         row->setProperty (jsonKeySecondaryText, "by " + (preset->artist != nullptr ? preset->artist->name : juce::String()));
-        row->setProperty (jsonKeyCurrentBrowseConfiguration, browseConfiguration);
-
-        if (keepsHiddenProductRow (preset->productId, preset->modelId == connectedMidiId()))
-            rows.add (row.get());
+        rows.add (row.get());
     }
 
     buildTopLevelJsonObj (rows, jsonKeySonoplateListItems.toString(), listDocument);

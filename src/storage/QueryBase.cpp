@@ -95,7 +95,10 @@ void QueryBase::prepareOn (sqlite3* connection)
     {
         sqlite3_finalize (statement);
         statement = nullptr;
+        return;
     }
+
+    storesUtf8 = connectionStoresUtf8 (connection);
 }
 
 void QueryBase::finalize()
@@ -177,12 +180,46 @@ WriteResult QueryBase::write (const WriteExecution&)
 
 namespace
 {
-// The column's text and its byte count, or null for NULL and for text that is empty or no UTF-8.
-// sqlite3_column_text gives null for NULL itself, so the type needs no call of its own.
-const char* validColumnText (sqlite3_stmt* statement, int column, int& bytes)
+const char* columnBytes (sqlite3_stmt* statement, bool storesUtf8, int column, int& bytes)
 {
-    const auto* text = reinterpret_cast<const char*> (sqlite3_column_text (statement, column));
-    bytes = sqlite3_column_bytes (statement, column);
+    // As text, SQLite copies every value it holds without a terminator (as read from a row) to add one;
+    // as a block it gives the stored bytes, which are the UTF-8 text where the database stores UTF-8.
+    // Numbers are turned into text either way, and NULL (or an empty block) gives null.
+    const auto* text = storesUtf8 ? static_cast<const char*> (sqlite3_column_blob (statement, column))
+                                  : reinterpret_cast<const char*> (sqlite3_column_text (statement, column));
+    bytes = text != nullptr ? sqlite3_column_bytes (statement, column) : 0;
+    return text;
+}
+} // namespace
+
+bool QueryBase::connectionStoresUtf8 (sqlite3* connection)
+{
+    sqlite3_stmt* pragma = nullptr;
+    bool utf8 = false;
+
+    if (sqlite3_prepare_v2 (connection, "PRAGMA encoding", -1, &pragma, nullptr) == SQLITE_OK && sqlite3_step (pragma) == SQLITE_ROW)
+    {
+        const auto* name = reinterpret_cast<const char*> (sqlite3_column_text (pragma, 0));
+        utf8 = name != nullptr && std::strcmp (name, "UTF-8") == 0;
+    }
+
+    sqlite3_finalize (pragma);
+    return utf8;
+}
+
+juce::Time QueryBase::timeOf (const char* text, int bytes)
+{
+    // The parser reads up to a terminator, which a block's bytes lack.
+    const std::string terminated (text, (std::size_t) juce::jmax (0, bytes));
+    return juce::Time::fromISO8601 (juce::CharPointer_UTF8 (terminated.c_str()));
+}
+
+namespace
+{
+// The column's text and its byte count, or null for NULL and for text that is empty or no UTF-8.
+const char* validColumnText (sqlite3_stmt* statement, bool storesUtf8, int column, int& bytes)
+{
+    const auto* text = columnBytes (statement, storesUtf8, column, bytes);
 
     if (text == nullptr || bytes <= 0 || ! utf8text::isWellFormed (text, static_cast<std::size_t> (bytes)))
         return nullptr;
@@ -197,7 +234,7 @@ juce::String QueryBase::columnString (int column) const
         return {};
 
     int bytes = 0;
-    const auto* text = validColumnText (statement, column, bytes);
+    const auto* text = validColumnText (statement, storesUtf8, column, bytes);
     return text != nullptr ? juce::String::fromUTF8 (text, bytes) : juce::String();
 }
 
@@ -231,10 +268,9 @@ juce::Time QueryBase::columnTime (int column) const
     if (statement == nullptr)
         return {};
 
-    // Parsed in place: no string is made for a value that is only read once.
     int bytes = 0;
-    const auto* text = validColumnText (statement, column, bytes);
-    return text != nullptr ? juce::Time::fromISO8601 (juce::CharPointer_UTF8 (text)) : juce::Time();
+    const auto* text = validColumnText (statement, storesUtf8, column, bytes);
+    return text != nullptr ? timeOf (text, bytes) : juce::Time();
 }
 
 QueryBase::RepeatedColumns::RepeatedColumns (const QueryBase& queryToRead)
@@ -246,8 +282,10 @@ QueryBase::RepeatedColumns::RepeatedColumns (const QueryBase& queryToRead)
 // no slot), with the text and its byte count of this row.
 QueryBase::RepeatedColumns::Last* QueryBase::RepeatedColumns::lastOf (int column, const char*& text, int& bytes)
 {
-    text = query.statement != nullptr ? reinterpret_cast<const char*> (sqlite3_column_text (query.statement, column)) : nullptr;
-    bytes = query.statement != nullptr ? sqlite3_column_bytes (query.statement, column) : 0;
+    text = query.statement != nullptr ? columnBytes (query.statement, query.storesUtf8, column, bytes) : nullptr;
+
+    if (text == nullptr)
+        bytes = 0;
 
     if (! juce::isPositiveAndBelow (column, (int) last.size()) || text == nullptr)
         return nullptr;
@@ -279,7 +317,7 @@ juce::Time QueryBase::RepeatedColumns::time (int column)
         return same->time;
 
     const bool valid = text != nullptr && bytes > 0 && utf8text::isWellFormed (text, static_cast<std::size_t> (bytes));
-    const auto value = valid ? juce::Time::fromISO8601 (juce::CharPointer_UTF8 (text)) : juce::Time();
+    const auto value = valid ? timeOf (text, bytes) : juce::Time();
     remember (column, text, bytes).time = value;
     return value;
 }

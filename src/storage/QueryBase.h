@@ -184,6 +184,11 @@ protected:
     juce::Time columnTime (int column) const; // time 0 for text that does not parse
     bool columnIsNull (int column) const;
 
+    // Text is read as the bytes a column holds where the connection's database stores UTF-8 (without
+    // the copy SQLite makes to terminate it); those bytes have no terminator.
+    static bool connectionStoresUtf8 (sqlite3* connection);
+    static juce::Time timeOf (const char* text, int bytes); // ISO 8601 text of bytes bytes
+
     /*  The texts and times of one read that repeat the row before's in the same column, as sorted rows
         do (their artist, template, segment, times): the value made for the earlier row is taken again,
         without a copy of its bytes or a parse. Used between the steps of one read, by its reader only. */
@@ -215,6 +220,7 @@ protected:
     sqlite3* db = nullptr; // the connection the statement was prepared on
     sqlite3_stmt* statement = nullptr; // null when preparation failed
     sqlite3_stmt*& stmt { statement };
+    bool storesUtf8 = false; // of the connection the statement was prepared on
 
 private:
     friend class appdatabase::DBalSqlite3;

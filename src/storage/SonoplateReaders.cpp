@@ -612,21 +612,37 @@ constexpr const char* anyArtistSql = " AND (sonoplate.creatorId=?1 OR isUser=fal
 constexpr const char* selectedOrderSql = " ORDER BY 23, 24, 6, 25"; // product name, artist name, preset name, as stored
 
 /*  The condition "(artistId=?1 OR (?2=true AND isUser=false)) AND (productId=?3 OR ?4=true) AND
-    (effectId=?5 OR ?6=true)" and the filters, as four branches that the flags make exclusive: an
-    artist; no artist but a product; only an effect; nothing. Each branch adds only what its flags
-    imply, so together they give the same rows; a condition of "OR ?N" can use no index, the branch's
-    own equality can, and the flags are tested once before a branch reads anything. A product's presets
-    are found in the library index, whose columns the filters test, so a preset filtered out is not read. */
-juce::String selectedSonoplatesSql()
+    (effectId=?5 OR ?6=true)" and the filters, as four statements that the flags make exclusive: an
+    artist; no artist but a product; only an effect; nothing. Each adds only what its flags imply, so
+    that together they give the same rows, and each is one select in the same order: a condition of
+    "OR ?N" can use no index, a statement's own equality can. As branches of one compound statement
+    every row was copied through the merge of the branches, though only one of them gives rows. A
+    product's presets are found in the library index, whose columns the filters test, so a preset
+    filtered out is not read. */
+juce::String selectedBranchEnd()
 {
-    const auto branchStart = selectedBranchStart();
-    const juce::String branchEnd = juce::String (" AND (productId=?3 OR ?4=true) AND (effectId=?5 OR ?6=true) AND ") + standardFilterSql;
+    return juce::String (" AND (productId=?3 OR ?4=true) AND (effectId=?5 OR ?6=true) AND ") + standardFilterSql;
+}
 
-    return branchStart + "?2=false AND sonoplate.creatorId=?1" + branchEnd
-           + " UNION ALL " + branchStart + "?2=true AND ?4=false AND sonoplate.rowid IN (SELECT rowid FROM sonoplate WHERE productId=?3" + branchEnd + ")" + anyArtistSql + branchEnd
-           + " UNION ALL " + branchStart + "?2=true AND ?4=true AND ?6=false AND effectId=?5" + anyArtistSql + branchEnd
-           + " UNION ALL " + selectedBranchStart ("NOT INDEXED") + "?2=true AND ?4=true AND ?6=true" + anyArtistSql + branchEnd
-           + selectedOrderSql;
+juce::String selectedOfAnArtistSql()
+{
+    return selectedBranchStart() + "?2=false AND sonoplate.creatorId=?1" + selectedBranchEnd() + selectedOrderSql;
+}
+
+juce::String selectedOfAProductSql()
+{
+    return selectedBranchStart() + "?2=true AND ?4=false AND sonoplate.rowid IN (SELECT rowid FROM sonoplate WHERE productId=?3" + selectedBranchEnd() + ")" + anyArtistSql
+           + selectedBranchEnd() + selectedOrderSql;
+}
+
+juce::String selectedOfAnEffectSql()
+{
+    return selectedBranchStart() + "?2=true AND ?4=true AND ?6=false AND effectId=?5" + anyArtistSql + selectedBranchEnd() + selectedOrderSql;
+}
+
+juce::String selectedOfNothingSql()
+{
+    return selectedBranchStart ("NOT INDEXED") + "?2=true AND ?4=true AND ?6=true" + anyArtistSql + selectedBranchEnd() + selectedOrderSql;
 }
 
 // The last branch above with ?9 (favourites only) true.
@@ -636,24 +652,39 @@ juce::String favouriteSonoplatesSql()
 }
 } // namespace
 
+SelectedSonoplatesBranch::SelectedSonoplatesBranch (DBalSqlite3& layer, const juce::String& sql)
+    : SonoplateQueryBase (layer, {}, sql)
+{
+}
+
+SonoplateList SelectedSonoplatesBranch::read (const SelectionParameters& selection, const StandardFilters& standard)
+{
+    return readSonoplates ([&]
+                           {
+                               bindString (selection.creatorId, 1);
+                               bindBool (selection.allArtists, 2);
+                               bindInt (selection.productId, 3);
+                               bindBool (selection.allProducts, 4);
+                               bindInt (selection.effectId, 5);
+                               bindBool (selection.allEffects, 6);
+                               bindStandardFilters (standard); });
+}
+
 GetSelectedSonoplates::GetSelectedSonoplates (DBalSqlite3& layer)
-    : SonoplateQueryBase (layer, {}, selectedSonoplatesSql())
+    : Branch (layer, selectedOfNothingSql())
+    , ofAnArtist (layer, selectedOfAnArtistSql())
+    , ofAProduct (layer, selectedOfAProductSql())
+    , ofAnEffect (layer, selectedOfAnEffectSql())
 {
 }
 
 void GetSelectedSonoplates::operator() (SonoplateList& out, const SelectionParameters& selection, const StandardFilters& standard, const RequestFilters& filters)
 {
     out.clearQuick();
-    const auto presets = readSonoplates ([&]
-                                         {
-                                             bindString (selection.creatorId, 1);
-                                             bindBool (selection.allArtists, 2);
-                                             bindInt (selection.productId, 3);
-                                             bindBool (selection.allProducts, 4);
-                                             bindInt (selection.effectId, 5);
-                                             bindBool (selection.allEffects, 6);
-                                             bindStandardFilters (standard); });
-    keepPassing (out, presets, filters);
+    auto& branch = ! selection.allArtists ? ofAnArtist : ! selection.allProducts ? ofAProduct
+                                                     : ! selection.allEffects    ? ofAnEffect
+                                                                                 : *this;
+    keepPassing (out, branch.read (selection, standard), filters);
 }
 
 GetFavouriteSonoplates::GetFavouriteSonoplates (DBalSqlite3& layer)

@@ -306,11 +306,25 @@ public:
 // With allArtists, every preset that is no user preset; user presets only under their own creator.
 // One branch per kind of selection, so that each reads through the index of what is selected. The
 // presets come without their data, as the library lists them.
-class GetSelectedSonoplates : public SonoplateQueryBase
+// One statement of GetSelectedSonoplates: the presets of one kind of selection.
+class SelectedSonoplatesBranch : public SonoplateQueryBase
 {
 public:
+    SelectedSonoplatesBranch (DBalSqlite3& layer, const juce::String& sql);
+    SonoplateList read (const SelectionParameters& selection, const StandardFilters& standard);
+};
+
+// Its own statement reads the presets of nothing selected; the branches, those of an artist, of a
+// product and of an effect.
+class GetSelectedSonoplates : public SelectedSonoplatesBranch
+{
+public:
+    using Branch = SelectedSonoplatesBranch;
+
     explicit GetSelectedSonoplates (DBalSqlite3& layer);
     void operator() (SonoplateList& out, const SelectionParameters& selection, const StandardFilters& standard, const RequestFilters& filters);
+
+    Branch ofAnArtist, ofAProduct, ofAnEffect;
 };
 
 // GetSelectedSonoplates with nothing selected and favourites only (the favourites view): the same rows

@@ -56,7 +56,7 @@ TEST_F (ContentPreparation, EveryQueryPreparesOnANewDatabaseInTheCatalogueOrder)
         "GetUserSonoplatesForProductAndSonoplateEffect", "GetSonoplatesForEffectGroupedByArtist",
         "GetArtistsWhoOnlyCreatedSonoplatesForProductsWithID", "GetArtistsForProductAndSonoplateEffect",
         "GetInitializedProductCmsIDsForCmsIDs", "GetSonoplateById", "GetArtistById", "GetProductByCmsID", "GetEffectById",
-        "GetSelectedSonoplates", "GetSelectedArtists", "GetSelectedProducts", "GetArtistMapSimple", "GetArtistMap", "GetProductMap",
+        "GetSelectedSonoplates", "GetSelectedSonoplatesOfAnArtist", "GetSelectedSonoplatesOfAProduct", "GetSelectedSonoplatesOfAnEffect", "GetSelectedArtists", "GetSelectedProducts", "GetArtistMapSimple", "GetArtistMap", "GetProductMap",
         "GetEffectMap", "GetProductTypeMap", "GetSelectTypeMap", "GetFavouriteSonoplates",
         "GetSonoplatesWithoutDataForArtistAndProduct", "GetFirstSonoplateEffectNameForArtistAndProduct",
         "GetSonoplateNamesForMidiIDStartingWith", "GetProductIdsSharingItsName", "GetArtistIdsSharingItsName",
@@ -66,9 +66,9 @@ TEST_F (ContentPreparation, EveryQueryPreparesOnANewDatabaseInTheCatalogueOrder)
 
     const auto catalogue = db->catalogue();
     const auto registered = db->getRegisteredQueries();
-    ASSERT_EQ (70, order.size());
-    ASSERT_EQ (70u, catalogue.size());
-    ASSERT_EQ (70u, registered.size());
+    ASSERT_EQ (73, order.size());
+    ASSERT_EQ (73u, catalogue.size());
+    ASSERT_EQ (73u, registered.size());
 
     for (size_t i = 0; i < catalogue.size(); ++i)
     {
@@ -680,6 +680,42 @@ TEST_F (ContentMapping, ValuesOfTheWrongKindReadAsEmpty)
     EXPECT_FALSE (preset->isFavorite);
     EXPECT_FALSE (preset->readPermission);
     EXPECT_EQ (nullptr, preset->artist);
+}
+
+TEST_F (ContentMapping, TextOfADatabaseThatStoresUtf16ReadsAsItsCharacters)
+{
+    // A file made elsewhere may hold its text as UTF-16: its bytes are no UTF-8 text.
+    const auto table = text ("SELECT sql FROM sqlite_master WHERE name='sonoplate'");
+    const auto info = text ("SELECT sql FROM sqlite_master WHERE name='databaseInfo'");
+    ASSERT_EQ (0u, table.rfind ("CREATE TABLE", 0)) << table;
+    ASSERT_EQ (0u, info.rfind ("CREATE TABLE", 0)) << info;
+    const auto widePath = folder.path() / "wide.sqlite3";
+    {
+        const storagetest::Connection clear (widePath);
+        ASSERT_EQ (SQLITE_OK, clear.openResult());
+        ASSERT_EQ (SQLITE_OK,
+                   sqlite3_exec (clear.handle(),
+                                 ("PRAGMA encoding='UTF-16le'; " + info + "; INSERT INTO databaseInfo (version) VALUES (1); " + table + "; INSERT INTO sonoplate (id, creatorId, name, description, segment, created) "
+                                                                                                                                        "VALUES ('wide', 'anna', 'Gr\xc3\xbc\xc3\x9f"
+                                                                                                                                        "e \xe9\x9f\xb3', 'Hall', 'Guitar', '2024-03-01T10:30:00.000Z')")
+                                     .c_str(),
+                                 nullptr,
+                                 nullptr,
+                                 nullptr));
+    }
+
+    DBal layer (widePath.c_str());
+    EXPECT_EQ ("UTF-16le", storagetest::Connection::textOn (layer.getHandle(), "PRAGMA encoding"));
+    const auto preset = layer.getSonoplateById ("wide");
+    ASSERT_NE (nullptr, preset);
+    EXPECT_EQ (juce::String (juce::CharPointer_UTF8 ("Gr\xc3\xbc\xc3\x9f"
+                                                     "e \xe9\x9f\xb3")),
+               preset->name);
+    EXPECT_EQ ("anna", preset->artistId);
+    EXPECT_EQ ("Hall", preset->description);
+    EXPECT_EQ ("Guitar", preset->segment);
+    EXPECT_NE (juce::Time(), preset->created);
+    EXPECT_EQ (juce::Time::fromISO8601 ("2024-03-01T10:30:00.000Z"), preset->created);
 }
 
 TEST_F (ContentMapping, EditableOnlyTest)
