@@ -2,7 +2,8 @@
 // Library navigation over a synthetic content database of the size's artist presets (a seventh of them
 // favourites), as many user presets and template presets; entity index filled, the effects of each
 // product indexed. Every measurement starts from the same state, whatever ran before it in this process:
-// every view at its root, browsing by product, the page (when one is measured) on another tab.
+// every view at its root, browsing by product, the page (when one is measured) on another tab, the rows
+// of the lists replaced before let go (as the message loop lets them go between two clicks).
 // The view model's steps: its call and what the page then does with the document (argument 0: the
 // document only; argument 1: on through the result list as the page shows it, the list's content update
 // and the first refresh of the visible rows; no text is made on the way). The list of every preset of
@@ -119,6 +120,25 @@ public:
         }
 
         benchmark::DoNotOptimize (document);
+    }
+
+    // The rows of the lists replaced so far let go, as the message loop lets them go a slice at a time
+    // between two clicks: a step pays for its own rows only.
+    void letReplacedRowsGo()
+    {
+        const auto waiting = [this]
+        { return (list != nullptr && list->rowsWaitingRelease() > 0) || (page != nullptr && page->searchResultsList.rowsWaitingRelease() > 0); };
+
+        for (int turns = 0; waiting() && turns < 10000; ++turns)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    // letReplacedRowsGo outside the time measured.
+    void letReplacedRowsGo (benchmark::State& state)
+    {
+        state.PauseTiming();
+        letReplacedRowsGo();
+        state.ResumeTiming();
     }
 
     // The list as the library page holds it: 380 wide, eight rows visible.
@@ -276,7 +296,10 @@ void BM_TemplatesRoot (benchmark::State& state, int size)
     f.startFromRoots ("ByProduct");
 
     for (auto _ : state)
+    {
+        f.letReplacedRowsGo (state);
         f.show (state, f.viewModel().changeUserView (VM::templates, 0.0, true));
+    }
 
     state.counters["rows"] = itemCount (f.viewModel().listDocument);
 }
@@ -287,7 +310,10 @@ void BM_ByArtistRoot (benchmark::State& state, int size)
     f.startFromRoots ("ByArtist");
 
     for (auto _ : state)
+    {
+        f.letReplacedRowsGo (state);
         f.show (state, f.viewModel().changeUserView (VM::library, 0.0, true));
+    }
 
     state.counters["rows"] = itemCount (f.viewModel().listDocument);
 }
@@ -304,6 +330,7 @@ void BM_LargestPresetsLevel (benchmark::State& state, int size)
         state.PauseTiming();
         vm.changeUserView (VM::library, 0.0, true);
         vm.navigate (VM::selectRow, 0.0, 0); // the first product: its effects
+        f.letReplacedRowsGo();
         state.ResumeTiming();
         f.show (state, vm.navigate (VM::selectRow, 0.0, 0));
     }
@@ -317,7 +344,10 @@ void BM_Favourites (benchmark::State& state, int size)
     f.startFromRoots ("ByProduct");
 
     for (auto _ : state)
+    {
+        f.letReplacedRowsGo (state);
         f.show (state, f.viewModel().changeUserView (VM::favorites, 0.0, true));
+    }
 
     state.counters["rows"] = itemCount (f.viewModel().listDocument);
 }
@@ -333,6 +363,7 @@ void BM_UserPresets (benchmark::State& state, int size)
         state.PauseTiming();
         vm.changeUserView (VM::user, 0.0, true);
         vm.navigate (VM::selectRow, 0.0, 0); // the one product: its one effect with user presets
+        f.letReplacedRowsGo();
         state.ResumeTiming();
         f.show (state, vm.navigate (VM::selectRow, 0.0, 0));
     }
@@ -349,7 +380,10 @@ void BM_PresetRowList (benchmark::State& state, int size)
     presets.removeRange (size, presets.size());
 
     for (auto _ : state)
+    {
+        f.letReplacedRowsGo (state);
         f.show (state, vm.listSonoplates (presets));
+    }
 
     state.counters["rows"] = itemCount (vm.listDocument);
 }
@@ -368,6 +402,7 @@ void BM_TabSwitch (benchmark::State& state, int size)
     {
         state.PauseTiming();
         f.startPageFromRoots (tab == Librarian::templatesTab ? Librarian::libraryTab : Librarian::templatesTab);
+        f.letReplacedRowsGo();
         state.ResumeTiming();
         f.switchTo (tab);
     }
@@ -445,6 +480,7 @@ void BM_PageClick (benchmark::State& state, int size, const Walk& walk, int clic
         row = rowToClick (f, walk, click);
         before = page.searchResultsList.getItem (row);
         vm.detailDocument = juce::var(); // so that a preset shown is the one this click opened
+        f.letReplacedRowsGo();
         state.ResumeTiming();
         page.searchResultsListRowSelected (row);
     }
@@ -476,6 +512,7 @@ void BM_PageBack (benchmark::State& state, int size, const Walk& walk, int click
         takeFirstSteps (f, walk, clicks - 1);
         rowsBefore = page.searchResultsList.getNumRows();
         page.searchResultsListRowSelected (rowToClick (f, walk, clicks - 1));
+        f.letReplacedRowsGo();
         state.ResumeTiming();
         page.backButton.onClick();
     }

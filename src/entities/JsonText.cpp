@@ -89,7 +89,7 @@ private:
     {
         out += '{';
         newLine (out);
-        const auto& properties = object.getProperties();
+        const auto& properties = propertiesOf (object);
 
         for (int i = 0; i < properties.size(); ++i)
         {
@@ -224,6 +224,14 @@ juce::String joinEscapedSurrogates (const juce::String& json)
     return result.toUTF8();
 }
 } // namespace
+
+const juce::NamedValueSet& propertiesOf (juce::DynamicObject& object)
+{
+    if (auto* deferred = dynamic_cast<DeferredProperties*> (&object))
+        deferred->makeProperties();
+
+    return object.getProperties();
+}
 
 juce::String quote (const juce::String& text)
 {

@@ -6,6 +6,18 @@
 
 namespace jsontext
 {
+// An object that makes its properties when they are first read (a listed preset's row, made when it is
+// first shown): whatever reads its property set whole, as the writers below do, has it make them first.
+class DeferredProperties
+{
+public:
+    virtual ~DeferredProperties() = default;
+    virtual void makeProperties() = 0;
+};
+
+// The object's properties, made first where the object defers them.
+const juce::NamedValueSet& propertiesOf (juce::DynamicObject& object);
+
 // The text as a JSON string, quotes included: '"' and '\' escaped, control characters as \n, \r, \t,
 // \b, \f or \u00XX, everything else as UTF-8.
 juce::String quote (const juce::String& text);

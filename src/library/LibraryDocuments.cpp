@@ -3,6 +3,7 @@
 #include "library/LibraryViewModel.h"
 
 #include "app/LibraryMessages.h"
+#include "entities/JsonText.h"
 #include "library/LibraryBoardCopy.h"
 #include "templates/SonoplateEffectTemplates.h"
 
@@ -442,6 +443,13 @@ const juce::var& LibraryViewModel::listUserSonoplates (const PresetList& presets
     return listDocument;
 }
 
+void LibraryViewModel::addListedRowParts (juce::DynamicObject& row, const BE_Sonoplate& preset, RowParts& parts)
+{
+    jsonAddSonoplateBasics (&row, preset, parts);
+    row.getProperties().set (jsonKeyPrimaryText, preset.name);
+    row.getProperties().set (jsonKeySecondaryText, "by " + (preset.artist != nullptr ? preset.artist->name : juce::String()));
+}
+
 const juce::var& LibraryViewModel::listSonoplates (const PresetList& presets)
 {
     juce::Array<juce::var> rows;
@@ -458,11 +466,160 @@ const juce::var& LibraryViewModel::listSonoplates (const PresetList& presets)
             continue;
 
         auto row = newItem();
-        jsonAddSonoplateBasics (row.get(), *preset, parts);
-        row->setProperty (jsonKeyPrimaryText, preset->name);
-        row->setProperty (jsonKeySecondaryText, "by " + (preset->artist != nullptr ? preset->artist->name : juce::String()));
+        addListedRowParts (*row, *preset, parts);
         rows.add (row.get());
     }
+
+    buildTopLevelJsonObj (rows, jsonKeySonoplateListItems.toString(), listDocument);
+    return listDocument;
+}
+
+/*  What the rows of one list share: the model that builds them, while it lives, and the parts it made
+    for them, as the list stood when it was made. Message thread only, as the model. */
+class LibraryViewModel::ListedRows : public juce::ReferenceCountedObject
+{
+public:
+    using Ptr = juce::ReferenceCountedObjectPtr<ListedRows>;
+
+    explicit ListedRows (LibraryViewModel& model)
+        : owner (&model)
+        , parts (model)
+        , browse (model.browseConfiguration)
+    {
+    }
+
+    // The row's parts from its preset as stored now; a preset gone since keeps its id alone.
+    void fill (juce::DynamicObject& row, const juce::String& id)
+    {
+        auto* model = owner.get();
+
+        if (model == nullptr || model->storage == nullptr || model->storage->database == nullptr)
+            return;
+
+        const auto preset = model->storage->database->getSonoplateById (id);
+
+        if (preset == nullptr)
+            return;
+
+        model->addListedRowParts (row, *preset, parts);
+        row.getProperties().set (jsonKeyCurrentBrowseConfiguration, browse);
+    }
+
+    // Whether the key is one the filled row has: only those need the row filled to be answered.
+    static bool isFilledKey (const juce::Identifier& key)
+    {
+        static const juce::Identifier keys[] {
+            jsonKeyArtistId,
+            jsonKeyProductCmsID,
+            jsonKeyEffectId,
+            jsonKeySonoPlateEffectName,
+            jsonKeySonoPlateEffectIsDisabled,
+            jsonKeySonoPlateNeedsConnection,
+            jsonKeyArtistImage,
+            jsonKeyEffectIconUpdate,
+            jsonKeyPancakeEffectIconUpdate,
+            jsonKeyProductImage,
+            jsonKeyProductPancakeImage,
+            jsonKeySonoplateIsUser,
+            jsonKeySonoplateCanBeEdited,
+            jsonKeySonoplateIsForConnectedProduct,
+            jsonKeyProductIsMultiEffectVersion,
+            jsonKeyProductName,
+            jsonKeyProductIsMultiEffect,
+            jsonKeyCurrentBrowseConfiguration,
+            jsonKeyPrimaryText,
+            jsonKeySecondaryText,
+        };
+        return std::find (std::begin (keys), std::end (keys), key) != std::end (keys);
+    }
+
+private:
+    juce::WeakReference<LibraryViewModel> owner;
+    RowParts parts;
+    const juce::String browse;
+};
+
+/*  A listed preset's row: its id at once, the rest from its preset when any of it is first read, whether
+    through a property, a copy or its JSON. The list's own scans (the picked row, the detail's preset)
+    read only the id, so rows off screen are never built. */
+class LibraryViewModel::ListedRow : public juce::DynamicObject
+    , public jsontext::DeferredProperties
+{
+public:
+    ListedRow (ListedRows::Ptr sharedParts, const juce::String& id)
+        : rows (std::move (sharedParts))
+    {
+        getProperties().set (jsonKeySonoplateId, id);
+    }
+
+    bool hasProperty (const juce::Identifier& key) const override
+    {
+        fillFor (key);
+        return DynamicObject::hasProperty (key);
+    }
+
+    const juce::var& getProperty (const juce::Identifier& key) const override
+    {
+        fillFor (key);
+        return DynamicObject::getProperty (key);
+    }
+
+    void setProperty (const juce::Identifier& key, const juce::var& value) override
+    {
+        fill();
+        DynamicObject::setProperty (key, value);
+    }
+
+    void removeProperty (const juce::Identifier& key) override
+    {
+        fill();
+        DynamicObject::removeProperty (key);
+    }
+
+    Ptr clone() override
+    {
+        fill();
+        return DynamicObject::clone();
+    }
+
+    void writeAsJSON (juce::OutputStream& out, int indentLevel, bool allOnOneLine, int maximumDecimalPlaces) override
+    {
+        fill();
+        DynamicObject::writeAsJSON (out, indentLevel, allOnOneLine, maximumDecimalPlaces);
+    }
+
+    void makeProperties() override { fill(); }
+
+private:
+    void fillFor (const juce::Identifier& key) const
+    {
+        if (rows != nullptr && ListedRows::isFilledKey (key))
+            const_cast<ListedRow*> (this)->fill();
+    }
+
+    void fill()
+    {
+        if (rows == nullptr)
+            return;
+
+        // Let go first: a property read while filling finds the row as it is.
+        const auto sharedParts = std::move (rows);
+        sharedParts->fill (*this, DynamicObject::getProperty (jsonKeySonoplateId).toString());
+    }
+
+    ListedRows::Ptr rows;
+};
+
+const juce::var& LibraryViewModel::listSonoplates (const appdatabase::request::ListedSonoplates& listed)
+{
+    juce::Array<juce::var> rows;
+    rows.ensureStorageAllocated ((int) listed.size());
+    const ListedRows::Ptr sharedParts (new ListedRows (*this));
+    const int connectedMidi = connectedMidiId();
+
+    for (const auto& preset : listed)
+        if (keepsHiddenProductRow (preset.productId, preset.modelId == connectedMidi))
+            rows.add (new ListedRow (sharedParts, preset.id));
 
     buildTopLevelJsonObj (rows, jsonKeySonoplateListItems.toString(), listDocument);
     return listDocument;

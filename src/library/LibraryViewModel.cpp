@@ -423,6 +423,17 @@ const juce::var& LibraryViewModel::descendOrListSonoplates (const PresetList& pr
     return listSonoplates (presets);
 }
 
+const juce::var& LibraryViewModel::descendOrListSonoplates (const appdatabase::request::ListedSonoplates& listed)
+{
+    if (listed.size() == 1)
+    {
+        deliverSonoplateSelection (listed.front().id);
+        return descend();
+    }
+
+    return listSonoplates (listed);
+}
+
 const juce::var& LibraryViewModel::showByProduct (ProductLevel level)
 {
     enterBrowseTree (level > ProductLevel::presets);
@@ -571,12 +582,7 @@ const juce::var& LibraryViewModel::showByArtist (ArtistLevel level)
         }
 
         case ArtistLevel::presets:
-        {
-            PresetList presets;
-            storage->getSelectedSonoplates (presets);
-
-            return descendOrListSonoplates (presets);
-        }
+            return descendOrListSonoplates (storage->getSelectedSonoplatesListed());
 
         case ArtistLevel::detail:
             return showDetail();
@@ -597,9 +603,7 @@ const juce::var& LibraryViewModel::showFavourites (FavouritesLevel level)
         textContentFrame = "Favorites";
         // The favourites are every favourite, whatever the other views selected.
         clearSelection();
-        PresetList presets;
-        storage->getSelectedSonoplates (presets);
-        return listSonoplates (presets);
+        return listSonoplates (storage->getSelectedSonoplatesListed());
     }
 
     if (level == FavouritesLevel::detail)

@@ -155,6 +155,9 @@ public:
     const juce::var& listEffectsOnly (const juce::Array<BE_Effect::Ptr>& effects, const juce::StringArray& templateNames);
     const juce::var& listUserSonoplates (const PresetList& presets);
     const juce::var& listSonoplates (const PresetList& presets);
+    // The same rows, each built from its preset when it is first read: a list of thousands of presets
+    // costs what its first screen shows.
+    const juce::var& listSonoplates (const appdatabase::request::ListedSonoplates& listed);
     const juce::var& listSonoplatesGroupedByArtistShowWithProduct (const PresetGroupHeads& groups);
     const juce::var& listSonoplatesGroupedByProduct (const PresetGroupHeads& groups);
     const juce::var& listSonoplateGroups (const PresetGroupHeads& groups, bool byProduct);
@@ -204,6 +207,7 @@ private:
     // one of them is hidden.
     int rowProductOf (const juce::Array<BE_Product::Ptr>& products, int first);
     const juce::var& descendOrListSonoplates (const PresetList& presets);
+    const juce::var& descendOrListSonoplates (const appdatabase::request::ListedSonoplates& listed);
     juce::String selectedArtistId() const;
     int selectedProductId() const;
     int selectedEffectId() const;
@@ -243,6 +247,10 @@ private:
     // the list holds rather than once a row: a list's rows are mostly of a few products and effects.
     struct RowParts;
     void jsonAddSonoplateBasics (juce::DynamicObject* item, const BE_Sonoplate& preset, RowParts& parts);
+    // A listed preset's row until it is read, and what the rows of its list share.
+    class ListedRow;
+    class ListedRows;
+    void addListedRowParts (juce::DynamicObject& row, const BE_Sonoplate& preset, RowParts& parts);
 
     bool delivering = false; // a listener's handleMessage is running
     bool keepingHeldPreset = false; // this step picked the preset the device holds: nothing is sent
@@ -251,6 +259,7 @@ private:
     juce::var unwrittenAnswer; // kept by keepAnswer, not yet made into lastText
     bool textPending = false;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (LibraryViewModel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LibraryViewModel)
 };
 } // namespace Library

@@ -50,6 +50,9 @@ public:
     // The item at row under the read lock; void beyond the items.
     juce::var getItem (int row) const;
 
+    // How many rows of lists this one replaced are still to be let go (a slice at a time, between steps).
+    int rowsWaitingRelease() const { return retiredRows.waiting(); }
+
     // A confirmed deletion of the user preset with the id: queued, then command 0x200260 is invoked
     // asynchronously. The command's perform takes the oldest with takeConfirmedDeletion.
     void queueConfirmedDeletion (const juce::String& sonoplateId);

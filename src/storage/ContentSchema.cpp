@@ -135,7 +135,8 @@ bool runSchema (sqlite3* db)
 
 juce::String createIndexSql (const ContentIndex& index)
 {
-    return juce::String ("CREATE INDEX IF NOT EXISTS ") + index.name + " ON " + index.table + "(" + index.columns + ")";
+    const auto sql = juce::String ("CREATE INDEX IF NOT EXISTS ") + index.name + " ON " + index.table + "(" + index.columns + ")";
+    return index.where != nullptr ? sql + " WHERE " + index.where : sql;
 }
 
 void maintainContentIndices (DBalSqlite3& layer)

@@ -14,6 +14,7 @@ struct ContentIndex
     const char* name;
     const char* table;
     const char* columns;
+    const char* where = nullptr; // a partial index: the rows it holds
 };
 
 // The indices the readers rely on, created with every new database and kept by the start-up's index
@@ -21,9 +22,11 @@ struct ContentIndex
 // level finds its rows in the index alone and reads only the presets it shows: by product and effect,
 // and by creator, product and effect, each then in name order. The third has the maker's presets of a
 // product's effect apart from the user's, by creator: an effect's level of artists passes over none of
-// the user's own presets, however many there are of that effect.
+// the user's own presets, however many there are of that effect. The favourites' index holds only the
+// favourites, with every column their list reads: the list reads no row of the table, which at 100,000
+// presets cost more than the rest of the step (a favourite's row lies anywhere in the table).
 // clang-format off
-inline constexpr std::array<ContentIndex, 11> contentIndices { {
+inline constexpr std::array<ContentIndex, 12> contentIndices { {
     { "IDXcoverArtistMap",  "sonoplate",         "creatorId, effectId, productId, segment" },
     { "IDXSpCreatorId",     "sonoplate",         "creatorId" },
     { "IDXSpEffectId",      "sonoplate",         "effectId" },
@@ -35,6 +38,8 @@ inline constexpr std::array<ContentIndex, 11> contentIndices { {
     { "IDXSpLibraryByProduct", "sonoplate",      "productId, effectId, name, creatorId, isUser, segment, isFavorite, isFeatured, readPermission" },
     { "IDXSpLibraryByCreator", "sonoplate",      "creatorId, productId, effectId, name, isUser, segment, isFavorite, isFeatured, readPermission" },
     { "IDXSpLibraryByEffect",  "sonoplate",      "productId, effectId, isUser, creatorId, segment, isFavorite, isFeatured" },
+    { "IDXSpLibraryFavorites", "sonoplate",      "isFavorite, isUser, creatorId, productId, segment, isFeatured, readPermission, effectId, modelId, name, id, sonoplateEffectName",
+                                                 "isFavorite=true" },
 } };
 // clang-format on
 
@@ -46,7 +51,7 @@ inline constexpr std::array<const char*, 10> obsoleteContentIndices { {
 } };
 // clang-format on
 
-// "CREATE INDEX IF NOT EXISTS name ON table(columns)" of one entry.
+// "CREATE INDEX IF NOT EXISTS name ON table(columns)" of one entry, with " WHERE where" for a partial one.
 juce::String createIndexSql (const ContentIndex& index);
 
 // Creates the indices above where they are missing, then drops the obsolete ones, holding the write

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -149,6 +150,30 @@ protected:
 
     WriteResult write (const WriteExecution&);
 
+    // The connection's own mutex held across a read whose rows take many column calls: each call then
+    // enters it again as its holder rather than taking it. Nothing else is locked under it.
+    class HeldConnectionMutex
+    {
+    public:
+        explicit HeldConnectionMutex (sqlite3* connection)
+            : mutex (connection != nullptr ? sqlite3_db_mutex (connection) : nullptr)
+        {
+            if (mutex != nullptr)
+                sqlite3_mutex_enter (mutex);
+        }
+
+        ~HeldConnectionMutex()
+        {
+            if (mutex != nullptr)
+                sqlite3_mutex_leave (mutex);
+        }
+
+    private:
+        sqlite3_mutex* mutex;
+
+        JUCE_DECLARE_NON_COPYABLE (HeldConnectionMutex)
+    };
+
     // Binds, reads every row into a value with makeRow, resets and releases the statement: the caller
     // then works on the copies without holding anything.
     template <typename Bind, typename MakeRow>
@@ -183,6 +208,10 @@ protected:
     juce::MemoryBlock columnBlob (int column) const;
     juce::Time columnTime (int column) const; // time 0 for text that does not parse
     bool columnIsNull (int column) const;
+    /*  A text or blob column's value in a form whose std::string order is SQLite's for it under BINARY
+        collation where the connection stores UTF-8: nothing for NULL (which SQLite orders first), else a
+        byte for its type (text before blob) and then its bytes. */
+    std::optional<std::string> columnCollated (int column) const;
 
     // Text is read as the bytes a column holds where the connection's database stores UTF-8 (without
     // the copy SQLite makes to terminate it); those bytes have no terminator.

@@ -2,6 +2,10 @@
 
 #include "storage/EntityLookup.h"
 
+#include <algorithm>
+#include <string>
+#include <tuple>
+
 namespace appdatabase::request
 {
 namespace
@@ -26,6 +30,9 @@ constexpr const char* columnsAfterData = ", sonoplate.created, sonoplate.updated
 
 const juce::String SonoplateQueryBase::presetColumns { juce::String (columnsBeforeData) + "data" + columnsAfterData };
 const juce::String SonoplateQueryBase::presetColumnsWithoutData { juce::String (columnsBeforeData) + "NULL" + columnsAfterData };
+
+const juce::String SonoplateQueryBase::presetRowColumns { "id, sonoplate.creatorId AS artistId, effectId, productId, modelId, sonoplate.name, NULL, NULL, NULL, NULL, NULL, NULL, "
+                                                          "segment, isFavorite, NULL, NULL, NULL, readPermission, isUser, NULL, sonoplateEffectName, isFeatured" };
 
 const juce::String SonoplateQueryBase::defaultSelectClause { "SELECT " + presetColumns + " FROM sonoplate  " };
 const juce::String SonoplateQueryBase::listSelectClause { "SELECT " + presetColumnsWithoutData + " FROM sonoplate  " };
@@ -92,6 +99,18 @@ void SonoplateQueryBase::EntityJoiner::join (BE_Sonoplate& preset)
 void SonoplateQueryBase::addSonoplateToArrayMap (SonoplateGroups& groups, const juce::String& key, BE_Sonoplate::Ptr preset)
 {
     groups[key].add (std::move (preset));
+}
+
+ListedSonoplates listedOf (const SonoplateList& presets)
+{
+    ListedSonoplates listed;
+    listed.reserve ((size_t) presets.size());
+
+    for (const auto& preset : presets)
+        if (preset != nullptr)
+            listed.push_back ({ preset->id, preset->productId, preset->modelId });
+
+    return listed;
 }
 
 bool SonoplateQueryBase::evaluateFilters (const BE_Sonoplate::Ptr& preset, const RequestFilters& filters)
@@ -603,7 +622,7 @@ namespace
 // none: a read of every preset is fastest in the table's own order, which the planner does not see).
 juce::String selectedBranchStart (const char* indexed = "")
 {
-    return "SELECT " + SonoplateQueryBase::presetColumnsWithoutData + ", product.name, artist.name, sonoplate.rowid FROM sonoplate " + indexed
+    return "SELECT " + SonoplateQueryBase::presetRowColumns + ", product.name, artist.name, sonoplate.rowid FROM sonoplate " + indexed
            + " JOIN product ON sonoplate.productId=product.cmsId LEFT JOIN artist ON sonoplate.creatorId=artist.creatorId "
            + "WHERE (artist.creatorId IS NOT NULL OR sonoplate.isUser=1) AND ";
 }
@@ -657,17 +676,28 @@ SelectedSonoplatesBranch::SelectedSonoplatesBranch (DBalSqlite3& layer, const ju
 {
 }
 
+void SelectedSonoplatesBranch::bindSelection (const SelectionParameters& selection, const StandardFilters& standard)
+{
+    bindString (selection.creatorId, 1);
+    bindBool (selection.allArtists, 2);
+    bindInt (selection.productId, 3);
+    bindBool (selection.allProducts, 4);
+    bindInt (selection.effectId, 5);
+    bindBool (selection.allEffects, 6);
+    bindStandardFilters (standard);
+}
+
 SonoplateList SelectedSonoplatesBranch::read (const SelectionParameters& selection, const StandardFilters& standard)
 {
     return readSonoplates ([&]
-                           {
-                               bindString (selection.creatorId, 1);
-                               bindBool (selection.allArtists, 2);
-                               bindInt (selection.productId, 3);
-                               bindBool (selection.allProducts, 4);
-                               bindInt (selection.effectId, 5);
-                               bindBool (selection.allEffects, 6);
-                               bindStandardFilters (standard); });
+                           { bindSelection (selection, standard); });
+}
+
+ListedSonoplates SelectedSonoplatesBranch::readListed (const SelectionParameters& selection, const StandardFilters& standard, const RequestFilters& filters)
+{
+    return SonoplateQueryBase::readListed ([&]
+                                           { bindSelection (selection, standard); },
+                                           filters);
 }
 
 GetSelectedSonoplates::GetSelectedSonoplates (DBalSqlite3& layer)
@@ -678,18 +708,145 @@ GetSelectedSonoplates::GetSelectedSonoplates (DBalSqlite3& layer)
 {
 }
 
+GetSelectedSonoplates::Branch& GetSelectedSonoplates::branchFor (const SelectionParameters& selection)
+{
+    return ! selection.allArtists ? ofAnArtist : ! selection.allProducts ? ofAProduct
+                                             : ! selection.allEffects    ? ofAnEffect
+                                                                         : *this;
+}
+
 void GetSelectedSonoplates::operator() (SonoplateList& out, const SelectionParameters& selection, const StandardFilters& standard, const RequestFilters& filters)
 {
     out.clearQuick();
-    auto& branch = ! selection.allArtists ? ofAnArtist : ! selection.allProducts ? ofAProduct
-                                                     : ! selection.allEffects    ? ofAnEffect
-                                                                                 : *this;
-    keepPassing (out, branch.read (selection, standard), filters);
+    keepPassing (out, branchFor (selection).read (selection, standard), filters);
+}
+
+ListedSonoplates GetSelectedSonoplates::listed (const SelectionParameters& selection, const StandardFilters& standard, const RequestFilters& filters)
+{
+    return branchFor (selection).readListed (selection, standard, filters);
 }
 
 GetFavouriteSonoplates::GetFavouriteSonoplates (DBalSqlite3& layer)
     : SonoplateQueryBase (layer, {}, favouriteSonoplatesSql())
+    , rows (layer)
+    , productRanks (layer, "SELECT cmsId, name FROM product ORDER BY name")
+    , artistRanks (layer, "SELECT creatorId, name FROM artist ORDER BY name")
 {
+}
+
+NameRanks::NameRanks (DBalSqlite3& layer, const char* sql)
+    : QueryBase (layer, sql)
+{
+}
+
+std::string NameRanks::keyOf (sqlite3_int64 value)
+{
+    return '\x01' + std::to_string (value);
+}
+
+std::unordered_map<std::string, int> NameRanks::operator()()
+{
+    std::unordered_map<std::string, int> ranks;
+    std::optional<std::string> previous;
+    int rank = 0;
+    const Execution execution (*this);
+    read (execution, [&]
+          {
+              auto name = columnCollated (1);
+
+              if (name.has_value() && (rank == 0 || name != previous))
+                  ++rank;
+
+              if (const auto key = columnCollated (0))
+                  ranks.emplace (*key, name.has_value() ? rank : 0);
+
+              previous = std::move (name); });
+    return ranks;
+}
+
+GetFavouriteSonoplates::Rows::Rows (DBalSqlite3& layer)
+    : QueryBase (layer, (juce::String ("SELECT id, productId, modelId, creatorId, isUser, name, rowid FROM sonoplate WHERE isFavorite=true") + anyArtistSql + " AND " + standardFilterSql).toStdString())
+{
+}
+
+ListedSonoplates GetFavouriteSonoplates::Rows::operator() (const SelectionParameters& selection, const StandardFilters& standard, NameRanks& products, NameRanks& artists)
+{
+    const auto productRank = products();
+    const auto artistRank = artists();
+
+    struct Row
+    {
+        int product = 0, artist = 0;
+        std::optional<std::string> name;
+        sqlite3_int64 rowid = 0;
+        ListedSonoplate listed;
+    };
+
+    std::optional<std::pair<bool, sqlite3_int64>> lastProduct;
+    auto lastProductAt = productRank.end();
+    std::optional<std::string> lastCreator;
+    auto lastArtistAt = artistRank.end();
+    const auto makeRow = [&]() -> std::optional<Row>
+    {
+                              // JOIN product: an integer id that names a product row. The index gives each
+                              // creator's presets together, by product.
+                              const bool integerProduct = sqlite3_column_type (statement, 1) == SQLITE_INTEGER;
+                              const auto product = sqlite3_column_int64 (statement, 1);
+
+                              if (! lastProduct.has_value() || *lastProduct != std::make_pair (integerProduct, product))
+                              {
+                                  lastProductAt = integerProduct ? productRank.find (NameRanks::keyOf (product)) : productRank.end();
+                                  lastProduct = std::make_pair (integerProduct, product);
+                              }
+
+                              const auto productAt = lastProductAt;
+                              // LEFT JOIN artist, then only a preset with an artist row or a user preset.
+                              auto creator = columnCollated (3);
+
+                              if (creator != lastCreator)
+                              {
+                                  lastArtistAt = creator.has_value() ? artistRank.find (*creator) : artistRank.end();
+                                  lastCreator = std::move (creator);
+                              }
+
+                              const auto artistAt = lastArtistAt;
+                              const bool userPreset = sqlite3_column_int64 (statement, 4) == 1 && sqlite3_column_type (statement, 4) == SQLITE_INTEGER;
+
+                              if (productAt == productRank.end() || (artistAt == artistRank.end() && ! userPreset))
+                                  return std::nullopt;
+
+                              return Row { productAt->second, artistAt != artistRank.end() ? artistAt->second : 0, columnCollated (5), sqlite3_column_int64 (statement, 6),
+                                           ListedSonoplate { columnString (0), (int) product, columnInt (2) } }; };
+
+    std::vector<Row> rows;
+    {
+        const Execution execution (*this);
+        bindString (selection.creatorId, 1);
+        bindStandardFilters (standard);
+        const HeldConnectionMutex held (db);
+        read (execution, [&]
+              {
+                  if (auto row = makeRow())
+                      rows.push_back (std::move (*row)); });
+    }
+
+    std::vector<Row*> kept;
+    kept.reserve (rows.size());
+
+    for (auto& row : rows)
+        kept.push_back (&row);
+
+    // ORDER BY product.name, artist.name, sonoplate.name, sonoplate.rowid
+    std::sort (kept.begin(), kept.end(), [] (const Row* a, const Row* b)
+               { return std::tie (a->product, a->artist, a->name, a->rowid) < std::tie (b->product, b->artist, b->name, b->rowid); });
+
+    ListedSonoplates listed;
+    listed.reserve (kept.size());
+
+    for (auto* row : kept)
+        listed.push_back (std::move (row->listed));
+
+    return listed;
 }
 
 void GetFavouriteSonoplates::operator() (SonoplateList& out, const SelectionParameters& selection, const StandardFilters& standard, const RequestFilters& filters)
@@ -700,5 +857,18 @@ void GetFavouriteSonoplates::operator() (SonoplateList& out, const SelectionPara
                                              bindString (selection.creatorId, 1);
                                              bindStandardFilters (standard); });
     keepPassing (out, presets, filters);
+}
+
+ListedSonoplates GetFavouriteSonoplates::listed (const SelectionParameters& selection, const StandardFilters& standard, const RequestFilters& filters)
+{
+    // Editable-only tests the entities; only UTF-8 text orders here as SQLite orders it.
+    if (! filters.editableOnly && storesUtf8)
+        return rows (selection, standard, productRanks, artistRanks);
+
+    return readListed ([&]
+                       {
+                           bindString (selection.creatorId, 1);
+                           bindStandardFilters (standard); },
+                       filters);
 }
 } // namespace appdatabase::request

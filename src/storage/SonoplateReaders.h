@@ -9,10 +9,25 @@
 
 #include <map>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace appdatabase::request
 {
 using SonoplateList = juce::Array<BE_Sonoplate::Ptr>;
+
+// A preset of a plain list before its row is shown: its id and what the list itself tests of it. A list
+// of thousands of presets reads only these; a row reads its preset when it is first shown.
+struct ListedSonoplate
+{
+    juce::String id;
+    int productId = 0;
+    int modelId = 0;
+};
+
+using ListedSonoplates = std::vector<ListedSonoplate>;
+
+ListedSonoplates listedOf (const SonoplateList& presets);
 
 // Keys in juce::String order (code points, case-sensitive); each list keeps the order of its rows. The
 // grouped readers read the presets without their data (listSelectClause).
@@ -46,6 +61,11 @@ public:
     // The same without the data: the readers of the library's lists, which never show it, so that a
     // level neither copies nor sorts the bytes of each preset it lists.
     static const juce::String listSelectClause;
+    // The columns a preset list's row shows, tests or orders by, in the same places, with NULL for the
+    // texts and times no list row reads (its description, video and sound links, cloud id, times): the
+    // readers of the plain lists (a selection's presets, the favourites), whose presets only ever become
+    // rows, sort and copy no more. The favourites' index holds exactly these.
+    static const juce::String presetRowColumns;
 
     // Prepares selectClause followed directly by tail.
     SonoplateQueryBase (DBalSqlite3& layer, const juce::String& selectClause, const juce::String& tail);
@@ -110,6 +130,22 @@ protected:
 
     // The presets that pass evaluateFilters, in order, into out (emptied first).
     static void keepPassing (SonoplateList& out, const SonoplateList& presets, const RequestFilters& filters);
+
+    // What readSonoplates then keepPassing give, as listed presets: a statement of presetRowColumns read
+    // for the id, product and model alone. Editable-only tests the entities, so it reads whole presets.
+    template <typename Bind>
+    ListedSonoplates readListed (Bind&& bind, const RequestFilters& filters)
+    {
+        if (filters.editableOnly)
+        {
+            SonoplateList passing;
+            keepPassing (passing, readSonoplates (bind), filters);
+            return listedOf (passing);
+        }
+
+        return readRows (bind, [this]
+                         { return ListedSonoplate { columnString (0), columnInt (3), columnInt (4) }; });
+    }
 
     /*  What a level of effects needs of a list: the template name of its first preset that passes
         evaluateFilters, or nothing. The statement selects creatorId, effectId, productId, readPermission
@@ -312,6 +348,10 @@ class SelectedSonoplatesBranch : public SonoplateQueryBase
 public:
     SelectedSonoplatesBranch (DBalSqlite3& layer, const juce::String& sql);
     SonoplateList read (const SelectionParameters& selection, const StandardFilters& standard);
+    ListedSonoplates readListed (const SelectionParameters& selection, const StandardFilters& standard, const RequestFilters& filters);
+
+private:
+    void bindSelection (const SelectionParameters& selection, const StandardFilters& standard);
 };
 
 // Its own statement reads the presets of nothing selected; the branches, those of an artist, of a
@@ -323,16 +363,49 @@ public:
 
     explicit GetSelectedSonoplates (DBalSqlite3& layer);
     void operator() (SonoplateList& out, const SelectionParameters& selection, const StandardFilters& standard, const RequestFilters& filters);
+    // The same presets, listed.
+    ListedSonoplates listed (const SelectionParameters& selection, const StandardFilters& standard, const RequestFilters& filters);
 
     Branch ofAnArtist, ofAProduct, ofAnEffect;
+
+private:
+    Branch& branchFor (const SelectionParameters& selection);
+};
+
+// The rows of a table by the rank of their names in SQLite's order of the name column: 0 for NULL, which
+// comes first, then 1, 2 … for each distinct name in turn, so that names that tie share a rank.
+class NameRanks : public QueryBase
+{
+public:
+    // sql selects the key and the name, ordered by the name.
+    NameRanks (DBalSqlite3& layer, const char* sql);
+    std::unordered_map<std::string, int> operator()(); // keyed by columnCollated of the key
+
+    // columnCollated of an integer key.
+    static std::string keyOf (sqlite3_int64 value);
 };
 
 // GetSelectedSonoplates with nothing selected and favourites only (the favourites view): the same rows
-// in the same order, read through IDXSpFavorite by a statement of one branch.
+// in the same order, read through the favourites' own index by a statement of one branch.
 class GetFavouriteSonoplates : public SonoplateQueryBase
 {
 public:
     explicit GetFavouriteSonoplates (DBalSqlite3& layer);
     void operator() (SonoplateList& out, const SelectionParameters& selection, const StandardFilters& standard, const RequestFilters& filters);
+
+    /*  The same presets, listed. SQLite's sort of every favourite by its product's and artist's names
+        cost most of the step with thousands of them: the favourites are read from their index alone and
+        ordered here by the ranks of those names (the same order), their joins tested the same way. */
+    ListedSonoplates listed (const SelectionParameters& selection, const StandardFilters& standard, const RequestFilters& filters);
+
+    class Rows : public QueryBase
+    {
+    public:
+        explicit Rows (DBalSqlite3& layer);
+        ListedSonoplates operator() (const SelectionParameters& selection, const StandardFilters& standard, NameRanks& products, NameRanks& artists);
+    };
+
+    Rows rows;
+    NameRanks productRanks, artistRanks;
 };
 } // namespace appdatabase::request

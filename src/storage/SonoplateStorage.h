@@ -174,6 +174,8 @@ public:
 
     // The presets of the selection; with no artist selected, no user presets.
     appdatabase::request::SonoplateList& getSelectedSonoplates (appdatabase::request::SonoplateList& out);
+    // The same presets in the same order, listed: what a list reads before its rows are shown.
+    appdatabase::request::ListedSonoplates getSelectedSonoplatesListed();
 
     // Creator ids ("local" never) with presets matching the selected product and effect and the filters,
     // ordered by artist name.

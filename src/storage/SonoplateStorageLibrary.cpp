@@ -213,6 +213,30 @@ appdatabase::request::SonoplateList& SonoplateStorage::getSelectedSonoplates (ap
     return out;
 }
 
+appdatabase::request::ListedSonoplates SonoplateStorage::getSelectedSonoplatesListed()
+{
+    const auto selection = getSelectionParameters();
+    const auto standard = standardFiltersFor (requestFilters);
+
+    if (selection.allArtists && selection.allProducts && selection.allEffects && standard.favouritesOnly)
+        return database->getFavouriteSonoplates.listed (selection, standard, requestFilters);
+
+    // Namesakes' presets are merged in the order of their entities' names: those come whole.
+    const auto artists = getArtistIdsSharingTheNameOf (selection.creatorId);
+    const auto products = getProductIdsSharingTheNameOf (selection.productId);
+
+    if (artists.size() == 1 && products.size() == 1)
+    {
+        auto one = selection;
+        one.creatorId = artists[0];
+        one.productId = products[0];
+        return database->getSelectedSonoplates.listed (one, standard, requestFilters);
+    }
+
+    SonoplateList presets;
+    return appdatabase::request::listedOf (getSelectedSonoplates (presets));
+}
+
 juce::Array<BE_Product::Ptr>& SonoplateStorage::getSelectedProducts (juce::Array<BE_Product::Ptr>& out)
 {
     // The ids are read and the statement released first; each look-up then takes the cache's lock alone.

@@ -41,7 +41,7 @@ TEST_F (LibraryDocuments, TheTopLevelHoldsThreeKeysAndTheUiStateFourInOrder)
 {
     vm().textContentFrame = "Caption";
     vm().listYPos = 0.123456789012345678;
-    const auto document = parsed (vm().listSonoplates ({}));
+    const auto document = parsed (vm().listSonoplates (VM::PresetList {}));
 
     EXPECT_EQ (keysOf (document), (std::vector<juce::String> { "Content type", "Items", "uiState" }));
     EXPECT_EQ (keysOf (document["uiState"]), (std::vector<juce::String> { "visibleFavoriteButton", "visibleBackButton", "textContentFrame", "listYPos" }));

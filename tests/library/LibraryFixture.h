@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/LibraryMessages.h"
+#include "entities/JsonText.h"
 #include "library/LibraryViewModel.h"
 
 #include "support/juce/DataModelFixture.h"
@@ -129,7 +130,7 @@ inline std::vector<juce::String> keysOf (const juce::var& object)
 {
     std::vector<juce::String> keys;
     if (auto* dynamic = object.getDynamicObject())
-        for (const auto& property : dynamic->getProperties())
+        for (const auto& property : jsontext::propertiesOf (*dynamic))
             keys.push_back (property.name.toString());
     return keys;
 }

@@ -254,6 +254,30 @@ juce::String describeWithoutData (const BE_Sonoplate& p)
     return fields.joinIntoString ("|");
 }
 
+// The preset as a plain list reads it: what its row shows, tests and orders by, nothing else.
+BE_Sonoplate asListed (const BE_Sonoplate& p)
+{
+    BE_Sonoplate listed;
+    listed.id = p.id;
+    listed.artistId = p.artistId;
+    listed.name = p.name;
+    listed.sonoplateEffectName = p.sonoplateEffectName;
+    listed.segment = p.segment;
+    listed.productId = p.productId;
+    listed.effectId = p.effectId;
+    listed.modelId = p.modelId;
+    listed.segmentKind = p.segmentKind;
+    listed.readPermission = p.readPermission;
+    listed.isUser = p.isUser;
+    listed.isFavorite = p.isFavorite;
+    listed.isFeatured = p.isFeatured;
+    listed.artist = p.artist;
+    listed.product = p.product;
+    listed.effect = p.effect;
+    listed.created = listed.updated = juce::Time();
+    return listed;
+}
+
 const RequestFilters filterSets[] = { { 0, false, false }, { 1, false, false }, { 2, false, false }, { 3, false, false }, { 4, false, false }, { 3, true, false }, { 0, false, true }, { 1, false, true } };
 
 // ---- the databases ----
@@ -367,15 +391,25 @@ protected:
         db().getSelectedSonoplates (presets, selection, standardFilters, filters);
         const auto expectedPresets = passingIds (old->presets (oldSelectedSonoplates(), bound), filters);
         EXPECT_EQ (idsOf (presets), expectedPresets);
-        expectRowsAsStored (presets);
+        expectListRowsAsStored (presets);
+        // Listed, as the plain lists read them: the same presets in the same order.
+        EXPECT_EQ (idsOf (db().getSelectedSonoplates.listed (selection, standardFilters, filters), &db()), expectedPresets);
 
-        // The favourites view's own reader gives the same as the selection's without a selection.
+        // The favourites view's own reader gives the same as the selection's without a selection, whole
+        // and listed (ordered by the names' ranks rather than by SQLite).
         if (selection.allArtists && selection.allProducts && selection.allEffects && standardFilters.favouritesOnly)
         {
             SonoplateList favourites;
             db().getFavouriteSonoplates (favourites, selection, standardFilters, filters);
             EXPECT_EQ (idsOf (favourites), expectedPresets);
-            expectRowsAsStored (favourites);
+            expectListRowsAsStored (favourites);
+            EXPECT_EQ (idsOf (db().getFavouriteSonoplates.listed (selection, standardFilters, filters), &db()), expectedPresets);
+        }
+
+        // The storage's getter, over the namesakes of the artist and product too.
+        {
+            SonoplateList whole;
+            EXPECT_EQ (idsOf (storage->getSelectedSonoplatesListed()), idsOf (storage->getSelectedSonoplates (whole)));
         }
 
         int nonEmpty = presets.isEmpty() ? 0 : 1;
@@ -563,6 +597,18 @@ protected:
         }
     }
 
+    // The presets of a plain list: the columns a list reads, as stored, and nothing else.
+    void expectListRowsAsStored (const SonoplateList& presets)
+    {
+        for (const auto& preset : presets)
+        {
+            const auto stored = storage->database->getSonoplateById (preset->id);
+            ASSERT_NE (stored, nullptr) << preset->id;
+            EXPECT_EQ (describeWithoutData (*preset), describeWithoutData (asListed (*stored)));
+            EXPECT_EQ (preset->data.getSize(), 0u) << preset->id;
+        }
+    }
+
     void expectRowsAsStored (const SonoplateGroups& groups)
     {
         for (const auto& [key, presets] : groups)
@@ -653,6 +699,23 @@ TEST_F (LibraryLevelReaders, GiveWhatTheStatementsTheyReplacedGaveOnAwkwardRows)
 
         for (int i = 0; i < 40; ++i)
             ASSERT_TRUE (db.createUserSonoplate ({ "mine-" + juce::String (i), fx::local, i % 2 == 0 ? fx::drive : fx::driveTwin, fx::bassX, 40, "Tpl " + juce::String (i % 3), names[i % 8] + " " + juce::String (i / 8), "", testsupport::presetData (i), 1, false, "", "" }));
+
+        // Favourites that the joins decide: a product without a row, a creator without an artist row (a
+        // content preset, left out, and the user's own, kept), no name at all, an artist row without a
+        // name, and an artist who shares another's name.
+        const auto favourite = [&] (const juce::String& id, const juce::String& creator, int product, const char* name, int isUser)
+        {
+            return db.execute (("INSERT INTO sonoplate (id, creatorId, effectId, productId, modelId, sonoplateEffectName, name, segment, isFavorite, isUser) VALUES ('" + id + "', '"
+                                + creator + "', " + juce::String (fx::drive) + ", " + juce::String (product) + ", 40, 'Tpl 0', " + name + ", 'Bass', 1, " + juce::String (isUser) + ")")
+                                   .toRawUTF8());
+        };
+        ASSERT_EQ (favourite ("fav-no-product", fx::bert, 88888, "'Lost'", 0), SQLITE_OK);
+        ASSERT_EQ (favourite ("fav-no-artist", "a-nobody", fx::bassX, "'Nobody'", 0), SQLITE_OK);
+        ASSERT_EQ (favourite ("fav-no-artist-mine", fx::local, fx::bassX, "'Mine'", 1), SQLITE_OK);
+        ASSERT_EQ (favourite ("fav-no-name", fx::bert, fx::bassX, "NULL", 0), SQLITE_OK);
+        ASSERT_EQ (favourite ("fav-nameless-artist", "a-nameless", fx::bassX, "'Nameless'", 0), SQLITE_OK);
+        ASSERT_EQ (favourite ("fav-bert-twin", "a-bert-twin", fx::bassA, "'Same'", 0), SQLITE_OK);
+        ASSERT_EQ (db.execute ("INSERT INTO artist (creatorId, name) VALUES ('a-nameless', NULL), ('a-bert-twin', 'Bert Bolt')"), SQLITE_OK);
 
         ASSERT_TRUE (db.execute ("COMMIT") == SQLITE_OK);
     }

@@ -40,6 +40,25 @@ inline juce::StringArray idsOf (const appdatabase::request::SonoplateList& prese
     return ids;
 }
 
+// The ids of the listed presets, in order; each listed preset's product and model as stored.
+inline juce::StringArray idsOf (const appdatabase::request::ListedSonoplates& listed, appdatabase::DBalQueries* stored = nullptr)
+{
+    juce::StringArray ids;
+
+    for (const auto& preset : listed)
+    {
+        ids.add (preset.id);
+
+        if (stored != nullptr)
+        {
+            const auto whole = stored->getSonoplateById (preset.id);
+            EXPECT_TRUE (whole != nullptr && whole->productId == preset.productId && whole->modelId == preset.modelId) << preset.id;
+        }
+    }
+
+    return ids;
+}
+
 // Key, then the ids under it, in order: "Bass X: sp-anna-low sp-same-2 | ...".
 inline juce::String describe (const appdatabase::request::SonoplateGroups& groups)
 {

@@ -43,7 +43,7 @@ bool sameContent (const juce::var& a, const juce::var& b, juce::String& where, c
     {
         return true;
     }
-    else if (const auto *left = a.getArray(), *right = b.getArray(); left != nullptr && right != nullptr)
+    else if (const auto* left = a.getArray(), *right = b.getArray(); left != nullptr && right != nullptr)
     {
         if (left->size() == right->size())
         {
@@ -54,10 +54,10 @@ bool sameContent (const juce::var& a, const juce::var& b, juce::String& where, c
             return true;
         }
     }
-    else if (auto *leftObject = a.getDynamicObject(), *rightObject = b.getDynamicObject(); leftObject != nullptr && rightObject != nullptr)
+    else if (auto* leftObject = a.getDynamicObject(), *rightObject = b.getDynamicObject(); leftObject != nullptr && rightObject != nullptr)
     {
-        const auto& left = leftObject->getProperties();
-        const auto& right = rightObject->getProperties();
+        const auto& left = jsontext::propertiesOf (*leftObject);
+        const auto& right = jsontext::propertiesOf (*rightObject);
 
         if (left.size() == right.size())
         {

@@ -5,7 +5,9 @@
 #include "LibrarianFixture.h"
 #include "support/QueryWork.h"
 
+#include "storage/SonoplateReaders.h"
 #include "storage/WriteTransaction.h"
+#include "support/AllocationCount.h"
 
 #include <map>
 
@@ -143,6 +145,162 @@ TEST_F (LibrarianLevelCost, LevelsOfFewRowsReadNoMoreWhenTheLibraryGrows)
         EXPECT_LE (after.at (step), work + work / 10) << step << ": " << work << " steps before, " << after.at (step) << " after";
         EXPECT_GT (work, 0) << step << " ran nothing: the counter does not count";
     }
+}
+// The favourites of a library of 1,400 presets (200 of them) and more added: the Favorites tab builds
+// the rows it shows, and the others as they come into view.
+class LibrarianFavouriteRows : public LibrarianTest
+{
+protected:
+    void useDatabase() override
+    {
+        ASSERT_TRUE (environment.cacheRoot.createDirectory().wasOk());
+        ASSERT_TRUE (testsupport::createSyntheticDatabase (environment.cacheRoot.getChildFile ("databaseV1.sqlite3"), 1400, { 20, true }));
+    }
+
+    std::vector<std::pair<int, std::vector<int>>> offeredEffects() const override
+    {
+        return testsupport::syntheticOfferedEffects();
+    }
+
+    // How often a preset has been read whole by its id.
+    long long presetsReadById()
+    {
+        const auto byId = appdatabase::request::SonoplateQueryBase::defaultSelectClause + "WHERE id=?1";
+        auto* handle = model().storage.database->getHandle();
+
+        for (auto* statement = sqlite3_next_stmt (handle, nullptr); statement != nullptr; statement = sqlite3_next_stmt (handle, statement))
+            if (byId == sqlite3_sql (statement))
+                return sqlite3_stmt_status (statement, SQLITE_STMTSTATUS_RUN, 0);
+
+        ADD_FAILURE() << "no statement reads a preset by its id";
+        return 0;
+    }
+
+    // The rows the list box shows (with the few it keeps ready past the edge), each as its content shows
+    // it against its preset as stored; how many.
+    int expectRowsShownShowTheirPresets()
+    {
+        int shown = 0;
+
+        for (int row = 0; row < list().getNumRows(); ++row)
+        {
+            const auto* content = list().getContentForRowIfOnscreen (row);
+
+            if (content == nullptr)
+                continue;
+
+            const auto preset = model().storage.database->getSonoplateById (list().getItem (row)[jsonKeySonoplateId].toString());
+            EXPECT_NE (preset, nullptr) << "row " << row;
+
+            if (preset != nullptr)
+            {
+                EXPECT_EQ (content->primaryText, preset->name) << "row " << row;
+                EXPECT_EQ (content->secondaryText, "by " + (preset->artist != nullptr ? preset->artist->name : juce::String())) << "row " << row;
+            }
+
+            ++shown;
+        }
+
+        return shown;
+    }
+
+    // More favourites by the same artists, products and effects.
+    void addFavourites (int count)
+    {
+        auto& db = *model().storage.database;
+        appdatabase::ScopedWriteTransaction transaction (db);
+        const auto all = model().storage.getAllSonoplates();
+        int made = 0;
+
+        for (int i = 0; made < count && i < all.size() * 4; ++i)
+        {
+            const auto& preset = all.getReference (i % all.size());
+
+            if (preset->isUser || preset->artistId.isEmpty())
+                continue;
+
+            appdatabase::SonoplateRecord copy;
+            copy.id = preset->id + "-fav-" + juce::String (i);
+            copy.creatorId = preset->artistId;
+            copy.productId = preset->productId;
+            copy.effectId = preset->effectId;
+            copy.modelId = preset->modelId;
+            copy.sonoplateEffectName = preset->sonoplateEffectName;
+            copy.name = preset->name + " again";
+            copy.segment = preset->segment;
+            copy.data = preset->data;
+            ASSERT_TRUE (db.createOrUpdateSonoplate (copy));
+            ASSERT_TRUE (db.updateSonoplateFavorite (copy.id, true));
+            ++made;
+        }
+
+        ASSERT_TRUE (transaction.commit());
+        ASSERT_EQ (made, count);
+    }
+
+    long long allocationsOfTheTab()
+    {
+        clickTab (Librarian::templatesTab);
+        testsupport::AllocationCount count;
+        clickTab (Librarian::favoritesTab);
+        return count.count();
+    }
+};
+
+TEST_F (LibrarianFavouriteRows, AreBuiltAsTheyComeIntoViewAndShowWhatTheWholeListWould)
+{
+    showPage();
+    clickTab (Librarian::templatesTab);
+    const auto readBefore = presetsReadById();
+    clickTab (Librarian::favoritesTab);
+    ASSERT_GE (list().getNumRows(), 190);
+    const auto readShown = presetsReadById() - readBefore;
+    const int shown = expectRowsShownShowTheirPresets();
+    ASSERT_GE (shown, 5);
+
+    // The rows shown were read; the others not yet.
+    EXPECT_GE (readShown, shown - 2);
+    EXPECT_LE (readShown, shown);
+
+    // The scroll bar's thumb dragged to the bottom at once: the last rows are read as they come into
+    // view, and show their presets; the rows passed over never showed.
+    auto& bar = viewport().getVerticalScrollBar();
+    ASSERT_TRUE (bar.isVisible());
+    const auto readBeforeTheDrag = presetsReadById();
+    ASSERT_TRUE (gui::drag ({ bar, { bar.getWidth() / 2, 6 } }, { 0, bar.getHeight() + 40 }, 1));
+    ASSERT_NE (list().getContentForRowIfOnscreen (list().getNumRows() - 1), nullptr) << "the drag did not reach the last row";
+    const auto readAtTheBottom = presetsReadById() - readBeforeTheDrag;
+    const int shownAtTheBottom = expectRowsShownShowTheirPresets();
+    EXPECT_GE (shownAtTheBottom, 5);
+    EXPECT_GE (readAtTheBottom, shownAtTheBottom - 2);
+    EXPECT_LE (readAtTheBottom, shownAtTheBottom) << "rows that never came into view were read";
+
+    // Every row, read through, is what the list of the favourites read whole shows, in the same order.
+    appdatabase::request::SonoplateList whole;
+    model().storage.getSelectedSonoplates (whole);
+    const auto listedText = juce::JSON::toString (juce::var (list().items), true);
+    EXPECT_EQ (listedText, juce::JSON::toString (vm().listSonoplates (whole)[jsonKeyItems], true));
+}
+
+TEST_F (LibrarianFavouriteRows, CostAFewAllocationsForEachRowOffScreen)
+{
+    if (! testsupport::AllocationCount::isAvailable())
+        GTEST_SKIP() << "allocations are counted by a sanitizer's allocator";
+
+    showPage();
+    const auto rowsBefore = [this]
+    { return list().getNumRows(); };
+    allocationsOfTheTab(); // the first showing makes what every later one reuses
+    const auto before = allocationsOfTheTab();
+    const int listedBefore = rowsBefore();
+    addFavourites (600);
+    const auto after = allocationsOfTheTab();
+    const int added = list().getNumRows() - listedBefore;
+    ASSERT_EQ (added, 600);
+
+    // A row built whole costs about eleven allocations (its preset, its texts, the set of its twenty
+    // properties); a listed row about four (its id, its name, itself and its one property).
+    EXPECT_LE (after - before, 6LL * added) << before << " allocations before, " << after << " after";
 }
 } // namespace
 } // namespace librariantests
