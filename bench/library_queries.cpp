@@ -249,6 +249,14 @@ void BM_UnselectedFullList (benchmark::State& state, int size)
                  appdatabase::request::SonoplateList out;
                  return storage.getSelectedSonoplates (out).size(); });
 }
+
+// The same presets as a list of them reads them (their ids, products and models; each row reads its
+// preset when it is first shown).
+void BM_UnselectedFullListListed (benchmark::State& state, int size)
+{
+    measure (state, size, [] (SonoplateStorage& storage, const Step&)
+             { return (int) storage.getSelectedSonoplatesListed().size(); });
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -273,7 +281,10 @@ int main (int argc, char** argv)
                                          for (const auto& [name, getter] : getters)
                                              benchsupport::registerAtSize (name, size, getter, filters)->Iterations (callsPerGetter)->Unit (benchmark::kMillisecond);
 
-                                         benchsupport::registerAtSize ("BM_UnselectedFullList", size, BM_UnselectedFullList, { { 0 }, filters[0], filters[1] })
-                                             ->Iterations (fullListCalls)
-                                             ->Unit (benchmark::kMillisecond); });
+                                         const std::pair<const char*, void (*) (benchmark::State&, int)> fullLists[] = { { "BM_UnselectedFullList", BM_UnselectedFullList }, { "BM_UnselectedFullListListed", BM_UnselectedFullListListed } };
+
+                                         for (const auto& [name, getter] : fullLists)
+                                             benchsupport::registerAtSize (name, size, getter, { { 0 }, filters[0], filters[1] })
+                                                 ->Iterations (fullListCalls)
+                                                 ->Unit (benchmark::kMillisecond); });
 }
