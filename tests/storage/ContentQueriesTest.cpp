@@ -57,7 +57,7 @@ TEST_F (ContentPreparation, EveryQueryPreparesOnANewDatabaseInTheCatalogueOrder)
         "GetArtistsWhoOnlyCreatedSonoplatesForProductsWithID", "GetArtistsForProductAndSonoplateEffect",
         "GetInitializedProductCmsIDsForCmsIDs", "GetSonoplateById", "GetArtistById", "GetProductByCmsID", "GetEffectById",
         "GetSelectedSonoplates", "GetSelectedSonoplatesOfAnArtist", "GetSelectedSonoplatesOfAProduct", "GetSelectedSonoplatesOfAnEffect", "GetSelectedArtists", "GetSelectedProducts", "GetArtistMapSimple", "GetArtistMap", "GetProductMap",
-        "GetEffectMap", "GetProductTypeMap", "GetSelectTypeMap", "GetFavouriteSonoplates",
+        "GetEffectMap", "GetProductTypeMap", "GetSelectTypeMap", "GetFavouriteSonoplates", "GetFavouriteSonoplateRows", "GetProductNameRanks", "GetArtistNameRanks",
         "GetSonoplatesWithoutDataForArtistAndProduct", "GetFirstSonoplateEffectNameForArtistAndProduct",
         "GetSonoplateNamesForMidiIDStartingWith", "GetProductIdsSharingItsName", "GetArtistIdsSharingItsName",
         "GetFirstSonoplateEffectNameForEffectAndProduct", "GetFirstSonoplateEffectNameForEffectAndProductAndArtist",
@@ -66,9 +66,9 @@ TEST_F (ContentPreparation, EveryQueryPreparesOnANewDatabaseInTheCatalogueOrder)
 
     const auto catalogue = db->catalogue();
     const auto registered = db->getRegisteredQueries();
-    ASSERT_EQ (73, order.size());
-    ASSERT_EQ (73u, catalogue.size());
-    ASSERT_EQ (73u, registered.size());
+    ASSERT_EQ (76, order.size());
+    ASSERT_EQ (76u, catalogue.size());
+    ASSERT_EQ (76u, registered.size());
 
     for (size_t i = 0; i < catalogue.size(); ++i)
     {
@@ -130,7 +130,7 @@ TEST_F (ContentPreparation, TheSchemaRefusesAnExistingFileAndNamesNoEntityColumn
             EXPECT_EQ ("0", text ("SELECT count(*) FROM pragma_table_info('" + std::string (table) + "') WHERE name='" + column.toStdString() + "'"))
                 << table << "." << column;
 
-    EXPECT_EQ ("11", text ("SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'IDX%'"));
+    EXPECT_EQ ("12", text ("SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'IDX%'"));
 }
 
 // ---- upserts ----
