@@ -24,9 +24,10 @@ struct ContentIndex
 // product's effect apart from the user's, by creator: an effect's level of artists passes over none of
 // the user's own presets, however many there are of that effect. The favourites' index holds only the
 // favourites, with every column their list reads: the list reads no row of the table, which at 100,000
-// presets cost more than the rest of the step (a favourite's row lies anywhere in the table).
+// presets cost more than the rest of the step (a favourite's row lies anywhere in the table); the
+// favourites are ordered by the ranks of their artists' names, read in name order from the artists'.
 // clang-format off
-inline constexpr std::array<ContentIndex, 12> contentIndices { {
+inline constexpr std::array<ContentIndex, 13> contentIndices { {
     { "IDXcoverArtistMap",  "sonoplate",         "creatorId, effectId, productId, segment" },
     { "IDXSpCreatorId",     "sonoplate",         "creatorId" },
     { "IDXSpEffectId",      "sonoplate",         "effectId" },
@@ -40,6 +41,7 @@ inline constexpr std::array<ContentIndex, 12> contentIndices { {
     { "IDXSpLibraryByEffect",  "sonoplate",      "productId, effectId, isUser, creatorId, segment, isFavorite, isFeatured" },
     { "IDXSpLibraryFavorites", "sonoplate",      "isFavorite, isUser, creatorId, productId, segment, isFeatured, readPermission, effectId, modelId, name, id, sonoplateEffectName",
                                                  "isFavorite=true" },
+    { "IDXArtistName",      "artist",            "name, creatorId" },
 } };
 // clang-format on
 

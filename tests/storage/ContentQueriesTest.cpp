@@ -130,7 +130,7 @@ TEST_F (ContentPreparation, TheSchemaRefusesAnExistingFileAndNamesNoEntityColumn
             EXPECT_EQ ("0", text ("SELECT count(*) FROM pragma_table_info('" + std::string (table) + "') WHERE name='" + column.toStdString() + "'"))
                 << table << "." << column;
 
-    EXPECT_EQ ("12", text ("SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'IDX%'"));
+    EXPECT_EQ ("13", text ("SELECT count(*) FROM sqlite_master WHERE type='index' AND name LIKE 'IDX%'"));
 }
 
 // ---- upserts ----

@@ -333,7 +333,7 @@ TEST_F (LegacyImport, AFileOfOnlyTheVersionImportsNothingAndTheIndicesAreMaintai
     EXPECT_FALSE (legacyFile().exists());
     EXPECT_EQ (backups().size(), 1);
     EXPECT_EQ (indices(),
-               "IDXJoinPEEffectId,IDXJoinPEProductId,IDXSpCreatorId,IDXSpEffectId,IDXSpFavorite,IDXSpLibraryByCreator,IDXSpLibraryByEffect,IDXSpLibraryByProduct,IDXSpLibraryFavorites,IDXSpModelId,"
+               "IDXArtistName,IDXJoinPEEffectId,IDXJoinPEProductId,IDXSpCreatorId,IDXSpEffectId,IDXSpFavorite,IDXSpLibraryByCreator,IDXSpLibraryByEffect,IDXSpLibraryByProduct,IDXSpLibraryFavorites,IDXSpModelId,"
                "IDXSpProductId,IDXcoverArtistMap");
 
     // Without a file, at every start: nothing changes.
