@@ -209,7 +209,7 @@ void BM_ProductGroupedByArtist (benchmark::State& state, int size)
 {
     measure (state, size, [] (SonoplateStorage& storage, const Step& step)
              {
-                 appdatabase::request::SonoplateGroups out;
+                 appdatabase::request::SonoplateGroupHeads out;
                  storage.getSonoplatesForProductGroupedByArtist (out, step.productId);
                  return countGrouped (out); });
 }

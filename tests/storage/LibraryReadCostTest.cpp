@@ -2,7 +2,7 @@
 // and the templates of an effect and its first template name, take as many of SQLite's steps after other artists have filled the
 // product many times over as before, since a level reads the rows it shows, not the product's. An
 // effect's level of artists reads one preset for each artist it shows, and passes over none of the
-// user's own presets of the effect.
+// user's own presets of the effect; a product's level of artists likewise.
 #include "StorageTestSupport.h"
 
 #include "storage/WriteTransaction.h"
@@ -83,6 +83,75 @@ protected:
         }
 
         ASSERT_TRUE (transaction.commit());
+    }
+
+    // A level of artists of the product's first effect (read): the user's own presets of the effect cost
+    // it nothing, and of the artist's many presets only the one standing for the artist is read.
+    void expectOnePresetReadForEachArtistShown (const std::function<void (SonoplateStorage&, appdatabase::request::SonoplateGroupHeads&)>& read)
+    {
+        struct Level
+        {
+            juce::String firsts; // each artist's name and the preset standing for it
+            std::map<juce::String, int> sizes;
+            long long steps = 0;
+            long long pages = 0;
+        };
+
+        const std::pair<std::string, int> filters[] = { { "all", 0 }, { "favourites", 1 }, { "guitar", 3 } };
+
+        const auto measureAll = [&]
+        {
+            std::vector<Level> levels;
+
+            for (const auto& [name, filter] : filters)
+            {
+                storage->requestFilters = {};
+                storage->requestFilters.listFilter = filter;
+                appdatabase::request::SonoplateGroupHeads heads;
+                QueryWork work (storage->database->getHandle());
+                read (*storage, heads);
+                Level level;
+                level.pages = work.pages();
+                level.steps = work.stop();
+                juce::StringArray firsts;
+
+                for (const auto& [artistName, head] : heads)
+                {
+                    firsts.add (artistName + ": " + (head.first != nullptr ? head.first->id : juce::String ("(none)")));
+                    level.sizes[artistName] = head.size;
+                }
+
+                level.firsts = firsts.joinIntoString (" | ");
+                levels.push_back (level);
+            }
+
+            return levels;
+        };
+
+        const auto before = measureAll();
+        fillTheEffectWithUserPresets (2000);
+        const auto withUserPresets = measureAll();
+        constexpr int more = 2000;
+        fillTheEffectByTheArtist (more);
+        const auto withMore = measureAll();
+
+        for (size_t i = 0; i < std::size (filters); ++i)
+        {
+            SCOPED_TRACE (filters[i].first);
+            EXPECT_FALSE (before[i].firsts.isEmpty()) << "the level shows the artist";
+            EXPECT_GT (before[i].steps, 0) << "the counter does not count";
+
+            // The user's presets of the effect are no row of the level and cost it nothing.
+            EXPECT_EQ (withUserPresets[i].firsts, before[i].firsts);
+            EXPECT_EQ (withUserPresets[i].sizes, before[i].sizes);
+            EXPECT_LE (withUserPresets[i].steps, before[i].steps + before[i].steps / 10) << before[i].steps << " steps before, " << withUserPresets[i].steps << " after";
+
+            // The artist's presets are counted, and the one standing for the artist is all that is read of
+            // them: the rest are entries of an index, many to a page, where each row read costs a page.
+            EXPECT_EQ (withMore[i].firsts, before[i].firsts);
+            EXPECT_GT (withMore[i].sizes.at ("Artist 0000"), before[i].sizes.at ("Artist 0000") + more / 4);
+            EXPECT_LT (withMore[i].pages - withUserPresets[i].pages, more / 10) << withUserPresets[i].pages << " pages before, " << withMore[i].pages << " after";
+        }
     }
 
     // Presets of the product by every artist but the one read, the artist's own left as they are.
@@ -205,68 +274,14 @@ TEST_F (LibraryReadCost, AnArtistsPresetsCostTheSameHoweverFullTheProductIs)
 
 TEST_F (LibraryReadCost, AnEffectsArtistsCostOnePresetForEachArtistShown)
 {
-    struct Level
-    {
-        juce::String firsts; // each artist's name and the preset standing for it
-        std::map<juce::String, int> sizes;
-        long long steps = 0;
-        long long pages = 0;
-    };
+    expectOnePresetReadForEachArtistShown ([] (SonoplateStorage& s, appdatabase::request::SonoplateGroupHeads& heads)
+                                           { s.getSonoplatesForEffectGroupedByArtist (heads, effect, product); });
+}
 
-    const std::pair<std::string, int> filters[] = { { "all", 0 }, { "favourites", 1 }, { "guitar", 3 } };
-
-    const auto measureAll = [&]
-    {
-        std::vector<Level> levels;
-
-        for (const auto& [name, filter] : filters)
-        {
-            storage->requestFilters = {};
-            storage->requestFilters.listFilter = filter;
-            appdatabase::request::SonoplateGroupHeads heads;
-            QueryWork work (storage->database->getHandle());
-            storage->getSonoplatesForEffectGroupedByArtist (heads, effect, product);
-            Level level;
-            level.pages = work.pages();
-            level.steps = work.stop();
-            juce::StringArray firsts;
-
-            for (const auto& [artistName, head] : heads)
-            {
-                firsts.add (artistName + ": " + (head.first != nullptr ? head.first->id : juce::String ("(none)")));
-                level.sizes[artistName] = head.size;
-            }
-
-            level.firsts = firsts.joinIntoString (" | ");
-            levels.push_back (level);
-        }
-
-        return levels;
-    };
-
-    const auto before = measureAll();
-    fillTheEffectWithUserPresets (2000);
-    const auto withUserPresets = measureAll();
-    constexpr int more = 2000;
-    fillTheEffectByTheArtist (more);
-    const auto withMore = measureAll();
-
-    for (size_t i = 0; i < std::size (filters); ++i)
-    {
-        SCOPED_TRACE (filters[i].first);
-        EXPECT_FALSE (before[i].firsts.isEmpty()) << "the level shows the artist";
-        EXPECT_GT (before[i].steps, 0) << "the counter does not count";
-
-        // The user's presets of the effect are no row of the level and cost it nothing.
-        EXPECT_EQ (withUserPresets[i].firsts, before[i].firsts);
-        EXPECT_EQ (withUserPresets[i].sizes, before[i].sizes);
-        EXPECT_LE (withUserPresets[i].steps, before[i].steps + before[i].steps / 10) << before[i].steps << " steps before, " << withUserPresets[i].steps << " after";
-
-        // The artist's presets are counted, and the one standing for the artist is all that is read of
-        // them: the rest are entries of an index, many to a page, where each row read costs a page.
-        EXPECT_EQ (withMore[i].firsts, before[i].firsts);
-        EXPECT_GT (withMore[i].sizes.at ("Artist 0000"), before[i].sizes.at ("Artist 0000") + more / 4);
-        EXPECT_LT (withMore[i].pages - withUserPresets[i].pages, more / 10) << withUserPresets[i].pages << " pages before, " << withMore[i].pages << " after";
-    }
+// The product's level of artists, shown for a product without a level of effects.
+TEST_F (LibraryReadCost, AProductsArtistsCostOnePresetForEachArtistShown)
+{
+    expectOnePresetReadForEachArtistShown ([] (SonoplateStorage& s, appdatabase::request::SonoplateGroupHeads& heads)
+                                           { s.getSonoplatesForProductGroupedByArtist (heads, product); });
 }
 } // namespace
