@@ -434,25 +434,34 @@ namespace
 {
 constexpr int inGroupColumn = 22; // after the preset columns
 
+/*  "effects": the effects the presets of the product (the parameter named) carry, found one after the
+    other in the library index of product and effect, and last NULL, which the presets without one match
+    with IS. Joined as "sonoplate.effectId IS effects.id" with "productId=… AND isUser=FALSE", it has
+    the library index of the maker's presets searched once for each effect, so that no user preset of
+    the product is passed over. */
+juce::String productEffectsSql (const char* product)
+{
+    return juce::String ("WITH RECURSIVE effects (id) AS (SELECT min(effectId) FROM sonoplate WHERE productId=") + product
+           + " UNION ALL SELECT (SELECT min(effectId) FROM sonoplate WHERE productId=" + product
+           + " AND effectId>effects.id) FROM effects WHERE effects.id IS NOT NULL) ";
+}
+
 /*  Without editable only, each creator's first preset of the product and the number of its presets come
     from the library index of the product's effects, which holds every column the conditions test and
     has the user's own presets apart within each effect; only the row standing for each creator is read,
-    where every preset of the product was read (and sorted) to show one row per artist. The index is
-    searched once for each of the product's effects, which it finds one after the other (ending with
-    NULL, for the presets without one), so that no user preset is passed over. The rows come in the
+    where every preset of the product was read (and sorted) to show one row per artist; effect by
+    effect (productEffectsSql), so that no user preset is passed over. The rows come in the
     order they were stored, so the first for an artist's name is the one the product's list by artist
     names first. Editable only, a preset must be a template (the rest of the test stays in
     evaluateFilters): that branch names their artist and gives every one of them, one to a row. */
 juce::String productGroupedByArtistSql()
 {
     const juce::String conditions = juce::String ("productId=?1 AND isUser=FALSE AND ") + standardFilterSql;
-    const juce::String effects = "WITH RECURSIVE effects (id) AS (SELECT min(effectId) FROM sonoplate WHERE productId=?1 AND ?11=false UNION ALL "
-                                 "SELECT (SELECT min(effectId) FROM sonoplate WHERE productId=?1 AND effectId>effects.id) FROM effects WHERE effects.id IS NOT NULL) ";
-    const auto parts = "SELECT min(sonoplate.rowid) AS at, count(*) AS inPart FROM effects JOIN sonoplate ON sonoplate.effectId IS effects.id WHERE "
+    const auto parts = "SELECT min(sonoplate.rowid) AS at, count(*) AS inPart FROM effects JOIN sonoplate ON sonoplate.effectId IS effects.id WHERE ?11=false AND "
                        + conditions + " GROUP BY creatorId";
     const auto templates = "SELECT rowid, 1 FROM sonoplate WHERE ?11=true AND creatorId='" + SonoplateQueryBase::templatesArtistId + "' AND " + conditions;
 
-    return effects + "SELECT " + SonoplateQueryBase::presetColumnsWithoutData + ", inPart FROM (" + parts + " UNION ALL " + templates
+    return productEffectsSql ("?1") + "SELECT " + SonoplateQueryBase::presetColumnsWithoutData + ", inPart FROM (" + parts + " UNION ALL " + templates
            + ") AS heads JOIN sonoplate ON sonoplate.rowid=heads.at JOIN artist ON sonoplate.creatorId=artist.creatorId "
              "JOIN product ON sonoplate.productId=product.cmsId ORDER BY heads.at";
 }
@@ -648,7 +657,8 @@ constexpr const char* selectedOrderSql = " ORDER BY 23, 24, 6, 25"; // product n
     "OR ?N" can use no index, a statement's own equality can. As branches of one compound statement
     every row was copied through the merge of the branches, though only one of them gives rows. A
     product's presets are found in the library index, whose columns the filters test, so a preset
-    filtered out is not read. */
+    filtered out is not read; the maker's are found effect by effect (productEffectsSql) and the
+    creator's own apart, so that the user's presets of the product cost it nothing. */
 juce::String selectedBranchEnd()
 {
     return juce::String (" AND (productId=?3 OR ?4=true) AND (effectId=?5 OR ?6=true) AND ") + standardFilterSql;
@@ -661,8 +671,10 @@ juce::String selectedOfAnArtistSql()
 
 juce::String selectedOfAProductSql()
 {
-    return selectedBranchStart() + "?2=true AND ?4=false AND sonoplate.rowid IN (SELECT rowid FROM sonoplate WHERE productId=?3" + selectedBranchEnd() + ")" + anyArtistSql
-           + selectedBranchEnd() + selectedOrderSql;
+    const auto ofTheMaker = "SELECT maker.rowid FROM effects JOIN sonoplate AS maker ON maker.effectId IS effects.id WHERE productId=?3 AND isUser=FALSE" + selectedBranchEnd();
+    const auto ofTheCreator = "SELECT rowid FROM sonoplate WHERE creatorId=?1 AND productId=?3" + selectedBranchEnd();
+    return productEffectsSql ("?3") + selectedBranchStart() + "?2=true AND ?4=false AND sonoplate.rowid IN (" + ofTheMaker + " UNION ALL " + ofTheCreator + ")"
+           + anyArtistSql + selectedBranchEnd() + selectedOrderSql;
 }
 
 juce::String selectedOfAnEffectSql()

@@ -284,4 +284,47 @@ TEST_F (LibraryReadCost, AProductsArtistsCostOnePresetForEachArtistShown)
     expectOnePresetReadForEachArtistShown ([] (SonoplateStorage& s, appdatabase::request::SonoplateGroupHeads& heads)
                                            { s.getSonoplatesForProductGroupedByArtist (heads, product); });
 }
+// The presets of a product with no artist selected: the user's own presets of the product are none of
+// them, and cost the level nothing.
+TEST_F (LibraryReadCost, AProductsPresetsCostNothingForTheUsersOwnPresetsOfIt)
+{
+    const std::pair<std::string, int> filters[] = { { "all", 0 }, { "favourites", 1 }, { "guitar", 3 } };
+
+    const auto measureAll = [&]
+    {
+        std::vector<std::pair<juce::StringArray, std::pair<long long, long long>>> levels;
+
+        for (const auto& [name, filter] : filters)
+        {
+            storage->requestFilters = {};
+            storage->requestFilters.listFilter = filter;
+            storage->setSelectedArtist ("");
+            storage->setSelectedProduct (product);
+            storage->setSelectedEffect (noEffect);
+            SonoplateList presets;
+            QueryWork work (storage->database->getHandle());
+            storage->getSelectedSonoplates (presets);
+            const auto pages = work.pages();
+            levels.push_back ({ storagetest::idsOf (presets), { work.stop(), pages } });
+        }
+
+        return levels;
+    };
+
+    const auto before = measureAll();
+    fillTheEffectWithUserPresets (2000);
+    const auto after = measureAll();
+
+    for (size_t i = 0; i < std::size (filters); ++i)
+    {
+        SCOPED_TRACE (filters[i].first);
+        const auto& [stepsBefore, pagesBefore] = before[i].second;
+        const auto& [stepsAfter, pagesAfter] = after[i].second;
+        EXPECT_FALSE (before[i].first.isEmpty()) << "the product has presets the level shows";
+        EXPECT_EQ (after[i].first, before[i].first);
+        EXPECT_GT (stepsBefore, 0) << "the counter does not count";
+        EXPECT_LE (stepsAfter, stepsBefore + stepsBefore / 10) << stepsBefore << " steps before, " << stepsAfter << " after";
+        EXPECT_LT (pagesAfter - pagesBefore, 200) << pagesBefore << " pages before, " << pagesAfter << " after";
+    }
+}
 } // namespace
