@@ -327,4 +327,50 @@ TEST_F (LibraryReadCost, AProductsPresetsCostNothingForTheUsersOwnPresetsOfIt)
         EXPECT_LT (pagesAfter - pagesBefore, 200) << pagesBefore << " pages before, " << pagesAfter << " after";
     }
 }
+// The by-artist root: a probe of each artist for a preset the filter shows. Only the templates view tests
+// a preset's effect, so more effects in the content (a page each: a deeper table to look one up in) cost
+// the level of every other filter nothing.
+TEST_F (LibraryReadCost, TheArtistsLevelLooksUpNoEffectOutsideTheTemplatesView)
+{
+    const std::pair<std::string, int> filters[] = { { "all", 0 }, { "favourites", 1 }, { "guitar", 3 } };
+
+    const auto measureAll = [&]
+    {
+        std::vector<std::pair<juce::StringArray, long long>> levels;
+
+        for (const auto& [name, filter] : filters)
+        {
+            storage->requestFilters = {};
+            storage->requestFilters.listFilter = filter;
+            storage->setSelectedArtist ("");
+            storage->setSelectedProduct (INT_MAX);
+            storage->setSelectedEffect (noEffect);
+            QueryWork work (storage->database->getHandle());
+            const auto artists = storage->getSelectedArtistIds();
+            levels.push_back ({ artists, work.pages() });
+        }
+
+        return levels;
+    };
+
+    const auto before = measureAll();
+    storage->database->withConnection ([] (sqlite3* connection)
+                                       { ASSERT_EQ (sqlite3_exec (connection,
+                                                                  "WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                                                                  "INSERT INTO effect (cmsId, name, description) SELECT 100000 + i, 'More ' || i, hex (randomblob (1800)) FROM n",
+                                                                  nullptr,
+                                                                  nullptr,
+                                                                  nullptr),
+                                                    SQLITE_OK); });
+    const auto after = measureAll();
+
+    for (size_t i = 0; i < std::size (filters); ++i)
+    {
+        SCOPED_TRACE (filters[i].first);
+        EXPECT_FALSE (before[i].first.isEmpty()) << "the level shows the artists";
+        EXPECT_EQ (after[i].first, before[i].first);
+        EXPECT_GT (before[i].second, 0) << "the counter does not count";
+        EXPECT_LE (after[i].second, before[i].second) << before[i].second << " pages before, " << after[i].second << " after";
+    }
+}
 } // namespace
