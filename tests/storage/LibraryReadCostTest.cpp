@@ -154,6 +154,16 @@ protected:
         }
     }
 
+    // The list filter, and nothing selected but the product given (INT_MAX: none).
+    void selectOnly (int listFilter, int productId)
+    {
+        storage->requestFilters = {};
+        storage->requestFilters.listFilter = listFilter;
+        storage->setSelectedArtist ("");
+        storage->setSelectedProduct (productId);
+        storage->setSelectedEffect (noEffect);
+    }
+
     // Presets of the product by every artist but the one read, the artist's own left as they are.
     void fillTheProductByOtherArtists (int count)
     {
@@ -296,11 +306,7 @@ TEST_F (LibraryReadCost, AProductsPresetsCostNothingForTheUsersOwnPresetsOfIt)
 
         for (const auto& [name, filter] : filters)
         {
-            storage->requestFilters = {};
-            storage->requestFilters.listFilter = filter;
-            storage->setSelectedArtist ("");
-            storage->setSelectedProduct (product);
-            storage->setSelectedEffect (noEffect);
+            selectOnly (filter, product);
             SonoplateList presets;
             QueryWork work (storage->database->getHandle());
             storage->getSelectedSonoplates (presets);
@@ -327,6 +333,7 @@ TEST_F (LibraryReadCost, AProductsPresetsCostNothingForTheUsersOwnPresetsOfIt)
         EXPECT_LT (pagesAfter - pagesBefore, 200) << pagesBefore << " pages before, " << pagesAfter << " after";
     }
 }
+
 // The by-artist root: a probe of each artist for a preset the filter shows. Only the templates view tests
 // a preset's effect, so more effects in the content (a page each: a deeper table to look one up in) cost
 // the level of every other filter nothing.
@@ -340,11 +347,7 @@ TEST_F (LibraryReadCost, TheArtistsLevelLooksUpNoEffectOutsideTheTemplatesView)
 
         for (const auto& [name, filter] : filters)
         {
-            storage->requestFilters = {};
-            storage->requestFilters.listFilter = filter;
-            storage->setSelectedArtist ("");
-            storage->setSelectedProduct (INT_MAX);
-            storage->setSelectedEffect (noEffect);
+            selectOnly (filter, INT_MAX);
             QueryWork work (storage->database->getHandle());
             const auto artists = storage->getSelectedArtistIds();
             levels.push_back ({ artists, work.pages() });
