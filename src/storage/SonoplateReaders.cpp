@@ -448,12 +448,12 @@ juce::String productEffectsSql (const char* product)
 
 /*  Without editable only, each creator's first preset of the product and the number of its presets come
     from the library index of the product's effects, which holds every column the conditions test and
-    has the user's own presets apart within each effect; only the row standing for each creator is read,
-    where every preset of the product was read (and sorted) to show one row per artist; effect by
-    effect (productEffectsSql), so that no user preset is passed over. The rows come in the
-    order they were stored, so the first for an artist's name is the one the product's list by artist
-    names first. Editable only, a preset must be a template (the rest of the test stays in
-    evaluateFilters): that branch names their artist and gives every one of them, one to a row. */
+    has the user's own presets apart within each effect, searched effect by effect (productEffectsSql)
+    so that no user preset is passed over; only the row standing for each creator is read, where every
+    preset of the product was read (and sorted) to show one row per artist. The rows come in the order
+    they were stored, so the first for an artist's name is the one the product's list by artist names
+    first. Editable only, a preset must be a template (the rest of the test stays in evaluateFilters):
+    that branch names their artist and gives every one of them, one to a row. */
 juce::String productGroupedByArtistSql()
 {
     const juce::String conditions = juce::String ("productId=?1 AND isUser=FALSE AND ") + standardFilterSql;
