@@ -178,6 +178,13 @@ void BM_SelectedProductsOfAnArtist (benchmark::State& state, int size)
                  return storage.getSelectedProducts (out).size(); });
 }
 
+// The artists that have presets the filter shows: the by-artist root and the level back to it.
+void BM_SelectedArtists (benchmark::State& state, int size)
+{
+    measure (state, size, [] (SonoplateStorage& storage, const Step&)
+             { return storage.getSelectedArtistIds().size(); });
+}
+
 void BM_ArtistGroupedByProduct (benchmark::State& state, int size)
 {
     measure (state, size, [] (SonoplateStorage& storage, const Step& step)
@@ -209,7 +216,7 @@ void BM_ProductGroupedByArtist (benchmark::State& state, int size)
 {
     measure (state, size, [] (SonoplateStorage& storage, const Step& step)
              {
-                 appdatabase::request::SonoplateGroups out;
+                 appdatabase::request::SonoplateGroupHeads out;
                  storage.getSonoplatesForProductGroupedByArtist (out, step.productId);
                  return countGrouped (out); });
 }
@@ -269,6 +276,7 @@ int main (int argc, char** argv)
                                              { "BM_SelectedSonoplatesOfAProduct", BM_SelectedSonoplatesOfAProduct },
                                              { "BM_SelectedSonoplatesOfAnEffect", BM_SelectedSonoplatesOfAnEffect },
                                              { "BM_SelectedProductsOfAnArtist", BM_SelectedProductsOfAnArtist },
+                                             { "BM_SelectedArtists", BM_SelectedArtists },
                                              { "BM_ArtistGroupedByProduct", BM_ArtistGroupedByProduct },
                                              { "BM_ArtistAndProductGroupedByEffect", BM_ArtistAndProductGroupedByEffect },
                                              { "BM_ArtistAndProduct", BM_ArtistAndProduct },

@@ -486,9 +486,7 @@ const juce::var& LibraryViewModel::showByProduct (ProductLevel level)
             else
             {
                 selectFirstEffectOf (productId);
-                PresetGroups presets;
-                storage->getSonoplatesForProductGroupedByArtist (presets, productId);
-                groups = appdatabase::request::headsOf (presets);
+                storage->getSonoplatesForProductGroupedByArtist (groups, productId);
             }
 
             if (groups.size() == 1 && groups.begin()->second.first != nullptr)

@@ -290,17 +290,24 @@ namespace
 /*  "(t.productId=?3 OR ?4=true) AND (t.effectId=?5 OR ?6=true)", the filters and the editable-only
     test, asked of each artist once: a preset of the artist (with a product row, with or without an
     effect row) that passes, found through the library index by creator (and product when one is
-    selected). The templates view asks only of the templates' artist. The level then costs its artists,
+    selected). The templates view asks only of the templates' artist; only its test reads the preset's
+    effect, so the probe of each artist otherwise looks up no effect. The level then costs its artists,
     not their presets. */
 std::string selectedArtistsSql()
 {
-    const std::string presetOfArtist = "EXISTS (SELECT 1 FROM sonoplate AS t JOIN product AS p ON p.cmsId = t.productId LEFT JOIN effect AS e ON e.cmsId = t.effectId "
-                                       "WHERE t.creatorId = a.creatorId AND ";
-    const std::string rest = std::string (" AND (t.effectId=?5 OR ?6=true) AND ") + standardFilterSql + " AND " + editableOnlySql() + ")";
-    const std::string anyProduct = "((?4=false AND " + presetOfArtist + "t.productId=?3" + rest + ") OR (?4=true AND " + presetOfArtist + "1" + rest + "))";
+    const auto presetOfArtist = [] (bool editableOnly)
+    {
+        return std::string ("EXISTS (SELECT 1 FROM sonoplate AS t JOIN product AS p ON p.cmsId = t.productId ")
+               + (editableOnly ? "LEFT JOIN effect AS e ON e.cmsId = t.effectId " : "") + "WHERE t.creatorId = a.creatorId AND ";
+    };
+    const auto anyProduct = [&presetOfArtist] (bool editableOnly)
+    {
+        const std::string rest = std::string (" AND (t.effectId=?5 OR ?6=true) AND ") + standardFilterSql + (editableOnly ? " AND " + editableOnlySql() : std::string()) + ")";
+        return "((?4=false AND " + presetOfArtist (editableOnly) + "t.productId=?3" + rest + ") OR (?4=true AND " + presetOfArtist (editableOnly) + "1" + rest + "))";
+    };
 
-    return "SELECT a.creatorId FROM artist AS a WHERE a.creatorId != 'local' AND (?11=false OR a.creatorId='" + SonoplateQueryBase::templatesArtistId.toStdString()
-           + "') AND " + anyProduct + " ORDER BY a.name, a.creatorId";
+    return "SELECT a.creatorId FROM artist AS a WHERE a.creatorId != 'local' AND ((?11=false AND " + anyProduct (false) + ") OR (?11=true AND a.creatorId='"
+           + SonoplateQueryBase::templatesArtistId.toStdString() + "' AND " + anyProduct (true) + ")) ORDER BY a.name, a.creatorId";
 }
 } // namespace
 

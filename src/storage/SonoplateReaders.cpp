@@ -449,25 +449,58 @@ std::optional<juce::String> GetFirstSonoplateEffectNameForEffect::operator() (in
                                        filters);
 }
 
-// The product's presets are found in the library index, which holds the filters' columns, so a filter
-// drops a preset before its row is read; by the product's own index every row of the product was read.
+namespace
+{
+constexpr int inGroupColumn = 22; // after the preset columns
+
+/*  "effects": the effects the presets of the product (the parameter named) carry, found one after the
+    other in the library index of product and effect, and last NULL, which the presets without one match
+    with IS. Joined as "sonoplate.effectId IS effects.id" with "productId=… AND isUser=FALSE", it has
+    the library index of the maker's presets searched once for each effect, so that no user preset of
+    the product is passed over. */
+juce::String productEffectsSql (const char* product)
+{
+    return juce::String ("WITH RECURSIVE effects (id) AS (SELECT min(effectId) FROM sonoplate WHERE productId=") + product
+           + " UNION ALL SELECT (SELECT min(effectId) FROM sonoplate WHERE productId=" + product
+           + " AND effectId>effects.id) FROM effects WHERE effects.id IS NOT NULL) ";
+}
+
+/*  Without editable only, each creator's first preset of the product and the number of its presets come
+    from the library index of the product's effects, which holds every column the conditions test and
+    has the user's own presets apart within each effect, searched effect by effect (productEffectsSql)
+    so that no user preset is passed over; only the row standing for each creator is read, where every
+    preset of the product was read (and sorted) to show one row per artist. The rows come in the order
+    they were stored, so the first for an artist's name is the one the product's list by artist names
+    first. Editable only, a preset must be a template (the rest of the test stays in evaluateFilters):
+    that branch names their artist and gives every one of them, one to a row. */
+juce::String productGroupedByArtistSql()
+{
+    const juce::String conditions = juce::String ("productId=?1 AND isUser=FALSE AND ") + standardFilterSql;
+    const auto parts = "SELECT min(sonoplate.rowid) AS at, count(*) AS inPart FROM effects JOIN sonoplate ON sonoplate.effectId IS effects.id WHERE ?11=false AND "
+                       + conditions + " GROUP BY creatorId";
+    const auto templates = "SELECT rowid, 1 FROM sonoplate WHERE ?11=true AND creatorId='" + SonoplateQueryBase::templatesArtistId + "' AND " + conditions;
+
+    return productEffectsSql ("?1") + "SELECT " + SonoplateQueryBase::presetColumnsWithoutData + ", inPart FROM (" + parts + " UNION ALL " + templates
+           + ") AS heads JOIN sonoplate ON sonoplate.rowid=heads.at JOIN artist ON sonoplate.creatorId=artist.creatorId "
+             "JOIN product ON sonoplate.productId=product.cmsId ORDER BY heads.at";
+}
+} // namespace
+
 GetSonoplatesForProductGroupedByArtist::GetSonoplatesForProductGroupedByArtist (DBalSqlite3& layer)
-    : SonoplateQueryBase (layer,
-                          listSelectClause,
-                          withStandardFilters ("JOIN product ON sonoplate.productId=product.cmsId JOIN artist ON sonoplate.creatorId=artist.creatorId "
-                                               "WHERE sonoplate.rowid IN (SELECT rowid FROM sonoplate WHERE productId=?1 AND ",
-                                               " AND isUser=FALSE) ORDER BY artist.name, product.name, sonoplate.rowid"))
+    : SonoplateQueryBase (layer, {}, productGroupedByArtistSql())
 {
 }
 
-void GetSonoplatesForProductGroupedByArtist::operator() (SonoplateGroups& out, int productId, const StandardFilters& standard, const RequestFilters& filters)
+void GetSonoplatesForProductGroupedByArtist::operator() (SonoplateGroupHeads& out, int productId, const StandardFilters& standard, const RequestFilters& filters)
 {
-    out.clear();
-    const auto presets = readSonoplates ([&]
-                                         {
-                                             bindInt (productId, 1);
-                                             bindStandardFilters (standard); });
-    group (out, presets, GroupBy::artist, filters);
+    readHeadsByArtist (
+        out,
+        [&]
+        {
+                           bindInt (productId, 1);
+                           bindStandardFilters (standard);
+                           bindBool (filters.editableOnly, 11); },
+        filters);
 }
 
 GetUserSonoplatesForProductAndSonoplateEffect::GetUserSonoplatesForProductAndSonoplateEffect (DBalSqlite3& layer)
@@ -509,8 +542,6 @@ juce::String effectGroupedByArtistSql()
     return "SELECT " + SonoplateQueryBase::presetColumnsWithoutData + ", inGroup FROM (" + heads + " UNION ALL " + templates
            + ") AS heads JOIN sonoplate ON sonoplate.rowid=heads.at ORDER BY heads.byArtist, heads.byEffect, heads.at";
 }
-
-constexpr int inGroupColumn = 22; // after the preset columns
 } // namespace
 
 SonoplateGroupHeads headsOf (const SonoplateGroups& groups)
@@ -555,16 +586,24 @@ void GetSonoplatesForEffectGroupedByArtist::operator() (SonoplateGroupHeads& out
                                                         const StandardFilters& standard,
                                                         const RequestFilters& filters)
 {
+    readHeadsByArtist (
+        out,
+        [&]
+        {
+                           bindInt (effectId, 1);
+                           bindInt (twinEffectId, 2);
+                           bindInt (productId, 3);
+                           bindStandardFilters (standard);
+                           bindBool (filters.editableOnly, 11); },
+        filters);
+}
+
+void SonoplateQueryBase::readHeadsByArtist (SonoplateGroupHeads& out, const std::function<void()>& bind, const RequestFilters& filters)
+{
     out.clear();
     RepeatedColumns repeated (*this);
     const BE_Sonoplate* previous = nullptr;
-    auto rows = readRows ([&]
-                          {
-                              bindInt (effectId, 1);
-                              bindInt (twinEffectId, 2);
-                              bindInt (productId, 3);
-                              bindStandardFilters (standard);
-                              bindBool (filters.editableOnly, 11); },
+    auto rows = readRows (bind,
                           [this, &repeated, &previous]
                           {
                               auto preset = newSonoplateFromRow (repeated, previous);
@@ -577,7 +616,7 @@ void GetSonoplatesForEffectGroupedByArtist::operator() (SonoplateGroupHeads& out
     {
         joiner.join (*preset);
 
-        // Heads: each row stands for its group (by the artist's name, as the statement partitions).
+        // Heads: the first row of an artist's name stands for its group; the rows after it count.
         if (! filters.editableOnly && preset->artist != nullptr)
             addToHead (out, preset->artist->name, preset, size);
 
@@ -637,7 +676,8 @@ constexpr const char* selectedOrderSql = " ORDER BY 23, 24, 6, 25"; // product n
     "OR ?N" can use no index, a statement's own equality can. As branches of one compound statement
     every row was copied through the merge of the branches, though only one of them gives rows. A
     product's presets are found in the library index, whose columns the filters test, so a preset
-    filtered out is not read. */
+    filtered out is not read; the maker's are found effect by effect (productEffectsSql) and the
+    creator's own apart, so that the user's presets of the product cost it nothing. */
 juce::String selectedBranchEnd()
 {
     return juce::String (" AND (productId=?3 OR ?4=true) AND (effectId=?5 OR ?6=true) AND ") + standardFilterSql;
@@ -650,8 +690,10 @@ juce::String selectedOfAnArtistSql()
 
 juce::String selectedOfAProductSql()
 {
-    return selectedBranchStart() + "?2=true AND ?4=false AND sonoplate.rowid IN (SELECT rowid FROM sonoplate WHERE productId=?3" + selectedBranchEnd() + ")" + anyArtistSql
-           + selectedBranchEnd() + selectedOrderSql;
+    const auto ofTheMaker = "SELECT maker.rowid FROM effects JOIN sonoplate AS maker ON maker.effectId IS effects.id WHERE productId=?3 AND isUser=FALSE" + selectedBranchEnd();
+    const auto ofTheCreator = "SELECT rowid FROM sonoplate WHERE creatorId=?1 AND productId=?3" + selectedBranchEnd();
+    return productEffectsSql ("?3") + selectedBranchStart() + "?2=true AND ?4=false AND sonoplate.rowid IN (" + ofTheMaker + " UNION ALL " + ofTheCreator + ")"
+           + anyArtistSql + selectedBranchEnd() + selectedOrderSql;
 }
 
 juce::String selectedOfAnEffectSql()

@@ -7,6 +7,7 @@
 #include "storage/QueryBase.h"
 #include "storage/RequestFilters.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -192,6 +193,12 @@ protected:
     // Groups the presets that pass evaluateFilters by the name of their product, effect or artist into
     // groups (cleared first); a preset without that entity has no key and is left out.
     static void group (SonoplateGroups& groups, const SonoplateList& presets, GroupBy key, const RequestFilters& filters);
+
+    /*  The heads by artist name of a statement of the preset columns (without data) and a group size after
+        them, bound by bind: without editable only each row is a head or part of one (the first row of a
+        name stands for it, the sizes of its rows add up); with it, the rows are the templates, grouped
+        and tested here. */
+    void readHeadsByArtist (SonoplateGroupHeads& out, const std::function<void()>& bind, const RequestFilters& filters);
 };
 
 // Presets that have a product row and an artist row (user presets need none: a logged-in user has no
@@ -310,11 +317,12 @@ public:
                                             const RequestFilters& filters);
 };
 
+// The heads of the product's groups by artist.
 class GetSonoplatesForProductGroupedByArtist : public SonoplateQueryBase
 {
 public:
     explicit GetSonoplatesForProductGroupedByArtist (DBalSqlite3& layer);
-    void operator() (SonoplateGroups& out, int productId, const StandardFilters& standard, const RequestFilters& filters);
+    void operator() (SonoplateGroupHeads& out, int productId, const StandardFilters& standard, const RequestFilters& filters);
 };
 
 class GetUserSonoplatesForProductAndSonoplateEffect : public SonoplateQueryBase

@@ -198,8 +198,9 @@ public:
     // none; no preset is read.
     std::optional<juce::String> getFirstSonoplateEffectNameForArtistAndProduct (const juce::String& artistId, int productId, int effectId);
 
-    void getSonoplatesForProductGroupedByArtist (appdatabase::request::SonoplateGroups& out, int productId);
-    // The head of each artist's group of the effect's presets: its first preset and how many it holds.
+    // The head of each artist's group of the product's presets (and of the effect's below): its first
+    // preset and how many it holds.
+    void getSonoplatesForProductGroupedByArtist (appdatabase::request::SonoplateGroupHeads& out, int productId);
     void getSonoplatesForEffectGroupedByArtist (appdatabase::request::SonoplateGroupHeads& out, int effectId, int productId);
 
     // The maker's presets of the effect and product (and creator), ordered by product and preset name,

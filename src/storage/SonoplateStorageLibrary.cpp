@@ -323,14 +323,14 @@ std::optional<juce::String> SonoplateStorage::getFirstSonoplateEffectNameForArti
     return name;
 }
 
-void SonoplateStorage::getSonoplatesForProductGroupedByArtist (appdatabase::request::SonoplateGroups& out, int productId)
+void SonoplateStorage::getSonoplatesForProductGroupedByArtist (appdatabase::request::SonoplateGroupHeads& out, int productId)
 {
-    SonoplateGroups gathered;
+    appdatabase::request::SonoplateGroupHeads gathered;
     forEachNamesake ({}, productId, [&] (const juce::String&, int product)
                      {
-                         SonoplateGroups part;
+                         appdatabase::request::SonoplateGroupHeads part;
                          database->getSonoplatesForProductGroupedByArtist (part, product, standardFiltersFor (requestFilters), requestFilters);
-                         appendGroups (gathered, part); });
+                         appendHeads (gathered, part); });
     out.swap (gathered);
 }
 

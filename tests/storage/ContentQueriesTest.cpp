@@ -554,16 +554,17 @@ TEST_F (ContentReaders, ProductAndTypeMapsCarryTheirColumns)
 
 TEST_F (ContentReaders, GroupedReadersSkipPresetsWithoutTheirGroupingEntity)
 {
-    SonoplateGroups groups;
+    appdatabase::request::SonoplateGroupHeads groups;
     db->getSonoplatesForProductGroupedByArtist (groups, fx::ostrelPedal, {}, {});
     ASSERT_EQ (4u, groups.size());
     EXPECT_EQ ((juce::StringArray { "Anna Arc", "Bert Bolt", "Same Name", "Templates" }), [&]
                {
                    juce::StringArray keys;
-                   for (const auto& [key, presets] : groups)
+                   for (const auto& [key, head] : groups)
                        keys.add (key);
                    return keys; }());
-    EXPECT_EQ (fx::sameOneTone, groups.at ("Same Name")[0]->id);
+    ASSERT_NE (nullptr, groups.at ("Same Name").first);
+    EXPECT_EQ (fx::sameOneTone, groups.at ("Same Name").first->id);
 
     // Only Anna left in the index: the other presets have no key and are left out.
     const auto anna = index.getArtistById (fx::anna);
@@ -571,7 +572,9 @@ TEST_F (ContentReaders, GroupedReadersSkipPresetsWithoutTheirGroupingEntity)
     index.addArtist (anna);
     db->getSonoplatesForProductGroupedByArtist (groups, fx::ostrelPedal, {}, {});
     ASSERT_EQ (1u, groups.size());
-    EXPECT_EQ (juce::StringArray (fx::annaLead), idsOf (groups.at ("Anna Arc")));
+    ASSERT_NE (nullptr, groups.at ("Anna Arc").first);
+    EXPECT_EQ (fx::annaLead, groups.at ("Anna Arc").first->id);
+    EXPECT_EQ (1, groups.at ("Anna Arc").size);
 }
 
 // ---- mapping ----

@@ -460,11 +460,11 @@ protected:
         EXPECT_EQ (found, expected) << "effects of product " << product;
         nonEmpty += found.isEmpty() ? 0 : 1;
 
-        SonoplateGroups groups;
-        db().getSonoplatesForProductGroupedByArtist (groups, product, standardFilters, filters);
-        EXPECT_EQ (describe (groups), describeOldGroups (old->presets (oldProductGroupedByArtist, with (standardBound, { { 1, product } })), filters, 2))
+        appdatabase::request::SonoplateGroupHeads productHeads;
+        db().getSonoplatesForProductGroupedByArtist (productHeads, product, standardFilters, filters);
+        EXPECT_EQ (describe (productHeads), describeOldHeads (old->presets (oldProductGroupedByArtist, with (standardBound, { { 1, product } })), filters, 2))
             << trace (filters, {}, product, INT_MAX);
-        expectRowsAsStored (groups);
+        expectRowsAsStored (productHeads);
 
         for (const int effect : choices.effects)
         {

@@ -494,11 +494,11 @@ TEST_F (LibraryQueries, GroupedGettersKeyByNameAndHoldOnlyTheirLastRun)
     storage->getSonoplatesForEffectGroupedByArtist (heads, fx::chorusTwin, fx::bassX);
     EXPECT_EQ (describe (heads), "Same Name: sp-same-2 (1) | Templates: T-CHORUS (1)");
 
-    storage->getSonoplatesForProductGroupedByArtist (groups, fx::ostrelPedal);
-    EXPECT_EQ (describe (groups), "Anna Arc: sp-anna-lead | Bert Bolt: sp-bert-clean | Same Name: sp-same-1 | Templates: T-LEAD");
+    storage->getSonoplatesForProductGroupedByArtist (heads, fx::ostrelPedal);
+    EXPECT_EQ (describe (heads), "Anna Arc: sp-anna-lead (1) | Bert Bolt: sp-bert-clean (1) | Same Name: sp-same-1 (1) | Templates: T-LEAD (1)");
 
-    storage->getSonoplatesForProductGroupedByArtist (groups, fx::bassA);
-    EXPECT_EQ (describe (groups), "Bert Bolt: sp-bert-deep");
+    storage->getSonoplatesForProductGroupedByArtist (heads, fx::bassA);
+    EXPECT_EQ (describe (heads), "Bert Bolt: sp-bert-deep (1)");
 
     storage->getSonoplatesForArtistAndTheEffectsOfAProductGroupedByEffect (groups, fx::templates, fx::bassX);
     EXPECT_EQ (describe (groups), "Chorus: T-CHORUS");
@@ -690,7 +690,7 @@ TEST_F (LibraryQueries, AProductOrArtistStandsForEveryOneOfItsName)
     }
 
     // Grouped by artist, one group holds both artists' presets of the product.
-    SonoplateGroups groups;
-    storage->getSonoplatesForProductGroupedByArtist (groups, fx::ostrelPedal);
-    EXPECT_TRUE (describe (groups).contains ("Same Name: " + fx::sameOneTone)) << describe (groups);
+    appdatabase::request::SonoplateGroupHeads heads;
+    storage->getSonoplatesForProductGroupedByArtist (heads, fx::ostrelPedal);
+    EXPECT_TRUE (describe (heads).contains ("Same Name: " + fx::sameOneTone)) << describe (heads);
 }

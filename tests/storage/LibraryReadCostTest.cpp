@@ -2,7 +2,7 @@
 // and the templates of an effect and its first template name, take as many of SQLite's steps after other artists have filled the
 // product many times over as before, since a level reads the rows it shows, not the product's. An
 // effect's level of artists reads one preset for each artist it shows, and passes over none of the
-// user's own presets of the effect.
+// user's own presets of the effect; a product's level of artists likewise.
 #include "StorageTestSupport.h"
 
 #include "storage/WriteTransaction.h"
@@ -83,6 +83,85 @@ protected:
         }
 
         ASSERT_TRUE (transaction.commit());
+    }
+
+    // A level of artists of the product's first effect (read): the user's own presets of the effect cost
+    // it nothing, and of the artist's many presets only the one standing for the artist is read.
+    void expectOnePresetReadForEachArtistShown (const std::function<void (SonoplateStorage&, appdatabase::request::SonoplateGroupHeads&)>& read)
+    {
+        struct Level
+        {
+            juce::String firsts; // each artist's name and the preset standing for it
+            std::map<juce::String, int> sizes;
+            long long steps = 0;
+            long long pages = 0;
+        };
+
+        const std::pair<std::string, int> filters[] = { { "all", 0 }, { "favourites", 1 }, { "guitar", 3 } };
+
+        const auto measureAll = [&]
+        {
+            std::vector<Level> levels;
+
+            for (const auto& [name, filter] : filters)
+            {
+                storage->requestFilters = {};
+                storage->requestFilters.listFilter = filter;
+                appdatabase::request::SonoplateGroupHeads heads;
+                QueryWork work (storage->database->getHandle());
+                read (*storage, heads);
+                Level level;
+                level.pages = work.pages();
+                level.steps = work.stop();
+                juce::StringArray firsts;
+
+                for (const auto& [artistName, head] : heads)
+                {
+                    firsts.add (artistName + ": " + (head.first != nullptr ? head.first->id : juce::String ("(none)")));
+                    level.sizes[artistName] = head.size;
+                }
+
+                level.firsts = firsts.joinIntoString (" | ");
+                levels.push_back (level);
+            }
+
+            return levels;
+        };
+
+        const auto before = measureAll();
+        fillTheEffectWithUserPresets (2000);
+        const auto withUserPresets = measureAll();
+        constexpr int more = 2000;
+        fillTheEffectByTheArtist (more);
+        const auto withMore = measureAll();
+
+        for (size_t i = 0; i < std::size (filters); ++i)
+        {
+            SCOPED_TRACE (filters[i].first);
+            EXPECT_FALSE (before[i].firsts.isEmpty()) << "the level shows the artist";
+            EXPECT_GT (before[i].steps, 0) << "the counter does not count";
+
+            // The user's presets of the effect are no row of the level and cost it nothing.
+            EXPECT_EQ (withUserPresets[i].firsts, before[i].firsts);
+            EXPECT_EQ (withUserPresets[i].sizes, before[i].sizes);
+            EXPECT_LE (withUserPresets[i].steps, before[i].steps + before[i].steps / 10) << before[i].steps << " steps before, " << withUserPresets[i].steps << " after";
+
+            // The artist's presets are counted, and the one standing for the artist is all that is read of
+            // them: the rest are entries of an index, many to a page, where each row read costs a page.
+            EXPECT_EQ (withMore[i].firsts, before[i].firsts);
+            EXPECT_GT (withMore[i].sizes.at ("Artist 0000"), before[i].sizes.at ("Artist 0000") + more / 4);
+            EXPECT_LT (withMore[i].pages - withUserPresets[i].pages, more / 10) << withUserPresets[i].pages << " pages before, " << withMore[i].pages << " after";
+        }
+    }
+
+    // The list filter, and nothing selected but the product given (INT_MAX: none).
+    void selectOnly (int listFilter, int productId)
+    {
+        storage->requestFilters = {};
+        storage->requestFilters.listFilter = listFilter;
+        storage->setSelectedArtist ("");
+        storage->setSelectedProduct (productId);
+        storage->setSelectedEffect (noEffect);
     }
 
     // Presets of the product by every artist but the one read, the artist's own left as they are.
@@ -205,40 +284,34 @@ TEST_F (LibraryReadCost, AnArtistsPresetsCostTheSameHoweverFullTheProductIs)
 
 TEST_F (LibraryReadCost, AnEffectsArtistsCostOnePresetForEachArtistShown)
 {
-    struct Level
-    {
-        juce::String firsts; // each artist's name and the preset standing for it
-        std::map<juce::String, int> sizes;
-        long long steps = 0;
-        long long pages = 0;
-    };
+    expectOnePresetReadForEachArtistShown ([] (SonoplateStorage& s, appdatabase::request::SonoplateGroupHeads& heads)
+                                           { s.getSonoplatesForEffectGroupedByArtist (heads, effect, product); });
+}
 
+// The product's level of artists, shown for a product without a level of effects.
+TEST_F (LibraryReadCost, AProductsArtistsCostOnePresetForEachArtistShown)
+{
+    expectOnePresetReadForEachArtistShown ([] (SonoplateStorage& s, appdatabase::request::SonoplateGroupHeads& heads)
+                                           { s.getSonoplatesForProductGroupedByArtist (heads, product); });
+}
+// The presets of a product with no artist selected: the user's own presets of the product are none of
+// them, and cost the level nothing.
+TEST_F (LibraryReadCost, AProductsPresetsCostNothingForTheUsersOwnPresetsOfIt)
+{
     const std::pair<std::string, int> filters[] = { { "all", 0 }, { "favourites", 1 }, { "guitar", 3 } };
 
     const auto measureAll = [&]
     {
-        std::vector<Level> levels;
+        std::vector<std::pair<juce::StringArray, std::pair<long long, long long>>> levels;
 
         for (const auto& [name, filter] : filters)
         {
-            storage->requestFilters = {};
-            storage->requestFilters.listFilter = filter;
-            appdatabase::request::SonoplateGroupHeads heads;
+            selectOnly (filter, product);
+            SonoplateList presets;
             QueryWork work (storage->database->getHandle());
-            storage->getSonoplatesForEffectGroupedByArtist (heads, effect, product);
-            Level level;
-            level.pages = work.pages();
-            level.steps = work.stop();
-            juce::StringArray firsts;
-
-            for (const auto& [artistName, head] : heads)
-            {
-                firsts.add (artistName + ": " + (head.first != nullptr ? head.first->id : juce::String ("(none)")));
-                level.sizes[artistName] = head.size;
-            }
-
-            level.firsts = firsts.joinIntoString (" | ");
-            levels.push_back (level);
+            storage->getSelectedSonoplates (presets);
+            const auto pages = work.pages();
+            levels.push_back ({ storagetest::idsOf (presets), { work.stop(), pages } });
         }
 
         return levels;
@@ -246,27 +319,61 @@ TEST_F (LibraryReadCost, AnEffectsArtistsCostOnePresetForEachArtistShown)
 
     const auto before = measureAll();
     fillTheEffectWithUserPresets (2000);
-    const auto withUserPresets = measureAll();
-    constexpr int more = 2000;
-    fillTheEffectByTheArtist (more);
-    const auto withMore = measureAll();
+    const auto after = measureAll();
 
     for (size_t i = 0; i < std::size (filters); ++i)
     {
         SCOPED_TRACE (filters[i].first);
-        EXPECT_FALSE (before[i].firsts.isEmpty()) << "the level shows the artist";
-        EXPECT_GT (before[i].steps, 0) << "the counter does not count";
+        const auto& [stepsBefore, pagesBefore] = before[i].second;
+        const auto& [stepsAfter, pagesAfter] = after[i].second;
+        EXPECT_FALSE (before[i].first.isEmpty()) << "the product has presets the level shows";
+        EXPECT_EQ (after[i].first, before[i].first);
+        EXPECT_GT (stepsBefore, 0) << "the counter does not count";
+        EXPECT_LE (stepsAfter, stepsBefore + stepsBefore / 10) << stepsBefore << " steps before, " << stepsAfter << " after";
+        EXPECT_LT (pagesAfter - pagesBefore, 200) << pagesBefore << " pages before, " << pagesAfter << " after";
+    }
+}
 
-        // The user's presets of the effect are no row of the level and cost it nothing.
-        EXPECT_EQ (withUserPresets[i].firsts, before[i].firsts);
-        EXPECT_EQ (withUserPresets[i].sizes, before[i].sizes);
-        EXPECT_LE (withUserPresets[i].steps, before[i].steps + before[i].steps / 10) << before[i].steps << " steps before, " << withUserPresets[i].steps << " after";
+// The by-artist root: a probe of each artist for a preset the filter shows. Only the templates view tests
+// a preset's effect, so more effects in the content (a page each: a deeper table to look one up in) cost
+// the level of every other filter nothing.
+TEST_F (LibraryReadCost, TheArtistsLevelLooksUpNoEffectOutsideTheTemplatesView)
+{
+    const std::pair<std::string, int> filters[] = { { "all", 0 }, { "favourites", 1 }, { "guitar", 3 } };
 
-        // The artist's presets are counted, and the one standing for the artist is all that is read of
-        // them: the rest are entries of an index, many to a page, where each row read costs a page.
-        EXPECT_EQ (withMore[i].firsts, before[i].firsts);
-        EXPECT_GT (withMore[i].sizes.at ("Artist 0000"), before[i].sizes.at ("Artist 0000") + more / 4);
-        EXPECT_LT (withMore[i].pages - withUserPresets[i].pages, more / 10) << withUserPresets[i].pages << " pages before, " << withMore[i].pages << " after";
+    const auto measureAll = [&]
+    {
+        std::vector<std::pair<juce::StringArray, long long>> levels;
+
+        for (const auto& [name, filter] : filters)
+        {
+            selectOnly (filter, INT_MAX);
+            QueryWork work (storage->database->getHandle());
+            const auto artists = storage->getSelectedArtistIds();
+            levels.push_back ({ artists, work.pages() });
+        }
+
+        return levels;
+    };
+
+    const auto before = measureAll();
+    storage->database->withConnection ([] (sqlite3* connection)
+                                       { ASSERT_EQ (sqlite3_exec (connection,
+                                                                  "WITH RECURSIVE n (i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                                                                  "INSERT INTO effect (cmsId, name, description) SELECT 100000 + i, 'More ' || i, hex (randomblob (1800)) FROM n",
+                                                                  nullptr,
+                                                                  nullptr,
+                                                                  nullptr),
+                                                    SQLITE_OK); });
+    const auto after = measureAll();
+
+    for (size_t i = 0; i < std::size (filters); ++i)
+    {
+        SCOPED_TRACE (filters[i].first);
+        EXPECT_FALSE (before[i].first.isEmpty()) << "the level shows the artists";
+        EXPECT_EQ (after[i].first, before[i].first);
+        EXPECT_GT (before[i].second, 0) << "the counter does not count";
+        EXPECT_LE (after[i].second, before[i].second) << before[i].second << " pages before, " << after[i].second << " after";
     }
 }
 } // namespace
