@@ -219,6 +219,7 @@ public:
     // The state a view model measurement starts from: the browse setting, every view at its root.
     void startFromRoots (const juce::String& browse)
     {
+        forgetEarlierLists();
         setBrowse (browse);
         viewModel().resetAllViewsToRoot();
     }
@@ -227,9 +228,25 @@ public:
     // tab.
     void startPageFromRoots (int tab, const juce::String& browse = "ByProduct")
     {
+        forgetEarlierLists();
         setBrowse (browse);
         viewModel().resetAllViewsToRoot();
         switchTo (tab);
+    }
+
+    // No list measured before (the 100,000 rows of the largest, say) is still held by the result list or
+    // the view model's last answer, whatever ran before in this process.
+    void forgetEarlierLists()
+    {
+        if (list != nullptr)
+        {
+            auto* none = new juce::DynamicObject();
+            none->setProperty (Library::jsonKeyItems, juce::Array<juce::var>());
+            list->setListItems (juce::var (none));
+        }
+
+        viewModel().keepAnswer (juce::var());
+        letReplacedRowsGo();
     }
 
     // A board connected while it lives, every board of it held, each slot with a stored preset.
