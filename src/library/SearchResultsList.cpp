@@ -32,8 +32,8 @@ juce::String presetPickedBy (const juce::String& contentType, const juce::var& r
     if (! isPresetList (contentType))
         return {};
 
-    const auto read = ListRow::read (row);
-    return read.isMultiple ? juce::String() : read.sonoplateId;
+    // Only these two keys: a scan of a long list for the pick builds none of its rows not yet shown.
+    return (bool) row[jsonKeySonoplateIsMultiple] ? juce::String() : row[jsonKeySonoplateId].toString();
 }
 
 // The list box that leaves its keys and its focus to the list: its own keys would select rows, which here

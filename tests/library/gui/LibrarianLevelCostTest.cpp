@@ -280,6 +280,40 @@ TEST_F (LibrarianFavouriteRows, AreBuiltAsTheyComeIntoViewAndShowWhatTheWholeLis
     model().storage.getSelectedSonoplates (whole);
     const auto listedText = juce::JSON::toString (juce::var (list().items), true);
     EXPECT_EQ (listedText, juce::JSON::toString (vm().listSonoplates (whole)[jsonKeyItems], true));
+
+    // A row not read yet, asked for any one of its properties, gives what the row built whole has.
+    const auto wholeRow = vm().listSonoplates (whole)[jsonKeyItems][0];
+    ASSERT_NE (wholeRow.getDynamicObject(), nullptr);
+
+    for (const auto& property : wholeRow.getDynamicObject()->getProperties())
+    {
+        const auto unread = vm().listSonoplates (model().storage.getSelectedSonoplatesListed())[jsonKeyItems][0];
+        EXPECT_EQ (unread[property.name], property.value) << property.name.toString();
+    }
+}
+
+// A pick far down the list is found again when the list is shown anew, by the rows' ids alone.
+TEST_F (LibrarianFavouriteRows, AListShownAgainFindsItsPickWithoutBuildingTheRowsBeforeIt)
+{
+    showPage();
+    clickTab (Librarian::favoritesTab);
+    const int last = list().getNumRows() - 1;
+    ASSERT_GE (last, 190);
+    auto& bar = viewport().getVerticalScrollBar();
+    ASSERT_TRUE (gui::drag ({ bar, { bar.getWidth() / 2, 6 } }, { 0, bar.getHeight() + 40 }, 1));
+    ASSERT_TRUE (clickRow (last));
+    const auto picked = list().getItem (last)[jsonKeySonoplateId].toString();
+    ASSERT_EQ (list().pickedSonoplateId, picked);
+
+    // The favourites listed again and shown in the list, which keeps its view at the bottom.
+    const auto again = vm().changeUserView (VM::favorites, 0.0, true);
+    const auto readBefore = presetsReadById();
+    list().setListItems (again);
+    const auto read = presetsReadById() - readBefore;
+
+    EXPECT_EQ (list().pickedSonoplateId, picked);
+    EXPECT_TRUE (list().listBox->isRowSelected (last));
+    EXPECT_LE (read, expectRowsShownShowTheirPresets() + 2) << "rows that were never shown were read to find the pick";
 }
 
 TEST_F (LibrarianFavouriteRows, CostAFewAllocationsForEachRowOffScreen)
