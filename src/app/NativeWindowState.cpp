@@ -172,6 +172,19 @@ bool handleEventsReadAlready (juce::Component& window)
     return true;
 }
 
+void reportHeldKeysWithPressesAlone (juce::Component& window)
+{
+    ::Window handle = 0;
+    auto* display = displayFor (window, handle);
+    if (display == nullptr)
+        return;
+
+    ScopedXLock lock;
+    Bool supported = False;
+    if (::XkbSetDetectableAutoRepeat (display, True, &supported) == False || supported == False)
+        juce::Logger::writeToLog ("Keyboard: the X server repeats a held key with a release and a press; a held key may press twice");
+}
+
 void setGround (juce::Component& window, juce::Colour colour)
 {
     ::Window handle = 0;

@@ -26,6 +26,12 @@ std::optional<juce::BorderSize<int>> requestFrameSize (juce::Component& window);
 // the window manager waits for the next mouse move. Returns whether there were any.
 bool handleEventsReadAlready (juce::Component& window);
 
+// The X server repeats a held key as a release and a press. JUCE takes the pair for a repeat only when the
+// press has arrived by the time it reads the release, which it often has not, and then reports the key
+// let go: the next repeat would count as a new press. Asked here, the server repeats a held key with
+// presses alone, so a key goes up only when it is let go. Nothing before the window has a native window.
+void reportHeldKeysWithPressesAlone (juce::Component& window);
+
 // The colour the X server fills the window with wherever the program has not painted yet: from the first
 // frame, before the content's first paint arrives (without it the server shows whatever lay below).
 void setGround (juce::Component& window, juce::Colour colour);

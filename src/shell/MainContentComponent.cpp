@@ -2,6 +2,7 @@
 
 #include "app/ApplicationCommandIds.h"
 #include "app/MainWindow.h"
+#include "app/NativeWindowState.h"
 #include "devmode/DeveloperEditorTabs.h"
 #include "framework/datamodel/BigEndianWord.h"
 #include "products/ProductDefinitions.h"
@@ -250,6 +251,13 @@ void MainContentComponent::keepFocusInDialog()
         dialog->takeKeyboardFocus();
     else if (popupWindow.popupComponent != nullptr && popupWindow.popupComponent->isShowing())
         popupWindow.popupComponent->grabKeyboardFocus();
+}
+
+void MainContentComponent::parentHierarchyChanged()
+{
+    // A dialog answers a key's first press only; a repeat taken for a new press would answer the next one.
+    if (getPeer() != nullptr)
+        nativewindow::reportHeldKeysWithPressesAlone (*this);
 }
 
 void MainContentComponent::enablementChanged()

@@ -55,6 +55,8 @@ public:
     void focusGained (juce::Component::FocusChangeType cause) override;
     void focusOfChildComponentChanged (juce::Component::FocusChangeType cause) override;
     void enablementChanged() override;
+    // On a window of its own: a held key's repeats come as presses alone (nativewindow).
+    void parentHierarchyChanged() override;
 
     //==============================================================================
     // Commands.

@@ -279,16 +279,17 @@ TEST_F (ShellKeys, ReturnHeldDownAnswersOneNoticeAndItsRepeatsReachNothingAfter)
     ASSERT_EQ (c.dialogs.getQueue().size(), 1);
     invoked.clearQuick();
 
-    // Return held down: the first press answers the first notice, the server's repeats of it reach the
-    // second one and answer nothing.
-    const gui::KeyPressesSeen presses (*c.dialogs.get<ImportedSonoplateSuccessfullyDialog>().buttons[0], returnKey);
+    // Return held down, the loop waiting as the program's does: the first press answers the first notice,
+    // the server's repeats of it reach the second one and answer nothing, however their events arrive.
+    auto& second = c.dialogs.get<ImportedSonoplateSuccessfullyDialog>();
+    const gui::KeyPressesSeen presses (*second.buttons[0], returnKey);
     ASSERT_TRUE (gui::keyDown (returnKey));
-    const auto repeated = testsupport::pumpUntil ([&presses]
-                                                  { return presses.count() >= 3; },
-                                                  "the held key's repeats at the second notice");
+    const auto repeated = testsupport::pumpAsTheProgramUntil ([&]
+                                                              { return presses.count() >= 12 || (presses.count() > 0 && shownDialog() != &second); },
+                                                              "twelve of the held key's repeats at the second notice");
     ASSERT_TRUE (gui::keyUp (returnKey));
     ASSERT_TRUE (repeated);
-    EXPECT_EQ (shownDialog(), &c.dialogs.get<ImportedSonoplateSuccessfullyDialog>());
+    EXPECT_EQ (shownDialog(), &second) << "answered by repeat " << presses.count();
     EXPECT_EQ (idsText (invoked), idsText ({ ids::hideProgressDialog, ids::sonoplateImported }));
 
     // Pressed again, Return answers it.

@@ -4,6 +4,12 @@
 
 #include <atomic>
 
+namespace juce
+{
+// The step of JUCE's own message loop (the application's runDispatchLoop), which its headers do not declare.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace testsupport
 {
 void RecordingMessageListener::handleMessage (const juce::Message& message)
@@ -73,6 +79,40 @@ bool pumpUntil (const std::function<bool()>& condition, const std::string& descr
 
     ADD_FAILURE() << "waited " << timeoutMs << " ms for " << description << ", which never held";
     return false;
+}
+
+bool pumpAsTheProgramUntil (const std::function<bool()>& condition, const std::string& description, int timeoutMs)
+{
+    auto* manager = juce::MessageManager::getInstanceWithoutCreating();
+    if (manager == nullptr || ! manager->isThisTheMessageThread())
+    {
+        ADD_FAILURE() << "waiting as the program for " << description << ": not on the message thread";
+        return false;
+    }
+
+    // Its ticks wake the loop, so the bound is seen though nothing else arrives.
+    struct Tick : juce::Timer
+    {
+        void timerCallback() override {}
+    } tick;
+    tick.startTimer (20);
+
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+        {
+            if (condition())
+                return true;
+
+            ADD_FAILURE() << "waited " << timeoutMs << " ms, as the program waits, for " << description << ", which never held";
+            return false;
+        }
+
+        juce::dispatchNextMessageOnSystemQueue (false);
+    }
+
+    return true;
 }
 
 bool drainMessages (int timeoutMs)

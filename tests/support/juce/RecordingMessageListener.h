@@ -62,6 +62,12 @@ bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = defaultW
 // names what was awaited (description) and the bound.
 bool pumpUntil (const std::function<bool()>& condition, const std::string& description, int timeoutMs = defaultWaitMs);
 
+// The same, with the loop waiting as the program's own does: asleep until input or a message arrives, and
+// then handling at once what has arrived (pumpUntil looks again every millisecond or so, by which time more
+// has come). What depends on how events arrive, such as the X server's pair of events for a held key's
+// repeat, meets here what the program meets.
+bool pumpAsTheProgramUntil (const std::function<bool()>& condition, const std::string& description, int timeoutMs = defaultWaitMs);
+
 // Runs the message loop until a message posted now has been delivered: every message posted before the
 // call has been delivered by then, the queue being first in, first out. What a test checks did not
 // happen is checked after this, never after a wait of some milliseconds.
