@@ -541,25 +541,32 @@ private:
 
 /*  A listed preset's row: its id at once, the rest from its preset when any of it is first read, whether
     through a property, a copy or its JSON. The list's own scans (the picked row, the detail's preset)
-    read only the id, so rows off screen are never built. */
+    read only the id, so rows off screen are never built. Until then the id is held apart: a property set
+    costs an allocation of its own, for each of thousands of rows. */
 class LibraryViewModel::ListedRow : public juce::DynamicObject
     , public jsontext::DeferredProperties
 {
 public:
-    ListedRow (ListedRows::Ptr sharedParts, const juce::String& id)
+    ListedRow (ListedRows::Ptr sharedParts, juce::String&& presetId)
         : rows (std::move (sharedParts))
+        , id (std::move (presetId))
     {
-        getProperties().set (jsonKeySonoplateId, id);
     }
 
     bool hasProperty (const juce::Identifier& key) const override
     {
+        if (rows != nullptr && key == jsonKeySonoplateId)
+            return true;
+
         fillFor (key);
         return DynamicObject::hasProperty (key);
     }
 
     const juce::var& getProperty (const juce::Identifier& key) const override
     {
+        if (rows != nullptr && key == jsonKeySonoplateId)
+            return id;
+
         fillFor (key);
         return DynamicObject::getProperty (key);
     }
@@ -602,24 +609,28 @@ private:
         if (rows == nullptr)
             return;
 
-        // Let go first: a property read while filling finds the row as it is.
+        // Let go first: a property read while filling finds the row as it is. The id comes first, as in
+        // the row built whole.
         const auto sharedParts = std::move (rows);
+        getProperties().set (jsonKeySonoplateId, std::move (id));
         sharedParts->fill (*this, DynamicObject::getProperty (jsonKeySonoplateId).toString());
     }
 
     ListedRows::Ptr rows;
+    juce::var id; // until filled
 };
 
-const juce::var& LibraryViewModel::listSonoplates (const appdatabase::request::ListedSonoplates& listed)
+const juce::var& LibraryViewModel::listSonoplates (appdatabase::request::ListedSonoplates&& listed)
 {
     juce::Array<juce::var> rows;
     rows.ensureStorageAllocated ((int) listed.size());
     const ListedRows::Ptr sharedParts (new ListedRows (*this));
     const int connectedMidi = connectedMidiId();
 
-    for (const auto& preset : listed)
+    // Moved, an id's text is not touched: read in the list's order, thousands of them lie all over memory.
+    for (auto& preset : listed)
         if (keepsHiddenProductRow (preset.productId, preset.modelId == connectedMidi))
-            rows.add (new ListedRow (sharedParts, preset.id));
+            rows.add (new ListedRow (sharedParts, std::move (preset.id)));
 
     buildTopLevelJsonObj (rows, jsonKeySonoplateListItems.toString(), listDocument);
     return listDocument;

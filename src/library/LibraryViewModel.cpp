@@ -423,7 +423,7 @@ const juce::var& LibraryViewModel::descendOrListSonoplates (const PresetList& pr
     return listSonoplates (presets);
 }
 
-const juce::var& LibraryViewModel::descendOrListSonoplates (const appdatabase::request::ListedSonoplates& listed)
+const juce::var& LibraryViewModel::descendOrListSonoplates (appdatabase::request::ListedSonoplates&& listed)
 {
     if (listed.size() == 1)
     {
@@ -431,7 +431,7 @@ const juce::var& LibraryViewModel::descendOrListSonoplates (const appdatabase::r
         return descend();
     }
 
-    return listSonoplates (listed);
+    return listSonoplates (std::move (listed));
 }
 
 const juce::var& LibraryViewModel::showByProduct (ProductLevel level)

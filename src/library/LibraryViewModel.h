@@ -156,8 +156,8 @@ public:
     const juce::var& listUserSonoplates (const PresetList& presets);
     const juce::var& listSonoplates (const PresetList& presets);
     // The same rows, each built from its preset when it is first read: a list of thousands of presets
-    // costs what its first screen shows.
-    const juce::var& listSonoplates (const appdatabase::request::ListedSonoplates& listed);
+    // costs what its first screen shows. The ids move into the rows.
+    const juce::var& listSonoplates (appdatabase::request::ListedSonoplates&& listed);
     const juce::var& listSonoplatesGroupedByArtistShowWithProduct (const PresetGroupHeads& groups);
     const juce::var& listSonoplatesGroupedByProduct (const PresetGroupHeads& groups);
     const juce::var& listSonoplateGroups (const PresetGroupHeads& groups, bool byProduct);
@@ -207,7 +207,7 @@ private:
     // one of them is hidden.
     int rowProductOf (const juce::Array<BE_Product::Ptr>& products, int first);
     const juce::var& descendOrListSonoplates (const PresetList& presets);
-    const juce::var& descendOrListSonoplates (const appdatabase::request::ListedSonoplates& listed);
+    const juce::var& descendOrListSonoplates (appdatabase::request::ListedSonoplates&& listed);
     juce::String selectedArtistId() const;
     int selectedProductId() const;
     int selectedEffectId() const;

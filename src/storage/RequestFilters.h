@@ -24,8 +24,9 @@ struct StandardFilters
     bool featuredOnly = false; // ?10
 };
 
-// The conditions of ?7 to ?10, word for word the same in every statement that has them.
-inline constexpr const char* standardFilterSql = "(segment=?7 OR ?8=true) AND (isFavorite=true OR ?9=false) AND (isFeatured=true OR ?10=false)";
+// The conditions of ?7 to ?10, word for word the same in every statement that has them. Each flag comes
+// first: SQLite tests the terms of an OR in their order, so a filter that is off reads no column.
+inline constexpr const char* standardFilterSql = "(?8=true OR segment=?7) AND (?9=false OR isFavorite=true) AND (?10=false OR isFeatured=true)";
 
 // The segment a list filter asks for: "Guitar" for 3, "Bass" for 4, otherwise empty.
 juce::String filteringSegment (int listFilter);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 namespace appdatabase::request
@@ -666,7 +667,8 @@ juce::String selectedBranchStart (const char* indexed = "")
            + "WHERE (artist.creatorId IS NOT NULL OR sonoplate.isUser=1) AND ";
 }
 
-constexpr const char* anyArtistSql = " AND (sonoplate.creatorId=?1 OR isUser=false)";
+// Most presets are the maker's: the flag, tested first, settles them without their creator.
+constexpr const char* anyArtistSql = " AND (isUser=false OR sonoplate.creatorId=?1)";
 constexpr const char* selectedOrderSql = " ORDER BY 23, 24, 6, 25"; // product name, artist name, preset name, as stored
 
 /*  The condition "(artistId=?1 OR (?2=true AND isUser=false)) AND (productId=?3 OR ?4=true) AND
@@ -776,6 +778,54 @@ GetFavouriteSonoplates::GetFavouriteSonoplates (DBalSqlite3& layer)
 {
 }
 
+namespace
+{
+// A column's value while the connection's mutex is held: its readers then take no lock of their own.
+struct HeldValue
+{
+    HeldValue (sqlite3_stmt* statement, int column)
+        : value (sqlite3_column_value (statement, column))
+        , type (sqlite3_value_type (value))
+    {
+    }
+
+    // The bytes columnCollated puts after its type mark; empty for NULL.
+    std::string_view bytes() const
+    {
+        if (type == SQLITE_NULL)
+            return {};
+
+        const auto* data = static_cast<const char*> (type == SQLITE_BLOB ? sqlite3_value_blob (value) : (const void*) sqlite3_value_text (value));
+        return data != nullptr ? std::string_view (data, (size_t) sqlite3_value_bytes (value)) : std::string_view();
+    }
+
+    // columnCollated's mark: none for NULL, then text (numbers as their text) before blobs.
+    int mark() const { return type == SQLITE_NULL ? 0 : (type == SQLITE_BLOB ? 2 : 1); }
+
+    bool isCollated (const std::optional<std::string>& collated) const
+    {
+        if (! collated.has_value())
+            return type == SQLITE_NULL;
+
+        return type != SQLITE_NULL && (int) (unsigned char) collated->front() == mark() && std::string_view (*collated).substr (1) == bytes();
+    }
+
+    std::optional<std::string> collated() const
+    {
+        if (type == SQLITE_NULL)
+            return std::nullopt;
+
+        const auto text = bytes();
+        std::string key (1, (char) mark());
+        key.append (text.data(), text.size());
+        return key;
+    }
+
+    sqlite3_value* value;
+    int type;
+};
+} // namespace
+
 NameRanks::NameRanks (DBalSqlite3& layer, const char* sql)
     : QueryBase (layer, sql)
 {
@@ -786,23 +836,41 @@ std::string NameRanks::keyOf (sqlite3_int64 value)
     return '\x01' + std::to_string (value);
 }
 
-std::unordered_map<std::string, int> NameRanks::operator()()
+const int* NameRanks::Ranks::find (std::string_view key) const
 {
-    std::unordered_map<std::string, int> ranks;
+    const auto at = std::lower_bound (byKey.begin(), byKey.end(), key, [] (const auto& entry, std::string_view k)
+                                      { return std::string_view (entry.first) < k; });
+    return at != byKey.end() && at->first == key ? &at->second : nullptr;
+}
+
+NameRanks::Ranks NameRanks::operator()()
+{
+    Ranks ranks;
     std::optional<std::string> previous;
     int rank = 0;
-    const Execution execution (*this);
-    read (execution, [&]
-          {
-              auto name = columnCollated (1);
+    {
+        const Execution execution (*this);
+        const HeldConnectionMutex held (db);
+        read (execution, [&]
+              {
+                  const HeldValue name (statement, 1);
 
-              if (name.has_value() && (rank == 0 || name != previous))
-                  ++rank;
+                  if (name.type != SQLITE_NULL && (rank == 0 || ! name.isCollated (previous)))
+                  {
+                      ++rank;
+                      previous = name.collated();
+                  }
 
-              if (const auto key = columnCollated (0))
-                  ranks.emplace (*key, name.has_value() ? rank : 0);
+                  if (const HeldValue key (statement, 0); key.type != SQLITE_NULL)
+                      ranks.byKey.emplace_back (*key.collated(), name.type != SQLITE_NULL ? rank : 0); });
+    }
 
-              previous = std::move (name); });
+    // In name order, so the first of a key met twice stays first.
+    std::stable_sort (ranks.byKey.begin(), ranks.byKey.end(), [] (const auto& a, const auto& b)
+                      { return a.first < b.first; });
+    ranks.byKey.erase (std::unique (ranks.byKey.begin(), ranks.byKey.end(), [] (const auto& a, const auto& b)
+                                    { return a.first == b.first; }),
+                       ranks.byKey.end());
     return ranks;
 }
 
@@ -811,82 +879,92 @@ GetFavouriteSonoplates::Rows::Rows (DBalSqlite3& layer)
 {
 }
 
+
 ListedSonoplates GetFavouriteSonoplates::Rows::operator() (const SelectionParameters& selection, const StandardFilters& standard, NameRanks& products, NameRanks& artists)
 {
     const auto productRank = products();
     const auto artistRank = artists();
 
-    struct Row
+    // A row's place in the order, sorted by value: the ranks of its product and artist and its name's
+    // mark in one word, its name's bytes in names.
+    struct Key
     {
-        int product = 0, artist = 0;
-        std::optional<std::string> name;
+        std::uint64_t ranks = 0;
+        std::size_t nameAt = 0, nameSize = 0;
         sqlite3_int64 rowid = 0;
-        ListedSonoplate listed;
+        std::size_t row = 0;
     };
 
+    const auto ranksOf = [] (int product, int artist, int nameMark)
+    { return ((std::uint64_t) (std::uint32_t) product << 34) | ((std::uint64_t) (std::uint32_t) artist << 2) | (std::uint64_t) nameMark; };
+
+    ListedSonoplates rows;
+    std::vector<Key> keys;
+    std::string names;
+
     std::optional<std::pair<bool, sqlite3_int64>> lastProduct;
-    auto lastProductAt = productRank.end();
+    const int* productRankOfLast = nullptr;
     std::optional<std::string> lastCreator;
-    auto lastArtistAt = artistRank.end();
-    const auto makeRow = [&]() -> std::optional<Row>
+    const int* artistRankOfLast = nullptr;
+
+    const auto addRow = [&]
     {
-                              // JOIN product: an integer id that names a product row. The index gives each
-                              // creator's presets together, by product.
-                              const bool integerProduct = sqlite3_column_type (statement, 1) == SQLITE_INTEGER;
-                              const auto product = sqlite3_column_int64 (statement, 1);
+        // JOIN product: an integer id that names a product row. The index gives each creator's presets
+        // together, by product.
+        const HeldValue product (statement, 1);
+        const bool integerProduct = product.type == SQLITE_INTEGER;
+        const auto productId = sqlite3_value_int64 (product.value);
 
-                              if (! lastProduct.has_value() || *lastProduct != std::make_pair (integerProduct, product))
-                              {
-                                  lastProductAt = integerProduct ? productRank.find (NameRanks::keyOf (product)) : productRank.end();
-                                  lastProduct = std::make_pair (integerProduct, product);
-                              }
+        if (! lastProduct.has_value() || *lastProduct != std::make_pair (integerProduct, productId))
+        {
+            productRankOfLast = integerProduct ? productRank.find (NameRanks::keyOf (productId)) : nullptr;
+            lastProduct = std::make_pair (integerProduct, productId);
+        }
 
-                              const auto productAt = lastProductAt;
-                              // LEFT JOIN artist, then only a preset with an artist row or a user preset.
-                              auto creator = columnCollated (3);
+        // LEFT JOIN artist, then only a preset with an artist row or a user preset.
+        if (const HeldValue creator (statement, 3); ! creator.isCollated (lastCreator))
+        {
+            lastCreator = creator.collated();
+            artistRankOfLast = lastCreator.has_value() ? artistRank.find (*lastCreator) : nullptr;
+        }
 
-                              if (creator != lastCreator)
-                              {
-                                  lastArtistAt = creator.has_value() ? artistRank.find (*creator) : artistRank.end();
-                                  lastCreator = std::move (creator);
-                              }
+        const HeldValue isUser (statement, 4);
+        const bool userPreset = isUser.type == SQLITE_INTEGER && sqlite3_value_int64 (isUser.value) == 1;
 
-                              const auto artistAt = lastArtistAt;
-                              const bool userPreset = sqlite3_column_int64 (statement, 4) == 1 && sqlite3_column_type (statement, 4) == SQLITE_INTEGER;
+        if (productRankOfLast == nullptr || (artistRankOfLast == nullptr && ! userPreset))
+            return;
 
-                              if (productAt == productRank.end() || (artistAt == artistRank.end() && ! userPreset))
-                                  return std::nullopt;
+        const HeldValue name (statement, 5);
+        const auto nameBytes = name.bytes();
+        keys.push_back ({ ranksOf (*productRankOfLast, artistRankOfLast != nullptr ? *artistRankOfLast : 0, name.mark()), names.size(), nameBytes.size(),
+                          sqlite3_value_int64 (HeldValue (statement, 6).value), rows.size() });
+        names.append (nameBytes.data(), nameBytes.size());
+        rows.push_back ({ columnString (0), (int) productId, columnInt (2) });
+    };
 
-                              return Row { productAt->second, artistAt != artistRank.end() ? artistAt->second : 0, columnCollated (5), sqlite3_column_int64 (statement, 6),
-                                           ListedSonoplate { columnString (0), (int) product, columnInt (2) } }; };
-
-    std::vector<Row> rows;
     {
         const Execution execution (*this);
         bindString (selection.creatorId, 1);
         bindStandardFilters (standard);
         const HeldConnectionMutex held (db);
-        read (execution, [&]
-              {
-                  if (auto row = makeRow())
-                      rows.push_back (std::move (*row)); });
+        read (execution, addRow);
     }
 
-    std::vector<Row*> kept;
-    kept.reserve (rows.size());
-
-    for (auto& row : rows)
-        kept.push_back (&row);
-
     // ORDER BY product.name, artist.name, sonoplate.name, sonoplate.rowid
-    std::sort (kept.begin(), kept.end(), [] (const Row* a, const Row* b)
-               { return std::tie (a->product, a->artist, a->name, a->rowid) < std::tie (b->product, b->artist, b->name, b->rowid); });
+    const std::string_view allNames (names);
+    std::sort (keys.begin(), keys.end(), [allNames] (const Key& a, const Key& b)
+               {
+                   if (a.ranks != b.ranks)
+                       return a.ranks < b.ranks;
+
+                   const auto order = allNames.substr (a.nameAt, a.nameSize).compare (allNames.substr (b.nameAt, b.nameSize));
+                   return order != 0 ? order < 0 : a.rowid < b.rowid; });
 
     ListedSonoplates listed;
-    listed.reserve (kept.size());
+    listed.reserve (keys.size());
 
-    for (auto* row : kept)
-        listed.push_back (std::move (row->listed));
+    for (const auto& key : keys)
+        listed.push_back (std::move (rows[key.row]));
 
     return listed;
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -387,7 +388,19 @@ class NameRanks : public QueryBase
 public:
     // sql selects the key and the name, ordered by the name.
     NameRanks (DBalSqlite3& layer, const char* sql);
-    std::unordered_map<std::string, int> operator()(); // keyed by columnCollated of the key
+
+    // Keyed by columnCollated of the key; a key met twice keeps its first rank.
+    class Ranks
+    {
+    public:
+        const int* find (std::string_view key) const;
+
+    private:
+        friend class NameRanks;
+        std::vector<std::pair<std::string, int>> byKey;
+    };
+
+    Ranks operator()();
 
     // columnCollated of an integer key.
     static std::string keyOf (sqlite3_int64 value);
