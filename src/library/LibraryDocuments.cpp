@@ -610,14 +610,14 @@ private:
             return;
 
         // Let go first: a property read while filling finds the row as it is. The id comes first, as in
-        // the row built whole.
+        // the row built whole; the one held apart stays, for whoever holds a reference to it.
         const auto sharedParts = std::move (rows);
-        getProperties().set (jsonKeySonoplateId, std::move (id));
-        sharedParts->fill (*this, DynamicObject::getProperty (jsonKeySonoplateId).toString());
+        getProperties().set (jsonKeySonoplateId, id);
+        sharedParts->fill (*this, id.toString());
     }
 
     ListedRows::Ptr rows;
-    juce::var id; // until filled
+    const juce::var id;
 };
 
 const juce::var& LibraryViewModel::listSonoplates (appdatabase::request::ListedSonoplates&& listed)

@@ -386,7 +386,11 @@ TEST_F (AccountWorker, ClearingTheListenerWaitsForAReplyBeingPosted)
     }
 
     // The replies posted before each clear are dropped on delivery; none reaches the test's listener,
-    // where a marker posted behind them arrives alone.
+    // where a marker posted behind them arrives alone. The last round's worker may not have come to its
+    // post yet (the machine is busy): a listener set before it would be told, as it should.
+    ASSERT_TRUE (testsupport::pumpUntil ([&]
+                                         { return ! worker().isThreadRunning(); },
+                                         "the last round's worker to end"));
     worker().setReplyListener (&listener);
     listener.postMessage (new LogOutResponseReceivedMessage ("marker"));
     ASSERT_TRUE (testsupport::pumpUntil ([&]

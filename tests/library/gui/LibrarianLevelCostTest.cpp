@@ -290,6 +290,12 @@ TEST_F (LibrarianFavouriteRows, AreBuiltAsTheyComeIntoViewAndShowWhatTheWholeLis
         const auto unread = vm().listSonoplates (model().storage.getSelectedSonoplatesListed())[jsonKeyItems][0];
         EXPECT_EQ (unread[property.name], property.value) << property.name.toString();
     }
+
+    // The id a reader holds from a row not built yet still reads so once the row has built itself.
+    const auto unread = vm().listSonoplates (model().storage.getSelectedSonoplatesListed())[jsonKeyItems][0];
+    const auto& heldId = unread[jsonKeySonoplateId];
+    EXPECT_EQ (unread[jsonKeyPrimaryText], wholeRow[jsonKeyPrimaryText]);
+    EXPECT_EQ (heldId, wholeRow[jsonKeySonoplateId]);
 }
 
 // A pick far down the list is found again when the list is shown anew, by the rows' ids alone.
