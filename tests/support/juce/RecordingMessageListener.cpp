@@ -65,6 +65,28 @@ std::function<void()>& pumpStepHook()
     static std::function<void()> hook;
     return hook;
 }
+
+// Takes steps until the condition holds or the bound has passed; a failure says how the test waited.
+bool waitTakingSteps (const std::function<bool()>& condition, const std::function<void()>& step, int timeoutMs, const char* how, const std::string& description)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+        {
+            if (condition())
+                return true;
+
+            ADD_FAILURE() << "waited " << timeoutMs << " ms, " << how << ", for " << description << ", which never held";
+            return false;
+        }
+
+        step();
+    }
+
+    return true;
+}
 } // namespace
 
 void setPumpStepHook (std::function<void()> hook)
@@ -97,22 +119,11 @@ bool pumpAsTheProgramUntil (const std::function<bool()>& condition, const std::s
     } tick;
     tick.startTimer (20);
 
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-        {
-            if (condition())
-                return true;
-
-            ADD_FAILURE() << "waited " << timeoutMs << " ms, as the program waits, for " << description << ", which never held";
-            return false;
-        }
-
-        juce::dispatchNextMessageOnSystemQueue (false);
-    }
-
-    return true;
+    return waitTakingSteps (condition, []
+                            { juce::dispatchNextMessageOnSystemQueue (false); },
+                            timeoutMs,
+                            "as the program waits",
+                            description);
 }
 
 bool drainMessages (int timeoutMs)
@@ -128,23 +139,11 @@ bool drainMessages (int timeoutMs)
 
 bool awaitWithoutPumping (const std::function<bool()>& condition, const std::string& description, int timeoutMs)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-        {
-            if (condition())
-                return true;
-
-            ADD_FAILURE() << "waited " << timeoutMs << " ms, off the message loop, for " << description << ", which never held";
-            return false;
-        }
-
-        juce::Thread::yield();
-    }
-
-    return true;
+    return waitTakingSteps (condition, []
+                            { juce::Thread::yield(); },
+                            timeoutMs,
+                            "off the message loop",
+                            description);
 }
 
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs)
