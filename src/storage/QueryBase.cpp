@@ -338,18 +338,4 @@ bool QueryBase::columnIsNull (int column) const
 {
     return statement == nullptr || sqlite3_column_type (statement, column) == SQLITE_NULL;
 }
-
-std::optional<std::string> QueryBase::columnCollated (int column) const
-{
-    const int type = statement != nullptr ? sqlite3_column_type (statement, column) : SQLITE_NULL;
-
-    if (type == SQLITE_NULL)
-        return std::nullopt;
-
-    const bool blob = type == SQLITE_BLOB;
-    const auto* bytes = static_cast<const char*> (blob ? sqlite3_column_blob (statement, column) : (const void*) sqlite3_column_text (statement, column));
-    std::string collated (1, blob ? '\x02' : '\x01');
-    collated.append (bytes != nullptr ? bytes : "", (size_t) sqlite3_column_bytes (statement, column));
-    return collated;
-}
 } // namespace appdatabase::request

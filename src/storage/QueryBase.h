@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -208,10 +207,6 @@ protected:
     juce::MemoryBlock columnBlob (int column) const;
     juce::Time columnTime (int column) const; // time 0 for text that does not parse
     bool columnIsNull (int column) const;
-    /*  A text or blob column's value in a form whose std::string order is SQLite's for it under BINARY
-        collation where the connection stores UTF-8: nothing for NULL (which SQLite orders first), else a
-        byte for its type (text before blob) and then its bytes. */
-    std::optional<std::string> columnCollated (int column) const;
 
     // Text is read as the bytes a column holds where the connection's database stores UTF-8 (without
     // the copy SQLite makes to terminate it); those bytes have no terminator.

@@ -780,7 +780,10 @@ GetFavouriteSonoplates::GetFavouriteSonoplates (DBalSqlite3& layer)
 
 namespace
 {
-// A column's value while the connection's mutex is held: its readers then take no lock of their own.
+/*  A column's value while the connection's mutex is held: its readers then take no lock of their own.
+    Its collated form is one whose std::string order is SQLite's for the value under BINARY collation
+    where the connection stores UTF-8: nothing for NULL (which SQLite orders first), else a mark for its
+    type (text, numbers as their text, before blobs) and then its bytes. */
 struct HeldValue
 {
     HeldValue (sqlite3_stmt* statement, int column)
@@ -789,7 +792,7 @@ struct HeldValue
     {
     }
 
-    // The bytes columnCollated puts after its type mark; empty for NULL.
+    // The bytes of the collated form after its mark; empty for NULL.
     std::string_view bytes() const
     {
         if (type == SQLITE_NULL)
@@ -799,7 +802,7 @@ struct HeldValue
         return data != nullptr ? std::string_view (data, (size_t) sqlite3_value_bytes (value)) : std::string_view();
     }
 
-    // columnCollated's mark: none for NULL, then text (numbers as their text) before blobs.
+    // The collated form's mark: 0 for NULL, 1 for text (numbers as their text), 2 for blobs.
     int mark() const { return type == SQLITE_NULL ? 0 : (type == SQLITE_BLOB ? 2 : 1); }
 
     bool isCollated (const std::optional<std::string>& collated) const
@@ -878,7 +881,6 @@ GetFavouriteSonoplates::Rows::Rows (DBalSqlite3& layer)
     : QueryBase (layer, (juce::String ("SELECT id, productId, modelId, creatorId, isUser, name, rowid FROM sonoplate WHERE isFavorite=true") + anyArtistSql + " AND " + standardFilterSql).toStdString())
 {
 }
-
 
 ListedSonoplates GetFavouriteSonoplates::Rows::operator() (const SelectionParameters& selection, const StandardFilters& standard, NameRanks& products, NameRanks& artists)
 {

@@ -11,7 +11,6 @@
 #include <map>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace appdatabase::request
@@ -389,7 +388,8 @@ public:
     // sql selects the key and the name, ordered by the name.
     NameRanks (DBalSqlite3& layer, const char* sql);
 
-    // Keyed by columnCollated of the key; a key met twice keeps its first rank.
+    // Keyed by the key's collated form, a mark for its type (1 text, numbers as their text; 2 blob) and then
+    // its bytes; a key met twice keeps its first rank.
     class Ranks
     {
     public:
@@ -402,7 +402,7 @@ public:
 
     Ranks operator()();
 
-    // columnCollated of an integer key.
+    // The collated form of an integer key.
     static std::string keyOf (sqlite3_int64 value);
 };
 

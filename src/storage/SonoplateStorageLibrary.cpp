@@ -49,6 +49,12 @@ void sortPresets (SonoplateList& presets, bool byArtistToo)
                           return a->name.compare (b->name) < 0; });
 }
 
+// Nothing selected and favourites only: the favourites view, read through the favourites' own index.
+bool isFavouritesView (const appdatabase::SelectionParameters& selection, const appdatabase::request::StandardFilters& standard)
+{
+    return selection.allArtists && selection.allProducts && selection.allEffects && standard.favouritesOnly;
+}
+
 void appendGroups (SonoplateGroups& into, const SonoplateGroups& more)
 {
     for (const auto& [key, group] : more)
@@ -188,8 +194,7 @@ appdatabase::request::SonoplateList& SonoplateStorage::getSelectedSonoplates (ap
     const auto selection = getSelectionParameters();
     const auto standard = standardFiltersFor (requestFilters);
 
-    // The favourites view: the same rows through the favourites' own index.
-    if (selection.allArtists && selection.allProducts && selection.allEffects && standard.favouritesOnly)
+    if (isFavouritesView (selection, standard))
     {
         database->getFavouriteSonoplates (out, selection, standard, requestFilters);
         return out;
@@ -218,7 +223,7 @@ appdatabase::request::ListedSonoplates SonoplateStorage::getSelectedSonoplatesLi
     const auto selection = getSelectionParameters();
     const auto standard = standardFiltersFor (requestFilters);
 
-    if (selection.allArtists && selection.allProducts && selection.allEffects && standard.favouritesOnly)
+    if (isFavouritesView (selection, standard))
         return database->getFavouriteSonoplates.listed (selection, standard, requestFilters);
 
     // Namesakes' presets are merged in the order of their entities' names: those come whole.
